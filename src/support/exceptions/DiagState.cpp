@@ -1,0 +1,24 @@
+#include "support/exceptions/DiagState.h"
+
+#include <array>
+
+namespace Orvane::Support
+{
+namespace
+{
+constexpr std::array<std::string_view, DIAG_STATE_COUNT> kSqlStates = {
+#define X(name, sqlState) sqlState,
+#include "support/exceptions/DiagStateTable.inc"
+#undef X
+};
+} // namespace
+
+std::string_view GetSqlState(DiagState state) noexcept
+{
+    if (state < 0 || state >= DIAG_STATE_COUNT)
+    {
+        return {};
+    }
+    return kSqlStates[static_cast<std::size_t>(state)];
+}
+} // namespace Orvane::Support

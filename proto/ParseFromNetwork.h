@@ -1,0 +1,28 @@
+#pragma once
+
+// Parsing of protobuf answers received from the server: bounded in size and nesting, strict
+// about malformed input, and free of fields the schema does not define, so that a message
+// received and sent again (a prepared Signature) carries only schema fields.
+
+#include <cstddef>
+#include <google/protobuf/message.h>
+#include <string_view>
+
+namespace Orvane::Vazedez::Protobuf
+{
+
+// Answers beyond this size are refused without being read.
+inline constexpr std::size_t kMaxAnswerBytes = std::size_t{64} * 1024 * 1024;
+
+// Sub-messages nested deeper than this make the parse fail.
+inline constexpr int kMaxNestingDepth = 100;
+
+// Replaces message by the parse of bytes. Returns false, leaving message cleared, when bytes
+// are larger than kMaxAnswerBytes, nest too deep, are truncated or otherwise malformed, hold a
+// string field that is not UTF-8, or do not end exactly where the message ends.
+bool ParseFromNetwork(std::string_view bytes, google::protobuf::Message& message);
+
+// Removes the unknown fields of message and of every sub-message it holds.
+void DropUnknownFields(google::protobuf::Message& message);
+
+} // namespace Orvane::Vazedez::Protobuf

@@ -1,0 +1,170 @@
+// The bounded parse of answers: malformed input fails and leaves the message empty, unknown
+// fields are dropped at every depth, and the size and nesting limits hold.
+#include "ParseFromNetwork.h"
+#include "WireBytes.h"
+#include "common.pb.h"
+#include "requests.pb.h"
+#include "responses.pb.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace pb = Orvane::Vazedez::Protobuf;
+using WireTest::Bytes;
+using WireTest::Hex;
+
+namespace
+{
+
+// A WireMessage of exactly total bytes: name "n", then wrapped_message filling the rest.
+std::string EnvelopeOfSize(std::size_t total)
+{
+    const std::string head = Bytes("0a 01 6e 12");
+    std::string length;
+    std::size_t payload = total - head.size() - 4; // a four-byte length prefix for these sizes
+    for (std::size_t rest = payload; rest >= 0x80; rest >>= 7)
+        length.push_back(static_cast<char>((rest & 0x7f) | 0x80));
+    length.push_back(static_cast<char>(payload >> 21));
+    std::string bytes = head + length;
+    bytes.resize(total, 'x');
+    return bytes;
+}
+
+bool HasNoUnknownFields(const google::protobuf::Message& message)
+{
+    return message.GetReflection()->GetUnknownFields(message).empty();
+}
+
+std::string NestedTypes(int depth)
+{
+    pb::AvaticaType root;
+    pb::AvaticaType* current = &root;
+    for (int i = 1; i < depth; ++i)
+        current = current->mutable_component();
+    current->set_name("INTEGER");
+    return root.SerializeAsString();
+}
+
+} // namespace
+
+TEST(ParseFromNetwork, MalformedInputFailsAndLeavesTheMessageEmpty)
+{
+    struct Case
+    {
+        const char* what;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"truncated varint", "10 ff"},
+        {"length beyond the input", "0a 05 61"},
+        {"truncated fixed64 of an unknown field", "61 00 00"},
+        {"truncated length prefix", "12 80"},
+        {"invalid UTF-8 in a string field", "0a 02 c3 28"},
+        {"a zero tag before the end", "0a 01 61 00"},
+        {"an end-group tag at the top level", "0a 01 61 0c"},
+        {"an unterminated group of an unknown field", "1b 08 01"},
+        {"a varint longer than ten bytes", "18 ff ff ff ff ff ff ff ff ff ff 01"},
+    };
+    for (const Case& c : cases)
+    {
+        pb::WireMessage message;
+        message.set_name("left over");
+        EXPECT_FALSE(pb::ParseFromNetwork(Bytes(c.hex), message)) << c.what;
+        EXPECT_EQ(message.ByteSizeLong(), 0u) << c.what;
+    }
+
+    pb::Signature signature;
+    EXPECT_FALSE(pb::ParseFromNetwork(Bytes("12 02 c3 28"), signature)) << "invalid UTF-8 in sql";
+    pb::FetchResponse fetch;
+    EXPECT_FALSE(pb::ParseFromNetwork(Bytes("0a 04 1a 02 0a 05"), fetch)) << "row cut inside the frame";
+}
+
+TEST(ParseFromNetwork, UnknownFieldsAreSkippedAndDropped)
+{
+    struct Case
+    {
+        const char* what;
+        const char* hex;
+    };
+    // Each holds name "a" plus one field that WireMessage does not define or a known number with
+    // another wire type; the parse keeps only the name.
+    const Case cases[] = {
+        {"unknown varint", "0a 01 61 f8 06 05"},
+        {"unknown fixed32", "0a 01 61 1d 01 02 03 04"},
+        {"unknown length-delimited", "0a 01 61 1a 02 ff ff"},
+        {"unknown group", "0a 01 61 1b 08 01 1c"},
+        {"known number with a varint wire type", "08 07 0a 01 61"},
+    };
+    for (const Case& c : cases)
+    {
+        pb::WireMessage message;
+        ASSERT_TRUE(pb::ParseFromNetwork(Bytes(c.hex), message)) << c.what;
+        EXPECT_EQ(message.name(), "a") << c.what;
+        EXPECT_TRUE(HasNoUnknownFields(message)) << c.what;
+        EXPECT_EQ(Hex(message.SerializeAsString()), "0a 01 61") << c.what;
+    }
+}
+
+TEST(ParseFromNetwork, ReceivedSignatureIsResentWithoutUnknownFields)
+{
+    // Signature { sql "q", columns [ { label "L", type { name "INTEGER", field 9 }, field 99 } ],
+    // field 50 } with unknown fields at three depths.
+    const std::string withUnknowns =
+        Bytes("0a 14"                                     // columns, 20 bytes
+              "4a 01 4c"                                  //   label "L"
+              "a2 01 0b 12 07 49 4e 54 45 47 45 52 48 01" //   type { name, field 9 = 1 }
+              "98 06 01"                                  //   field 99 = 1
+              "12 01 71"                                  // sql "q"
+              "90 03 05");                                // field 50 = 5
+    pb::Signature signature;
+    ASSERT_TRUE(pb::ParseFromNetwork(withUnknowns, signature));
+    ASSERT_EQ(signature.columns_size(), 1);
+    EXPECT_EQ(signature.columns(0).type().name(), "INTEGER");
+    EXPECT_TRUE(HasNoUnknownFields(signature));
+    EXPECT_TRUE(HasNoUnknownFields(signature.columns(0)));
+    EXPECT_TRUE(HasNoUnknownFields(signature.columns(0).type()));
+
+    pb::ExecuteRequest request;
+    request.mutable_statementhandle()->set_id(1);
+    *request.mutable_statementhandle()->mutable_signature() = signature;
+
+    pb::Signature clean;
+    clean.set_sql("q");
+    auto* column = clean.add_columns();
+    column->set_label("L");
+    column->mutable_type()->set_name("INTEGER");
+    pb::ExecuteRequest expected;
+    expected.mutable_statementhandle()->set_id(1);
+    *expected.mutable_statementhandle()->mutable_signature() = clean;
+    EXPECT_EQ(Hex(request.SerializeAsString()), Hex(expected.SerializeAsString()));
+}
+
+TEST(ParseFromNetwork, UnknownFieldsInsideRepeatedRowsAreDropped)
+{
+    // FetchResponse { frame { rows [ { value [ { scalar_value { type 12, number 1, field 15 } } ] } ] } }
+    const std::string bytes = Bytes("0a 0c 1a 0a 0a 08 22 06 08 0c 20 02 78 01");
+    pb::FetchResponse response;
+    ASSERT_TRUE(pb::ParseFromNetwork(bytes, response));
+    const pb::TypedValue& value = response.frame().rows(0).value(0).scalar_value();
+    EXPECT_EQ(value.number_value(), 1);
+    EXPECT_TRUE(HasNoUnknownFields(value));
+    EXPECT_EQ(Hex(response.SerializeAsString()), "0a 0a 1a 08 0a 06 22 04 08 0c 20 02");
+}
+
+TEST(ParseFromNetwork, SizeLimitIsSixtyFourMebibytes)
+{
+    pb::WireMessage message;
+    EXPECT_TRUE(pb::ParseFromNetwork(EnvelopeOfSize(pb::kMaxAnswerBytes), message));
+    EXPECT_EQ(message.wrapped_message().size() + 3 + 1 + 4, pb::kMaxAnswerBytes);
+    EXPECT_FALSE(pb::ParseFromNetwork(EnvelopeOfSize(pb::kMaxAnswerBytes + 1), message));
+    EXPECT_TRUE(message.wrapped_message().empty());
+}
+
+TEST(ParseFromNetwork, NestingBeyondTheLimitFails)
+{
+    pb::AvaticaType type;
+    // The outermost message is not counted: the limit is the number of nested sub-messages.
+    EXPECT_TRUE(pb::ParseFromNetwork(NestedTypes(pb::kMaxNestingDepth + 1), type));
+    EXPECT_FALSE(pb::ParseFromNetwork(NestedTypes(pb::kMaxNestingDepth + 2), type));
+    EXPECT_FALSE(pb::ParseFromNetwork(NestedTypes(10000), type));
+}

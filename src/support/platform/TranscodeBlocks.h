@@ -1,0 +1,215 @@
+// SSE2 16-byte blocks of the transcoding kernels (internal). Each block handles one run the
+// scalar loop would handle character by character and writes exactly what it would write; a
+// block that meets a character it cannot handle writes nothing and leaves it to the scalar loop.
+#pragma once
+
+#include "support/platform/TranscodeCodecs.h"
+
+#include <emmintrin.h>
+
+namespace Orvane::Support::Transcode
+{
+// Cursor over the source and target while blocks run.
+struct BlockCursor
+{
+    const Byte* src;
+    std::int32_t& in;
+    std::int32_t end;
+    Byte* dst;
+    std::int32_t& out;
+    std::int32_t capacity;
+
+    bool Has(std::int32_t sourceBytes, std::int32_t targetBytes) const
+    {
+        return end - in >= sourceBytes && capacity - out >= targetBytes;
+    }
+    __m128i Load() const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + in)); }
+    void Store(std::int32_t offset, __m128i v) const
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + out + offset), v);
+    }
+};
+
+// 16 source bytes of ASCII (byte sources) widened to 16-bit or 32-bit units.
+template <int TargetUnit>
+inline bool WidenBytes(BlockCursor& c, bool asciiOnly)
+{
+    if (!c.Has(16, 16 * TargetUnit))
+    {
+        return false;
+    }
+    const __m128i v = c.Load();
+    if (asciiOnly && _mm_movemask_epi8(v) != 0)
+    {
+        return false;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (TargetUnit == 1)
+    {
+        c.Store(0, v);
+    }
+    else if constexpr (TargetUnit == 2)
+    {
+        c.Store(0, _mm_unpacklo_epi8(v, zero));
+        c.Store(16, _mm_unpackhi_epi8(v, zero));
+    }
+    else
+    {
+        const __m128i lo = _mm_unpacklo_epi8(v, zero);
+        const __m128i hi = _mm_unpackhi_epi8(v, zero);
+        c.Store(0, _mm_unpacklo_epi16(lo, zero));
+        c.Store(16, _mm_unpackhi_epi16(lo, zero));
+        c.Store(32, _mm_unpacklo_epi16(hi, zero));
+        c.Store(48, _mm_unpackhi_epi16(hi, zero));
+    }
+    c.in += 16;
+    c.out += 16 * TargetUnit;
+    return true;
+}
+
+// 8 UTF-16 units below the limit (0x80 for ASCII, 0x100 for Latin-1) narrowed to bytes.
+inline bool NarrowUnits16(BlockCursor& c, std::uint16_t limit)
+{
+    if (!c.Has(16, 8))
+    {
+        return false;
+    }
+    const __m128i v = c.Load();
+    const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(~(limit - 1))));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+    {
+        return false;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.dst + c.out), _mm_packus_epi16(v, v));
+    c.in += 16;
+    c.out += 8;
+    return true;
+}
+
+// 4 UTF-32 units below 0x80 narrowed to bytes.
+inline bool NarrowUnits32(BlockCursor& c)
+{
+    if (!c.Has(16, 4))
+    {
+        return false;
+    }
+    const __m128i v = c.Load();
+    const __m128i high = _mm_and_si128(v, _mm_set1_epi32(~0x7F));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) != 0xFFFF)
+    {
+        return false;
+    }
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
+    const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
+    Store32(c.dst + c.out, four);
+    c.in += 16;
+    c.out += 4;
+    return true;
+}
+
+// 8 two-byte UTF-8 sequences (U+0080 to U+07FF) decoded to 8 UTF-16 units.
+inline bool DecodeUtf8Pairs(BlockCursor& c)
+{
+    if (!c.Has(16, 16))
+    {
+        return false;
+    }
+    const __m128i v = c.Load(); // each 16-bit lane: lead in the low byte, trail in the high byte
+    const __m128i shape = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xC0E0)));
+    const __m128i leadBits = _mm_and_si128(v, _mm_set1_epi16(0x001E)); // lead 0xC0/0xC1 is overlong
+    const __m128i okShape = _mm_cmpeq_epi16(shape, _mm_set1_epi16(static_cast<short>(0x80C0)));
+    const __m128i overlong = _mm_cmpeq_epi16(leadBits, _mm_setzero_si128());
+    if (_mm_movemask_epi8(_mm_andnot_si128(overlong, okShape)) != 0xFFFF)
+    {
+        return false;
+    }
+    const __m128i high = _mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x001F)), 6);
+    const __m128i low = _mm_srli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x3F00)), 8);
+    c.Store(0, _mm_or_si128(high, low));
+    c.in += 16;
+    c.out += 16;
+    return true;
+}
+
+// 8 UTF-16 units from U+0080 to U+07FF encoded as 8 two-byte UTF-8 sequences.
+inline bool EncodeUtf8Pairs(BlockCursor& c)
+{
+    if (!c.Has(16, 16))
+    {
+        return false;
+    }
+    const __m128i v = c.Load();
+    const __m128i below80 = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                            _mm_setzero_si128());
+    const __m128i below800 = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                             _mm_setzero_si128());
+    if (_mm_movemask_epi8(_mm_andnot_si128(below80, below800)) != 0xFFFF)
+    {
+        return false;
+    }
+    const __m128i lead = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0x00C0));
+    const __m128i trail = _mm_slli_epi16(_mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x003F)), _mm_set1_epi16(0x0080)), 8);
+    c.Store(0, _mm_or_si128(lead, trail));
+    c.in += 16;
+    c.out += 16;
+    return true;
+}
+
+// 8 UTF-16 units without surrogates, bytes swapped from one byte order to the other.
+template <bool SourceBigEndian>
+inline bool SwapUnits16(BlockCursor& c)
+{
+    if (!c.Has(16, 16))
+    {
+        return false;
+    }
+    const __m128i v = c.Load();
+    const __m128i swapped = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    const __m128i values = SourceBigEndian ? swapped : v;
+    const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(values, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                              _mm_set1_epi16(static_cast<short>(0xD800)));
+    if (_mm_movemask_epi8(surrogate) != 0)
+    {
+        return false;
+    }
+    c.Store(0, swapped);
+    c.in += 16;
+    c.out += 16;
+    return true;
+}
+
+// 8 ASCII bytes of a byte source, each written as one unit of the target.
+template <int TargetUnit>
+inline bool AsciiStep8(BlockCursor& c)
+{
+    if (!c.Has(8, 8 * TargetUnit))
+    {
+        return false;
+    }
+    std::uint64_t word;
+    std::memcpy(&word, c.src + c.in, 8);
+    if ((word & 0x8080808080808080ULL) != 0)
+    {
+        return false;
+    }
+    for (int k = 0; k < 8; ++k)
+    {
+        const Byte b = c.src[c.in + k];
+        if constexpr (TargetUnit == 1)
+        {
+            c.dst[c.out + k] = b;
+        }
+        else if constexpr (TargetUnit == 2)
+        {
+            Store16(c.dst + c.out + 2 * k, b);
+        }
+        else
+        {
+            Store32(c.dst + c.out + 4 * k, b);
+        }
+    }
+    c.in += 8;
+    c.out += 8 * TargetUnit;
+    return true;
+}
+} // namespace Orvane::Support::Transcode

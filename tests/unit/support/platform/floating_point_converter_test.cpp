@@ -1,0 +1,191 @@
+#include "support/platform/FloatingPointConverter.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <string>
+
+using Orvane::Support::FloatingPointConverter;
+
+namespace
+{
+std::string Format(double value, std::uint16_t precision = 15)
+{
+    char buffer[FloatingPointConverter::BUFFER_SIZE];
+    const std::size_t n = FloatingPointConverter::DoubleToString(buffer, precision, value);
+    EXPECT_EQ(n, std::strlen(buffer));
+    return std::string(buffer, n);
+}
+
+struct ParseCase
+{
+    const char* text;
+    double value;
+    std::size_t consumed;
+};
+} // namespace
+
+TEST(FloatingPointConverter, ParsesOnlyItsOwnSyntax)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const ParseCase& c : {
+             ParseCase{"  -1.5e3", -1500.0, 8},
+             ParseCase{"1e", 1.0, 1},
+             ParseCase{"1e+", 1.0, 1},
+             ParseCase{"+", 0.0, 0},
+             ParseCase{".5", 0.5, 2},
+             ParseCase{"5.", 5.0, 2},
+             ParseCase{"0x10", 0.0, 1},
+             ParseCase{"inf", 0.0, 0},
+             ParseCase{"nan", 0.0, 0},
+             ParseCase{"1e400", inf, 5},
+             ParseCase{"-1e400", -inf, 6},
+             ParseCase{"1e-400", 0.0, 6},
+             ParseCase{"12abc", 12.0, 2},
+             ParseCase{"\t\n\v\f\r 7", 7.0, 7},
+             ParseCase{"1,5", 1.0, 1},
+             ParseCase{"1e99999999999999999999", inf, 22},
+             ParseCase{"0.000e99999", 0.0, 11},
+             ParseCase{"", 0.0, 0},
+         })
+    {
+        const char* end = nullptr;
+        const double value = FloatingPointConverter::StringToDouble(c.text, &end);
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(static_cast<std::size_t>(end - c.text), c.consumed) << c.text;
+    }
+    const char* end = nullptr;
+    EXPECT_TRUE(std::signbit(FloatingPointConverter::StringToDouble("-1e-400", &end)));
+    EXPECT_TRUE(std::signbit(FloatingPointConverter::StringToDouble("-0", &end)));
+}
+
+TEST(FloatingPointConverter, ParsingRoundsCorrectlyForLongMantissas)
+{
+    // Just above the halfway point between 1 and its successor: rounds up only because of the
+    // last of 1000 digits.
+    std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
+    std::string above = halfway + std::string(1000, '0') + "1";
+    EXPECT_EQ(FloatingPointConverter::StringToDouble(halfway.c_str(), nullptr), 1.0);
+    EXPECT_EQ(FloatingPointConverter::StringToDouble(above.c_str(), nullptr), std::nextafter(1.0, 2.0));
+    const std::string zeros = "0." + std::string(1000, '0') + "1e1001";
+    EXPECT_EQ(FloatingPointConverter::StringToDouble(zeros.c_str(), nullptr), 1.0);
+}
+
+TEST(FloatingPointConverter, RoundTripsRandomDoublesAtFullPrecision)
+{
+    std::mt19937_64 rng(17);
+    for (int i = 0; i < 2000; ++i)
+    {
+        double value = 0;
+        do
+        {
+            const std::uint64_t bits = rng();
+            std::memcpy(&value, &bits, sizeof(value));
+        } while (!std::isfinite(value));
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.17g", value);
+        const char* end = nullptr;
+        EXPECT_EQ(FloatingPointConverter::StringToDouble(text, &end), value) << text;
+    }
+}
+
+TEST(FloatingPointConverter, WritesAtTheGivenPrecision)
+{
+    struct Case
+    {
+        double value;
+        std::uint16_t precision;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{0.1, 15, "0.1"},
+             Case{1.0 / 3.0, 15, "0.333333333333333"},
+             Case{123.456, 15, "123.456"},
+             Case{-2.5, 15, "-2.5"},
+             Case{1234567890.123, 15, "1234567890.123"},
+             Case{3000000000.0, 15, "3000000000"},
+             Case{1e-20, 15, "1e-020"},
+             Case{0.5, 15, "0.5"},
+             Case{0.05, 15, "0.05"},
+             Case{2147483647.0, 15, "2147483647"},
+             Case{2147483648.0, 15, "2147483648"},
+             Case{1e-15, 15, "0.000000000000001"},
+             Case{1e-16, 15, "1e-016"},
+             Case{1.5e300, 15, "1.5e+300"},
+             Case{-1.5e300, 15, "-1.5e+300"},
+             Case{1e15, 15, "1e+015"},
+             Case{123456789012345678.0, 15, "1.23456789012346e+017"},
+             Case{2.5, 0, "2"},
+             Case{3.5, 0, "4"},
+             Case{2.6, 0, "3"},
+             Case{0.5, 0, "0.5"},
+             Case{1.0 - std::ldexp(1.0, -51), 15, "1"},
+             Case{0.25, 1, "0.2"},
+             Case{0.75, 1, "0.8"},
+             Case{1.0 / 3.0, 7, "0.3333333"},
+             Case{3.4028234663852886e38, 7, "3.402823e+038"},
+             Case{0.1, 40, "0.1"},
+             Case{-0.0, 15, "0"},
+             Case{std::numeric_limits<double>::denorm_min(), 15, "4.94065645841247e-324"},
+             Case{-std::numeric_limits<double>::max(), 15, "-1.79769313486232e+308"},
+         })
+    {
+        EXPECT_EQ(Format(c.value, c.precision), c.text) << c.value << " p=" << c.precision;
+    }
+}
+
+TEST(FloatingPointConverter, SpecialValuesNeverReachTheDigitWriter)
+{
+    EXPECT_EQ(Format(std::numeric_limits<double>::quiet_NaN()), "NaN");
+    EXPECT_EQ(Format(std::numeric_limits<double>::infinity()), "INFINITY");
+    EXPECT_EQ(Format(-std::numeric_limits<double>::infinity()), "-INFINITY");
+}
+
+TEST(FloatingPointConverter, IgnoresTheHostLocale)
+{
+    // A locale with a decimal comma, where one exists on the host; the C locale otherwise.
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "C"})
+    {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr)
+        {
+            break;
+        }
+    }
+    EXPECT_EQ(Format(1.5e-20), "1.5e-020");
+    EXPECT_EQ(Format(12.25), "12.25");
+    EXPECT_EQ(FloatingPointConverter::StringToDouble("12.25", nullptr), 12.25);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(FloatingPointConverter, LargeAndSmallMagnitudesFollowTheGeneralFormat)
+{
+    // Outside the fixed-point range the text is "%.*g" with a three-digit exponent; the C
+    // library (in the C locale the test runs in) is the reference.
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 3000; ++i)
+    {
+        const double mantissa = std::ldexp(static_cast<double>(rng() >> 11), -53) + 0.5;
+        const int exponent = static_cast<int>(rng() % 600) - 300;
+        double value = std::ldexp(mantissa, exponent) * (rng() % 2 ? 1 : -1);
+        const auto precision = static_cast<std::uint16_t>(rng() % 16);
+        const double magnitude = std::fabs(value);
+        if (magnitude >= std::pow(10.0, -precision) && magnitude <= 2147483647.0)
+        {
+            continue;
+        }
+        char reference[64];
+        std::snprintf(reference, sizeof(reference), "%.*g", precision, value);
+        std::string expected = reference;
+        const auto e = expected.find('e');
+        if (e != std::string::npos && expected.size() - e == 4)
+        {
+            expected.insert(e + 2, "0");
+        }
+        EXPECT_EQ(Format(value, precision), expected) << reference;
+    }
+}

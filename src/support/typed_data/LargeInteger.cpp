@@ -597,10 +597,13 @@ Float ParseScaled(const char* digits, std::int32_t digitCount, std::int32_t expo
 }
 } // namespace
 
-std::uint64_t LargeInteger::ToDoubleSignificand(std::int32_t decimalExponent,
-                                                std::int32_t& binaryExponent) const
+template <typename Float>
+typename FloatLayout<Float>::Bits LargeInteger::ToSignificand(std::int32_t decimalExponent,
+                                                              std::int32_t& binaryExponent) const
 {
-    binaryExponent = -1023;
+    using Layout = FloatLayout<Float>;
+    using Bits = typename Layout::Bits;
+    binaryExponent = -Layout::BIAS;
     if (m_count == 0)
     {
         return 0;
@@ -609,68 +612,37 @@ std::uint64_t LargeInteger::ToDoubleSignificand(std::int32_t decimalExponent,
     const std::int32_t n = WriteDigits(digits);
     bool tooLarge = false;
     bool tooSmall = false;
-    const double value = ParseScaled<double>(digits, n, decimalExponent, tooLarge, tooSmall);
-    if (tooLarge)
-    {
-        binaryExponent = 1024;
-        return 0;
-    }
+    const Float value = ParseScaled<Float>(digits, n, decimalExponent, tooLarge, tooSmall);
     if (tooSmall)
     {
         return 0;
     }
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
-    if (biased == 0x7FF)
+    const auto bits = std::bit_cast<Bits>(value);
+    const auto biased = static_cast<std::int32_t>((bits >> Layout::FRACTION_BITS) & Layout::MAX_BIASED);
+    const Bits fraction = bits & ((Bits{1} << Layout::FRACTION_BITS) - 1);
+    if (tooLarge || biased == Layout::MAX_BIASED)
     {
-        binaryExponent = 1024;
+        binaryExponent = Layout::BIAS + 1;
         return 0;
     }
     if (biased == 0)
     {
         return fraction;
     }
-    binaryExponent = biased - 1023;
-    return fraction | (1ULL << 52);
+    binaryExponent = biased - Layout::BIAS;
+    return fraction | (Bits{1} << Layout::FRACTION_BITS);
+}
+
+std::uint64_t LargeInteger::ToDoubleSignificand(std::int32_t decimalExponent,
+                                                std::int32_t& binaryExponent) const
+{
+    return ToSignificand<double>(decimalExponent, binaryExponent);
 }
 
 std::uint32_t LargeInteger::ToFloatSignificand(std::int32_t decimalExponent,
                                                std::int32_t& binaryExponent) const
 {
-    binaryExponent = -127;
-    if (m_count == 0)
-    {
-        return 0;
-    }
-    char digits[MAX_DIGITS + 2];
-    const std::int32_t n = WriteDigits(digits);
-    bool tooLarge = false;
-    bool tooSmall = false;
-    const float value = ParseScaled<float>(digits, n, decimalExponent, tooLarge, tooSmall);
-    if (tooLarge)
-    {
-        binaryExponent = 128;
-        return 0;
-    }
-    if (tooSmall)
-    {
-        return 0;
-    }
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    const auto biased = static_cast<std::int32_t>((bits >> 23) & 0xFF);
-    const std::uint32_t fraction = bits & ((1u << 23) - 1);
-    if (biased == 0xFF)
-    {
-        binaryExponent = 128;
-        return 0;
-    }
-    if (biased == 0)
-    {
-        return fraction;
-    }
-    binaryExponent = biased - 127;
-    return fraction | (1u << 23);
+    return ToSignificand<float>(decimalExponent, binaryExponent);
 }
 
 void LargeInteger::ShiftLeft(std::uint32_t bits)

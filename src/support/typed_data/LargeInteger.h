@@ -2,6 +2,8 @@
 // decimal digits), on the stack, with the few operations the exact numeric needs.
 #pragma once
 
+#include "support/typed_data/FloatLayout.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -83,6 +85,9 @@ private:
     std::uint32_t BitLength() const;
     void Trim();
     template <typename T> T GetSigned(bool negate, bool& overflow) const;
+    template <typename Float>
+    typename FloatLayout<Float>::Bits ToSignificand(std::int32_t decimalExponent,
+                                                    std::int32_t& binaryExponent) const;
     // Digits in text order, no NUL; returns their count.
     std::int32_t WriteDigits(char* out) const;
 

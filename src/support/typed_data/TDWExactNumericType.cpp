@@ -563,48 +563,48 @@ std::int32_t TDWExactNumericType::Compare(const TDWExactNumericType& other) cons
     return order * m_sign;
 }
 
-double TDWExactNumericType::GetDouble(bool& overflow) const
+template <typename Float> Float TDWExactNumericType::GetBinary(bool& overflow) const
 {
+    using Layout = FloatLayout<Float>;
+    using Bits = typename Layout::Bits;
     overflow = false;
     std::int32_t binaryExponent = 0;
-    const std::uint64_t significand = m_magnitude.ToDoubleSignificand(m_exponent, binaryExponent);
-    const std::int32_t biased = binaryExponent + 1023;
-    if (biased < 0 || biased > 2046)
+    Bits significand = 0;
+    if constexpr (sizeof(Float) == 8)
     {
-        overflow = true;
-        return 0.0;
+        significand = m_magnitude.ToDoubleSignificand(m_exponent, binaryExponent);
     }
-    const std::uint64_t bits = (m_sign < 0 ? 1ULL << 63 : 0) | (static_cast<std::uint64_t>(biased) << 52) |
-                               (significand & ((1ULL << 52) - 1));
-    const auto value = std::bit_cast<double>(bits);
-    if (value == 0.0 && !m_magnitude.IsZero())
+    else
+    {
+        significand = m_magnitude.ToFloatSignificand(m_exponent, binaryExponent);
+    }
+    const std::int32_t biased = binaryExponent + Layout::BIAS;
+    if (biased < 0 || biased >= Layout::MAX_BIASED)
     {
         overflow = true;
-        return 0.0;
+        return 0;
+    }
+    const Bits sign = m_sign < 0 ? Bits{1} << (sizeof(Bits) * 8 - 1) : 0;
+    const Bits bits = sign | (static_cast<Bits>(biased) << Layout::FRACTION_BITS) |
+                      (significand & ((Bits{1} << Layout::FRACTION_BITS) - 1));
+    const auto value = std::bit_cast<Float>(bits);
+    if (value == 0 && !m_magnitude.IsZero())
+    {
+        // Underflow to zero.
+        overflow = true;
+        return 0;
     }
     return value;
 }
 
+double TDWExactNumericType::GetDouble(bool& overflow) const
+{
+    return GetBinary<double>(overflow);
+}
+
 float TDWExactNumericType::GetFloat(bool& overflow) const
 {
-    overflow = false;
-    std::int32_t binaryExponent = 0;
-    const std::uint32_t significand = m_magnitude.ToFloatSignificand(m_exponent, binaryExponent);
-    const std::int32_t biased = binaryExponent + 127;
-    if (biased < 0 || biased > 254)
-    {
-        overflow = true;
-        return 0.0f;
-    }
-    const std::uint32_t bits = (m_sign < 0 ? 1u << 31 : 0u) | (static_cast<std::uint32_t>(biased) << 23) |
-                               (significand & ((1u << 23) - 1));
-    const auto value = std::bit_cast<float>(bits);
-    if (value == 0.0f && !m_magnitude.IsZero())
-    {
-        overflow = true;
-        return 0.0f;
-    }
-    return value;
+    return GetBinary<float>(overflow);
 }
 
 void TDWExactNumericType::GetNumericStruct(SQL_NUMERIC_STRUCT& numeric, std::int16_t precision,

@@ -89,6 +89,7 @@ public:
 private:
     template <typename T> T GetSigned(bool& overflow) const;
     template <typename T> T GetUnsigned(bool& overflow) const;
+    template <typename Float> Float GetBinary(bool& overflow) const;
     void SetFromBinaryFloat(bool negative, std::uint64_t significand, std::int16_t binaryExponent,
                             std::int32_t keptDigits);
     std::size_t TextCapacity() const;

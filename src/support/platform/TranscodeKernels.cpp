@@ -149,6 +149,18 @@ std::int32_t SwapUtf16(TranscodeBuffer& source, TranscodeBuffer& target)
                 }
             }
         }
+        if (end - in >= 2 && target.capacity - out >= 2)
+        {
+            const Byte high = src[in + (SourceBigEndian ? 0 : 1)];
+            if (high < 0xD8 || high > 0xDF)
+            {
+                dst[out] = src[in + 1];
+                dst[out + 1] = src[in];
+                in += 2;
+                out += 2;
+                continue;
+            }
+        }
         Byte unit[4] = {};
         const std::int32_t avail = std::min(end - in, 4);
         std::memcpy(unit, src + in, static_cast<std::size_t>(avail));

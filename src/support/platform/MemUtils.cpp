@@ -40,6 +40,10 @@ inline std::size_t OddParts(std::size_t n, Step step)
     return done;
 }
 
+// From this length on the C library's wide-vector routines (chosen for the processor at load)
+// beat 16-byte moves; below it the inline steps avoid the call.
+constexpr std::size_t kLibraryThreshold = 64;
+
 // Large copies stream in 64-byte blocks, fetching the source 192 bytes ahead.
 constexpr std::size_t kBlockThreshold = 271;
 constexpr std::size_t kPrefetchDistance = 192;
@@ -47,6 +51,10 @@ constexpr std::size_t kPrefetchDistance = 192;
 
 void* MemCopy(void* destination, std::size_t, const void* source, std::size_t n) noexcept
 {
+    if (n >= kLibraryThreshold)
+    {
+        return std::memcpy(destination, source, n);
+    }
     auto* d = static_cast<Byte*>(destination);
     const auto* s = static_cast<const Byte*>(source);
     std::size_t i = OddParts(n, [&](std::size_t at, auto width) { std::memcpy(d + at, s + at, width()); });
@@ -76,6 +84,10 @@ void* MemCopy(void* destination, std::size_t, const void* source, std::size_t n)
 
 void* MemFill(void* buffer, int value, std::size_t n) noexcept
 {
+    if (n >= kLibraryThreshold)
+    {
+        return std::memset(buffer, value, n);
+    }
     auto* d = static_cast<Byte*>(buffer);
     const std::uint64_t pattern = 0x0101010101010101ULL * static_cast<Byte>(value);
     std::size_t i = OddParts(n, [&](std::size_t at, auto width) { std::memcpy(d + at, &pattern, width()); });

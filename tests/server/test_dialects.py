@@ -1,0 +1,245 @@
+"""Each dialect answers connect, prepare, execute with parameters, multi-frame fetch, catalog
+requests and SQL errors as a driver expects them."""
+
+import base64
+import json
+from decimal import Decimal
+
+import pytest
+
+from conftest import client_for
+from wire_client import HttpError
+
+SEED = """
+CREATE TABLE numbers (n INTEGER, label VARCHAR(20));
+INSERT INTO numbers WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 25)
+  SELECT x, 'n' || x FROM c;
+CREATE VIEW numbers_view AS SELECT n FROM numbers;
+CREATE TABLE typed (i INTEGER, b BIGINT, d DECIMAL(10,2), v VARCHAR(20), c CHAR(5), dt DATE, tm TIME,
+  ts TIMESTAMP, db DOUBLE, bo BOOLEAN, vb VARBINARY, arr INTEGER ARRAY, sarr VARCHAR[], u UNSIGNED_INT);
+UPSERT INTO typed VALUES (7, 9007199254740993, 12.50, 'hello', 'ab', DATE '2020-01-02',
+  TIME '10:20:30.400', TIMESTAMP '2020-01-02 03:04:05.006', -0.25, TRUE, X'00ff01', ARRAY[1, NULL, 3],
+  ARRAY['a', 'b'], 4294967295);
+UPSERT INTO typed (i) VALUES (NULL);
+CREATE SCHEMA S;
+CREATE TABLE S.T (k INTEGER NOT NULL PRIMARY KEY, name VARCHAR(10) DEFAULT 'x');
+CREATE TABLE strict (v VARCHAR(5) NOT NULL);
+"""
+
+DAY_2020_01_02 = 18263
+
+TYPED_COLUMNS = [  # name, type name, type code, precision, scale, display size
+    ("i", "INTEGER", 4, 10, 0, 11),
+    ("b", "BIGINT", -5, 19, 0, 20),
+    ("d", "DECIMAL", 3, 10, 2, 12),
+    ("v", "VARCHAR", 12, 20, 0, 20),
+    ("c", "CHAR", 1, 5, 0, 5),
+    ("dt", "DATE", 91, 10, 0, 10),
+    ("tm", "TIME", 92, 12, 0, 12),
+    ("ts", "TIMESTAMP", 93, 23, 0, 23),
+    ("db", "DOUBLE", 8, 15, 0, 24),
+    ("bo", "BOOLEAN", 16, 1, 0, 5),
+    ("vb", "VARBINARY", -3, 65536, 0, 65536),
+    ("arr", "INTEGER ARRAY", 2003, 0, 0, 65536),
+    ("sarr", "VARCHAR ARRAY", 2003, 0, 0, 65536),
+    ("u", "UNSIGNED_INT", 9, 10, 0, 10),
+]
+
+TYPED_ROW = [7, 9007199254740993, Decimal("12.50"), "hello", "ab", DAY_2020_01_02,
+             ((10 * 60 + 20) * 60 + 30) * 1000 + 400,
+             DAY_2020_01_02 * 86400000 + ((3 * 60 + 4) * 60 + 5) * 1000 + 6,
+             -0.25, True, b"\x00\xff\x01", [1, None, 3], ["a", "b"], 4294967295]
+
+
+@pytest.fixture(scope="module")
+def server(start_server):
+    return start_server("--sql", SEED)
+
+
+@pytest.fixture
+def client(dialect, server, modules):
+    c = client_for(dialect, server.port, modules)
+    c.connect()
+    return c
+
+
+def rows_of(result):
+    return result["firstFrame"]["rows"]
+
+
+def test_connect_sends_the_driver_sequence_and_closes(dialect, server, modules):
+    c = client_for(dialect, server.port, modules)
+    table_types = c.connect()
+    assert rows_of(table_types) == [["SYSTEM TABLE"], ["TABLE"], ["VIEW"]]
+    assert table_types["firstFrame"]["done"] is True
+    c.close_connection()
+
+
+def test_prepare_describes_declared_column_types_and_parameters(client):
+    statement_id, signature = client.prepare("SELECT * FROM typed WHERE i = ? AND v = ?")
+    got = [(c["columnName"], c["type"]["name"], c["type"]["id"], c["precision"], c["scale"], c["displaySize"])
+           for c in signature["columns"]]
+    assert got == TYPED_COLUMNS
+    assert [c["type"]["type"] for c in signature["columns"]] == ["scalar"] * 11 + ["array"] * 2 + ["scalar"]
+    assert signature["columns"][11]["type"]["component"]["name"] == "INTEGER"
+    assert signature["columns"][12]["type"]["component"]["id"] == 12
+    assert [(p["typeName"], p["parameterType"]) for p in signature["parameters"]] == [("INTEGER", 4),
+                                                                                    ("VARCHAR", 12)]
+    assert signature["sql"] == "SELECT * FROM typed WHERE i = ? AND v = ?"
+    assert signature["columns"][0]["tableName"] == "typed"
+
+
+def test_execute_returns_the_values_of_every_type(client):
+    statement_id, _ = client.prepare("SELECT * FROM typed ORDER BY i DESC")
+    result = client.execute(statement_id)
+    assert result["updateCount"] == -1
+    assert rows_of(result) == [TYPED_ROW, [None] * len(TYPED_ROW)]
+    assert result["firstFrame"]["done"] is True
+
+
+def test_frames_follow_the_cursor_with_offsets_and_done(client):
+    statement_id, _ = client.prepare("SELECT n FROM numbers WHERE n > ? ORDER BY n")
+    first = client.execute(statement_id, [("INTEGER", 0)], rows=10)["firstFrame"]
+    second = client.fetch(statement_id, 10)
+    third = client.fetch(statement_id, 10)
+    assert [(f["offset"], f["done"], len(f["rows"])) for f in (first, second, third)] == [
+        (0, False, 10), (10, False, 10), (20, True, 5)]
+    assert [r[0] for f in (first, second, third) for r in f["rows"]] == list(range(1, 26))
+    # Executing again starts over.
+    again = client.execute(statement_id, [("INTEGER", 20)], rows=10)["firstFrame"]
+    assert again["rows"] == [[21], [22], [23], [24], [25]] and again["done"] is True
+    client.close_statement(statement_id)
+
+
+def test_typed_parameters_are_stored_and_read_back(client):
+    table = f"params_{client.dialect}"
+    create, _ = client.prepare(f"CREATE TABLE {table} (i INTEGER, b BIGINT, d DECIMAL(10,2), v VARCHAR(20), "
+                               "dt DATE, tm TIME, ts TIMESTAMP, bo BOOLEAN, vb VARBINARY, n VARCHAR(5))")
+    assert client.execute(create)["updateCount"] == 0
+    upsert, signature = client.prepare(f"UPSERT INTO {table} VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    assert [p["typeName"] for p in signature["parameters"]] == [
+        "INTEGER", "BIGINT", "DECIMAL", "VARCHAR", "DATE", "TIME", "TIMESTAMP", "BOOLEAN", "VARBINARY", "VARCHAR"]
+    parameters = [("INTEGER", -1), ("LONG", 2 ** 40), ("DOUBLE", 12.5), ("STRING", "h\u00e9llo"),
+                  ("JAVA_SQL_DATE", 1), ("JAVA_SQL_TIME", 1001), ("JAVA_SQL_TIMESTAMP", 1001),
+                  ("BOOLEAN", True), ("BYTE_STRING", base64.b64encode(b"\x00\x01").decode()), ("STRING", None)]
+    assert client.execute(upsert, parameters)["updateCount"] == 1
+    select, _ = client.prepare(f"SELECT * FROM {table}")
+    assert rows_of(client.execute(select)) == [
+        [-1, 2 ** 40, Decimal("12.50"), "h\u00e9llo", 1, 1001, 1001, True, b"\x00\x01", None]]
+
+
+def test_upsert_update_and_delete_report_row_counts(client):
+    table = f"counts_{client.dialect}"
+    for sql, count in ((f"CREATE TABLE {table} (k INTEGER PRIMARY KEY, v VARCHAR(5))", 0),
+                       (f"UPSERT INTO {table} VALUES (1, 'a'), (2, 'b'), (3, 'c')", 3),
+                       (f"UPSERT INTO {table} VALUES (2, 'B')", 1),
+                       (f"UPSERT {table} SET v = 'z' WHERE k >= 2", 2),
+                       (f"DELETE FROM {table} WHERE k = 1", 1),
+                       (f"DROP TABLE {table}", 0)):
+        if sql.startswith("DROP"):
+            select, _ = client.prepare(f"SELECT k, v FROM {table} ORDER BY k")
+            assert rows_of(client.execute(select)) == [[2, "z"], [3, "z"]]
+        statement_id, signature = client.prepare(sql)
+        assert signature["columns"] == []
+        assert client.execute(statement_id)["updateCount"] == count, sql
+
+
+def test_tables_lists_tables_and_views_by_schema_and_type(client):
+    result = client.tables()
+    assert [c["columnName"] for c in result["signature"]["columns"]][:5] == [
+        "TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE", "REMARKS"]
+    listed = [(r[1], r[2], r[3]) for r in rows_of(result)]
+    assert (None, "numbers", "TABLE") in listed and ("S", "T", "TABLE") in listed
+    assert (None, "numbers_view", "VIEW") in listed
+    assert all(r[0] is None for r in rows_of(result))
+    assert [(r[1], r[2]) for r in rows_of(client.tables(schema="S"))] == [("S", "T")]
+    assert [r[2] for r in rows_of(client.tables(types=["VIEW"]))] == ["numbers_view"]
+    assert [r[2] for r in rows_of(client.tables(table="NUM%"))] == ["numbers", "numbers_view"]
+
+
+def test_columns_report_declared_types_sizes_and_nullability(client):
+    result = client.columns(table="typed")
+    names = [c["columnName"] for c in result["signature"]["columns"]]
+    assert names[:18] == ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "TYPE_NAME",
+                          "COLUMN_SIZE", "BUFFER_LENGTH", "DECIMAL_DIGITS", "NUM_PREC_RADIX", "NULLABLE",
+                          "REMARKS", "COLUMN_DEF", "SQL_DATA_TYPE", "SQL_DATETIME_SUB", "CHAR_OCTET_LENGTH",
+                          "ORDINAL_POSITION", "IS_NULLABLE"]
+    assert result["signature"]["columns"][4]["type"]["name"] == "INTEGER"
+    col = {n: i for i, n in enumerate(names)}
+    rows = {r[col["COLUMN_NAME"]]: r for r in rows_of(result)}
+    assert [r[col["COLUMN_NAME"]] for r in rows_of(result)] == [c[0] for c in TYPED_COLUMNS]
+    expected = {  # DATA_TYPE, TYPE_NAME, COLUMN_SIZE, DECIMAL_DIGITS, ORDINAL_POSITION
+        "i": (4, "INTEGER", 10, 0, 1), "d": (3, "DECIMAL", 10, 2, 3), "v": (12, "VARCHAR", 20, None, 4),
+        "c": (1, "CHAR", 5, None, 5), "ts": (93, "TIMESTAMP", 23, None, 8), "arr": (2003, "INTEGER ARRAY", None, None, 12),
+        "u": (9, "UNSIGNED_INT", 10, 0, 14),
+    }
+    for name, values in expected.items():
+        r = rows[name]
+        assert (r[col["DATA_TYPE"]], r[col["TYPE_NAME"]], r[col["COLUMN_SIZE"]], r[col["DECIMAL_DIGITS"]],
+                r[col["ORDINAL_POSITION"]]) == values, name
+    t = {r[col["COLUMN_NAME"]]: r for r in rows_of(client.columns(schema="S", table="T"))}
+    assert (t["k"][col["NULLABLE"]], t["k"][col["IS_NULLABLE"]], t["k"][col["TABLE_SCHEM"]]) == (0, "NO", "S")
+    assert (t["name"][col["NULLABLE"]], t["name"][col["COLUMN_DEF"]]) == (1, "'x'")
+    assert [r[col["COLUMN_NAME"]] for r in rows_of(client.columns(table="typed", column="t%"))] == ["tm", "ts"]
+
+
+def test_schemas_list_the_schema_less_schema_and_attached_ones(client):
+    result = client.schemas()
+    assert [c["columnName"] for c in result["signature"]["columns"]] == ["TABLE_SCHEM", "TABLE_CATALOG"]
+    assert rows_of(result) == [[None, None], ["S", None]]
+
+
+def error_of(dialect, modules, error):
+    """(message, SQL state) of an error answer."""
+    assert error.status == 500
+    if dialect == "protobuf":
+        common, _, responses = modules
+        envelope = common.WireMessage.FromString(error.body)
+        assert envelope.name == "org.apache.calcite.avatica.proto.Responses$ErrorResponse"
+        answer = responses.ErrorResponse.FromString(envelope.wrapped_message)
+        assert answer.has_exceptions and answer.exceptions
+        return answer.error_message, answer.sql_state
+    answer = json.loads(error.body)
+    assert answer["response"] == "error" and answer["exceptions"]
+    return answer["errorMessage"], answer["sqlState"]
+
+
+def test_sql_errors_are_error_responses_with_status_500(client, modules):
+    with pytest.raises(HttpError) as bad_table:
+        client.prepare("SELECT * FROM no_such_table")
+    message, state = error_of(client.dialect, modules, bad_table.value)
+    assert "no such table: no_such_table" in message and state == "42000"
+
+    insert, _ = client.prepare("UPSERT INTO strict (v) VALUES (?)")
+    with pytest.raises(HttpError) as not_null:
+        client.execute(insert, [("STRING", None)])
+    message, state = error_of(client.dialect, modules, not_null.value)
+    assert "NOT NULL" in message and state == "23000"
+
+
+def test_requests_of_unknown_connections_fail_except_in_json13(dialect, server, modules):
+    c = client_for(dialect, server.port, modules)
+    if dialect == "json13":
+        c.connection_sync()
+        assert c.prepare("SELECT 1")[0] > 0
+        return
+    with pytest.raises(HttpError) as e:
+        c.prepare("SELECT 1")
+    assert "Connection not found" in error_of(dialect, modules, e.value)[0]
+
+
+def test_json13_runs_statements_by_fetch_and_prepare_and_execute(server, modules):
+    c = client_for("json13", server.port, modules)
+    c.connect()
+    assert c.prepare_and_execute("UPSERT INTO S.T VALUES (10, 'ten')")["updateCount"] == 1
+    select, _ = c.prepare("SELECT name FROM S.T WHERE k = ?")
+    assert rows_of(c.execute(select, [("INTEGER", 10)])) == [["ten"]]
+    c.untyped = True
+    dates, _ = c.prepare("SELECT COUNT(*) FROM typed WHERE dt = ?")
+    assert rows_of(c.execute(dates, [(None, DAY_2020_01_02)])) == [[1]]
+
+
+def test_json_table_type_restriction_may_be_one_text(server, modules):
+    c = client_for("json15", server.port, modules)
+    c.connect()
+    assert [r[2] for r in rows_of(c.tables(types="'VIEW','SYSTEM TABLE'"))] == ["numbers_view"]

@@ -1,0 +1,250 @@
+"""The server's options: single dialect, TLS, Basic authentication, path prefix, faults, the
+ClassCastException answer, the control path and the speed table."""
+
+import http.client
+import json
+import subprocess
+import sys
+import time
+from decimal import Decimal
+
+import pytest
+
+from conftest import SERVER, client_for
+from vqs.speed import speed_row
+from wire_client import HttpError, post
+
+OPEN = b'{"request":"openConnection","connectionId":"c1","info":{}}'
+
+
+def control(port, **command):
+    status, body, _ = post(port, "/_control", json.dumps(command).encode())
+    assert status == 200, body
+    return json.loads(body)
+
+
+@pytest.fixture(scope="module")
+def plain(start_server):
+    return start_server()
+
+
+@pytest.mark.parametrize("only", ["protobuf", "json15", "json13"])
+def test_single_dialect_mode_refuses_the_other_dialects(start_server, modules, only):
+    server = start_server("--dialects", only)
+    for dialect in ("protobuf", "json15", "json13"):
+        c = client_for(dialect, server.port, modules)
+        if dialect == only:
+            c.connect()
+            continue
+        with pytest.raises(HttpError) as refused:
+            c.connect()
+        assert not 200 <= refused.value.status < 300
+        if only != "protobuf":  # the refusal is an error answer in the dialect the server speaks
+            assert json.loads(refused.value.body)["response"] == "error"
+
+
+@pytest.fixture(scope="module")
+def certificate(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("tls")
+    cert, key = folder / "cert.pem", folder / "key.pem"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key), "-out",
+                    str(cert), "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+                   check=True, capture_output=True)
+    both = folder / "both.pem"
+    both.write_text(cert.read_text() + key.read_text())
+    return cert, key, both
+
+
+def test_tls_with_a_certificate_from_the_command_line(start_server, modules, certificate):
+    cert, key, both = certificate
+    for options in (("--tls-cert", str(cert), "--tls-key", str(key)), ("--tls-cert", str(both))):
+        server = start_server(*options)
+        for dialect in ("protobuf", "json15"):
+            client_for(dialect, server.port, modules, tls_ca=str(cert)).connect()
+        with pytest.raises((http.client.HTTPException, ConnectionError)):
+            post(server.port, "/", OPEN)  # plain HTTP gets no answer
+
+
+def test_basic_authentication(start_server, modules, tmp_path):
+    secret = tmp_path / "password"
+    secret.write_text("p:w\u00e9\n")
+    for options in (("--password", "p:w\u00e9"), ("--password-file", str(secret))):
+        server = start_server("--user", "u", *options)
+        status, _, headers = post(server.port, "/", OPEN)
+        assert status == 401 and headers["WWW-Authenticate"].startswith("Basic")
+        assert post(server.port, "/", OPEN, auth=("u", "wrong"))[0] == 401
+        assert post(server.port, "/", OPEN, auth=("x", "p:w\u00e9"))[0] == 401
+        client_for("protobuf", server.port, modules, auth=("u", "p:w\u00e9")).connect()
+        journal = control(server.port, action="journal")["journal"]
+        assert {e["user"] for e in journal if e["request"]} == {"u"}
+        assert all("Authorization" not in e["headers"] for e in journal)
+
+
+def test_path_prefix(start_server, modules):
+    server = start_server("--path-prefix", "vazedez")
+    client_for("json15", server.port, modules, path="/vazedez/").connect()
+    assert post(server.port, "/vazedez", OPEN)[0] == 200
+    for path in ("/", "/vazedezx/", "/other/vazedez/"):
+        assert post(server.port, path, OPEN)[0] == 404, path
+
+
+def test_status_fault_hits_the_next_requests(start_server):
+    server = start_server("--fault", "status=503,count=2")
+    assert [post(server.port, "/", OPEN)[0] for _ in range(3)] == [503, 503, 200]
+
+
+def test_faults_can_target_one_request_kind_and_skip_some(plain, modules):
+    control(plain.port, action="fault", spec="status=500,request=fetch,skip=1")
+    c = client_for("protobuf", plain.port, modules)
+    c.connect()
+    statement, _ = c.prepare("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5) "
+                             "SELECT x FROM n")
+    assert len(c.execute(statement, rows=1)["firstFrame"]["rows"]) == 1
+    assert c.fetch(statement, 1)["rows"] == [[2]]
+    with pytest.raises(HttpError) as failed:
+        c.fetch(statement, 1)
+    assert failed.value.status == 500 and b"ErrorResponse" in failed.value.body
+    assert c.fetch(statement, 1)["rows"] == [[3]]
+    assert control(plain.port, action="status")["faults"] == []
+
+
+def test_dialect_fault_lets_a_client_fall_back(plain, modules):
+    control(plain.port, action="fault", spec="status=500,dialect=protobuf,count=always")
+    try:
+        with pytest.raises(HttpError):
+            client_for("protobuf", plain.port, modules).connect()
+        client_for("json15", plain.port, modules).connect()
+    finally:
+        control(plain.port, action="clear-faults")
+
+
+def test_redirect_to_another_port(start_server, modules):
+    target = start_server()
+    server = start_server("--fault", f"redirect={target.port},count=always", "--path-prefix", "p")
+    status, _, headers = post(server.port, "/p/", OPEN)
+    assert status == 307 and headers["Location"] == f"http://127.0.0.1:{target.port}/p/"
+    assert post(target.port, "/p/", OPEN)[0] == 200
+
+
+def test_delay_drop_truncate_and_garbage(plain, modules):
+    full = post(plain.port, "/", OPEN)[1]
+    control(plain.port, action="fault", spec="delay=0.3")
+    started = time.monotonic()
+    assert post(plain.port, "/", OPEN)[0] == 200
+    assert time.monotonic() - started >= 0.3
+
+    control(plain.port, action="fault", spec="drop")
+    with pytest.raises((http.client.HTTPException, ConnectionError)):
+        post(plain.port, "/", OPEN)
+
+    control(plain.port, action="fault", spec="truncate")
+    status, truncated, _ = post(plain.port, "/", OPEN)
+    assert status == 200 and truncated == full[: len(full) // 2]
+    with pytest.raises(ValueError):
+        json.loads(truncated)
+
+    control(plain.port, action="fault", spec="garbage")
+    status, garbage, _ = post(plain.port, "/", OPEN)
+    assert status == 200
+    with pytest.raises(ValueError):
+        json.loads(garbage)
+    common = modules[0]
+    try:
+        assert not common.WireMessage.FromString(garbage).name.startswith("org.apache")
+    except Exception:
+        pass  # not even a WireMessage
+    assert post(plain.port, "/", OPEN)[1] == full  # faults are used up
+
+
+def test_bad_fault_specs_are_refused(plain):
+    for spec in ("explode", "status", "status=500,count=x", "drop,dialect=xml", "drop,bogus=1"):
+        status, body, _ = post(plain.port, "/_control", json.dumps({"action": "fault", "spec": spec}).encode())
+        assert status == 400, spec
+    result = subprocess.run([sys.executable, str(SERVER), "--fault", "explode"], capture_output=True, text=True)
+    assert result.returncode == 2 and "unknown fault" in result.stderr
+
+
+def test_json13_typed_parameters_get_a_class_cast_exception_when_asked(start_server, modules):
+    server = start_server("--reject-typed-parameters", "--sql", "CREATE TABLE t (a INTEGER); UPSERT INTO t VALUES (5)")
+    c = client_for("json13", server.port, modules)
+    c.connect()
+    statement, _ = c.prepare("SELECT a FROM t WHERE a = ?")
+    with pytest.raises(HttpError) as rejected:
+        c.execute(statement, [("INTEGER", 5)])
+    assert rejected.value.status == 500 and b"ClassCastException" in rejected.value.body
+    assert json.loads(rejected.value.body)["response"] == "error"
+    c.untyped = True
+    assert c.execute(statement, [("INTEGER", 5)])["firstFrame"]["rows"] == [[5]]
+    no_parameters, _ = c.prepare("SELECT a FROM t")
+    c.untyped = False
+    assert c.execute(no_parameters)["firstFrame"]["rows"] == [[5]]  # [] carries no typed value
+    j15 = client_for("json15", server.port, modules)
+    j15.connect()
+    s15, _ = j15.prepare("SELECT a FROM t WHERE a = ?")
+    assert j15.execute(s15, [("INTEGER", 5)])["firstFrame"]["rows"] == [[5]]
+    assert control(server.port, action="reject-typed-parameters", on=False)["reject-typed-parameters"] is False
+    c.untyped = False
+    assert c.execute(statement, [("INTEGER", 5)])["firstFrame"]["rows"] == [[5]]
+
+
+def test_control_path_runs_sql_and_keeps_a_journal(plain, modules):
+    control(plain.port, action="clear-journal")
+    control(plain.port, action="sql", sql="CREATE TABLE journal_t (a INTEGER); UPSERT INTO journal_t VALUES (1)")
+    c = client_for("json13", plain.port, modules)
+    c.connect()
+    statement, _ = c.prepare("SELECT a FROM journal_t")
+    assert c.execute(statement)["firstFrame"]["rows"] == [[1]]
+    journal = control(plain.port, action="journal")["journal"]
+    assert [(e["dialect"], e["request"]) for e in journal] == [
+        ("json13", "connectionSync"), ("json13", "getTableTypes"), ("json13", "prepare"), ("json13", "fetch")]
+    assert journal[2]["body"]["sql"] == "SELECT a FROM journal_t"
+    assert journal[3]["body"]["parameterValues"] == []
+    status, body, _ = post(plain.port, "/_control", b'{"action":"sql","sql":"SELECT * FROM nowhere"}')
+    assert status == 400 and b"no such table" in body
+
+
+@pytest.fixture(scope="module")
+def speed(start_server):
+    return start_server("--speed-rows", "2500")
+
+
+def _normalized(row):
+    # The wire values of the speed table as the test clients read them.
+    return [Decimal(v) if isinstance(v, Decimal) else v for v in row]
+
+
+def test_speed_table_serves_its_rows_in_frames_built_once(speed, modules, dialect):
+    c = client_for(dialect, speed.port, modules)
+    c.connect()
+    statement, signature = c.prepare("select * from speed")
+    assert [col["type"]["name"] for col in signature["columns"]] == [
+        "BIGINT", "INTEGER", "DECIMAL", "DOUBLE", "VARCHAR", "DATE", "TIMESTAMP", "BOOLEAN"]
+    encoded = []
+    for _ in range(2):
+        frame = c.execute(statement, rows=1000)["firstFrame"]
+        rows = list(frame["rows"])
+        while not frame["done"]:
+            frame = c.fetch(statement, 1000)
+            rows.extend(frame["rows"])
+        assert len(rows) == 2500
+        assert rows[1234] == _normalized(speed_row(1234)) and rows[1235][4] is None
+        encoded.append(control(speed.port, action="status")["speed_frames_encoded"])
+    assert encoded[0] >= 3 and encoded[1] == encoded[0]  # the second pass encodes nothing
+
+
+def test_legacy_column_values_use_the_value_list(start_server, modules):
+    server = start_server("--legacy-column-values", "--sql", "CREATE TABLE t (a INTEGER); UPSERT INTO t VALUES (3)")
+    c = client_for("protobuf", server.port, modules)
+    c.connect()
+    statement, _ = c.prepare("SELECT a FROM t")
+    handle = c.common.StatementHandle(connection_id=c.connection_id, id=statement)
+    answer = c.call(c.requests.ExecuteRequest(statementHandle=handle, max_row_count=10, has_parameter_values=True),
+                    c.responses.ExecuteResponse)
+    value = answer.results[0].first_frame.rows[0].value[0]
+    assert not value.HasField("scalar_value") and value.value[0].number_value == 3
+
+
+def test_port_is_the_first_line_printed(start_server):
+    server = start_server()
+    assert 0 < server.port < 65536
+    assert post(server.port, "/", OPEN)[0] == 200

@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""The local query server: speaks the Avatica protocol on 127.0.0.1 in the protobuf, JSON 1.5 and
+JSON 1.3 dialects, with sqlite3 as its SQL engine. See README.md for the options.
+
+The first line it prints on standard output is the port it listens on.
+"""
+
+import argparse
+import logging
+import signal
+import sys
+import threading
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from vqs import faults, messages  # noqa: E402
+from vqs.engine import Engine  # noqa: E402
+from vqs.server import Application, QueryServer, Settings, tls_context  # noqa: E402
+
+
+def parse_arguments(argv):
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--port", type=int, default=0, help="port on 127.0.0.1 (0: a free one; it is printed)")
+    p.add_argument("--dialects", default=",".join(faults.DIALECTS),
+                   help="dialects accepted, comma-separated: protobuf, json15, json13 (default all)")
+    p.add_argument("--tls-cert", help="serve HTTPS with this PEM certificate (it may hold the key too)")
+    p.add_argument("--tls-key", help="PEM private key of --tls-cert")
+    p.add_argument("--user", help="require HTTP Basic authentication with this user name")
+    p.add_argument("--password", help="the password of --user")
+    p.add_argument("--password-file", help="read the password of --user from this file (first line)")
+    p.add_argument("--path-prefix", default="", help="answer only under this HTTP path, e.g. /vazedez")
+    p.add_argument("--fault", action="append", default=[], metavar="SPEC",
+                   help="inject a fault, e.g. status=503,count=2 or redirect=8766 or drop,request=fetch")
+    p.add_argument("--reject-typed-parameters", action="store_true",
+                   help="answer JSON 1.3 requests with typed parameter values by a ClassCastException error")
+    p.add_argument("--database", default=":memory:", help="sqlite database file (default in memory)")
+    p.add_argument("--init-sql", action="append", default=[], metavar="FILE", help="run this SQL file at start")
+    p.add_argument("--sql", action="append", default=[], help="run this SQL text at start")
+    p.add_argument("--speed-rows", type=int, default=0, help="serve a synthetic table of this many rows")
+    p.add_argument("--speed-table", default="SPEED", help="name of the synthetic table (default SPEED)")
+    p.add_argument("--legacy-column-values", action="store_true",
+                   help="protobuf: put scalar values in ColumnValue.value instead of scalar_value")
+    p.add_argument("--proto-dir", help="folder of the generated protobuf modules (made when missing)")
+    p.add_argument("--verbose", "-v", action="count", default=0, help="log requests to standard error")
+    args = p.parse_args(argv)
+    args.dialects = [d.strip() for d in args.dialects.split(",") if d.strip()]
+    for d in args.dialects:
+        if d not in faults.DIALECTS:
+            p.error(f"unknown dialect {d!r}")
+    if not args.dialects:
+        p.error("no dialect given")
+    if args.password_file:
+        args.password = Path(args.password_file).read_text().splitlines()[0] if Path(args.password_file).stat().st_size else ""
+    if args.password is not None and args.user is None:
+        p.error("--password needs --user")
+    try:
+        args.fault = [faults.parse(spec) for spec in args.fault]
+    except ValueError as e:
+        p.error(str(e))
+    return args
+
+
+def build(args):
+    log = None
+    if args.verbose:
+        logging.basicConfig(level=logging.DEBUG if args.verbose > 1 else logging.INFO, stream=sys.stderr,
+                            format="vqs: %(message)s")
+        log = logging.getLogger("vqs")
+    modules = messages.load(args.proto_dir)
+    engine = Engine(args.database, args.speed_rows, args.speed_table)
+    for path in args.init_sql:
+        engine.run_script(Path(path).read_text())
+    for text in args.sql:
+        engine.run_script(text)
+    settings = Settings(args.dialects, args.user, args.password, args.path_prefix, args.reject_typed_parameters,
+                        tls=bool(args.tls_cert))
+    app = Application(engine, modules, settings, args.legacy_column_values, log)
+    for fault in args.fault:
+        app.faults.add(fault)
+    context = tls_context(args.tls_cert, args.tls_key) if args.tls_cert else None
+    return QueryServer(app, args.port, context)
+
+
+def main(argv=None):
+    args = parse_arguments(argv)
+    server = build(args)
+    print(server.server_port, flush=True)
+
+    def stop(signum, frame):
+        threading.Thread(target=server.shutdown, daemon=True).start()
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    try:
+        server.serve_forever(poll_interval=0.2)
+    finally:
+        server.server_close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

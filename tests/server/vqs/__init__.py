@@ -1,0 +1,1 @@
+"""The local query server: the Avatica protocol over HTTP in three dialects, over sqlite3."""

@@ -1,0 +1,293 @@
+"""The HTTP side: dialect detection, path prefix, Basic authentication, TLS, fault injection,
+the request journal and the control path."""
+
+import base64
+import hmac
+import json
+import socket
+import ssl
+import threading
+import time
+import urllib.parse
+from collections import deque
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from . import faults as faults_module
+from . import json_dialect
+from .errors import ServerError
+from .proto_dialect import ProtoDialect
+from .protocol import Protocol
+
+CONTROL_PATH = "/_control"
+GARBAGE = b"\xff\xfe\x00garbage\x00\x01 not an answer of any dialect \xc3\x28"
+CLASS_CAST = ("java.lang.ClassCastException: java.util.LinkedHashMap cannot be cast to a parameter value "
+              "of the statement")
+
+
+class Settings:
+    def __init__(self, dialects=faults_module.DIALECTS, user=None, password=None, path_prefix="",
+                 reject_typed_parameters=False, tls=False):
+        self.dialects = tuple(dialects)
+        self.user = user
+        self.password = password
+        self.path_prefix = "/" + path_prefix.strip("/") if path_prefix and path_prefix.strip("/") else ""
+        self.reject_typed_parameters = reject_typed_parameters
+        self.tls = tls
+
+
+class Application:
+    """Everything a request meets between the socket and the protocol."""
+
+    def __init__(self, engine, modules, settings, legacy_values=False, log=None):
+        self.engine = engine
+        self.protocol = Protocol(engine)
+        self.proto = ProtoDialect(modules, legacy_values)
+        self.settings = settings
+        self.faults = faults_module.FaultQueue()
+        self.journal = deque(maxlen=2000)
+        self.journal_lock = threading.Lock()
+        self.log = log
+        self.server_address = "127.0.0.1"
+
+    # --- entry -----------------------------------------------------------------------
+
+    def serve(self, h):
+        # The body is read first on every path, so that a keep-alive connection stays in step.
+        body = h.read_body()
+        path = urllib.parse.urlsplit(h.path).path
+        if path == CONTROL_PATH or path.startswith(CONTROL_PATH + "/"):
+            return self.control(h, body)
+        prefix = self.settings.path_prefix
+        if prefix and not (path == prefix or path.startswith(prefix + "/")):
+            return self.reply(h, 404, b"No such path\n", "text/plain")
+        if h.command != "POST":
+            return self.reply(h, 405, b"Only POST is answered\n", "text/plain", extra={"Allow": "POST"})
+        user = self.authenticate(h)
+        if user is False:
+            return self.reply(h, 401, b"Authentication required\n", "text/plain",
+                              extra={"WWW-Authenticate": 'Basic realm="vazedez"'})
+        dialect = self.detect(h, body)
+        if dialect not in self.settings.dialects:
+            error = ServerError(f"This server does not accept the {dialect} dialect")
+            return self.reply(h, 500, *self.encode_error(error, self.settings.dialects[0]))
+        try:
+            request, typed = self.decode(h, body, dialect)
+        except ServerError as e:
+            self.record(h, dialect, None, None, user, None)
+            return self.reply(h, 500, *self.encode_error(e, dialect))
+        kind = request.get("request")
+        fault = self.faults.take(kind, dialect)
+        self.record(h, dialect, kind, request, user, fault)
+        if fault is not None:
+            if fault.kind == "status":
+                return self.reply_status_fault(h, int(fault.value), dialect)
+            if fault.kind == "redirect":
+                scheme = "https" if self.settings.tls else "http"
+                location = f"{scheme}://127.0.0.1:{int(fault.value)}{h.path}"
+                return self.reply(h, 307, b"", "text/plain", extra={"Location": location})
+            if fault.kind == "drop":
+                return h.drop()
+            if fault.kind == "garbage":
+                return self.reply(h, 200, GARBAGE, "application/octet-stream")
+            if fault.kind == "delay":
+                time.sleep(fault.value)
+        if typed and dialect == "json13" and self.settings.reject_typed_parameters:
+            error = ServerError(CLASS_CAST, exception="java.lang.ClassCastException")
+            return self.reply(h, 500, *self.encode_error(error, dialect))
+        try:
+            response = self.protocol.handle(request, dialect)
+            status, (data, content_type) = 200, self.encode(response, dialect)
+        except ServerError as e:
+            status, (data, content_type) = e.status, self.encode_error(e, dialect)
+        except Exception as e:  # a fault of the server itself still gets an answer
+            error = ServerError(f"Internal error: {type(e).__name__}: {e}", exception="java.lang.RuntimeException")
+            status, (data, content_type) = 500, self.encode_error(error, dialect)
+            if self.log:
+                self.log.exception("request failed")
+        if fault is not None and fault.kind == "truncate":
+            data = data[: len(data) // 2]
+        return self.reply(h, status, data, content_type)
+
+    # --- pieces ----------------------------------------------------------------------
+
+    def authenticate(self, h):
+        """The user name of a request, None without authentication, False when refused."""
+        if self.settings.user is None:
+            return None
+        header = h.headers.get("Authorization", "")
+        scheme, _, token = header.partition(" ")
+        if scheme.lower() != "basic":
+            return False
+        try:
+            user, _, password = base64.b64decode(token.strip(), validate=True).decode("utf-8").partition(":")
+        except (ValueError, UnicodeDecodeError):
+            return False
+        expected_user = self.settings.user.encode("utf-8")
+        expected_password = (self.settings.password or "").encode("utf-8")
+        if hmac.compare_digest(user.encode("utf-8"), expected_user) & \
+                hmac.compare_digest(password.encode("utf-8"), expected_password):
+            return user
+        return False
+
+    @staticmethod
+    def detect(h, body):
+        if h.headers.get("request") is not None:
+            return "json13"
+        if body.lstrip()[:1] == b"{":
+            return "json15"
+        return "protobuf"
+
+    def decode(self, h, body, dialect):
+        if dialect == "protobuf":
+            request, _ = self.proto.decode(body)
+            return request, False
+        if dialect == "json13":
+            # Header values arrive decoded as Latin-1; the JSON text itself is UTF-8.
+            raw = h.headers.get("request").encode("latin-1", "replace")
+            return json_dialect.decode(raw.decode("utf-8", "replace"))
+        return json_dialect.decode(body.decode("utf-8", "replace"))
+
+    def encode(self, response, dialect):
+        if dialect == "protobuf":
+            return self.proto.encode(response, self.server_address), "application/octet-stream"
+        return json_dialect.encode(response, self.server_address), json_dialect.CONTENT_TYPE
+
+    def encode_error(self, error, dialect):
+        if dialect == "protobuf":
+            return self.proto.encode_error(error, self.server_address), "application/octet-stream"
+        return json_dialect.encode_error(error, self.server_address), json_dialect.CONTENT_TYPE
+
+    def reply_status_fault(self, h, status, dialect):
+        extra = {"WWW-Authenticate": 'Basic realm="vazedez"'} if status == 401 else None
+        if status == 500:
+            error = ServerError("Injected fault: HTTP status 500")
+            return self.reply(h, 500, *self.encode_error(error, dialect))
+        return self.reply(h, status, f"Injected fault: HTTP status {status}\n".encode(), "text/plain", extra=extra)
+
+    def record(self, h, dialect, kind, request, user, fault):
+        entry = {"time": time.time(), "path": h.path, "dialect": dialect, "request": kind, "user": user,
+                 "fault": fault.kind if fault else None, "body": _journal_body(request),
+                 "headers": {k: v for k, v in h.headers.items() if k.lower() != "authorization"}}
+        with self.journal_lock:
+            self.journal.append(entry)
+        if self.log:
+            self.log.info("%s %s%s", dialect, kind, f" (fault {fault.kind})" if fault else "")
+
+    @staticmethod
+    def reply(h, status, data, content_type, extra=None):
+        h.send_response(status)
+        h.send_header("Content-Type", content_type)
+        h.send_header("Content-Length", str(len(data)))
+        for key, value in (extra or {}).items():
+            h.send_header(key, value)
+        h.end_headers()
+        if h.command != "HEAD":
+            h.wfile.write(data)
+
+    # --- control ---------------------------------------------------------------------
+
+    def control(self, h, body):
+        """POST /_control with {"action": ...}: fault (with "spec"), clear-faults, journal,
+        clear-journal, sql (with "sql"), reject-typed-parameters (with "on"), status."""
+        try:
+            command = json.loads(body or b"{}") if h.command == "POST" else {"action": "status"}
+            answer = self.control_action(command)
+            status = 200
+        except (ValueError, KeyError, TypeError, ServerError) as e:
+            answer, status = {"error": str(e)}, 400
+        self.reply(h, status, json.dumps(answer).encode(), "application/json")
+
+    def control_action(self, command):
+        action = command.get("action")
+        if action == "fault":
+            specs = command["spec"] if isinstance(command["spec"], list) else [command["spec"]]
+            for spec in specs:
+                self.faults.add(faults_module.parse(spec))
+            return {"faults": self.faults.pending()}
+        if action == "clear-faults":
+            self.faults.clear()
+            return {"faults": []}
+        if action == "journal":
+            with self.journal_lock:
+                return {"journal": list(self.journal)}
+        if action == "clear-journal":
+            with self.journal_lock:
+                self.journal.clear()
+            return {"journal": []}
+        if action == "sql":
+            self.engine.run_script(command["sql"])
+            return {"ok": True}
+        if action == "reject-typed-parameters":
+            self.settings.reject_typed_parameters = bool(command.get("on", True))
+            return {"reject-typed-parameters": self.settings.reject_typed_parameters}
+        if action == "status":
+            speed = self.engine.speed
+            return {"dialects": list(self.settings.dialects), "faults": self.faults.pending(),
+                    "connections": sorted(self.engine.connections), "statements": len(self.engine.statements),
+                    "speed_frames_encoded": len(speed.cache) if speed else 0}
+        raise ValueError(f"unknown action {action!r}")
+
+
+def _journal_body(request):
+    if request is None:
+        return None
+    return json.loads(json_dialect.write(request))
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "VazedezQueryServer/1.0"
+
+    def read_body(self):
+        if getattr(self, "_body", None) is not None:
+            return self._body
+        length = int(self.headers.get("Content-Length") or 0)
+        self._body = self.rfile.read(length) if length > 0 else b""
+        return self._body
+
+    def drop(self):
+        self.close_connection = True
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+    def _serve(self):
+        self._body = None
+        self.server.app.serve(self)
+
+    do_POST = do_GET = do_PUT = do_DELETE = do_HEAD = _serve
+
+    def log_message(self, format, *args):
+        if self.server.app.log:
+            self.server.app.log.debug("%s " + format, self.address_string(), *args)
+
+
+class QueryServer(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, app, port=0, tls_context=None):
+        self.app = app
+        self.tls_context = tls_context
+        super().__init__(("127.0.0.1", port), Handler)
+        app.server_address = f"127.0.0.1:{self.server_port}"
+
+    def finish_request(self, request, client_address):
+        # The TLS handshake runs on the connection's own thread, so a slow client holds up no one.
+        if self.tls_context is None:
+            return super().finish_request(request, client_address)
+        try:
+            request = self.tls_context.wrap_socket(request, server_side=True)
+        except (ssl.SSLError, OSError):
+            return None
+        try:
+            return super().finish_request(request, client_address)
+        finally:
+            request.close()
+
+
+def tls_context(certificate, key=None):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    return context

@@ -67,6 +67,12 @@ Platform* Platform::GetInstance() noexcept
     return s_platform.load(std::memory_order_acquire);
 }
 
+int Platform::GetInitializeCount()
+{
+    const std::lock_guard<std::mutex> guard(StartLock());
+    return s_initCount;
+}
+
 Platform& Platform::Get()
 {
     if (Platform* platform = GetInstance())

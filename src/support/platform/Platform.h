@@ -24,6 +24,9 @@ public:
     // built without it convert through ICU directly.
     static Platform* GetInstance() noexcept;
 
+    // How many starts are not yet matched by a stop; 0 when no platform exists.
+    static int GetInitializeCount();
+
     // The platform, started on first use when nothing started it yet (it then lives to the end
     // of the process). For the operations that cannot do without it.
     static Platform& Get();

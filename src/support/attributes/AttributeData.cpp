@@ -1,0 +1,203 @@
+#include "support/attributes/AttributeData.h"
+
+#include "support/exceptions/InvalidArgumentException.h"
+#include "support/trace/TraceMacros.h"
+
+#include <string>
+
+namespace Orvane::Support
+{
+namespace
+{
+MessageParameters SourceParameters(int line)
+{
+    return {orvane_wstring("AttributeData"), orvane_wstring(std::to_string(line))};
+}
+
+template <typename Setter>
+std::unique_ptr<AttributeData> Make(Setter set)
+{
+    auto data = std::make_unique<AttributeData>();
+    set(*data);
+    return data;
+}
+} // namespace
+
+void AttributeData::ThrowWrongType(const char* getterName, int line) const
+{
+    MessageParameters msgParams = SourceParameters(line);
+    msgParams.insert(msgParams.begin(), orvane_wstring(getterName));
+    ORVANE_THROW(InvalidOperationException(SupportError(SI_ERR_INVALID_OPR), msgParams));
+}
+
+std::int16_t AttributeData::GetInt16Value() const
+{
+    if (m_type != ATTR_INT16)
+    {
+        ThrowWrongType("GetInt16Value", __LINE__);
+    }
+    return m_value.int16;
+}
+
+std::uint16_t AttributeData::GetUInt16Value() const
+{
+    if (m_type != ATTR_UINT16)
+    {
+        ThrowWrongType("GetUInt16Value", __LINE__);
+    }
+    return m_value.uint16;
+}
+
+std::int32_t AttributeData::GetInt32Value() const
+{
+    switch (m_type)
+    {
+    case ATTR_INT32: return m_value.int32;
+    case ATTR_INT16: return m_value.int16;
+    case ATTR_UINT16: return m_value.uint16;
+    default: ThrowWrongType("GetInt32Value", __LINE__);
+    }
+}
+
+std::uint32_t AttributeData::GetUInt32Value() const
+{
+    switch (m_type)
+    {
+    case ATTR_UINT32: return m_value.uint32;
+    case ATTR_UINT16: return m_value.uint16;
+    default: ThrowWrongType("GetUInt32Value", __LINE__);
+    }
+}
+
+std::intptr_t AttributeData::GetIntNativeValue() const
+{
+    switch (m_type)
+    {
+    case ATTR_INT_NATIVE: return m_value.intNative;
+    case ATTR_INT32: return GetInt32Value();
+    default: ThrowWrongType("GetIntNativeValue", __LINE__);
+    }
+}
+
+std::uintptr_t AttributeData::GetUIntNativeValue() const
+{
+    switch (m_type)
+    {
+    case ATTR_UINT_NATIVE: return m_value.uintNative;
+    case ATTR_UINT32: return GetUInt32Value();
+    default: ThrowWrongType("GetUIntNativeValue", __LINE__);
+    }
+}
+
+const orvane_wstring& AttributeData::GetWStringValue() const
+{
+    if (m_type != ATTR_WSTRING || m_string == nullptr)
+    {
+        ThrowWrongType("GetWStringValue", __LINE__);
+    }
+    return *m_string;
+}
+
+void* AttributeData::GetPointerValue() const
+{
+    if (m_type != ATTR_POINTER)
+    {
+        ThrowWrongType("GetPointerValue", __LINE__);
+    }
+    return m_value.pointer;
+}
+
+std::unique_ptr<AttributeData> AttributeData::Clone() const
+{
+    switch (m_type)
+    {
+    case ATTR_POINTER:
+    case ATTR_WSTRING:
+    case ATTR_INT32:
+    case ATTR_UINT32:
+    case ATTR_INT16:
+    case ATTR_UINT16:
+    case ATTR_INT_NATIVE:
+    case ATTR_UINT_NATIVE: break;
+    default: ORVANE_THROW(InvalidArgumentException(SupportError(SI_ERR_INVALID_ARG), SourceParameters(__LINE__)));
+    }
+    auto copy = std::make_unique<AttributeData>();
+    copy->m_type = m_type;
+    copy->m_value = m_value;
+    if (m_string != nullptr)
+    {
+        copy->m_string = std::make_unique<orvane_wstring>(*m_string);
+    }
+    return copy;
+}
+
+std::unique_ptr<AttributeData> MakeNewPointerAttributeData(void* value)
+{
+    return Make([value](AttributeData& d) {
+        d.m_type = ATTR_POINTER;
+        d.m_value.pointer = value;
+    });
+}
+
+std::unique_ptr<AttributeData> MakeNewWStringAttributeData(const orvane_wstring& value)
+{
+    return MakeNewWStringAttributeData(std::make_unique<orvane_wstring>(value));
+}
+
+std::unique_ptr<AttributeData> MakeNewWStringAttributeData(std::unique_ptr<orvane_wstring> value)
+{
+    // The string is held by its owner until the value exists, so a failed allocation frees it.
+    auto data = std::make_unique<AttributeData>();
+    data->m_type = ATTR_WSTRING;
+    data->m_string = std::move(value);
+    return data;
+}
+
+std::unique_ptr<AttributeData> MakeNewInt32AttributeData(std::int32_t value)
+{
+    return Make([value](AttributeData& d) {
+        d.m_type = ATTR_INT32;
+        d.m_value.int32 = value;
+    });
+}
+
+std::unique_ptr<AttributeData> MakeNewUInt32AttributeData(std::uint32_t value)
+{
+    return Make([value](AttributeData& d) {
+        d.m_type = ATTR_UINT32;
+        d.m_value.uint32 = value;
+    });
+}
+
+std::unique_ptr<AttributeData> MakeNewInt16AttributeData(std::int16_t value)
+{
+    return Make([value](AttributeData& d) {
+        d.m_type = ATTR_INT16;
+        d.m_value.int16 = value;
+    });
+}
+
+std::unique_ptr<AttributeData> MakeNewUInt16AttributeData(std::uint16_t value)
+{
+    return Make([value](AttributeData& d) {
+        d.m_type = ATTR_UINT16;
+        d.m_value.uint16 = value;
+    });
+}
+
+std::unique_ptr<AttributeData> MakeNewIntNativeAttributeData(std::intptr_t value)
+{
+    return Make([value](AttributeData& d) {
+        d.m_type = ATTR_INT_NATIVE;
+        d.m_value.intNative = value;
+    });
+}
+
+std::unique_ptr<AttributeData> MakeNewUIntNativeAttributeData(std::uintptr_t value)
+{
+    return Make([value](AttributeData& d) {
+        d.m_type = ATTR_UINT_NATIVE;
+        d.m_value.uintNative = value;
+    });
+}
+} // namespace Orvane::Support

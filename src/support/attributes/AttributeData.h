@@ -1,0 +1,82 @@
+// The tagged value of attribute and property tables: one type tag and one payload of pointer
+// width (pointers and native integers keep their real 64-bit width).
+#pragma once
+
+#include "support/platform/orvane_wstring.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Orvane::Support
+{
+enum AttributeType : std::int32_t
+{
+    ATTR_POINTER = 0,
+    ATTR_WSTRING = 2,
+    ATTR_INT32 = 3,
+    ATTR_UINT32 = 4,
+    ATTR_INT16 = 5,
+    ATTR_UINT16 = 6,
+    ATTR_INT_NATIVE = 7,
+    ATTR_UINT_NATIVE = 8,
+};
+
+class AttributeData
+{
+public:
+    // Tag ATTR_UINT32, value 0.
+    AttributeData() = default;
+    AttributeData(const AttributeData&) = delete;
+    AttributeData& operator=(const AttributeData&) = delete;
+
+    AttributeType GetType() const noexcept { return m_type; }
+
+    // Each getter accepts the tags listed beside it and throws InvalidOperationException otherwise.
+    std::int16_t GetInt16Value() const;              // INT16
+    std::uint16_t GetUInt16Value() const;            // UINT16
+    std::int32_t GetInt32Value() const;              // INT32, INT16 and UINT16 widened
+    std::uint32_t GetUInt32Value() const;            // UINT32, UINT16 widened
+    std::intptr_t GetIntNativeValue() const;         // INT_NATIVE, INT32
+    std::uintptr_t GetUIntNativeValue() const;       // UINT_NATIVE, UINT32
+    const orvane_wstring& GetWStringValue() const;   // WSTRING (still owned by the value)
+    void* GetPointerValue() const;                   // POINTER
+
+    // Same tag; an owned string is copied deeply.
+    std::unique_ptr<AttributeData> Clone() const;
+
+    friend std::unique_ptr<AttributeData> MakeNewPointerAttributeData(void* value);
+    friend std::unique_ptr<AttributeData> MakeNewWStringAttributeData(std::unique_ptr<orvane_wstring> value);
+    friend std::unique_ptr<AttributeData> MakeNewInt32AttributeData(std::int32_t value);
+    friend std::unique_ptr<AttributeData> MakeNewUInt32AttributeData(std::uint32_t value);
+    friend std::unique_ptr<AttributeData> MakeNewInt16AttributeData(std::int16_t value);
+    friend std::unique_ptr<AttributeData> MakeNewUInt16AttributeData(std::uint16_t value);
+    friend std::unique_ptr<AttributeData> MakeNewIntNativeAttributeData(std::intptr_t value);
+    friend std::unique_ptr<AttributeData> MakeNewUIntNativeAttributeData(std::uintptr_t value);
+
+private:
+    [[noreturn]] void ThrowWrongType(const char* getterName, int line) const;
+
+    AttributeType m_type = ATTR_UINT32;
+    union
+    {
+        void* pointer;
+        std::int32_t int32;
+        std::uint32_t uint32;
+        std::int16_t int16;
+        std::uint16_t uint16;
+        std::intptr_t intNative;
+        std::uintptr_t uintNative;
+    } m_value{.uintNative = 0};
+    std::unique_ptr<orvane_wstring> m_string; // the payload of ATTR_WSTRING
+};
+
+std::unique_ptr<AttributeData> MakeNewPointerAttributeData(void* value);
+std::unique_ptr<AttributeData> MakeNewWStringAttributeData(const orvane_wstring& value);
+std::unique_ptr<AttributeData> MakeNewWStringAttributeData(std::unique_ptr<orvane_wstring> value);
+std::unique_ptr<AttributeData> MakeNewInt32AttributeData(std::int32_t value);
+std::unique_ptr<AttributeData> MakeNewUInt32AttributeData(std::uint32_t value);
+std::unique_ptr<AttributeData> MakeNewInt16AttributeData(std::int16_t value);
+std::unique_ptr<AttributeData> MakeNewUInt16AttributeData(std::uint16_t value);
+std::unique_ptr<AttributeData> MakeNewIntNativeAttributeData(std::intptr_t value);
+std::unique_ptr<AttributeData> MakeNewUIntNativeAttributeData(std::uintptr_t value);
+} // namespace Orvane::Support

@@ -1,0 +1,197 @@
+#include "support/logging/EtwLogger.h"
+
+#include "support/logging/LoggerBase.h"
+#include "support/platform/Clock.h"
+#include "support/platform/ProcessInfo.h"
+#include "support/platform/threading/CriticalSection.h"
+#include "support/settings/OrvaneSettingReader.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace Orvane::Support
+{
+namespace
+{
+constexpr std::uint64_t KEYWORD_BIT_63 = 0x8000000000000000ull;
+constexpr EventDescriptor INFO_EVENT{0, 0, 16, 4, 0, 0, KEYWORD_BIT_63};
+constexpr EventDescriptor ERROR_EVENT{1, 0, 16, 2, 0, 0, KEYWORD_BIT_63};
+constexpr EventDescriptor FATAL_EVENT{2, 0, 16, 1, 0, 0, KEYWORD_BIT_63};
+constexpr EventDescriptor WARNING_EVENT{3, 0, 16, 3, 0, 0, KEYWORD_BIT_63};
+
+// The living loggers share one registration with the sink.
+struct Registration
+{
+    CriticalSection lock;
+    std::uint32_t livingLoggers = 0;
+    std::shared_ptr<IEventSink> sink;
+    std::atomic<const SQLGUID*> providerGuid{nullptr};
+};
+
+Registration& TheRegistration()
+{
+    static Registration registration;
+    return registration;
+}
+
+std::shared_ptr<IEventSink> CurrentSink(Registration& registration)
+{
+    if (registration.sink == nullptr)
+    {
+        registration.sink = CreateSyslogEventSink();
+    }
+    return registration.sink;
+}
+
+std::string Format(const char* format, va_list args)
+{
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0)
+    {
+        return {};
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    va_list formatArgs;
+    va_copy(formatArgs, args);
+    std::vsnprintf(buffer.data(), buffer.size(), format, formatArgs);
+    va_end(formatArgs);
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+} // namespace
+
+EtwLogger::EtwLogger()
+    : m_locale(OrvaneSettingReader::GetDriverLocale()), m_namespaceFilter(OrvaneSettingReader::GetLogNamespace()),
+      m_activityPrefix(u"00000000-0000-0000-0000-000000000000:"),
+      m_level(LogLevelFromString(OrvaneSettingReader::GetLogLevel()))
+{
+    Registration& registration = TheRegistration();
+    CriticalSectionLock lock(registration.lock);
+    m_sink = CurrentSink(registration);
+    if (registration.livingLoggers++ == 0)
+    {
+        m_sink->Register();
+    }
+}
+
+EtwLogger::~EtwLogger()
+{
+    Registration& registration = TheRegistration();
+    CriticalSectionLock lock(registration.lock);
+    if (--registration.livingLoggers == 0)
+    {
+        m_sink->Unregister();
+    }
+}
+
+void EtwLogger::SetProviderGuid(const SQLGUID* providerGuid)
+{
+    TheRegistration().providerGuid.store(providerGuid);
+}
+
+const SQLGUID* EtwLogger::GetProviderGuid()
+{
+    return TheRegistration().providerGuid.load();
+}
+
+void EtwLogger::SetEventSink(std::shared_ptr<IEventSink> sink)
+{
+    Registration& registration = TheRegistration();
+    CriticalSectionLock lock(registration.lock);
+    registration.sink = std::move(sink);
+}
+
+void EtwLogger::SetActivityId(const std::string& activityId)
+{
+    m_activityPrefix = orvane_wstring(activityId + ":").GetAsWString();
+}
+
+const EventDescriptor& EtwLogger::GetDebugEventDescriptor() const { return INFO_EVENT; }
+const EventDescriptor& EtwLogger::GetErrorEventDescriptor() const { return ERROR_EVENT; }
+const EventDescriptor& EtwLogger::GetFatalEventDescriptor() const { return FATAL_EVENT; }
+const EventDescriptor& EtwLogger::GetInfoEventDescriptor() const { return INFO_EVENT; }
+const EventDescriptor& EtwLogger::GetTraceEventDescriptor() const { return INFO_EVENT; }
+const EventDescriptor& EtwLogger::GetWarningEventDescriptor() const { return WARNING_EVENT; }
+
+void EtwLogger::Log(LogLevel level, const EventDescriptor& descriptor, const char* ns, const char* cls,
+                    const char* fn, const char* format, va_list args)
+{
+    if (LogFilterPasses(m_level, m_namespaceFilter, level, ns))
+    {
+        WriteEvent(descriptor, ns, cls, fn, format, args);
+    }
+}
+
+#define ORVANE_ETW_LOGGER_OPERATION(name, level, descriptor)                                              \
+    void EtwLogger::name(const char* ns, const char* cls, const char* fn, const char* format, ...)        \
+    {                                                                                                     \
+        va_list args;                                                                                     \
+        va_start(args, format);                                                                           \
+        Log(level, descriptor(), ns, cls, fn, format, args);                                              \
+        va_end(args);                                                                                     \
+    }
+
+ORVANE_ETW_LOGGER_OPERATION(LogFatal, LOG_LEVEL_FATAL, GetFatalEventDescriptor)
+ORVANE_ETW_LOGGER_OPERATION(LogError, LOG_LEVEL_ERROR, GetErrorEventDescriptor)
+ORVANE_ETW_LOGGER_OPERATION(LogWarning, LOG_LEVEL_WARNING, GetWarningEventDescriptor)
+ORVANE_ETW_LOGGER_OPERATION(LogInfo, LOG_LEVEL_INFO, GetInfoEventDescriptor)
+ORVANE_ETW_LOGGER_OPERATION(LogDebug, LOG_LEVEL_DEBUG, GetDebugEventDescriptor)
+ORVANE_ETW_LOGGER_OPERATION(LogTrace, LOG_LEVEL_TRACE, GetTraceEventDescriptor)
+#undef ORVANE_ETW_LOGGER_OPERATION
+
+void EtwLogger::LogFunctionEntrance(const char* ns, const char* cls, const char* fn)
+{
+    LogTrace(ns, cls, fn, "+++++ enter +++++");
+}
+
+void EtwLogger::LogError(const char* ns, const char* cls, const char* fn, ErrorException& exception)
+{
+    if (LogFilterPasses(m_level, m_namespaceFilter, LOG_LEVEL_ERROR, ns))
+    {
+        const std::string text = LogTextOfException(exception, m_locale);
+        LogError(ns, cls, fn, "%s", text.c_str());
+    }
+}
+
+void EtwLogger::WriteEvent(const EventDescriptor& descriptor, const char* ns, const char* cls, const char* fn,
+                           const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    WriteEvent(descriptor, ns, cls, fn, format, args);
+    va_end(args);
+}
+
+void EtwLogger::WriteEvent(const EventDescriptor& descriptor, const char*, const char* cls, const char* fn,
+                           const char* format, va_list args)
+{
+    const WallClockTime now = ReadWallClock();
+    const std::tm local = ToLocalTime(now.seconds);
+    char stamp[64];
+    const std::size_t stampLength = std::strftime(stamp, sizeof stamp, "%b %d %H:%M:%S", &local);
+    std::string line(stamp, stampLength);
+    line += " " + std::to_string(GetCurrentThreadNumber()) + " ";
+    for (const char* part : {cls, "::", fn, " "})
+    {
+        for (const char* p = part != nullptr ? part : ""; *p != '\0'; ++p)
+        {
+            line += *p == '%' ? std::string("%%") : std::string(1, *p);
+        }
+    }
+    line += format != nullptr ? format : "";
+    const std::string message = Format(line.c_str(), args);
+    const std::u16string payload = m_activityPrefix + orvane_wstring(message).GetAsWString();
+    if (m_sink->IsEnabled(descriptor.level) && m_sink->WriteEvent(descriptor, payload))
+    {
+        return;
+    }
+    std::fputs(orvane_wstring(m_activityPrefix).GetAsUTF8().c_str(), stderr);
+    std::fputs(message.c_str(), stderr);
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+}
+} // namespace Orvane::Support

@@ -1,0 +1,68 @@
+#include "support/platform/ModuleDirectory.h"
+
+#include "support/platform/threading/CriticalSection.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <memory>
+
+namespace Orvane::Support
+{
+namespace
+{
+struct ModuleDirectoryCache
+{
+    CriticalSection lock;
+    orvane_wstring directory; // null until computed
+};
+
+ModuleDirectoryCache& Cache()
+{
+    static ModuleDirectoryCache cache;
+    return cache;
+}
+
+struct FreeDeleter
+{
+    void operator()(char* p) const { std::free(p); }
+};
+} // namespace
+
+const orvane_wstring& GetModuleDirectory(const void* moduleHandle)
+{
+    ModuleDirectoryCache& cache = Cache();
+    CriticalSectionLock lock(cache.lock);
+    if (cache.directory.IsNull())
+    {
+        Dl_info info{};
+        if (moduleHandle != nullptr && ::dladdr(moduleHandle, &info) != 0 && info.dli_fname != nullptr)
+        {
+            // realpath sizes its own buffer, so no path is cut short.
+            const std::unique_ptr<char, FreeDeleter> full(::realpath(info.dli_fname, nullptr));
+            const std::string path = full != nullptr ? std::string(full.get()) : std::string(info.dli_fname);
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos)
+            {
+                cache.directory = orvane_wstring(path.substr(0, slash + 1));
+            }
+        }
+    }
+    static const orvane_wstring empty(std::string{});
+    return cache.directory.IsNull() ? empty : cache.directory;
+}
+
+bool IsRelativePath(const orvane_wstring& path)
+{
+    if (path.IsEmpty())
+    {
+        return true;
+    }
+    const char16_t first = path.GetBuffer()[0];
+    return first == u'.' || first != u'/';
+}
+
+bool IsRelativePath(const std::string& path)
+{
+    return path.empty() || path.front() == '.' || path.front() != '/';
+}
+} // namespace Orvane::Support

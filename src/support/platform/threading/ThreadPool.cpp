@@ -1,0 +1,292 @@
+#include "support/platform/threading/ThreadPool.h"
+
+#include "support/exceptions/ProductException.h"
+#include "support/logging/ILogger.h"
+#include "support/platform/threading/ConditionEvent.h"
+#include "support/trace/TraceMacros.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <list>
+#include <system_error>
+#include <thread>
+
+namespace Orvane::Support
+{
+namespace
+{
+struct Worker
+{
+    std::thread thread;
+    bool exited = false;  // WorkerMain has returned its last step
+    bool retired = false; // removed from the pool's counts by a stop; ends after its task
+};
+} // namespace
+
+// Everything the workers touch, so that a worker left behind by a stop can still finish safely
+// after the pool is gone. The ConditionEvent's lock guards all of it.
+struct ThreadPool::State
+{
+    std::deque<ITask*> queue;
+    std::uint32_t workerCount = 0;
+    std::uint32_t idleCount = 0;
+    ConditionEvent event;
+    std::condition_variable_any workerExited;
+    std::list<std::shared_ptr<Worker>> workers;
+    std::uint32_t maxWorkerCount = 0; // 0: no limit
+    bool stopping = false;
+    WorkerCallback callback = nullptr;
+    std::chrono::milliseconds stopTimeout = DEFAULT_STOP_TIMEOUT;
+    ILogger* logger = nullptr;
+};
+
+namespace
+{
+using State = ThreadPool::State;
+
+// Under the state's lock: the next task, or null when this worker is to end.
+ITask* GetNextTask(State& state, Worker& self)
+{
+    CriticalSectionLock lock(state.event);
+    if (self.retired)
+    {
+        return nullptr;
+    }
+    ++state.idleCount;
+    ITask* task = nullptr;
+    for (;;)
+    {
+        if (!state.queue.empty())
+        {
+            task = state.queue.front();
+            state.queue.pop_front();
+            break;
+        }
+        if (state.stopping)
+        {
+            --state.workerCount;
+            break;
+        }
+        state.event.Wait();
+    }
+    --state.idleCount;
+    return task;
+}
+
+void RunTask(ITask* task)
+{
+    try
+    {
+        task->Run();
+    }
+    catch (...)
+    {
+        // A task stores its own failures; one that escapes must not end the worker uncounted.
+        ORVANE_TRACE_ERROR("A task let an exception escape; it is dropped");
+    }
+}
+
+void WorkerMain(std::shared_ptr<State> state, std::shared_ptr<Worker> self)
+{
+    const ThreadPool::WorkerCallback callback = [&] {
+        CriticalSectionLock lock(state->event);
+        return state->callback;
+    }();
+    if (callback != nullptr)
+    {
+        callback(ThreadPool::WORKER_STARTS, nullptr);
+    }
+    while (ITask* task = GetNextTask(*state, *self))
+    {
+        RunTask(task);
+    }
+    if (callback != nullptr)
+    {
+        callback(ThreadPool::WORKER_ENDS, nullptr);
+    }
+    {
+        CriticalSectionLock lock(state->event);
+        self->exited = true;
+    }
+    state->workerExited.notify_all();
+}
+
+void ReportStuckWorkers(ILogger* logger, std::size_t count, std::chrono::milliseconds timeout)
+{
+    const long long milliseconds = timeout.count();
+    if (logger != nullptr)
+    {
+        logger->LogError("Orvane::Support", "ThreadPool", "StopAllWorkers",
+                         "%zu worker(s) still ran a task after %lld ms; left to end on their own", count,
+                         milliseconds);
+    }
+    else
+    {
+        std::fprintf(stderr, "ThreadPool::StopAllWorkers: %zu worker(s) still ran a task after %lld ms; left to end "
+                             "on their own\n",
+                     count, milliseconds);
+        std::fflush(stderr);
+    }
+    ORVANE_TRACE_ERROR("%zu worker(s) still ran a task after %lld ms", count, milliseconds);
+}
+} // namespace
+
+ThreadPool::ThreadPool() : m_state(std::make_shared<State>()) {}
+
+ThreadPool::~ThreadPool()
+{
+    StopAllWorkers(true);
+}
+
+void ThreadPool::PostTask(ITask* task)
+{
+    State& state = *m_state;
+    CriticalSectionLock lock(state.event);
+    state.queue.push_back(task);
+    if (state.idleCount == 0 && (state.maxWorkerCount == 0 || state.workerCount < state.maxWorkerCount))
+    {
+        auto worker = std::make_shared<Worker>();
+        try
+        {
+            worker->thread = std::thread(WorkerMain, m_state, worker);
+        }
+        catch (const std::system_error&)
+        {
+            // The task stays queued for a worker that a later post starts.
+            ORVANE_THROW(ProductException("ThreadCreationFailed"));
+        }
+        state.workers.push_back(std::move(worker));
+        ++state.workerCount;
+    }
+    else if (state.idleCount > 0)
+    {
+        state.event.SignalOne();
+    }
+}
+
+void ThreadPool::AddUser()
+{
+    CriticalSectionLock lock(m_userLock);
+    ++m_userCount;
+}
+
+void ThreadPool::RemoveUser()
+{
+    CriticalSectionLock lock(m_userLock);
+    if (m_userCount-- == 1)
+    {
+        StopAllWorkers(false);
+    }
+}
+
+void ThreadPool::StopAllWorkers(bool dropQueuedTasks)
+{
+    State& state = *m_state;
+    std::list<std::shared_ptr<Worker>> finished;
+    std::list<std::shared_ptr<Worker>> leftBehind;
+    ILogger* logger = nullptr;
+    std::chrono::milliseconds timeout{};
+    {
+        CriticalSectionLock lock(state.event);
+        state.stopping = true;
+        if (dropQueuedTasks)
+        {
+            state.queue.clear();
+        }
+        state.event.SignalAll();
+
+        // A task that stops the pool runs on a worker: that worker cannot wait for itself.
+        const std::thread::id caller = std::this_thread::get_id();
+        const auto othersExited = [&] {
+            for (const auto& worker : state.workers)
+            {
+                if (!worker->exited && worker->thread.get_id() != caller)
+                {
+                    return false;
+                }
+            }
+            return true;
+        };
+        timeout = state.stopTimeout;
+        state.workerExited.wait_for(state.event, timeout, othersExited);
+
+        for (auto it = state.workers.begin(); it != state.workers.end();)
+        {
+            auto next = std::next(it);
+            if ((*it)->exited)
+            {
+                finished.splice(finished.end(), state.workers, it);
+            }
+            else
+            {
+                (*it)->retired = true;
+                --state.workerCount;
+                leftBehind.splice(leftBehind.end(), state.workers, it);
+            }
+            it = next;
+        }
+        state.stopping = false;
+        logger = state.logger;
+    }
+    for (const auto& worker : finished)
+    {
+        worker->thread.join();
+    }
+    std::size_t stuck = 0;
+    for (const auto& worker : leftBehind)
+    {
+        if (worker->thread.get_id() != std::this_thread::get_id())
+        {
+            ++stuck;
+        }
+        worker->thread.detach();
+    }
+    if (stuck > 0)
+    {
+        ReportStuckWorkers(logger, stuck, timeout);
+    }
+}
+
+void ThreadPool::SetWorkerCallback(WorkerCallback callback)
+{
+    CriticalSectionLock lock(m_state->event);
+    m_state->callback = callback;
+}
+
+void ThreadPool::SetMaxWorkerCount(std::uint32_t maximum)
+{
+    CriticalSectionLock lock(m_state->event);
+    m_state->maxWorkerCount = maximum;
+}
+
+void ThreadPool::SetStopTimeout(std::chrono::milliseconds timeout)
+{
+    CriticalSectionLock lock(m_state->event);
+    m_state->stopTimeout = timeout;
+}
+
+void ThreadPool::SetLogger(ILogger* logger)
+{
+    CriticalSectionLock lock(m_state->event);
+    m_state->logger = logger;
+}
+
+std::int32_t ThreadPool::GetUserCount()
+{
+    CriticalSectionLock lock(m_userLock);
+    return m_userCount;
+}
+
+bool ThreadPool::IsStopping()
+{
+    CriticalSectionLock lock(m_state->event);
+    return m_state->stopping;
+}
+
+std::uint32_t ThreadPool::GetWorkerCount()
+{
+    CriticalSectionLock lock(m_state->event);
+    return m_state->workerCount;
+}
+} // namespace Orvane::Support

@@ -1,0 +1,60 @@
+// The process-wide pool of worker threads that runs the asynchronous ODBC calls. Workers start on
+// demand and live until the last user leaves; then every worker is joined. A task that never
+// returns does not hang the stop for ever: after a bounded wait its worker is left behind and an
+// error is logged.
+#pragma once
+
+#include "support/platform/threading/CriticalSection.h"
+#include "support/platform/threading/ITask.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace Orvane::Support
+{
+class ILogger;
+
+class ThreadPool
+{
+public:
+    // Called on each worker with event 0 when it starts and 1 when it ends; the second argument
+    // is always null.
+    using WorkerCallback = void (*)(int event, void* reserved);
+    static constexpr int WORKER_STARTS = 0;
+    static constexpr int WORKER_ENDS = 1;
+    static constexpr std::chrono::milliseconds DEFAULT_STOP_TIMEOUT{60000};
+
+    ThreadPool();
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+    // Tasks still queued are neither run nor deleted.
+    ~ThreadPool();
+
+    // Queues the task (not owned) and makes sure a worker takes it.
+    void PostTask(ITask* task);
+
+    void AddUser();
+    // The last user leaving stops every worker once the queue has drained.
+    void RemoveUser();
+
+    void SetWorkerCallback(WorkerCallback callback);
+    void SetMaxWorkerCount(std::uint32_t maximum);
+    void SetStopTimeout(std::chrono::milliseconds timeout);
+    // Where a stop reports a task that did not return in time (standard error when none).
+    void SetLogger(ILogger* logger);
+
+    std::int32_t GetUserCount();
+    bool IsStopping();
+    std::uint32_t GetWorkerCount();
+
+    struct State;
+
+private:
+    void StopAllWorkers(bool dropQueuedTasks);
+
+    std::shared_ptr<State> m_state; // shared with the workers
+    CriticalSection m_userLock;     // taken before the state's lock
+    std::int32_t m_userCount = 0;
+};
+} // namespace Orvane::Support

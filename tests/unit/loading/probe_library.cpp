@@ -1,0 +1,126 @@
+// Uses the foundation services the way the driver does between a load and an unload: start-up,
+// settings, a file logger, the thread pool and a joinable thread, then shutdown.
+#include "driver_support/LoggerFactory.h"
+#include "dsi/IMessageSource.h"
+#include "dsi/SharedSingletonManager.h"
+#include "support/platform/threading/Semaphore.h"
+#include "support/platform/threading/Thread.h"
+#include "support/settings/OrvaneSettingReader.h"
+
+#include <atomic>
+#include <cstdlib>
+
+using namespace Orvane;
+
+namespace
+{
+class ProbeMessageSource : public DSI::IMessageSource
+{
+public:
+    std::int32_t GetNativeErrorCode(const Support::orvane_wstring&, std::int32_t) override { return -1; }
+    void LoadMessage(const std::string&, const Support::orvane_wstring& key, std::int32_t,
+                     const std::vector<Support::orvane_wstring>&, Support::orvane_wstring& text,
+                     std::int32_t& nativeErrorCode) override
+    {
+        text = key;
+        nativeErrorCode = 1;
+    }
+    void LoadMessage(const std::string& locale, const Support::orvane_wstring& key, std::int32_t component,
+                     const std::vector<Support::orvane_wstring>& parameters, Support::orvane_wstring& text) override
+    {
+        std::int32_t code = 0;
+        LoadMessage(locale, key, component, parameters, text, code);
+    }
+    void LoadMessage(const std::string& locale, const Support::orvane_wstring& key, std::int32_t component,
+                     Support::orvane_wstring& text, std::int32_t& nativeErrorCode) override
+    {
+        LoadMessage(locale, key, component, {}, text, nativeErrorCode);
+    }
+    void LoadMessage(const std::string& locale, const Support::orvane_wstring& key, std::int32_t component,
+                     Support::orvane_wstring& text) override
+    {
+        LoadMessage(locale, key, component, {}, text);
+    }
+};
+
+class ProbeDriver : public DSI::DSIDriver
+{
+public:
+    std::shared_ptr<DSI::IMessageSource> GetMessageSource() override { return m_source; }
+
+private:
+    std::shared_ptr<DSI::IMessageSource> m_source = std::make_shared<ProbeMessageSource>();
+};
+
+std::unique_ptr<DSI::DSIDriver> MakeProbeDriver()
+{
+    return std::make_unique<ProbeDriver>();
+}
+
+class CountTask : public Support::ITask
+{
+public:
+    void Run() override { done.Release(); }
+    Support::Semaphore done;
+};
+
+class TickThread : public Support::Thread
+{
+public:
+    ~TickThread() override
+    {
+        Stop();
+        Join();
+    }
+
+protected:
+    void Run() override
+    {
+        while (IsRunning())
+        {
+            m_wake.Wait(Support::Semaphore::INFINITE_WAIT);
+        }
+    }
+    void OnStop() override { m_wake.Release(); }
+
+private:
+    Support::Semaphore m_wake;
+};
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int orvane_probe_run()
+{
+    DSI::SharedSingletonManager::SetDriverFactory(&MakeProbeDriver);
+    DSI::SharedSingletonManager::Initialize();
+    DSI::SharedSingletonManager::Initialize();
+    if (const char* ini = std::getenv("ORVANE_PROBE_INI"))
+    {
+        Support::OrvaneSettingReader::SetIniFileName(Support::orvane_wstring(ini));
+    }
+    {
+        std::unique_ptr<Support::ILogger> logger = DriverSupport::CreateLogger(Support::orvane_wstring("probe.log"));
+        logger->LogError("Orvane::Probe", "Probe", "Run", "probe line %d", 1);
+    }
+    Support::ThreadPool* pool = DSI::SharedSingletonManager::GetThreadPool();
+    pool->AddUser();
+    CountTask tasks[4];
+    for (CountTask& task : tasks)
+    {
+        pool->PostTask(&task);
+    }
+    for (CountTask& task : tasks)
+    {
+        if (!task.done.Wait(5000))
+        {
+            return 1;
+        }
+    }
+    pool->RemoveUser();
+    {
+        TickThread thread;
+        thread.Start();
+    }
+    DSI::SharedSingletonManager::Uninitialize();
+    DSI::SharedSingletonManager::Uninitialize();
+    return DSI::SharedSingletonManager::GetInitializeCount();
+}

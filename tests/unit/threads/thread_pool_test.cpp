@@ -1,0 +1,204 @@
+#include "support/platform/threading/Semaphore.h"
+#include "support/platform/threading/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <dirent.h>
+#include <thread>
+#include <vector>
+
+using namespace Orvane::Support;
+
+namespace
+{
+// Signals when it runs and, when gated, waits to be let go.
+class GateTask : public ITask
+{
+public:
+    explicit GateTask(bool gated = false) : m_gated(gated) {}
+    void Run() override
+    {
+        ++runs;
+        started.Release();
+        if (m_gated)
+        {
+            gate.Wait(Semaphore::INFINITE_WAIT);
+        }
+        done.Release();
+    }
+    std::atomic<int> runs{0};
+    Semaphore started;
+    Semaphore gate;
+    Semaphore done;
+
+private:
+    bool m_gated;
+};
+
+int ThreadCount()
+{
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/task"))
+    {
+        while (dirent* entry = ::readdir(dir))
+        {
+            count += entry->d_name[0] != '.';
+        }
+        ::closedir(dir);
+    }
+    return count;
+}
+
+std::atomic<int> g_starts{0};
+std::atomic<int> g_ends{0};
+void CountingCallback(int event, void* reserved)
+{
+    EXPECT_EQ(reserved, nullptr);
+    ++(event == ThreadPool::WORKER_STARTS ? g_starts : g_ends);
+}
+} // namespace
+
+TEST(ThreadPool, OneTaskStartsOneWorkerAndAnIdleWorkerIsReused)
+{
+    ThreadPool pool;
+    pool.AddUser();
+    GateTask first;
+    pool.PostTask(&first);
+    ASSERT_TRUE(first.done.Wait(5000));
+    EXPECT_EQ(pool.GetWorkerCount(), 1u);
+    // Let the worker reach its fetch step before the second post.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    GateTask second;
+    pool.PostTask(&second);
+    ASSERT_TRUE(second.done.Wait(5000));
+    EXPECT_EQ(pool.GetWorkerCount(), 1u);
+    pool.RemoveUser();
+}
+
+TEST(ThreadPool, TasksPostedWhileTheWorkerIsBusyStartMoreWorkers)
+{
+    ThreadPool pool;
+    pool.AddUser();
+    GateTask busy(true);
+    pool.PostTask(&busy);
+    ASSERT_TRUE(busy.started.Wait(5000));
+    GateTask a(true);
+    GateTask b(true);
+    pool.PostTask(&a);
+    pool.PostTask(&b);
+    EXPECT_EQ(pool.GetWorkerCount(), 3u);
+    for (GateTask* task : {&busy, &a, &b})
+    {
+        task->gate.Release();
+    }
+    pool.RemoveUser();
+    EXPECT_EQ(a.runs + b.runs + busy.runs, 3);
+}
+
+TEST(ThreadPool, LastUserLeavingRunsTheQueueAndJoinsEveryWorker)
+{
+    const int before = ThreadCount();
+    ThreadPool pool;
+    pool.AddUser();
+    pool.AddUser();
+    std::vector<GateTask> tasks(8);
+    for (GateTask& task : tasks)
+    {
+        pool.PostTask(&task);
+    }
+    pool.RemoveUser(); // 2 -> 1 stops nothing
+    EXPECT_GT(pool.GetWorkerCount(), 0u);
+    pool.RemoveUser(); // 1 -> 0 stops every worker after the queue has run
+    for (GateTask& task : tasks)
+    {
+        EXPECT_EQ(task.runs, 1);
+    }
+    EXPECT_EQ(pool.GetWorkerCount(), 0u);
+    EXPECT_FALSE(pool.IsStopping());
+    EXPECT_EQ(ThreadCount(), before);
+
+    // The pool is usable again after a stop.
+    pool.AddUser();
+    GateTask again;
+    pool.PostTask(&again);
+    ASSERT_TRUE(again.done.Wait(5000));
+    EXPECT_EQ(pool.GetWorkerCount(), 1u);
+    pool.RemoveUser();
+}
+
+TEST(ThreadPool, DestroyingThePoolDropsQueuedTasksUnrun)
+{
+    GateTask busy(true);
+    GateTask queued;
+    std::thread release;
+    {
+        ThreadPool pool;
+        pool.SetMaxWorkerCount(1);
+        pool.PostTask(&busy);
+        ASSERT_TRUE(busy.started.Wait(5000));
+        pool.PostTask(&queued);
+        release = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            busy.gate.Release();
+        });
+    }
+    release.join();
+    EXPECT_EQ(queued.runs, 0);
+}
+
+TEST(ThreadPool, WorkerCallbackSeesEachStartAndEnd)
+{
+    g_starts = 0;
+    g_ends = 0;
+    ThreadPool pool;
+    pool.SetWorkerCallback(&CountingCallback);
+    pool.AddUser();
+    GateTask a(true);
+    GateTask b;
+    pool.PostTask(&a);
+    ASSERT_TRUE(a.started.Wait(5000));
+    pool.PostTask(&b);
+    ASSERT_TRUE(b.done.Wait(5000));
+    a.gate.Release();
+    pool.RemoveUser();
+    EXPECT_EQ(g_starts, 2);
+    EXPECT_EQ(g_ends, 2);
+}
+
+TEST(ThreadPool, StopGivesUpOnATaskThatDoesNotReturnAndLogs)
+{
+    GateTask stuck(true);
+    {
+        ThreadPool pool;
+        pool.SetStopTimeout(std::chrono::milliseconds(50));
+        pool.AddUser();
+        pool.PostTask(&stuck);
+        ASSERT_TRUE(stuck.started.Wait(5000));
+        testing::internal::CaptureStderr();
+        pool.RemoveUser(); // returns after the bounded wait instead of hanging
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("still ran a task"), std::string::npos);
+        EXPECT_EQ(pool.GetWorkerCount(), 0u);
+    }
+    // The worker left behind ends on its own once its task returns, after the pool is gone.
+    stuck.gate.Release();
+    ASSERT_TRUE(stuck.done.Wait(5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+TEST(ThreadPool, ATaskThatThrowsDoesNotEndItsWorker)
+{
+    struct ThrowingTask : ITask
+    {
+        void Run() override { throw 42; }
+    } throwing;
+    ThreadPool pool;
+    pool.AddUser();
+    pool.PostTask(&throwing);
+    GateTask after;
+    pool.PostTask(&after);
+    ASSERT_TRUE(after.done.Wait(5000));
+    pool.RemoveUser();
+    EXPECT_EQ(pool.GetWorkerCount(), 0u);
+}

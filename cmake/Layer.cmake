@@ -26,5 +26,18 @@ function(orvane_unit_tests name dir)
   add_executable(${name} ${_sources})
   orvane_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "unit;${T_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS unit)
+  if(T_LABELS)
+    orvane_add_test_labels(${name} ${T_LABELS})
+  endif()
+endfunction()
+
+# Adds labels to every test discovered in a GoogleTest binary. Discovery passes properties on as a
+# flat list, so the extra labels are set by a script that runs after the discovered tests load.
+function(orvane_add_test_labels name)
+  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${_script} "foreach(_test IN LISTS ${name}_TESTS)\n"
+                        "  set_tests_properties(\"\${_test}\" PROPERTIES LABELS \"unit;${ARGN}\")\n"
+                        "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
 endfunction()

@@ -18,7 +18,8 @@ std::unique_ptr<Support::ILogger> CreateLogger(const Support::orvane_wstring& fi
 
 bool IsEtwLogging()
 {
-    return Support::OrvaneSettingReader::GetLogType() == "ETW" && Support::EtwLogger::GetProviderGuid() != nullptr;
+    return Support::OrvaneSettingReader::GetLogType() == "ETW" &&
+           Support::EtwLogger::GetProviderGuid() != nullptr;
 }
 
 void SetEtwProviderGuid(const SQLGUID* providerGuid)

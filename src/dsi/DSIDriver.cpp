@@ -49,7 +49,8 @@ Support::orvane_wstring DSIDriver::GetLogFilePrefix()
     if (!cache.built)
     {
         const Support::orvane_wstring separator("_");
-        cache.prefix = Support::GetCurrentUserName() + separator + Support::GetCurrentProcessIdString() + separator;
+        cache.prefix =
+            Support::GetCurrentUserName() + separator + Support::GetCurrentProcessIdString() + separator;
         cache.built = true;
     }
     return cache.prefix;

@@ -33,7 +33,8 @@ StartUp& TheStartUp()
 
 void Start(StartUp& startUp)
 {
-    Support::OrvaneSettingReader::Initialize(Support::orvane_wstring(std::string{}), Support::orvane_wstring("Driver"));
+    Support::OrvaneSettingReader::Initialize(Support::orvane_wstring(std::string{}),
+                                             Support::orvane_wstring("Driver"));
     Support::LookUpStepKey();
     if (startUp.factory != nullptr)
     {
@@ -43,7 +44,8 @@ void Start(StartUp& startUp)
     startUp.platformInfo = std::make_unique<Support::PlatformInfo>();
     startUp.threadPool.reset();
     startUp.threadPool = std::make_unique<Support::ThreadPool>();
-    startUp.threadPool->SetWorkerCallback(startUp.driver != nullptr ? startUp.driver->GetWorkerCallback() : nullptr);
+    startUp.threadPool->SetWorkerCallback(startUp.driver != nullptr ? startUp.driver->GetWorkerCallback()
+                                                                    : nullptr);
 }
 
 void Stop(StartUp& startUp)

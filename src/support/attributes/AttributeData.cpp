@@ -14,8 +14,7 @@ MessageParameters SourceParameters(int line)
     return {orvane_wstring("AttributeData"), orvane_wstring(std::to_string(line))};
 }
 
-template <typename Setter>
-std::unique_ptr<AttributeData> Make(Setter set)
+template <typename Setter> std::unique_ptr<AttributeData> Make(Setter set)
 {
     auto data = std::make_unique<AttributeData>();
     set(*data);
@@ -52,10 +51,14 @@ std::int32_t AttributeData::GetInt32Value() const
 {
     switch (m_type)
     {
-    case ATTR_INT32: return m_value.int32;
-    case ATTR_INT16: return m_value.int16;
-    case ATTR_UINT16: return m_value.uint16;
-    default: ThrowWrongType("GetInt32Value", __LINE__);
+    case ATTR_INT32:
+        return m_value.int32;
+    case ATTR_INT16:
+        return m_value.int16;
+    case ATTR_UINT16:
+        return m_value.uint16;
+    default:
+        ThrowWrongType("GetInt32Value", __LINE__);
     }
 }
 
@@ -63,9 +66,12 @@ std::uint32_t AttributeData::GetUInt32Value() const
 {
     switch (m_type)
     {
-    case ATTR_UINT32: return m_value.uint32;
-    case ATTR_UINT16: return m_value.uint16;
-    default: ThrowWrongType("GetUInt32Value", __LINE__);
+    case ATTR_UINT32:
+        return m_value.uint32;
+    case ATTR_UINT16:
+        return m_value.uint16;
+    default:
+        ThrowWrongType("GetUInt32Value", __LINE__);
     }
 }
 
@@ -73,9 +79,12 @@ std::intptr_t AttributeData::GetIntNativeValue() const
 {
     switch (m_type)
     {
-    case ATTR_INT_NATIVE: return m_value.intNative;
-    case ATTR_INT32: return GetInt32Value();
-    default: ThrowWrongType("GetIntNativeValue", __LINE__);
+    case ATTR_INT_NATIVE:
+        return m_value.intNative;
+    case ATTR_INT32:
+        return GetInt32Value();
+    default:
+        ThrowWrongType("GetIntNativeValue", __LINE__);
     }
 }
 
@@ -83,9 +92,12 @@ std::uintptr_t AttributeData::GetUIntNativeValue() const
 {
     switch (m_type)
     {
-    case ATTR_UINT_NATIVE: return m_value.uintNative;
-    case ATTR_UINT32: return GetUInt32Value();
-    default: ThrowWrongType("GetUIntNativeValue", __LINE__);
+    case ATTR_UINT_NATIVE:
+        return m_value.uintNative;
+    case ATTR_UINT32:
+        return GetUInt32Value();
+    default:
+        ThrowWrongType("GetUIntNativeValue", __LINE__);
     }
 }
 
@@ -118,8 +130,10 @@ std::unique_ptr<AttributeData> AttributeData::Clone() const
     case ATTR_INT16:
     case ATTR_UINT16:
     case ATTR_INT_NATIVE:
-    case ATTR_UINT_NATIVE: break;
-    default: ORVANE_THROW(InvalidArgumentException(SupportError(SI_ERR_INVALID_ARG), SourceParameters(__LINE__)));
+    case ATTR_UINT_NATIVE:
+        break;
+    default:
+        ORVANE_THROW(InvalidArgumentException(SupportError(SI_ERR_INVALID_ARG), SourceParameters(__LINE__)));
     }
     auto copy = std::make_unique<AttributeData>();
     copy->m_type = m_type;
@@ -133,10 +147,12 @@ std::unique_ptr<AttributeData> AttributeData::Clone() const
 
 std::unique_ptr<AttributeData> MakeNewPointerAttributeData(void* value)
 {
-    return Make([value](AttributeData& d) {
-        d.m_type = ATTR_POINTER;
-        d.m_value.pointer = value;
-    });
+    return Make(
+        [value](AttributeData& d)
+        {
+            d.m_type = ATTR_POINTER;
+            d.m_value.pointer = value;
+        });
 }
 
 std::unique_ptr<AttributeData> MakeNewWStringAttributeData(const orvane_wstring& value)
@@ -155,49 +171,61 @@ std::unique_ptr<AttributeData> MakeNewWStringAttributeData(std::unique_ptr<orvan
 
 std::unique_ptr<AttributeData> MakeNewInt32AttributeData(std::int32_t value)
 {
-    return Make([value](AttributeData& d) {
-        d.m_type = ATTR_INT32;
-        d.m_value.int32 = value;
-    });
+    return Make(
+        [value](AttributeData& d)
+        {
+            d.m_type = ATTR_INT32;
+            d.m_value.int32 = value;
+        });
 }
 
 std::unique_ptr<AttributeData> MakeNewUInt32AttributeData(std::uint32_t value)
 {
-    return Make([value](AttributeData& d) {
-        d.m_type = ATTR_UINT32;
-        d.m_value.uint32 = value;
-    });
+    return Make(
+        [value](AttributeData& d)
+        {
+            d.m_type = ATTR_UINT32;
+            d.m_value.uint32 = value;
+        });
 }
 
 std::unique_ptr<AttributeData> MakeNewInt16AttributeData(std::int16_t value)
 {
-    return Make([value](AttributeData& d) {
-        d.m_type = ATTR_INT16;
-        d.m_value.int16 = value;
-    });
+    return Make(
+        [value](AttributeData& d)
+        {
+            d.m_type = ATTR_INT16;
+            d.m_value.int16 = value;
+        });
 }
 
 std::unique_ptr<AttributeData> MakeNewUInt16AttributeData(std::uint16_t value)
 {
-    return Make([value](AttributeData& d) {
-        d.m_type = ATTR_UINT16;
-        d.m_value.uint16 = value;
-    });
+    return Make(
+        [value](AttributeData& d)
+        {
+            d.m_type = ATTR_UINT16;
+            d.m_value.uint16 = value;
+        });
 }
 
 std::unique_ptr<AttributeData> MakeNewIntNativeAttributeData(std::intptr_t value)
 {
-    return Make([value](AttributeData& d) {
-        d.m_type = ATTR_INT_NATIVE;
-        d.m_value.intNative = value;
-    });
+    return Make(
+        [value](AttributeData& d)
+        {
+            d.m_type = ATTR_INT_NATIVE;
+            d.m_value.intNative = value;
+        });
 }
 
 std::unique_ptr<AttributeData> MakeNewUIntNativeAttributeData(std::uintptr_t value)
 {
-    return Make([value](AttributeData& d) {
-        d.m_type = ATTR_UINT_NATIVE;
-        d.m_value.uintNative = value;
-    });
+    return Make(
+        [value](AttributeData& d)
+        {
+            d.m_type = ATTR_UINT_NATIVE;
+            d.m_value.uintNative = value;
+        });
 }
 } // namespace Orvane::Support

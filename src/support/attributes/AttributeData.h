@@ -32,14 +32,14 @@ public:
     AttributeType GetType() const noexcept { return m_type; }
 
     // Each getter accepts the tags listed beside it and throws InvalidOperationException otherwise.
-    std::int16_t GetInt16Value() const;              // INT16
-    std::uint16_t GetUInt16Value() const;            // UINT16
-    std::int32_t GetInt32Value() const;              // INT32, INT16 and UINT16 widened
-    std::uint32_t GetUInt32Value() const;            // UINT32, UINT16 widened
-    std::intptr_t GetIntNativeValue() const;         // INT_NATIVE, INT32
-    std::uintptr_t GetUIntNativeValue() const;       // UINT_NATIVE, UINT32
-    const orvane_wstring& GetWStringValue() const;   // WSTRING (still owned by the value)
-    void* GetPointerValue() const;                   // POINTER
+    std::int16_t GetInt16Value() const;            // INT16
+    std::uint16_t GetUInt16Value() const;          // UINT16
+    std::int32_t GetInt32Value() const;            // INT32, INT16 and UINT16 widened
+    std::uint32_t GetUInt32Value() const;          // UINT32, UINT16 widened
+    std::intptr_t GetIntNativeValue() const;       // INT_NATIVE, INT32
+    std::uintptr_t GetUIntNativeValue() const;     // UINT_NATIVE, UINT32
+    const orvane_wstring& GetWStringValue() const; // WSTRING (still owned by the value)
+    void* GetPointerValue() const;                 // POINTER
 
     // Same tag; an owned string is copied deeply.
     std::unique_ptr<AttributeData> Clone() const;

@@ -11,8 +11,7 @@ namespace Orvane::Support
 namespace
 {
 // Decimal text to an integer type; failures are the number converter's exceptions.
-template <typename T>
-T ParseDecimal(const orvane_wstring& text)
+template <typename T> T ParseDecimal(const orvane_wstring& text)
 {
     const std::string digits = text.GetAsUTF8();
     const MessageParameters msgParams{text};
@@ -67,7 +66,8 @@ bool Variant::GetBoolValue() const
     switch (m_type)
     {
     case VARIANT_WSTRING:
-    case VARIANT_STRING: {
+    case VARIANT_STRING:
+    {
         if (m_text.IsEmpty())
         {
             return false;
@@ -85,14 +85,18 @@ bool Variant::GetBoolValue() const
             case u'F':
             case u'N':
             case u'f':
-            case u'n': return false;
-            default: break;
+            case u'n':
+                return false;
+            default:
+                break;
             }
         }
         return true;
     }
-    case VARIANT_NULL: return false;
-    default: return !m_text.IsEmpty() && m_text.GetBuffer()[0] != u'0';
+    case VARIANT_NULL:
+        return false;
+    default:
+        return !m_text.IsEmpty() && m_text.GetBuffer()[0] != u'0';
     }
 }
 

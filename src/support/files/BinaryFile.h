@@ -17,7 +17,10 @@ public:
     bool Flush() override { return m_file.Flush(); }
     const orvane_wstring& GetFileName() const override { return m_fileName; }
     std::int64_t GetPosition() override { return m_file.GetPosition(); }
-    std::uint64_t Read(void* buffer, std::uint64_t byteCount) override { return m_file.Read(buffer, byteCount); }
+    std::uint64_t Read(void* buffer, std::uint64_t byteCount) override
+    {
+        return m_file.Read(buffer, byteCount);
+    }
     bool Reopen(int openMode) override;
     std::int64_t Seek(std::int64_t offset, unsigned origin) override { return m_file.Seek(offset, origin); }
     std::uint64_t Write(const void* buffer, std::uint64_t byteCount) override

@@ -15,13 +15,20 @@ int GetOpenFlags(int openMode, FileKind kind)
     const bool text = kind == FileKind::Text;
     switch (openMode)
     {
-    case OPEN_READ: return O_RDONLY;
-    case OPEN_WRITE_TRUNCATE: return O_WRONLY | O_CREAT | O_TRUNC;
-    case OPEN_WRITE_APPEND: return O_WRONLY | O_CREAT;
-    case OPEN_READ_WRITE: return O_RDWR;
-    case OPEN_READ_WRITE_CREATE: return text ? (O_RDWR | O_CREAT | O_TRUNC) : (O_RDWR | O_CREAT);
-    case OPEN_READ_WRITE_ALWAYS: return text ? (O_RDWR | O_CREAT) : (O_RDONLY | O_CREAT);
-    default: ORVANE_THROW(ProductException("UnrecognizedOpenMode"));
+    case OPEN_READ:
+        return O_RDONLY;
+    case OPEN_WRITE_TRUNCATE:
+        return O_WRONLY | O_CREAT | O_TRUNC;
+    case OPEN_WRITE_APPEND:
+        return O_WRONLY | O_CREAT;
+    case OPEN_READ_WRITE:
+        return O_RDWR;
+    case OPEN_READ_WRITE_CREATE:
+        return text ? (O_RDWR | O_CREAT | O_TRUNC) : (O_RDWR | O_CREAT);
+    case OPEN_READ_WRITE_ALWAYS:
+        return text ? (O_RDWR | O_CREAT) : (O_RDONLY | O_CREAT);
+    default:
+        ORVANE_THROW(ProductException("UnrecognizedOpenMode"));
     }
 }
 

@@ -82,9 +82,14 @@ std::int64_t PosixFile::Seek(std::int64_t offset, unsigned origin) noexcept
         }
         offset = -offset;
         break;
-    case SEEK_ORIGIN_BEGIN: whence = SEEK_SET; break;
-    case SEEK_ORIGIN_END: whence = SEEK_END; break;
-    default: break;
+    case SEEK_ORIGIN_BEGIN:
+        whence = SEEK_SET;
+        break;
+    case SEEK_ORIGIN_END:
+        whence = SEEK_END;
+        break;
+    default:
+        break;
     }
     const off_t position = ::lseek(m_fd, offset, whence);
     return position < 0 ? -1 : position;

@@ -9,8 +9,14 @@ namespace Orvane::Support
 namespace
 {
 // Both strerror_r forms: the GNU one returns its text, the XSI one fills the buffer.
-[[maybe_unused]] const char* ErrorText(char* result, const char*) { return result; }
-[[maybe_unused]] const char* ErrorText(int result, const char* buffer) { return result == 0 ? buffer : nullptr; }
+[[maybe_unused]] const char* ErrorText(char* result, const char*)
+{
+    return result;
+}
+[[maybe_unused]] const char* ErrorText(int result, const char* buffer)
+{
+    return result == 0 ? buffer : nullptr;
+}
 } // namespace
 
 orvane_wstring GetLastErrorMessage()

@@ -65,7 +65,8 @@ std::string Format(const char* format, va_list args)
 } // namespace
 
 EtwLogger::EtwLogger()
-    : m_locale(OrvaneSettingReader::GetDriverLocale()), m_namespaceFilter(OrvaneSettingReader::GetLogNamespace()),
+    : m_locale(OrvaneSettingReader::GetDriverLocale()),
+      m_namespaceFilter(OrvaneSettingReader::GetLogNamespace()),
       m_activityPrefix(u"00000000-0000-0000-0000-000000000000:"),
       m_level(LogLevelFromString(OrvaneSettingReader::GetLogLevel()))
 {
@@ -110,12 +111,30 @@ void EtwLogger::SetActivityId(const std::string& activityId)
     m_activityPrefix = orvane_wstring(activityId + ":").GetAsWString();
 }
 
-const EventDescriptor& EtwLogger::GetDebugEventDescriptor() const { return INFO_EVENT; }
-const EventDescriptor& EtwLogger::GetErrorEventDescriptor() const { return ERROR_EVENT; }
-const EventDescriptor& EtwLogger::GetFatalEventDescriptor() const { return FATAL_EVENT; }
-const EventDescriptor& EtwLogger::GetInfoEventDescriptor() const { return INFO_EVENT; }
-const EventDescriptor& EtwLogger::GetTraceEventDescriptor() const { return INFO_EVENT; }
-const EventDescriptor& EtwLogger::GetWarningEventDescriptor() const { return WARNING_EVENT; }
+const EventDescriptor& EtwLogger::GetDebugEventDescriptor() const
+{
+    return INFO_EVENT;
+}
+const EventDescriptor& EtwLogger::GetErrorEventDescriptor() const
+{
+    return ERROR_EVENT;
+}
+const EventDescriptor& EtwLogger::GetFatalEventDescriptor() const
+{
+    return FATAL_EVENT;
+}
+const EventDescriptor& EtwLogger::GetInfoEventDescriptor() const
+{
+    return INFO_EVENT;
+}
+const EventDescriptor& EtwLogger::GetTraceEventDescriptor() const
+{
+    return INFO_EVENT;
+}
+const EventDescriptor& EtwLogger::GetWarningEventDescriptor() const
+{
+    return WARNING_EVENT;
+}
 
 void EtwLogger::Log(LogLevel level, const EventDescriptor& descriptor, const char* ns, const char* cls,
                     const char* fn, const char* format, va_list args)
@@ -126,13 +145,13 @@ void EtwLogger::Log(LogLevel level, const EventDescriptor& descriptor, const cha
     }
 }
 
-#define ORVANE_ETW_LOGGER_OPERATION(name, level, descriptor)                                              \
-    void EtwLogger::name(const char* ns, const char* cls, const char* fn, const char* format, ...)        \
-    {                                                                                                     \
-        va_list args;                                                                                     \
-        va_start(args, format);                                                                           \
-        Log(level, descriptor(), ns, cls, fn, format, args);                                              \
-        va_end(args);                                                                                     \
+#define ORVANE_ETW_LOGGER_OPERATION(name, level, descriptor)                                                 \
+    void EtwLogger::name(const char* ns, const char* cls, const char* fn, const char* format, ...)           \
+    {                                                                                                        \
+        va_list args;                                                                                        \
+        va_start(args, format);                                                                              \
+        Log(level, descriptor(), ns, cls, fn, format, args);                                                 \
+        va_end(args);                                                                                        \
     }
 
 ORVANE_ETW_LOGGER_OPERATION(LogFatal, LOG_LEVEL_FATAL, GetFatalEventDescriptor)

@@ -30,15 +30,20 @@ public:
 
     const std::string& GetLocale() const override { return m_locale; }
     LogLevel GetLogLevel() const override { return m_level; }
-    void LogDebug(const char* ns, const char* cls, const char* fn, const char* format, ...) override ORVANE_LOG_FORMAT;
-    void LogError(const char* ns, const char* cls, const char* fn, const char* format, ...) override ORVANE_LOG_FORMAT;
+    void LogDebug(const char* ns, const char* cls, const char* fn, const char* format,
+                  ...) override ORVANE_LOG_FORMAT;
+    void LogError(const char* ns, const char* cls, const char* fn, const char* format,
+                  ...) override ORVANE_LOG_FORMAT;
     void LogError(const char* ns, const char* cls, const char* fn, ErrorException& exception) override;
-    void LogFatal(const char* ns, const char* cls, const char* fn, const char* format, ...) override ORVANE_LOG_FORMAT;
+    void LogFatal(const char* ns, const char* cls, const char* fn, const char* format,
+                  ...) override ORVANE_LOG_FORMAT;
     void LogFunctionEntrance(const char* ns, const char* cls, const char* fn) override;
-    void LogInfo(const char* ns, const char* cls, const char* fn, const char* format, ...) override ORVANE_LOG_FORMAT;
-    void LogTrace(const char* ns, const char* cls, const char* fn, const char* format, ...) override ORVANE_LOG_FORMAT;
-    void LogWarning(const char* ns, const char* cls, const char* fn, const char* format, ...) override
-        ORVANE_LOG_FORMAT;
+    void LogInfo(const char* ns, const char* cls, const char* fn, const char* format,
+                 ...) override ORVANE_LOG_FORMAT;
+    void LogTrace(const char* ns, const char* cls, const char* fn, const char* format,
+                  ...) override ORVANE_LOG_FORMAT;
+    void LogWarning(const char* ns, const char* cls, const char* fn, const char* format,
+                    ...) override ORVANE_LOG_FORMAT;
     void SetLocale(const std::string& locale) override { m_locale = locale; }
     void SetLogLevel(LogLevel level) override { m_level = level; }
 
@@ -49,14 +54,14 @@ public:
     virtual const EventDescriptor& GetInfoEventDescriptor() const;
     virtual const EventDescriptor& GetTraceEventDescriptor() const;
     virtual const EventDescriptor& GetWarningEventDescriptor() const;
-    virtual void WriteEvent(const EventDescriptor& descriptor, const char* ns, const char* cls, const char* fn,
-                            const char* format, va_list args);
-    virtual void WriteEvent(const EventDescriptor& descriptor, const char* ns, const char* cls, const char* fn,
-                            const char* format, ...) __attribute__((format(printf, 6, 7)));
+    virtual void WriteEvent(const EventDescriptor& descriptor, const char* ns, const char* cls,
+                            const char* fn, const char* format, va_list args);
+    virtual void WriteEvent(const EventDescriptor& descriptor, const char* ns, const char* cls,
+                            const char* fn, const char* format, ...) __attribute__((format(printf, 6, 7)));
 
 private:
-    void Log(LogLevel level, const EventDescriptor& descriptor, const char* ns, const char* cls, const char* fn,
-             const char* format, va_list args);
+    void Log(LogLevel level, const EventDescriptor& descriptor, const char* ns, const char* cls,
+             const char* fn, const char* format, va_list args);
 
     std::string m_locale;
     std::string m_namespaceFilter;

@@ -40,7 +40,8 @@ FileHandler::FileHandler(const orvane_wstring& path, std::uint32_t maximumSize, 
 {
     if (count == 0)
     {
-        const MessageParameters msgParams{orvane_wstring("FileHandler"), orvane_wstring(std::to_string(__LINE__))};
+        const MessageParameters msgParams{orvane_wstring("FileHandler"),
+                                          orvane_wstring(std::to_string(__LINE__))};
         ORVANE_THROW(InvalidArgumentException(SupportError(SI_ERR_INVALID_ARG), msgParams));
     }
     m_names = RotationNames(m_path, m_count);

@@ -27,27 +27,28 @@ void AppendLiteral(std::string& line, const char* text)
 } // namespace
 
 FileLogger::FileLogger(const orvane_wstring& fileName)
-    : m_fileHandler(std::make_unique<FileHandler>(orvane_wstring(OrvaneSettingReader::GetLogPath()) + fileName,
-                                                  ParseLogFileSize(OrvaneSettingReader::GetLogFileSize()),
-                                                  ParseLogFileCount(OrvaneSettingReader::GetLogFileCount())))
+    : m_fileHandler(
+          std::make_unique<FileHandler>(orvane_wstring(OrvaneSettingReader::GetLogPath()) + fileName,
+                                        ParseLogFileSize(OrvaneSettingReader::GetLogFileSize()),
+                                        ParseLogFileCount(OrvaneSettingReader::GetLogFileCount())))
 {
 }
 
-void FileLogger::FormatLogLine(LogLevel level, const char*, const char* cls, const char* fn, const char* format,
-                               std::string& line)
+void FileLogger::FormatLogLine(LogLevel level, const char*, const char* cls, const char* fn,
+                               const char* format, std::string& line)
 {
     FormatLogLine(ReadWallClock(), level, GetCurrentThreadNumber(), cls, fn, format, line);
 }
 
-void FileLogger::FormatLogLine(const WallClockTime& time, LogLevel level, unsigned long threadId, const char* cls,
-                               const char* fn, const char* format, std::string& line)
+void FileLogger::FormatLogLine(const WallClockTime& time, LogLevel level, unsigned long threadId,
+                               const char* cls, const char* fn, const char* format, std::string& line)
 {
     const std::tm local = ToLocalTime(time.seconds);
     char stamp[64];
     const std::size_t stampLength = std::strftime(stamp, sizeof stamp, "%b %d %H:%M:%S", &local);
     char tail[32];
-    std::snprintf(tail, sizeof tail, ".%03d %s %lu ", static_cast<int>(time.milliseconds % 1000), LogLevelText(level),
-                  threadId);
+    std::snprintf(tail, sizeof tail, ".%03d %s %lu ", static_cast<int>(time.milliseconds % 1000),
+                  LogLevelText(level), threadId);
     line.append(stamp, stampLength);
     AppendLiteral(line, tail);
     AppendLiteral(line, cls);
@@ -57,8 +58,8 @@ void FileLogger::FormatLogLine(const WallClockTime& time, LogLevel level, unsign
     line += format != nullptr ? format : "";
 }
 
-void FileLogger::LogMessage(LogLevel level, const char* ns, const char* cls, const char* fn, const char* format,
-                            va_list args)
+void FileLogger::LogMessage(LogLevel level, const char* ns, const char* cls, const char* fn,
+                            const char* format, va_list args)
 {
     std::string line;
     line.reserve(256);

@@ -19,12 +19,12 @@ public:
     explicit FileLogger(const orvane_wstring& fileName);
 
     // The line's format: time, level, thread id, class::function and the caller's format.
-    virtual void FormatLogLine(LogLevel level, const char* ns, const char* cls, const char* fn, const char* format,
-                               std::string& line);
+    virtual void FormatLogLine(LogLevel level, const char* ns, const char* cls, const char* fn,
+                               const char* format, std::string& line);
 
     // The same from given parts, for tests of the exact layout.
-    static void FormatLogLine(const WallClockTime& time, LogLevel level, unsigned long threadId, const char* cls,
-                              const char* fn, const char* format, std::string& line);
+    static void FormatLogLine(const WallClockTime& time, LogLevel level, unsigned long threadId,
+                              const char* cls, const char* fn, const char* format, std::string& line);
 
 protected:
     void LogMessage(LogLevel level, const char* ns, const char* cls, const char* fn, const char* format,

@@ -19,15 +19,20 @@ public:
 
     virtual const std::string& GetLocale() const = 0;
     virtual LogLevel GetLogLevel() const = 0;
-    virtual void LogDebug(const char* ns, const char* cls, const char* fn, const char* format, ...) ORVANE_LOG_FORMAT = 0;
-    virtual void LogError(const char* ns, const char* cls, const char* fn, const char* format, ...) ORVANE_LOG_FORMAT = 0;
+    virtual void LogDebug(const char* ns, const char* cls, const char* fn, const char* format,
+                          ...) ORVANE_LOG_FORMAT = 0;
+    virtual void LogError(const char* ns, const char* cls, const char* fn, const char* format,
+                          ...) ORVANE_LOG_FORMAT = 0;
     virtual void LogError(const char* ns, const char* cls, const char* fn, ErrorException& exception) = 0;
-    virtual void LogFatal(const char* ns, const char* cls, const char* fn, const char* format, ...) ORVANE_LOG_FORMAT = 0;
+    virtual void LogFatal(const char* ns, const char* cls, const char* fn, const char* format,
+                          ...) ORVANE_LOG_FORMAT = 0;
     virtual void LogFunctionEntrance(const char* ns, const char* cls, const char* fn) = 0;
-    virtual void LogInfo(const char* ns, const char* cls, const char* fn, const char* format, ...) ORVANE_LOG_FORMAT = 0;
-    virtual void LogTrace(const char* ns, const char* cls, const char* fn, const char* format, ...) ORVANE_LOG_FORMAT = 0;
-    virtual void LogWarning(const char* ns, const char* cls, const char* fn, const char* format, ...)
-        ORVANE_LOG_FORMAT = 0;
+    virtual void LogInfo(const char* ns, const char* cls, const char* fn, const char* format,
+                         ...) ORVANE_LOG_FORMAT = 0;
+    virtual void LogTrace(const char* ns, const char* cls, const char* fn, const char* format,
+                          ...) ORVANE_LOG_FORMAT = 0;
+    virtual void LogWarning(const char* ns, const char* cls, const char* fn, const char* format,
+                            ...) ORVANE_LOG_FORMAT = 0;
     virtual void SetLocale(const std::string& locale) = 0;
     virtual void SetLogLevel(LogLevel level) = 0;
 };

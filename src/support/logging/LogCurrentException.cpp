@@ -23,7 +23,8 @@ void LogCurrentException(ILogger* logger, const char* ns, const char* cls, const
     }
     catch (...)
     {
-        const std::string text = ErrorException::GetCurrentExceptionMessage(nullptr, std::string()).GetAsUTF8();
+        const std::string text =
+            ErrorException::GetCurrentExceptionMessage(nullptr, std::string()).GetAsUTF8();
         ORVANE_TRACE_ERROR("%s", text.c_str());
         logger->LogError(ns, cls, fn, "%s", text.c_str());
     }

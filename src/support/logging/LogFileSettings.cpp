@@ -20,12 +20,16 @@ double UnitMultiplier(char unit)
     switch (unit)
     {
     case 'K':
-    case 'k': return 1024.0;
+    case 'k':
+        return 1024.0;
     case 'M':
-    case 'm': return 1048576.0;
+    case 'm':
+        return 1048576.0;
     case 'G':
-    case 'g': return 1073741824.0;
-    default: return 0.0;
+    case 'g':
+        return 1073741824.0;
+    default:
+        return 0.0;
     }
 }
 } // namespace

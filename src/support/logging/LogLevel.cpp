@@ -15,7 +15,7 @@ struct LevelName
 };
 
 constexpr LevelName LEVEL_NAMES[] = {
-    {"Off", "0", LOG_LEVEL_OFF},        {"Fatal", "1", LOG_LEVEL_FATAL}, {"Error", "2", LOG_LEVEL_ERROR},
+    {"Off", "0", LOG_LEVEL_OFF},         {"Fatal", "1", LOG_LEVEL_FATAL}, {"Error", "2", LOG_LEVEL_ERROR},
     {"Warning", "3", LOG_LEVEL_WARNING}, {"Info", "4", LOG_LEVEL_INFO},   {"Debug", "5", LOG_LEVEL_DEBUG},
     {"Trace", "6", LOG_LEVEL_TRACE},
 };

@@ -22,13 +22,15 @@ bool LogFilterPasses(LogLevel loggerLevel, const std::string& filter, LogLevel l
 std::string LogTextOfException(ErrorException& exception, const std::string& locale)
 {
     const std::shared_ptr<DSI::IMessageSource> source = GetRegisteredMessageSource();
-    const orvane_wstring text = source != nullptr ? exception.GetMessageText(source.get(), locale) : exception.ToString();
+    const orvane_wstring text =
+        source != nullptr ? exception.GetMessageText(source.get(), locale) : exception.ToString();
     return text.GetAsUTF8();
 }
 
 LoggerBase::LoggerBase()
     : m_level(LogLevelFromString(OrvaneSettingReader::GetLogLevel())),
-      m_namespaceFilter(OrvaneSettingReader::GetLogNamespace()), m_locale(OrvaneSettingReader::GetDriverLocale())
+      m_namespaceFilter(OrvaneSettingReader::GetLogNamespace()),
+      m_locale(OrvaneSettingReader::GetDriverLocale())
 {
 }
 
@@ -46,13 +48,13 @@ void LoggerBase::Log(LogLevel level, const char* ns, const char* cls, const char
     }
 }
 
-#define ORVANE_LOGGER_BASE_OPERATION(name, level)                                                         \
-    void LoggerBase::name(const char* ns, const char* cls, const char* fn, const char* format, ...)       \
-    {                                                                                                     \
-        va_list args;                                                                                     \
-        va_start(args, format);                                                                           \
-        Log(level, ns, cls, fn, format, args);                                                            \
-        va_end(args);                                                                                     \
+#define ORVANE_LOGGER_BASE_OPERATION(name, level)                                                            \
+    void LoggerBase::name(const char* ns, const char* cls, const char* fn, const char* format, ...)          \
+    {                                                                                                        \
+        va_list args;                                                                                        \
+        va_start(args, format);                                                                              \
+        Log(level, ns, cls, fn, format, args);                                                               \
+        va_end(args);                                                                                        \
     }
 
 ORVANE_LOGGER_BASE_OPERATION(LogFatal, LOG_LEVEL_FATAL)

@@ -16,27 +16,33 @@ public:
 
     const std::string& GetLocale() const override { return m_locale; }
     LogLevel GetLogLevel() const override { return m_level; }
-    void LogDebug(const char* ns, const char* cls, const char* fn, const char* format, ...) override ORVANE_LOG_FORMAT;
-    void LogError(const char* ns, const char* cls, const char* fn, const char* format, ...) override ORVANE_LOG_FORMAT;
+    void LogDebug(const char* ns, const char* cls, const char* fn, const char* format,
+                  ...) override ORVANE_LOG_FORMAT;
+    void LogError(const char* ns, const char* cls, const char* fn, const char* format,
+                  ...) override ORVANE_LOG_FORMAT;
     void LogError(const char* ns, const char* cls, const char* fn, ErrorException& exception) override;
-    void LogFatal(const char* ns, const char* cls, const char* fn, const char* format, ...) override ORVANE_LOG_FORMAT;
+    void LogFatal(const char* ns, const char* cls, const char* fn, const char* format,
+                  ...) override ORVANE_LOG_FORMAT;
     void LogFunctionEntrance(const char* ns, const char* cls, const char* fn) override;
-    void LogInfo(const char* ns, const char* cls, const char* fn, const char* format, ...) override ORVANE_LOG_FORMAT;
-    void LogTrace(const char* ns, const char* cls, const char* fn, const char* format, ...) override ORVANE_LOG_FORMAT;
-    void LogWarning(const char* ns, const char* cls, const char* fn, const char* format, ...) override
-        ORVANE_LOG_FORMAT;
+    void LogInfo(const char* ns, const char* cls, const char* fn, const char* format,
+                 ...) override ORVANE_LOG_FORMAT;
+    void LogTrace(const char* ns, const char* cls, const char* fn, const char* format,
+                  ...) override ORVANE_LOG_FORMAT;
+    void LogWarning(const char* ns, const char* cls, const char* fn, const char* format,
+                    ...) override ORVANE_LOG_FORMAT;
     void SetLocale(const std::string& locale) override { m_locale = locale; }
     void SetLogLevel(LogLevel level) override { m_level = level; }
 
     void SetLogNamespace(const std::string& filter) { m_namespaceFilter = filter; }
 
 protected:
-    virtual void LogMessage(LogLevel level, const char* ns, const char* cls, const char* fn, const char* format,
-                            va_list args) = 0;
+    virtual void LogMessage(LogLevel level, const char* ns, const char* cls, const char* fn,
+                            const char* format, va_list args) = 0;
 
 private:
     bool Passes(LogLevel level, const char* ns) const;
-    void Log(LogLevel level, const char* ns, const char* cls, const char* fn, const char* format, va_list args);
+    void Log(LogLevel level, const char* ns, const char* cls, const char* fn, const char* format,
+             va_list args);
 
     LogLevel m_level;
     std::string m_namespaceFilter;

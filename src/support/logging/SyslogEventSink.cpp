@@ -1,5 +1,4 @@
 #include "support/logging/IEventSink.h"
-
 #include "support/platform/orvane_wstring.h"
 
 #include <syslog.h>
@@ -12,10 +11,14 @@ int Priority(std::uint8_t level)
 {
     switch (level)
     {
-    case 1: return LOG_CRIT;
-    case 2: return LOG_ERR;
-    case 3: return LOG_WARNING;
-    default: return LOG_INFO;
+    case 1:
+        return LOG_CRIT;
+    case 2:
+        return LOG_ERR;
+    case 3:
+        return LOG_WARNING;
+    default:
+        return LOG_INFO;
     }
 }
 

@@ -9,6 +9,7 @@ class ISettingListener
 {
 public:
     virtual ~ISettingListener() = default;
-    virtual void SettingChanged(const std::string& name, const std::string& oldValue, const std::string& newValue) = 0;
+    virtual void SettingChanged(const std::string& name, const std::string& oldValue,
+                                const std::string& newValue) = 0;
 };
 } // namespace Orvane::Support

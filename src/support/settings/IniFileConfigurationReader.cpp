@@ -69,7 +69,8 @@ bool IniFileConfigurationReader::LoadConfiguration(ConfigurationMap& map, const 
 }
 
 bool IniFileConfigurationReader::LoadSection(ConfigurationMap& map, const orvane_wstring& path,
-                                             const orvane_wstring* section, bool keepNameCase, bool& sectionFound)
+                                             const orvane_wstring* section, bool keepNameCase,
+                                             bool& sectionFound)
 {
     std::optional<TextFile> file;
     try
@@ -100,7 +101,8 @@ bool IniFileConfigurationReader::LoadSection(ConfigurationMap& map, const orvane
             }
             if (text.front() == '[' && text.back() == ']')
             {
-                current = ToUpperCase(orvane_wstring(std::string(text.substr(1, text.size() - 2)))).GetAsUTF8();
+                current =
+                    ToUpperCase(orvane_wstring(std::string(text.substr(1, text.size() - 2)))).GetAsUTF8();
                 sectionFound = sectionFound || current == *wanted;
                 continue;
             }

@@ -14,7 +14,8 @@ public:
     // False when the name is empty or the file cannot be opened; otherwise the map holds the
     // section's pairs (none when the file lacks the section, or every pair when section is
     // null). A malformed line throws ProductException "IniParseError" (file name, line number).
-    bool LoadConfiguration(ConfigurationMap& map, const orvane_wstring& fileName, const orvane_wstring* section);
+    bool LoadConfiguration(ConfigurationMap& map, const orvane_wstring& fileName,
+                           const orvane_wstring* section);
 
     // The same on a path already resolved; sectionFound tells whether the section is there.
     static bool LoadSection(ConfigurationMap& map, const orvane_wstring& path, const orvane_wstring* section,

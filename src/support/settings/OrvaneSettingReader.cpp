@@ -238,30 +238,64 @@ std::string OrvaneSettingReader::GetDriverLocale()
     }
 }
 
-std::string OrvaneSettingReader::GetLogLevel() { return GetSetting("LogLevel"); }
-std::string OrvaneSettingReader::GetLogNamespace() { return GetSetting("LogNamespace"); }
-std::string OrvaneSettingReader::GetLogPath() { return EnsureTrailingPathSeparator(ValueOrDefault("LogPath", ".")); }
-std::string OrvaneSettingReader::GetLogFileSize() { return GetSetting("LogFileSize"); }
-std::string OrvaneSettingReader::GetLogFileCount() { return GetSetting("LogFileCount"); }
-std::string OrvaneSettingReader::GetLogType() { return GetSetting("LogType"); }
+std::string OrvaneSettingReader::GetLogLevel()
+{
+    return GetSetting("LogLevel");
+}
+std::string OrvaneSettingReader::GetLogNamespace()
+{
+    return GetSetting("LogNamespace");
+}
+std::string OrvaneSettingReader::GetLogPath()
+{
+    return EnsureTrailingPathSeparator(ValueOrDefault("LogPath", "."));
+}
+std::string OrvaneSettingReader::GetLogFileSize()
+{
+    return GetSetting("LogFileSize");
+}
+std::string OrvaneSettingReader::GetLogFileCount()
+{
+    return GetSetting("LogFileCount");
+}
+std::string OrvaneSettingReader::GetLogType()
+{
+    return GetSetting("LogType");
+}
 
 bool OrvaneSettingReader::GetUseLogPrefix()
 {
     std::string value = GetSetting("UseLogPrefix");
     std::transform(value.begin(), value.end(), value.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
+                   [](unsigned char c)
+                   { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
     return value == "true" || value == "1";
 }
 
-bool OrvaneSettingReader::GetTraceToStdErr() { return GetSetting("TRACETOSTDERR") == "1"; }
-std::string OrvaneSettingReader::GetEncryptSwapFile() { return GetSetting("EncryptSwapFile"); }
-std::string OrvaneSettingReader::GetMemoryManagerStrategy() { return GetSetting("MemoryManagerStrategy"); }
-std::string OrvaneSettingReader::GetMemoryManagerMemoryLimit() { return GetSetting("MemoryManagerMemoryLimit"); }
+bool OrvaneSettingReader::GetTraceToStdErr()
+{
+    return GetSetting("TRACETOSTDERR") == "1";
+}
+std::string OrvaneSettingReader::GetEncryptSwapFile()
+{
+    return GetSetting("EncryptSwapFile");
+}
+std::string OrvaneSettingReader::GetMemoryManagerStrategy()
+{
+    return GetSetting("MemoryManagerStrategy");
+}
+std::string OrvaneSettingReader::GetMemoryManagerMemoryLimit()
+{
+    return GetSetting("MemoryManagerMemoryLimit");
+}
 std::string OrvaneSettingReader::GetMemoryManagerThresholdPercent()
 {
     return GetSetting("MemoryManagerThresholdPercent");
 }
-std::string OrvaneSettingReader::GetMemoryManagerSwapDiskLimit() { return GetSetting("MemoryManagerSwapDiskLimit"); }
+std::string OrvaneSettingReader::GetMemoryManagerSwapDiskLimit()
+{
+    return GetSetting("MemoryManagerSwapDiskLimit");
+}
 
 std::string OrvaneSettingReader::EnsureTrailingPathSeparator(const std::string& path)
 {

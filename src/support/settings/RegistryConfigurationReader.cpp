@@ -44,7 +44,8 @@ Variant TypedValue(const Variant& raw)
 orvane_wstring GetRegistryFilePath(RegistryRoot root)
 {
     const bool user = root == RegistryRoot::CurrentUser;
-    if (const char* directory = std::getenv("ORVANE_REGISTRY_DIR"); directory != nullptr && *directory != '\0')
+    if (const char* directory = std::getenv("ORVANE_REGISTRY_DIR");
+        directory != nullptr && *directory != '\0')
     {
         return orvane_wstring(std::string(directory) + (user ? "/user.ini" : "/machine.ini"));
     }

@@ -24,8 +24,8 @@ public:
     // Root "HKEY_LOCAL_MACHINE" reads the machine only, an empty root the current user and then
     // the machine, any other root the current user only. A key that does not open leaves the map
     // unchanged. Values named "" or D, DR, ..., DRIVER are skipped.
-    void LoadConfigurationFromKey(ConfigurationMap& map, const std::string& rootName, const orvane_wstring& keyPath,
-                                  const orvane_wstring* subKey);
+    void LoadConfigurationFromKey(ConfigurationMap& map, const std::string& rootName,
+                                  const orvane_wstring& keyPath, const orvane_wstring* subKey);
     // The key itself, with no sub-key.
     void LoadConfiguration(ConfigurationMap& map, const std::string& rootName, const orvane_wstring& keyPath);
 };

@@ -122,12 +122,23 @@ void ConfigureLocked(TraceState& state) noexcept
     {
         switch (*p)
         {
-        case 'f': word |= TRACE_FLAG_FLUSH; break;
-        case 's': word |= TRACE_FLAG_SECONDS; break;
-        case 't': word |= TRACE_FLAG_THREAD; break;
-        case 'n': word |= TRACE_FLAG_NO_FILE; break;
-        case 'p': word |= TRACE_FLAG_PID; break;
-        default: break;
+        case 'f':
+            word |= TRACE_FLAG_FLUSH;
+            break;
+        case 's':
+            word |= TRACE_FLAG_SECONDS;
+            break;
+        case 't':
+            word |= TRACE_FLAG_THREAD;
+            break;
+        case 'n':
+            word |= TRACE_FLAG_NO_FILE;
+            break;
+        case 'p':
+            word |= TRACE_FLAG_PID;
+            break;
+        default:
+            break;
         }
     }
     if (state.stream.load() == nullptr)
@@ -300,7 +311,8 @@ void trace_printf(std::int32_t level, const char* functionName, const char* sour
     va_end(args);
 }
 
-void trace_error_printf(const char* functionName, const char* sourceFile, int line, const char* format, ...) noexcept
+void trace_error_printf(const char* functionName, const char* sourceFile, int line, const char* format,
+                        ...) noexcept
 {
     va_list args;
     va_start(args, format);
@@ -401,7 +413,8 @@ const char* trace_function_name(const char* prettyFunction, char* buffer, std::s
         {
             --angle;
         }
-        else if (c == ' ' && angle == 0 && !(i >= 8 && std::strncmp(prettyFunction + i - 8, "operator", 8) == 0))
+        else if (c == ' ' && angle == 0 &&
+                 !(i >= 8 && std::strncmp(prettyFunction + i - 8, "operator", 8) == 0))
         {
             start = i + 1;
             break;
@@ -425,10 +438,12 @@ void TraceThrow(const char* prettyFunction, const char* sourceFile, int line, co
 void TraceEntry(const char* prettyFunction, const char* sourceFile, int line) noexcept
 {
     char name[256];
-    trace_printf(4, trace_function_name(prettyFunction, name, sizeof name), sourceFile, line, "Entering function");
+    trace_printf(4, trace_function_name(prettyFunction, name, sizeof name), sourceFile, line,
+                 "Entering function");
 }
 
-void TraceError(const char* prettyFunction, const char* sourceFile, int line, const char* format, ...) noexcept
+void TraceError(const char* prettyFunction, const char* sourceFile, int line, const char* format,
+                ...) noexcept
 {
     char name[256];
     va_list args;

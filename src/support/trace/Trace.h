@@ -12,11 +12,11 @@ namespace Orvane::Support
 class ErrorException;
 
 // Flag bits that letters in "TR4CE" add to the trace word.
-inline constexpr std::int32_t TRACE_FLAG_FLUSH = 0x100;    // f
-inline constexpr std::int32_t TRACE_FLAG_SECONDS = 0x200;  // s
-inline constexpr std::int32_t TRACE_FLAG_THREAD = 0x400;   // t
-inline constexpr std::int32_t TRACE_FLAG_NO_FILE = 0x800;  // n
-inline constexpr std::int32_t TRACE_FLAG_PID = 0x1000;     // p
+inline constexpr std::int32_t TRACE_FLAG_FLUSH = 0x100;   // f
+inline constexpr std::int32_t TRACE_FLAG_SECONDS = 0x200; // s
+inline constexpr std::int32_t TRACE_FLAG_THREAD = 0x400;  // t
+inline constexpr std::int32_t TRACE_FLAG_NO_FILE = 0x800; // n
+inline constexpr std::int32_t TRACE_FLAG_PID = 0x1000;    // p
 inline constexpr std::int32_t TRACE_NOT_CONFIGURED = 255;
 
 // The trace word: 255 until configured, then the level ORed with the flag bits, 0 when off.
@@ -29,8 +29,8 @@ void trace_vprintf(std::int32_t level, const char* functionName, const char* sou
                    const char* format, va_list args) noexcept;
 void trace_printf(std::int32_t level, const char* functionName, const char* sourceFile, int line,
                   const char* format, ...) noexcept __attribute__((format(printf, 5, 6)));
-void trace_error_printf(const char* functionName, const char* sourceFile, int line, const char* format, ...) noexcept
-    __attribute__((format(printf, 4, 5)));
+void trace_error_printf(const char* functionName, const char* sourceFile, int line, const char* format,
+                        ...) noexcept __attribute__((format(printf, 4, 5)));
 const char* trace_errno_name(int errorNumber) noexcept;
 
 // Writes "Exception: " and the exception's unformatted text at level 1.

@@ -7,13 +7,14 @@ namespace Orvane::Support
 void ThreadSafeSharedObject::Retain() noexcept
 {
     std::int32_t count = m_referenceCount.load();
-    while (!m_referenceCount.compare_exchange_weak(count, static_cast<std::int32_t>(
-                                                              static_cast<std::uint32_t>(count) + 1u)))
+    while (!m_referenceCount.compare_exchange_weak(
+        count, static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1u)))
     {
     }
     if (static_cast<std::uint32_t>(count) + 1u == 0u)
     {
-        orvane_abort("ThreadSafeSharedObject", __LINE__, "Incrementing the refcount should never result in 0.");
+        orvane_abort("ThreadSafeSharedObject", __LINE__,
+                     "Incrementing the refcount should never result in 0.");
     }
 }
 

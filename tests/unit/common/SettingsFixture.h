@@ -5,7 +5,6 @@
 #include "support/settings/OrvaneSettingReader.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace OrvaneTest

@@ -1,31 +1,22 @@
 #include "../common/TempDirectory.h"
+#include "../common/ThreadCount.h"
 
-#include <gtest/gtest.h>
-
-#include <dirent.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 namespace
 {
 int ThreadCount()
 {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/task"))
-    {
-        while (dirent* entry = ::readdir(dir))
-        {
-            count += entry->d_name[0] != '.';
-        }
-        ::closedir(dir);
-    }
-    return count;
+    return OrvaneTest::OrvaneThreadCount();
 }
 } // namespace
 
 TEST(Loading, LoadUseAndUnloadTwiceLeavesNoThreadBehind)
 {
     OrvaneTest::TempDirectory directory;
-    directory.Write("probe.ini", "[Driver]\nLogLevel=ERROR\nLogPath=" + directory.Path().string() + "/logs\n");
+    directory.Write("probe.ini",
+                    "[Driver]\nLogLevel=ERROR\nLogPath=" + directory.Path().string() + "/logs\n");
     OrvaneTest::ScopedEnvironment ini("ORVANE_PROBE_INI", directory.File("probe.ini").c_str());
     const int threadsBefore = ThreadCount();
     for (int round = 0; round < 2; ++round)

@@ -26,7 +26,8 @@ public:
         nativeErrorCode = 1;
     }
     void LoadMessage(const std::string& locale, const Support::orvane_wstring& key, std::int32_t component,
-                     const std::vector<Support::orvane_wstring>& parameters, Support::orvane_wstring& text) override
+                     const std::vector<Support::orvane_wstring>& parameters,
+                     Support::orvane_wstring& text) override
     {
         std::int32_t code = 0;
         LoadMessage(locale, key, component, parameters, text, code);
@@ -98,7 +99,8 @@ extern "C" __attribute__((visibility("default"))) int orvane_probe_run()
         Support::OrvaneSettingReader::SetIniFileName(Support::orvane_wstring(ini));
     }
     {
-        std::unique_ptr<Support::ILogger> logger = DriverSupport::CreateLogger(Support::orvane_wstring("probe.log"));
+        std::unique_ptr<Support::ILogger> logger =
+            DriverSupport::CreateLogger(Support::orvane_wstring("probe.log"));
         logger->LogError("Orvane::Probe", "Probe", "Run", "probe line %d", 1);
     }
     Support::ThreadPool* pool = DSI::SharedSingletonManager::GetThreadPool();

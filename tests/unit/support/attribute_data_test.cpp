@@ -4,7 +4,6 @@
 #include "support/exceptions/ProductException.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace Orvane::Support;
@@ -72,17 +71,25 @@ TEST(Variant, BooleanReadings)
         bool expected;
     };
     const Case cases[] = {
-        {Variant(std::string("No")), false},    {Variant(std::string("FALSE")), false},
-        {Variant(std::string("n")), false},     {Variant(std::string("0")), false},
-        {Variant(std::string("")), false},      {Variant(orvane_wstring()), false},
-        {Variant(u"F"), false},                 {Variant(std::string("yes")), true},
-        {Variant(std::string("1")), true},      {Variant(std::string("nope")), true},
-        {Variant(static_cast<std::uint16_t>(0)), false}, {Variant(static_cast<std::uint16_t>(10)), true},
-        {Variant::FromUnsigned(0, VARIANT_UINT64), false}, {Variant(), false},
+        {Variant(std::string("No")), false},
+        {Variant(std::string("FALSE")), false},
+        {Variant(std::string("n")), false},
+        {Variant(std::string("0")), false},
+        {Variant(std::string("")), false},
+        {Variant(orvane_wstring()), false},
+        {Variant(u"F"), false},
+        {Variant(std::string("yes")), true},
+        {Variant(std::string("1")), true},
+        {Variant(std::string("nope")), true},
+        {Variant(static_cast<std::uint16_t>(0)), false},
+        {Variant(static_cast<std::uint16_t>(10)), true},
+        {Variant::FromUnsigned(0, VARIANT_UINT64), false},
+        {Variant(), false},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.value.GetBoolValue(), c.expected) << c.value.GetStringValue() << " tag " << c.value.GetType();
+        EXPECT_EQ(c.value.GetBoolValue(), c.expected)
+            << c.value.GetStringValue() << " tag " << c.value.GetType();
     }
 }
 

@@ -5,9 +5,8 @@
 #include "support/files/SystemErrorText.h"
 #include "support/files/TextFile.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -39,8 +38,14 @@ TEST(TextFile, ReadLineStopsOnlyAtTheRealEndOfTheFile)
     TempDirectory dir;
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"ab\r\ncd", {"ab", "cd"}},
-        {"\xff" "a", {"\xff" "a"}},
-        {"a\xff" "b", {"a\xff" "b"}},
+        {"\xff"
+         "a",
+         {"\xff"
+          "a"}},
+        {"a\xff"
+         "b",
+         {"a\xff"
+          "b"}},
         {"", {}},
         {"\n\nx\n", {"", "", "x"}},
         {std::string(10000, 'z') + "\nend", {std::string(10000, 'z'), "end"}},
@@ -78,7 +83,9 @@ TEST(TextFile, OpenModesAppendTruncateAndCreateWithPrivateMode)
     {
         TextFile fresh(orvane_wstring(dir.File("fresh.log")), OPEN_WRITE_APPEND);
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(dir.File("fresh.log").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -86,7 +93,8 @@ TEST(TextFile, OpenModesAppendTruncateAndCreateWithPrivateMode)
 TEST(TextFile, OpenFailuresCarryTheirKeys)
 {
     TempDirectory dir;
-    const auto keyOfOpen = [](const std::string& name, int mode) {
+    const auto keyOfOpen = [](const std::string& name, int mode)
+    {
         try
         {
             TextFile file(orvane_wstring(name), mode);
@@ -156,8 +164,10 @@ TEST(FileSystemUtils, SplitPathAndExtension)
         }
         EXPECT_EQ(file.GetAsUTF8(), c.file);
     }
-    const Case extensions[] = {{"logs/driver.log", "logs/driver", ".log"}, {"a.b", "a.b", nullptr},
-                               {".profile", ".profile", nullptr}, {"abc", "abc", nullptr}};
+    const Case extensions[] = {{"logs/driver.log", "logs/driver", ".log"},
+                               {"a.b", "a.b", nullptr},
+                               {".profile", ".profile", nullptr},
+                               {"abc", "abc", nullptr}};
     for (const Case& c : extensions)
     {
         orvane_wstring base;

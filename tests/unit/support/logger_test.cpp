@@ -34,9 +34,12 @@ using LoggerTest = SettingsFixture;
 TEST(LogSettings, LevelFromText)
 {
     const std::pair<const char*, LogLevel> cases[] = {
-        {"log_debug", LOG_LEVEL_DEBUG}, {"DEBUG", LOG_LEVEL_DEBUG}, {"5", LOG_LEVEL_DEBUG},  {"LOG_", LOG_LEVEL_OFF},
-        {"9", LOG_LEVEL_TRACE},          {"-3", LOG_LEVEL_OFF},      {"verbose", LOG_LEVEL_OFF}, {"", LOG_LEVEL_OFF},
-        {"LOG_4", LOG_LEVEL_INFO},       {"warning", LOG_LEVEL_WARNING}, {"99999999999", LOG_LEVEL_OFF},
+        {"log_debug", LOG_LEVEL_DEBUG}, {"DEBUG", LOG_LEVEL_DEBUG},
+        {"5", LOG_LEVEL_DEBUG},         {"LOG_", LOG_LEVEL_OFF},
+        {"9", LOG_LEVEL_TRACE},         {"-3", LOG_LEVEL_OFF},
+        {"verbose", LOG_LEVEL_OFF},     {"", LOG_LEVEL_OFF},
+        {"LOG_4", LOG_LEVEL_INFO},      {"warning", LOG_LEVEL_WARNING},
+        {"99999999999", LOG_LEVEL_OFF},
     };
     for (const auto& [text, level] : cases)
     {
@@ -49,9 +52,9 @@ TEST(LogSettings, LevelFromText)
 TEST(LogSettings, FileSizeAndCount)
 {
     const std::pair<const char*, std::uint32_t> sizes[] = {
-        {"", 20971520u},  {"10", 10u},         {"10M", 10485760u}, {"10 mb", 10485760u}, {"1.5K", 1536u},
-        {"0", 0u},        {"-1", 20971520u},   {"abc", 20971520u}, {"K", 20971520u},     {"5G", 4294967295u},
-        {"2kB \t", 2048u},
+        {"", 20971520u},  {"10", 10u},         {"10M", 10485760u}, {"10 mb", 10485760u},
+        {"1.5K", 1536u},  {"0", 0u},           {"-1", 20971520u},  {"abc", 20971520u},
+        {"K", 20971520u}, {"5G", 4294967295u}, {"2kB \t", 2048u},
     };
     for (const auto& [text, size] : sizes)
     {
@@ -69,7 +72,8 @@ TEST(LogSettings, FileSizeAndCount)
 TEST(FileLoggerFormat, LineLayout)
 {
     std::string line;
-    FileLogger::FormatLogLine(FixedClock(), LOG_LEVEL_WARNING, 4242, "Statement", "SQLCloseCursor", "%d rows", line);
+    FileLogger::FormatLogLine(FixedClock(), LOG_LEVEL_WARNING, 4242, "Statement", "SQLCloseCursor", "%d rows",
+                              line);
     EXPECT_EQ(line, "Dec 14 01:05:09.042 WARN  4242 Statement::SQLCloseCursor: %d rows");
 }
 
@@ -82,17 +86,20 @@ TEST(FileHandlerNames, RotationNamesAndZeroCount)
     EXPECT_EQ(names[2].GetAsUTF8(), "/logs/driver.2.log");
     EXPECT_EQ(FileHandler(orvane_wstring("/x/ab"), 0, 2).GetRotationNames()[1].GetAsUTF8(), "/x/ab.1");
     EXPECT_EQ(FileHandler(orvane_wstring("/x/a.b"), 0, 2).GetRotationNames()[1].GetAsUTF8(), "/x/a.b.1");
-    EXPECT_EQ(FileHandler(orvane_wstring("/x/l"), 0, 100000).GetRotationNames().size(), MAXIMUM_LOG_FILE_COUNT);
+    EXPECT_EQ(FileHandler(orvane_wstring("/x/l"), 0, 100000).GetRotationNames().size(),
+              MAXIMUM_LOG_FILE_COUNT);
     EXPECT_THROW(FileHandler handler0(orvane_wstring("/x/l"), 0, 0), InvalidArgumentException);
 }
 
 TEST_F(LoggerTest, FileLoggerWritesFilteredLinesWithCrLf)
 {
     SetWallClockForTests(&FixedClock);
-    StartReader("[Driver]\nLogLevel=WARNING\nLogNamespace=Orvane::ODBC\nLogPath=" + m_directory.File("logs") + "\n");
+    StartReader("[Driver]\nLogLevel=WARNING\nLogNamespace=Orvane::ODBC\nLogPath=" + m_directory.File("logs") +
+                "\n");
     {
         FileLogger logger(orvane_wstring("driver.log"));
-        EXPECT_FALSE(std::filesystem::exists(m_directory.File("logs/driver.log"))); // opened at the first line
+        EXPECT_FALSE(
+            std::filesystem::exists(m_directory.File("logs/driver.log"))); // opened at the first line
         logger.LogWarning("Orvane::ODBC", "Statement", "SQLCloseCursor", "closed %d", 3);
         logger.LogWarning("Orvane::DSI", "Statement", "SQLCloseCursor", "filtered by namespace");
         logger.LogInfo("Orvane::ODBC", "Statement", "SQLCloseCursor", "filtered by level");
@@ -113,7 +120,8 @@ TEST_F(LoggerTest, FileLoggerWritesFilteredLinesWithCrLf)
 
 TEST_F(LoggerTest, FileLoggerRotatesAtTheSizeAndKeepsTheCount)
 {
-    StartReader("[Driver]\nLogLevel=6\nLogFileSize=1K\nLogFileCount=3\nLogPath=" + m_directory.Path().string() + "\n");
+    StartReader("[Driver]\nLogLevel=6\nLogFileSize=1K\nLogFileCount=3\nLogPath=" +
+                m_directory.Path().string() + "\n");
     FileLogger logger(orvane_wstring("driver.log"));
     const std::string payload(200, 'x');
     for (int i = 0; i < 31; ++i)
@@ -211,7 +219,8 @@ public:
     std::vector<std::string> lines;
 
 protected:
-    void LogMessage(LogLevel, const char*, const char*, const char*, const char* format, va_list args) override
+    void LogMessage(LogLevel, const char*, const char*, const char*, const char* format,
+                    va_list args) override
     {
         char buffer[512];
         std::vsnprintf(buffer, sizeof buffer, format, args);

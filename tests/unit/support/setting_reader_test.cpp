@@ -16,7 +16,8 @@ namespace
 class RecordingListener : public ISettingListener
 {
 public:
-    void SettingChanged(const std::string& name, const std::string& oldValue, const std::string& newValue) override
+    void SettingChanged(const std::string& name, const std::string& oldValue,
+                        const std::string& newValue) override
     {
         changes.push_back(name + ":" + oldValue + "->" + newValue);
     }
@@ -86,7 +87,8 @@ TEST_F(SettingReaderTest, IniParseErrorsNameTheLine)
 
 TEST_F(SettingReaderTest, SettingsComeFromTheIniFileCaseInsensitively)
 {
-    StartReader("[Driver]\nloglevel = \"4\" ; comment\nLogPath=/var/log/x\\\nUseLogPrefix=TRUE\nTRACETOSTDERR=1\n");
+    StartReader(
+        "[Driver]\nloglevel = \"4\" ; comment\nLogPath=/var/log/x\\\nUseLogPrefix=TRUE\nTRACETOSTDERR=1\n");
     EXPECT_EQ(OrvaneSettingReader::GetLogLevel(), "4");
     EXPECT_EQ(OrvaneSettingReader::GetSetting("LOGLEVEL"), "4");
     EXPECT_EQ(OrvaneSettingReader::GetLogPath(), "/var/log/x/");
@@ -105,8 +107,9 @@ TEST_F(SettingReaderTest, AnIniFileWithoutTheSectionDecidesAloneAndTheRegistryIs
 
 TEST_F(SettingReaderTest, RegistryUserKeyWinsOverMachineWithoutMerging)
 {
-    m_directory.Write("user.ini", "[SOFTWARE\\Vendor\\Driver\\Driver]\nLogLevel=6\nDriver=skipped\nDRIVE=skipped\n"
-                                  "DriverX=kept\nCount=dword:42\n");
+    m_directory.Write("user.ini",
+                      "[SOFTWARE\\Vendor\\Driver\\Driver]\nLogLevel=6\nDriver=skipped\nDRIVE=skipped\n"
+                      "DriverX=kept\nCount=dword:42\n");
     m_directory.Write("machine.ini", "[SOFTWARE\\Vendor\\Driver\\Driver]\nLogLevel=1\nLogPath=/machine\n");
     StartReader(nullptr);
     EXPECT_EQ(OrvaneSettingReader::GetLogLevel(), "6");

@@ -5,10 +5,9 @@
 #include "support/trace/TraceErrnoNames.h"
 #include "support/trace/TraceMacros.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -25,7 +24,8 @@ class TraceToFile : public testing::Test
 protected:
     void Configure(const std::string& settings)
     {
-        m_environment = std::make_unique<ScopedEnvironment>("TR4CE", (settings + ":" + m_directory.File("trace.txt")).c_str());
+        m_environment = std::make_unique<ScopedEnvironment>(
+            "TR4CE", (settings + ":" + m_directory.File("trace.txt")).c_str());
         trace_reset_for_tests();
     }
     std::string Lines()
@@ -54,9 +54,19 @@ TEST(TraceErrnoNames, TableAndNumbering)
 {
     EXPECT_EQ(TRACE_ERRNO_NAMES.size(), 108u);
     const std::pair<int, const char*> cases[] = {
-        {0, ""},          {1, "EPERM"},         {-2, "ENOENT"},   {34, "ERANGE"},      {10035, "EWOULDBLOCK"},
-        {10061, "ECONNREFUSED"}, {10072, "10072"}, {10101, "EDISCON"}, {10107, "EREFUSED"}, {20000, "Eunknown"},
-        {ECONNREFUSED, "ECONNREFUSED"}, {ECONNRESET, "ECONNRESET"}, {EDEADLK, "Eunknown"},
+        {0, ""},
+        {1, "EPERM"},
+        {-2, "ENOENT"},
+        {34, "ERANGE"},
+        {10035, "EWOULDBLOCK"},
+        {10061, "ECONNREFUSED"},
+        {10072, "10072"},
+        {10101, "EDISCON"},
+        {10107, "EREFUSED"},
+        {20000, "Eunknown"},
+        {ECONNREFUSED, "ECONNREFUSED"},
+        {ECONNRESET, "ECONNRESET"},
+        {EDEADLK, "Eunknown"},
     };
     for (const auto& [number, name] : cases)
     {
@@ -98,7 +108,8 @@ TEST_F(TraceToFile, FlagLettersRaiseTheWordAndShapeTheLine)
     EXPECT_EQ(GetTraceWord(), 1 | TRACE_FLAG_NO_FILE);
     const std::string lines = Lines();
     EXPECT_NE(lines.find("ThrowTraced:"), std::string::npos) << lines;
-    EXPECT_NE(lines.find("\tThrowing: SupportException(SupportError(SI_ERR_SEM_INIT))\t\n"), std::string::npos)
+    EXPECT_NE(lines.find("\tThrowing: SupportException(SupportError(SI_ERR_SEM_INIT))\t\n"),
+              std::string::npos)
         << lines;
     EXPECT_NE(lines.find("Entering function\t\n"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("trace_test.cpp"), std::string::npos);
@@ -150,14 +161,17 @@ TEST(StepPoint, AcknowledgedStepsGoOnAndAnyOtherReplyClosesTheSocket)
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     StepPointContext context{pair[0], "host:"};
-    std::thread host([&] {
-        char buffer[1000];
-        const ssize_t n = ::recv(pair[1], buffer, sizeof buffer, 0);
-        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), std::string("host:GetConnectionLock_SQLFetch\0", 32));
-        const unsigned char ok = 0;
-        ::send(pair[1], &ok, 1, MSG_NOSIGNAL);
-        Answer(pair[1], 7, 1);
-    });
+    std::thread host(
+        [&]
+        {
+            char buffer[1000];
+            const ssize_t n = ::recv(pair[1], buffer, sizeof buffer, 0);
+            EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)),
+                      std::string("host:GetConnectionLock_SQLFetch\0", 32));
+            const unsigned char ok = 0;
+            ::send(pair[1], &ok, 1, MSG_NOSIGNAL);
+            Answer(pair[1], 7, 1);
+        });
     trace_step_point(&context, "GetConnectionLock_SQLFetch");
     EXPECT_EQ(context.socket, pair[0]);
     trace_step_point(&context, "FreeConnectionLock_SQLFetch");

@@ -1,7 +1,6 @@
 #include "support/utilities/ThreadSafeSharedObject.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 using Orvane::Support::ThreadSafeSharedObject;
@@ -26,7 +25,8 @@ TEST(ThreadSafeSharedObject, ConcurrentRetainReleaseKeepsTheCountAndDestroysOnce
     int destroyed = 0;
     auto* shared = new Shared(destroyed);
     shared->Retain();
-    auto churn = [shared] {
+    auto churn = [shared]
+    {
         for (int i = 0; i < 200000; ++i)
         {
             shared->Retain();

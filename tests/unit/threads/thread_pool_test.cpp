@@ -1,11 +1,10 @@
+#include "../common/ThreadCount.h"
 #include "support/platform/threading/Semaphore.h"
 #include "support/platform/threading/ThreadPool.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
-#include <dirent.h>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -39,16 +38,7 @@ private:
 
 int ThreadCount()
 {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/task"))
-    {
-        while (dirent* entry = ::readdir(dir))
-        {
-            count += entry->d_name[0] != '.';
-        }
-        ::closedir(dir);
-    }
-    return count;
+    return OrvaneTest::OrvaneThreadCount();
 }
 
 std::atomic<int> g_starts{0};
@@ -100,6 +90,7 @@ TEST(ThreadPool, TasksPostedWhileTheWorkerIsBusyStartMoreWorkers)
 TEST(ThreadPool, LastUserLeavingRunsTheQueueAndJoinsEveryWorker)
 {
     const int before = ThreadCount();
+    EXPECT_EQ(before, 0);
     ThreadPool pool;
     pool.AddUser();
     pool.AddUser();
@@ -139,10 +130,12 @@ TEST(ThreadPool, DestroyingThePoolDropsQueuedTasksUnrun)
         pool.PostTask(&busy);
         ASSERT_TRUE(busy.started.Wait(5000));
         pool.PostTask(&queued);
-        release = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            busy.gate.Release();
-        });
+        release = std::thread(
+            [&]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                busy.gate.Release();
+            });
     }
     release.join();
     EXPECT_EQ(queued.runs, 0);

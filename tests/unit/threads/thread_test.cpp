@@ -4,10 +4,9 @@
 #include "support/platform/threading/Semaphore.h"
 #include "support/platform/threading/Thread.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 
@@ -158,7 +157,8 @@ TEST(Thread, ConcurrentJoinsBothWaitUntilTheThreadHasEnded)
     GatedThread thread;
     thread.Start();
     std::atomic<int> returnedEarly{0};
-    auto joiner = [&] {
+    auto joiner = [&]
+    {
         thread.Join();
         if (!thread.finished)
         {

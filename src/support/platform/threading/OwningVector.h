@@ -6,8 +6,7 @@
 
 namespace Orvane::Support
 {
-template <typename T>
-class OwningVector : public std::vector<T*>
+template <typename T> class OwningVector : public std::vector<T*>
 {
 public:
     OwningVector() = default;

@@ -16,14 +16,13 @@ Semaphore::Semaphore(int initialCount) : m_count(initialCount)
 
 void Semaphore::Release()
 {
+    // Notified under the lock: a woken waiter may destroy the semaphore as soon as it returns.
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_count >= MAXIMUM_COUNT)
     {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        if (m_count >= MAXIMUM_COUNT)
-        {
-            throw SupportException(SupportError(SI_ERR_ERR_SEMAPHORE_MAX_VALUE));
-        }
-        ++m_count;
+        throw SupportException(SupportError(SI_ERR_ERR_SEMAPHORE_MAX_VALUE));
     }
+    ++m_count;
     m_available.notify_one();
 }
 

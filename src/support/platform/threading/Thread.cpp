@@ -3,6 +3,7 @@
 #include "support/exceptions/ProductException.h"
 #include "support/trace/TraceMacros.h"
 
+#include <pthread.h>
 #include <system_error>
 
 namespace Orvane::Support
@@ -113,6 +114,7 @@ bool Thread::IsRunning()
 
 void Thread::Main()
 {
+    ::pthread_setname_np(::pthread_self(), "orvane-thread");
     try
     {
         Run();

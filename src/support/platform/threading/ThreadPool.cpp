@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <list>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 
@@ -89,7 +90,9 @@ void RunTask(ITask* task)
 
 void WorkerMain(std::shared_ptr<State> state, std::shared_ptr<Worker> self)
 {
-    const ThreadPool::WorkerCallback callback = [&] {
+    ::pthread_setname_np(::pthread_self(), "orvane-pool");
+    const ThreadPool::WorkerCallback callback = [&]
+    {
         CriticalSectionLock lock(state->event);
         return state->callback;
     }();
@@ -123,8 +126,9 @@ void ReportStuckWorkers(ILogger* logger, std::size_t count, std::chrono::millise
     }
     else
     {
-        std::fprintf(stderr, "ThreadPool::StopAllWorkers: %zu worker(s) still ran a task after %lld ms; left to end "
-                             "on their own\n",
+        std::fprintf(stderr,
+                     "ThreadPool::StopAllWorkers: %zu worker(s) still ran a task after %lld ms; left to end "
+                     "on their own\n",
                      count, milliseconds);
         std::fflush(stderr);
     }
@@ -198,7 +202,8 @@ void ThreadPool::StopAllWorkers(bool dropQueuedTasks)
 
         // A task that stops the pool runs on a worker: that worker cannot wait for itself.
         const std::thread::id caller = std::this_thread::get_id();
-        const auto othersExited = [&] {
+        const auto othersExited = [&]
+        {
             for (const auto& worker : state.workers)
             {
                 if (!worker->exited && worker->thread.get_id() != caller)

@@ -3,6 +3,7 @@
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/trace/TraceMacros.h"
 
+#include <cstring>
 #include <string>
 
 namespace Orvane::Support
@@ -14,13 +15,16 @@ MessageParameters SourceParameters(int line)
     return {orvane_wstring("AttributeData"), orvane_wstring(std::to_string(line))};
 }
 
-template <typename Setter> std::unique_ptr<AttributeData> Make(Setter set)
+} // namespace
+
+template <typename T>
+std::unique_ptr<AttributeData> AttributeData::MakeScalar(AttributeType type, T value)
 {
     auto data = std::make_unique<AttributeData>();
-    set(*data);
+    data->m_type = type;
+    std::memcpy(&data->m_value, &value, sizeof value); // the union member of type T
     return data;
 }
-} // namespace
 
 void AttributeData::ThrowWrongType(const char* getterName, int line) const
 {
@@ -147,12 +151,7 @@ std::unique_ptr<AttributeData> AttributeData::Clone() const
 
 std::unique_ptr<AttributeData> MakeNewPointerAttributeData(void* value)
 {
-    return Make(
-        [value](AttributeData& d)
-        {
-            d.m_type = ATTR_POINTER;
-            d.m_value.pointer = value;
-        });
+    return AttributeData::MakeScalar(ATTR_POINTER, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewWStringAttributeData(const orvane_wstring& value)
@@ -171,61 +170,31 @@ std::unique_ptr<AttributeData> MakeNewWStringAttributeData(std::unique_ptr<orvan
 
 std::unique_ptr<AttributeData> MakeNewInt32AttributeData(std::int32_t value)
 {
-    return Make(
-        [value](AttributeData& d)
-        {
-            d.m_type = ATTR_INT32;
-            d.m_value.int32 = value;
-        });
+    return AttributeData::MakeScalar(ATTR_INT32, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewUInt32AttributeData(std::uint32_t value)
 {
-    return Make(
-        [value](AttributeData& d)
-        {
-            d.m_type = ATTR_UINT32;
-            d.m_value.uint32 = value;
-        });
+    return AttributeData::MakeScalar(ATTR_UINT32, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewInt16AttributeData(std::int16_t value)
 {
-    return Make(
-        [value](AttributeData& d)
-        {
-            d.m_type = ATTR_INT16;
-            d.m_value.int16 = value;
-        });
+    return AttributeData::MakeScalar(ATTR_INT16, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewUInt16AttributeData(std::uint16_t value)
 {
-    return Make(
-        [value](AttributeData& d)
-        {
-            d.m_type = ATTR_UINT16;
-            d.m_value.uint16 = value;
-        });
+    return AttributeData::MakeScalar(ATTR_UINT16, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewIntNativeAttributeData(std::intptr_t value)
 {
-    return Make(
-        [value](AttributeData& d)
-        {
-            d.m_type = ATTR_INT_NATIVE;
-            d.m_value.intNative = value;
-        });
+    return AttributeData::MakeScalar(ATTR_INT_NATIVE, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewUIntNativeAttributeData(std::uintptr_t value)
 {
-    return Make(
-        [value](AttributeData& d)
-        {
-            d.m_type = ATTR_UINT_NATIVE;
-            d.m_value.uintNative = value;
-        });
+    return AttributeData::MakeScalar(ATTR_UINT_NATIVE, value);
 }
 } // namespace Orvane::Support

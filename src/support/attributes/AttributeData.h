@@ -44,14 +44,11 @@ public:
     // Same tag; an owned string is copied deeply.
     std::unique_ptr<AttributeData> Clone() const;
 
-    friend std::unique_ptr<AttributeData> MakeNewPointerAttributeData(void* value);
     friend std::unique_ptr<AttributeData> MakeNewWStringAttributeData(std::unique_ptr<orvane_wstring> value);
-    friend std::unique_ptr<AttributeData> MakeNewInt32AttributeData(std::int32_t value);
-    friend std::unique_ptr<AttributeData> MakeNewUInt32AttributeData(std::uint32_t value);
-    friend std::unique_ptr<AttributeData> MakeNewInt16AttributeData(std::int16_t value);
-    friend std::unique_ptr<AttributeData> MakeNewUInt16AttributeData(std::uint16_t value);
-    friend std::unique_ptr<AttributeData> MakeNewIntNativeAttributeData(std::intptr_t value);
-    friend std::unique_ptr<AttributeData> MakeNewUIntNativeAttributeData(std::uintptr_t value);
+
+    // The common step of the factories below: a value of the tag's own payload type.
+    template <typename T>
+    static std::unique_ptr<AttributeData> MakeScalar(AttributeType type, T value);
 
 private:
     [[noreturn]] void ThrowWrongType(const char* getterName, int line) const;

@@ -176,11 +176,21 @@ TEST(Thread, ConcurrentJoinsBothWaitUntilTheThreadHasEnded)
 
 TEST(Thread, StartAfterAFinishedRunWithoutJoinWorks)
 {
-    ThrowingThread thread;
+    struct Finished : IThreadCompletionListener
+    {
+        void OnThreadCompleted() override { done.Release(); }
+        Semaphore done;
+    } finished;
+    struct QuickThread : Thread
+    {
+        explicit QuickThread(IThreadCompletionListener* listener) : Thread(listener) {}
+        void Run() override {}
+    } thread(&finished);
     thread.Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(finished.done.Wait(5000)); // the run is over, nobody joined it
     thread.Start();
     thread.Join();
+    EXPECT_TRUE(finished.done.Wait(5000));
 }
 
 namespace

@@ -1,5 +1,7 @@
 #include "ParseFromNetwork.h"
 
+#include "common.pb.h"
+
 #include <cstdint>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/io/coded_stream.h>
@@ -7,6 +9,41 @@
 
 namespace Orvane::Vazedez::Protobuf
 {
+
+namespace
+{
+
+void ClearOwnUnknownFields(google::protobuf::Message& message)
+{
+    const google::protobuf::Reflection* reflection = message.GetReflection();
+    if (!reflection->GetUnknownFields(message).empty())
+    {
+        reflection->MutableUnknownFields(&message)->Clear();
+    }
+}
+
+// Frames hold nearly every message of a large answer; walking them with the generated
+// accessors instead of reflection keeps the walk a small part of the cost of the parse.
+void DropFrameUnknownFields(Frame& frame)
+{
+    ClearOwnUnknownFields(frame);
+    for (Row& row : *frame.mutable_rows())
+    {
+        ClearOwnUnknownFields(row);
+        for (ColumnValue& column : *row.mutable_value())
+        {
+            ClearOwnUnknownFields(column);
+            for (TypedValue& value : *column.mutable_value())
+                ClearOwnUnknownFields(value);
+            for (TypedValue& value : *column.mutable_array_value())
+                ClearOwnUnknownFields(value);
+            if (column.has_scalar_value())
+                ClearOwnUnknownFields(*column.mutable_scalar_value());
+        }
+    }
+}
+
+} // namespace
 
 bool ParseFromNetwork(std::string_view bytes, google::protobuf::Message& message)
 {
@@ -32,14 +69,15 @@ bool ParseFromNetwork(std::string_view bytes, google::protobuf::Message& message
 
 void DropUnknownFields(google::protobuf::Message& message)
 {
-    // The runtime keeps unknown fields of proto3 messages; this walk visits only message-typed
-    // fields and allocates nothing, so it stays cheap on large frames.
-    const google::protobuf::Reflection* reflection = message.GetReflection();
-    if (!reflection->GetUnknownFields(message).empty())
-    {
-        reflection->MutableUnknownFields(&message)->Clear();
-    }
+    // The runtime keeps unknown fields of proto3 messages; this walk clears them at every depth.
     using google::protobuf::FieldDescriptor;
+    if (message.GetDescriptor() == Frame::descriptor())
+    {
+        DropFrameUnknownFields(static_cast<Frame&>(message));
+        return;
+    }
+    ClearOwnUnknownFields(message);
+    const google::protobuf::Reflection* reflection = message.GetReflection();
     const google::protobuf::Descriptor* descriptor = message.GetDescriptor();
     for (int i = 0; i < descriptor->field_count(); ++i)
     {

@@ -139,16 +139,42 @@ TEST(ParseFromNetwork, ReceivedSignatureIsResentWithoutUnknownFields)
     EXPECT_EQ(Hex(request.SerializeAsString()), Hex(expected.SerializeAsString()));
 }
 
-TEST(ParseFromNetwork, UnknownFieldsInsideRepeatedRowsAreDropped)
+TEST(ParseFromNetwork, UnknownFieldsInsideFramesAreDropped)
 {
-    // FetchResponse { frame { rows [ { value [ { scalar_value { type 12, number 1, field 15 } } ] } ] } }
-    const std::string bytes = Bytes("0a 0c 1a 0a 0a 08 22 06 08 0c 20 02 78 01");
-    pb::FetchResponse response;
-    ASSERT_TRUE(pb::ParseFromNetwork(bytes, response));
-    const pb::TypedValue& value = response.frame().rows(0).value(0).scalar_value();
-    EXPECT_EQ(value.number_value(), 1);
-    EXPECT_TRUE(HasNoUnknownFields(value));
-    EXPECT_EQ(Hex(response.SerializeAsString()), "0a 0a 1a 08 0a 06 22 04 08 0c 20 02");
+    // A TypedValue { type 12, number 1 } with and without an unknown field 15, in each of the three
+    // places of a ColumnValue; the ColumnValue, its Row and the Frame carry field 15 as well.
+    const std::string value = "08 0c 20 02";
+    const std::string valueU = value + " 78 01";
+    const std::string columnU = "0a 06 " + valueU + " 12 06 " + valueU + " 22 06 " + valueU + " 78 01";
+    const std::string column = "0a 04 " + value + " 12 04 " + value + " 22 04 " + value;
+    const std::string frameU = "1a 1e 0a 1a " + columnU + " 78 01 78 01";
+    const std::string frame = "1a 14 0a 12 " + column;
+
+    struct Case
+    {
+        const char* what;
+        std::string received;
+        std::string expected;
+        google::protobuf::Message* message;
+    };
+    pb::FetchResponse fetch;
+    pb::ResultSetResponse resultSet;
+    pb::ExecuteResponse execute;
+    const Case cases[] = {
+        {"frame of a FetchResponse", "0a 22 " + frameU, "0a 16 " + frame, &fetch},
+        {"first_frame of a ResultSetResponse", "2a 22 " + frameU, "2a 16 " + frame, &resultSet},
+        {"first_frame of a result of an ExecuteResponse", "0a 24 2a 22 " + frameU, "0a 18 2a 16 " + frame,
+         &execute},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(pb::ParseFromNetwork(Bytes(c.received), *c.message)) << c.what;
+        EXPECT_EQ(Hex(c.message->SerializeAsString()), Hex(Bytes(c.expected))) << c.what;
+    }
+    const pb::ColumnValue& parsed = fetch.frame().rows(0).value(0);
+    EXPECT_EQ(parsed.scalar_value().number_value(), 1);
+    EXPECT_EQ(parsed.array_value(0).number_value(), 1);
+    EXPECT_TRUE(HasNoUnknownFields(parsed.value(0)));
 }
 
 TEST(ParseFromNetwork, SizeLimitIsSixtyFourMebibytes)

@@ -128,6 +128,22 @@ def test_typed_parameters_are_stored_and_read_back(client):
         [-1, 2 ** 40, Decimal("12.50"), "h\u00e9llo", 1, 1001, 1001, True, b"\x00\x01", None]]
 
 
+def test_statements_as_the_driver_rewrites_them(client):
+    # The driver turns INSERT and UPDATE into UPSERT and removes the catalog name "VAZEDEZ#" and
+    # its full stop, leaving a blank in its place.
+    table = f"rewritten_{client.dialect}"
+    for sql in (f"CREATE TABLE  S.{table} (k INTEGER PRIMARY KEY, v VARCHAR(10))",
+                f"UPSERT into  S.{table} values (1, 'caf\u00e9')",
+                f'UPSERT  "S"."{table}" set v = v || \'!\' where k = 1'):
+        statement_id, _ = client.prepare(sql)
+        client.execute(statement_id)
+    for sql in (f"SELECT v FROM  S.{table}", f'SELECT "v" FROM  "S"."{table}" WHERE k = 1'):
+        statement_id, signature = client.prepare(sql)
+        assert signature["columns"][0]["schemaName"] == "S"
+        assert rows_of(client.execute(statement_id)) == [["caf\u00e9!"]]
+    client.execute(client.prepare(f"DROP TABLE  S.{table}")[0])
+
+
 def test_upsert_update_and_delete_report_row_counts(client):
     table = f"counts_{client.dialect}"
     for sql, count in ((f"CREATE TABLE {table} (k INTEGER PRIMARY KEY, v VARCHAR(5))", 0),

@@ -76,7 +76,8 @@ class JsonClient(Client):
     sends_connection_id_with_metadata = True
 
     def call(self, request):
-        return json.loads(self.send(json.dumps(request)))
+        # Written compactly with UTF-8 left unescaped, as a driver's JSON writer does.
+        return json.loads(self.send(json.dumps(request, ensure_ascii=False, separators=(",", ":"))))
 
     def send(self, text):
         return self._post(text.encode("utf-8"))
@@ -175,7 +176,7 @@ class Json13Client(JsonClient):
     untyped = False
 
     def send(self, text):
-        return self._post(b"", {"request": text})
+        return self._post(b"", {"request": text.encode("utf-8")})
 
     def connect(self):
         self.connection_sync()

@@ -1,0 +1,41 @@
+#include "support/typed_data/TDWDate.h"
+
+#include <ctime>
+
+namespace Orvane::Support
+{
+namespace
+{
+constexpr std::uint16_t kDaysInMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+}
+
+bool TDWDate::IsLeapYear(std::int16_t year)
+{
+    // Remainders of the signed year: -4 and -400 are leap years, -100 is not.
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+std::uint16_t TDWDate::GetDaysInMonth(std::int16_t year, std::uint16_t month)
+{
+    if (month > 12)
+    {
+        return 0;
+    }
+    return month == 2 && IsLeapYear(year) ? 29 : kDaysInMonth[month];
+}
+
+bool TDWDate::IsValid(std::int16_t year, std::uint16_t month, std::uint16_t day)
+{
+    return year != 0 && year >= -9999 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= GetDaysInMonth(year, month);
+}
+
+TDWDate TDWDate::Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return TDWDate{static_cast<std::int16_t>(local.tm_year + 1900),
+                   static_cast<std::uint16_t>(local.tm_mon + 1), static_cast<std::uint16_t>(local.tm_mday)};
+}
+} // namespace Orvane::Support

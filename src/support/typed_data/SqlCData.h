@@ -1,0 +1,56 @@
+// The description of one application buffer value: its C type, where it is (base address plus
+// offset), how long the buffer is, and what a conversion produced. Offsets, lengths and
+// indicators keep the width of SQLLEN.
+#pragma once
+
+#include "support/OdbcTypes.h"
+#include "support/typed_data/SqlCTypeMetadata.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Orvane::Support
+{
+class SqlCData
+{
+public:
+    explicit SqlCData(std::int16_t cType);
+    SqlCData(const SqlCData&) = delete;
+    SqlCData& operator=(const SqlCData&) = delete;
+
+    // Ready for a new value of the C type: position, indicator and flags cleared, the buffer
+    // length kept, the metadata reset or replaced.
+    void Reset(std::int16_t cType);
+
+    SqlCTypeMetadata& GetMetadata() { return *m_metadata; }
+    const SqlCTypeMetadata& GetMetadata() const { return *m_metadata; }
+
+    // Where the value goes: base address plus offset, or none when there is no buffer (the
+    // conversion then only computes the length).
+    void* GetTargetAddress() const;
+
+    SQLLEN GetOffset() const { return m_offset; }
+    void SetOffset(SQLLEN offset) { m_offset = offset; }
+    SQLLEN GetBufferLength() const { return m_bufferLength; }
+    // Also the metadata's octet length, which is 32-bit: a longer buffer counts as INT32_MAX
+    // bytes there, so no conversion ever writes past it.
+    void SetBufferLength(SQLLEN length);
+    void* GetBaseAddress() const { return m_baseAddress; }
+    void SetBaseAddress(void* address) { m_baseAddress = address; }
+    SQLLEN GetLengthOrIndicator() const { return m_lengthOrIndicator; }
+    void SetLengthOrIndicator(SQLLEN value) { m_lengthOrIndicator = value; }
+    bool IsNull() const { return m_isNull; }
+    void SetNull(bool isNull) { m_isNull = isNull; }
+    bool HasBuffer() const { return m_hasBuffer; }
+    void SetHasBuffer(bool hasBuffer) { m_hasBuffer = hasBuffer; }
+
+private:
+    std::unique_ptr<SqlCTypeMetadata> m_metadata;
+    SQLLEN m_offset = 0;
+    SQLLEN m_bufferLength = 0;
+    void* m_baseAddress = nullptr;
+    SQLLEN m_lengthOrIndicator = 0;
+    bool m_isNull = false;
+    bool m_hasBuffer = true;
+};
+} // namespace Orvane::Support

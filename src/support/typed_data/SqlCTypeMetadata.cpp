@@ -1,0 +1,39 @@
+#include "support/typed_data/SqlCTypeMetadata.h"
+
+#include "support/exceptions/SupportException.h"
+#include "support/typed_data/CTypeUtilities.h"
+#include "support/typed_data/TypedDataErrors.h"
+#include "support/typed_data/TypedDataGlobals.h"
+
+namespace Orvane::Support
+{
+namespace
+{
+constexpr const char* kSourceFile = "typed_data/SqlCTypeMetadata";
+}
+
+SqlCTypeMetadata::SqlCTypeMetadata(std::int16_t cType) : m_cType(cType)
+{
+    const CTypeUtilities* utilities = TypedDataGlobals::FindCTypeUtilities();
+    m_utilitiesFlag =
+        utilities != nullptr ? utilities->GetMetadataFlag(cType) : CTypeUtilities().GetMetadataFlag(cType);
+}
+
+void SqlCTypeMetadata::CheckValidity() const
+{
+    if (m_cType == SQL_C_NUMERIC && m_precision < 0)
+    {
+        throw BadPrecisionException(SupportError(SI_ERR_PREC_LESS_THAN_ZERO));
+    }
+}
+
+void SqlCTypeMetadata::SetField(SQLSMALLINT, SQLPOINTER, SQLINTEGER)
+{
+    TypedDataErrors::ThrowInvalidOperation("SqlCTypeMetadata::SetField", kSourceFile, __LINE__);
+}
+
+void SqlCTypeMetadata::GetField(SQLSMALLINT, SQLPOINTER, SQLINTEGER, SQLINTEGER*) const
+{
+    TypedDataErrors::ThrowInvalidOperation("SqlCTypeMetadata::GetField", kSourceFile, __LINE__);
+}
+} // namespace Orvane::Support

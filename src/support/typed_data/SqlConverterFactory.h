@@ -1,0 +1,56 @@
+// Where the system asks how one value of a type becomes a value of another: three square tables
+// of creators indexed by type index (SQL to C, SQL to SQL, C to SQL). A pair whose cell is empty
+// is not convertible. The converter families register their creators in the tables; a driver
+// derives from the factory to answer for its own types through the custom hooks.
+#pragma once
+
+#include "support/typed_data/ISqlToCConverter.h"
+#include "support/typed_data/TDWType.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace Orvane::Support
+{
+class SqlConverterFactory
+{
+public:
+    static constexpr std::size_t TABLE_SIZE = static_cast<std::size_t>(TDW_TYPE_COUNT) * TDW_TYPE_COUNT;
+
+    SqlConverterFactory();
+    SqlConverterFactory(const SqlConverterFactory&) = delete;
+    SqlConverterFactory& operator=(const SqlConverterFactory&) = delete;
+    virtual ~SqlConverterFactory();
+
+    virtual bool CanConvertCustomCToSql(std::int16_t cType, TDWType sqlType) const;
+    virtual bool CanConvertSqlToCustomC(TDWType sqlType, std::int16_t cType) const;
+    virtual void CreateCustomSqlToCConverter(std::unique_ptr<ISqlToCConverter>& out, SqlData& source,
+                                             SqlCData& target, void* context);
+    virtual void CreateCustomCToSqlConverter(std::unique_ptr<ICToSqlConverter>& out, SqlCData& source,
+                                             SqlData& target, void* context);
+    virtual void CreateCustomSqlToSqlConverter(std::unique_ptr<ISqlToSqlConverter>& out, SqlData& source,
+                                               SqlData& target, void* context);
+
+    // A new converter for values like the source into buffers like the target; an empty cell
+    // raises InvalidTypeConversionException "DataConvAlgorithmNotSupported" naming both types.
+    std::unique_ptr<ISqlToCConverter> CreateNewSqlToCConverter(SqlData& source, SqlCData& target,
+                                                               void* context = nullptr);
+    std::unique_ptr<ICToSqlConverter> CreateNewCToSqlConverter(SqlCData& source, SqlData& target,
+                                                               void* context = nullptr);
+
+    // Whether any of the three tables holds a creator at [row x 79 + column].
+    bool HasCreator(std::int32_t row, std::int32_t column) const;
+
+protected:
+    // The tables, for the converter families and derived factories that fill them.
+    std::array<SqlToCConverterCreator, TABLE_SIZE>& SqlToCTable() { return *m_sqlToC; }
+    std::array<SqlToSqlConverterCreator, TABLE_SIZE>& SqlToSqlTable() { return *m_sqlToSql; }
+    std::array<CToSqlConverterCreator, TABLE_SIZE>& CToSqlTable() { return *m_cToSql; }
+
+private:
+    std::unique_ptr<std::array<SqlToCConverterCreator, TABLE_SIZE>> m_sqlToC;
+    std::unique_ptr<std::array<SqlToSqlConverterCreator, TABLE_SIZE>> m_sqlToSql;
+    std::unique_ptr<std::array<CToSqlConverterCreator, TABLE_SIZE>> m_cToSql;
+};
+} // namespace Orvane::Support

@@ -1,0 +1,101 @@
+// One SQL value of one type with its length and null flag: what result sets fill, parameters
+// supply and every converter reads. The subclass holds the value itself or points at it.
+#pragma once
+
+#include "support/typed_data/SqlTypeMetadata.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace Orvane::Support
+{
+class SqlData
+{
+public:
+    SqlData(const SqlData&) = delete;
+    SqlData& operator=(const SqlData&) = delete;
+    virtual ~SqlData() = default;
+
+    // The address of the value's bytes.
+    virtual void* GetBuffer() = 0;
+    // Variable-length values resize their buffer; fixed-size values ignore it.
+    virtual void SetLength(std::int32_t length);
+    // Only values whose bytes live in the caller's buffer accept one.
+    virtual void AttachBuffer(void* buffer, std::int32_t length);
+
+    const SqlTypeMetadata* GetMetadata() const { return m_metadata; }
+    std::int32_t GetLength() const { return m_length; }
+    bool IsNull() const { return m_isNull; }
+    void SetNull(bool isNull) { m_isNull = isNull; }
+
+protected:
+    SqlData(const SqlTypeMetadata* metadata, std::int32_t length) : m_metadata(metadata), m_length(length) {}
+    void StoreLength(std::int32_t length) { m_length = length; }
+
+private:
+    // Not owned: the metadata belongs to the column or parameter and outlives the value.
+    const SqlTypeMetadata* m_metadata;
+    std::int32_t m_length;
+    std::uint32_t m_reserved = 0;
+    bool m_isNull = false;
+};
+
+// The value of the single-field intervals and, with more fields, of the multi-field ones; the
+// padding after the sign is explicit and always zero.
+template <std::size_t FieldCount> struct TDWIntervalValue
+{
+    std::uint32_t Fields[FieldCount] = {};
+    std::uint8_t IsNegative = 0;
+    std::uint8_t Padding[3] = {};
+};
+static_assert(sizeof(TDWIntervalValue<1>) == 8 && sizeof(TDWIntervalValue<5>) == 24);
+
+// A value of fixed size held inside the object.
+template <typename Value> class SqlFixedLengthType : public SqlData
+{
+public:
+    explicit SqlFixedLengthType(const SqlTypeMetadata* metadata, const Value& initial = Value{})
+        : SqlData(metadata, static_cast<std::int32_t>(sizeof(Value))), m_value(initial)
+    {
+    }
+
+    void* GetBuffer() override { return &m_value; }
+    void SetLength(std::int32_t) override {}
+    Value& GetValue() { return m_value; }
+
+private:
+    Value m_value;
+};
+
+// Character or binary bytes in a buffer the caller owns.
+class SqlVarLengthAttachedType : public SqlData
+{
+public:
+    explicit SqlVarLengthAttachedType(const SqlTypeMetadata* metadata) : SqlData(metadata, 0) {}
+
+    void* GetBuffer() override { return m_buffer; }
+    void SetLength(std::int32_t length) override;
+    void AttachBuffer(void* buffer, std::int32_t length) override;
+
+private:
+    void* m_buffer = nullptr;
+};
+
+// Character or binary bytes in a buffer of its own that grows with the length.
+class SqlVarLengthOwnedType : public SqlData
+{
+public:
+    explicit SqlVarLengthOwnedType(const SqlTypeMetadata* metadata);
+
+    void* GetBuffer() override { return m_buffer.get(); }
+    // Grows the buffer (doubling below 64 KiB); the earlier bytes are not kept.
+    void SetLength(std::int32_t length) override;
+    void AttachBuffer(void* buffer, std::int32_t length) override;
+    std::uint32_t GetCapacity() const { return m_capacity; }
+
+private:
+    std::uint32_t m_capacity = 0;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+};
+} // namespace Orvane::Support

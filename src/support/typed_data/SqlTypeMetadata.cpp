@@ -1,0 +1,263 @@
+#include "support/typed_data/SqlTypeMetadata.h"
+
+#include "support/exceptions/SupportException.h"
+#include "support/platform/NumberConverter.h"
+#include "support/typed_data/SqlTypeMetadataFactory.h"
+#include "support/typed_data/TypedDataGlobals.h"
+
+#include <array>
+#include <limits>
+
+namespace Orvane::Support
+{
+namespace
+{
+constexpr std::int16_t kMaxTimePrecision = 9;
+
+// The signed and unsigned forms of the four integer types.
+struct Signedness
+{
+    std::int16_t code;
+    TDWType signedType;
+    const char* signedName;
+    std::int32_t signedDisplaySize;
+    TDWType unsignedType;
+    const char* unsignedName;
+    std::int32_t unsignedDisplaySize;
+};
+
+constexpr std::array<Signedness, 4> kSignedness = {{
+    {-6, TDW_SQL_STINYINT, "STINYINT", 4, TDW_SQL_UTINYINT, "UTINYINT", 3},
+    {5, TDW_SQL_SSMALLINT, "SSMALLINT", 6, TDW_SQL_USMALLINT, "USMALLINT", 5},
+    {4, TDW_SQL_SINTEGER, "SINTEGER", 11, TDW_SQL_UINTEGER, "UINTEGER", 10},
+    {-5, TDW_SQL_SBIGINT, "SBIGINT", 20, TDW_SQL_UBIGINT, "UBIGINT", 20},
+}};
+constexpr std::int16_t kBigIntCode = -5;
+
+[[noreturn]] void ThrowPrecisionExceeded(std::int64_t value)
+{
+    throw BadPrecisionException(SupportError(SI_ERR_PREC_EXCEEDED),
+                                {NumberConverter::ConvertInt64ToWString(value), orvane_wstring("9")});
+}
+
+[[noreturn]] void ThrowPrecisionBelowZero()
+{
+    throw BadPrecisionException(SupportError(SI_ERR_PREC_LESS_THAN_ZERO));
+}
+
+std::int32_t Clamp(std::int64_t size)
+{
+    return size > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
+                                                           : static_cast<std::int32_t>(size);
+}
+
+// Column and display size of an interval from its leading precision and seconds precision.
+bool IntervalSizes(TDWType type, std::int64_t lead, std::int64_t p, std::int64_t& column,
+                   std::int64_t& display)
+{
+    switch (type)
+    {
+    case TDW_SQL_INTERVAL_YEAR:
+    case TDW_SQL_INTERVAL_MONTH:
+    case TDW_SQL_INTERVAL_DAY:
+    case TDW_SQL_INTERVAL_HOUR:
+    case TDW_SQL_INTERVAL_MINUTE:
+        column = lead;
+        display = lead + 1;
+        return true;
+    case TDW_SQL_INTERVAL_SECOND:
+        column = p == 0 ? lead : lead + p + 1;
+        display = lead + p + 2;
+        return true;
+    case TDW_SQL_INTERVAL_YEAR_TO_MONTH:
+    case TDW_SQL_INTERVAL_DAY_TO_HOUR:
+    case TDW_SQL_INTERVAL_HOUR_TO_MINUTE:
+        column = lead + 3;
+        display = lead + 4;
+        return true;
+    case TDW_SQL_INTERVAL_DAY_TO_MINUTE:
+        column = lead + 6;
+        display = lead + 7;
+        return true;
+    case TDW_SQL_INTERVAL_DAY_TO_SECOND:
+        column = p == 0 ? lead + 9 : lead + p + 10;
+        display = lead + p + 11;
+        return true;
+    case TDW_SQL_INTERVAL_HOUR_TO_SECOND:
+        column = p == 0 ? lead + 6 : lead + p + 7;
+        display = lead + p + 8;
+        return true;
+    case TDW_SQL_INTERVAL_MINUTE_TO_SECOND:
+        column = p == 0 ? lead + 3 : lead + p + 4;
+        display = lead + p + 5;
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void SqlTypeMetadata::CheckValidity() const
+{
+    if (!IsExactNumericType())
+    {
+        return;
+    }
+    if (m_precision < 0)
+    {
+        ThrowPrecisionBelowZero();
+    }
+    if (m_scale < 0)
+    {
+        throw BadScaleException(SupportError(SI_ERR_SCALE_LESS_THAN_ZERO));
+    }
+}
+
+std::int32_t SqlTypeMetadata::GetColumnSize(std::uint32_t length) const
+{
+    std::int64_t column = m_columnSize;
+    std::int64_t display = m_displaySize;
+    const std::int64_t p = m_precision;
+    if (IsCharacterOrBinaryType())
+    {
+        column = length;
+    }
+    else if (IsExactNumericType())
+    {
+        column = p;
+    }
+    else if (GetTDWType() == TDW_SQL_TYPE_TIMESTAMP)
+    {
+        column = p == 0 ? 19 : 20 + p;
+    }
+    else if (GetTDWType() == TDW_SQL_TYPE_TIME)
+    {
+        column = p == 0 ? 8 : 9 + p;
+    }
+    else
+    {
+        IntervalSizes(GetTDWType(), m_lengthOrIntervalPrecision, p, column, display);
+    }
+    return Clamp(column);
+}
+
+std::int32_t SqlTypeMetadata::GetDisplaySize(std::uint32_t length) const
+{
+    std::int64_t column = m_columnSize;
+    std::int64_t display = m_displaySize;
+    const std::int64_t p = m_precision;
+    if (IsCharacterType())
+    {
+        display = length;
+    }
+    else if (IsBinaryType())
+    {
+        display = 2 * static_cast<std::int64_t>(length);
+    }
+    else if (IsExactNumericType())
+    {
+        display = p + 2;
+    }
+    else if (GetTDWType() == TDW_SQL_TYPE_TIMESTAMP)
+    {
+        display = p == 0 ? 19 : 20 + p;
+    }
+    else if (GetTDWType() == TDW_SQL_TYPE_TIME)
+    {
+        display = p == 0 ? 8 : 9 + p;
+    }
+    else
+    {
+        IntervalSizes(GetTDWType(), m_lengthOrIntervalPrecision, p, column, display);
+    }
+    return Clamp(display);
+}
+
+void SqlTypeMetadata::SetScale(std::int16_t scale)
+{
+    m_scale = scale;
+}
+
+void SqlTypeMetadata::SetPrecision(std::int16_t precision)
+{
+    if (IsIntervalType())
+    {
+        if (precision > kMaxTimePrecision)
+        {
+            ThrowPrecisionExceeded(precision);
+        }
+        if (precision < 0)
+        {
+            ThrowPrecisionBelowZero();
+        }
+    }
+    else if (IsExactNumericType())
+    {
+        if (precision < 0)
+        {
+            ThrowPrecisionBelowZero();
+        }
+        SetOctetLength(precision + 2);
+    }
+    else if (GetTDWType() == TDW_SQL_TYPE_TIMESTAMP || GetTDWType() == TDW_SQL_TYPE_TIME)
+    {
+        if (precision < 0)
+        {
+            ThrowPrecisionBelowZero();
+        }
+        if (precision > kMaxTimePrecision)
+        {
+            ThrowPrecisionExceeded(precision);
+        }
+    }
+    m_precision = precision;
+}
+
+void SqlTypeMetadata::SetLengthOrIntervalPrecision(std::uint32_t length)
+{
+    if (IsIntervalType() && length > static_cast<std::uint32_t>(kMaxTimePrecision))
+    {
+        ThrowPrecisionExceeded(length);
+    }
+    m_lengthOrIntervalPrecision = length;
+}
+
+bool SqlTypeMetadata::ApplySignedness(bool isUnsigned)
+{
+    for (const Signedness& row : kSignedness)
+    {
+        if (row.code != m_conciseType)
+        {
+            continue;
+        }
+        m_unsigned = isUnsigned;
+        SetTDWType(isUnsigned ? row.unsignedType : row.signedType);
+        m_localTypeName = orvane_wstring(isUnsigned ? row.unsignedName : row.signedName);
+        m_displaySize = isUnsigned ? row.unsignedDisplaySize : row.signedDisplaySize;
+        if (row.code == kBigIntCode)
+        {
+            m_columnSize = isUnsigned ? 20 : 19;
+            SetPrecision(isUnsigned ? 20 : 19);
+        }
+        return true;
+    }
+    return false;
+}
+
+void SqlTypeMetadata::SetUnsigned(bool isUnsigned)
+{
+    if (isUnsigned == m_unsigned)
+    {
+        return;
+    }
+    SqlTypeMetadataFactory* factory = TypedDataGlobals::FindSqlTypeMetadataFactory();
+    if (factory != nullptr && factory->SetCustomUnsigned(*this, isUnsigned))
+    {
+        return;
+    }
+    if (!ApplySignedness(isUnsigned))
+    {
+        m_unsigned = isUnsigned;
+    }
+}
+} // namespace Orvane::Support

@@ -313,3 +313,43 @@ TEST(WireRoundTrip, TakenOverSubMessagesAndDefaults)
     EXPECT_EQ(value.string_value(), "x");
     EXPECT_EQ(value.type(), pb::STRING);
 }
+
+TEST(WireRoundTrip, SettersTheDriverCallsCopyExactlyTheirBytes)
+{
+    // From a NUL-terminated text up to the terminator; from a pointer and a length exactly that
+    // many bytes, NUL bytes included; an overwrite replaces the field's own string.
+    pb::PrepareRequest prepare;
+    prepare.set_connection_id("c1\0ignored");
+    prepare.set_sql("");
+    EXPECT_EQ(prepare.connection_id(), "c1");
+    EXPECT_TRUE(prepare.sql().empty());
+    prepare.set_connection_id("c2");
+    EXPECT_EQ(prepare.connection_id(), "c2");
+
+    const char name[] = "org.apache.calcite.avatica.proto.Requests$PrepareRequest";
+    const unsigned char body[] = {0x0a, 0x00, 0x12};
+    pb::WireMessage envelope;
+    envelope.set_name(name, sizeof name - 1);
+    envelope.set_wrapped_message(static_cast<const void*>(body), sizeof body);
+    EXPECT_EQ(envelope.name(), name);
+    EXPECT_EQ(envelope.wrapped_message(), std::string("\x0a\x00\x12", 3));
+
+    pb::TypedValue value;
+    value.set_string_value("a\0b", 3);
+    EXPECT_EQ(value.string_value(), std::string("a\0b", 3));
+
+    // Built sub-messages are attached by ownership transfer.
+    pb::ConnectionSyncRequest sync;
+    auto props = std::make_unique<pb::ConnectionProperties>();
+    props->set_is_dirty(true);
+    sync.set_allocated_conn_props(props.release());
+    EXPECT_TRUE(sync.conn_props().is_dirty());
+
+    pb::ExecuteRequest execute;
+    auto handle = std::make_unique<pb::StatementHandle>();
+    handle->set_allocated_signature(std::make_unique<pb::Signature>(SampleSignature()).release());
+    execute.set_allocated_statementhandle(handle.release());
+    EXPECT_TRUE(MessageDifferencer::Equals(execute.statementhandle().signature(), SampleSignature()));
+    EXPECT_TRUE(execute.statementhandle().IsInitialized());
+    EXPECT_NE(execute.DebugString().find("INTEGER"), std::string::npos);
+}

@@ -5,6 +5,7 @@
 #include "support/platform/ProcessInfo.h"
 #include "support/platform/threading/CriticalSection.h"
 #include "support/settings/OrvaneSettingReader.h"
+#include "support/typed_data/TypedDataObjectFactory.h"
 
 #include <atomic>
 
@@ -65,5 +66,9 @@ void RegisterDriver(DSIDriver* driver)
 DSIDriver* GetRegisteredDriver()
 {
     return RegisteredDriver().load();
+}
+std::unique_ptr<Support::TypedDataObjectFactory> DSIDriver::CreateTypedDataObjectFactory()
+{
+    return std::make_unique<Support::TypedDataObjectFactory>();
 }
 } // namespace Orvane::DSI

@@ -7,6 +7,11 @@
 
 #include <memory>
 
+namespace Orvane::Support
+{
+class TypedDataObjectFactory;
+}
+
 namespace Orvane::DSI
 {
 class IMessageSource;
@@ -23,6 +28,8 @@ public:
     virtual Support::ThreadPool::WorkerCallback GetWorkerCallback() { return nullptr; }
     // The source of the driver's message texts.
     virtual std::shared_ptr<IMessageSource> GetMessageSource() = 0;
+    // The factory of the six typed-data objects start-up installs; the standard one by default.
+    virtual std::unique_ptr<Support::TypedDataObjectFactory> CreateTypedDataObjectFactory();
 
     // "<user>_<pid>_" when the UseLogPrefix setting is on (built once), else "".
     static Support::orvane_wstring GetLogFilePrefix();

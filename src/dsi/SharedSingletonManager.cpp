@@ -3,6 +3,9 @@
 #include "support/platform/threading/CriticalSection.h"
 #include "support/settings/OrvaneSettingReader.h"
 #include "support/trace/StepPoint.h"
+#include "support/typed_data/SqlCDataPool.h"
+#include "support/typed_data/TypedDataGlobals.h"
+#include "support/typed_data/TypedDataObjectFactory.h"
 
 namespace Orvane::DSI
 {
@@ -16,6 +19,7 @@ struct StartUp
     std::unique_ptr<DSIDriver> driver;
     std::unique_ptr<Support::PlatformInfo> platformInfo;
     std::unique_ptr<Support::ThreadPool> threadPool;
+    std::unique_ptr<Support::SqlCDataPool> cDataPool;
 
     ~StartUp()
     {
@@ -41,15 +45,28 @@ void Start(StartUp& startUp)
         startUp.driver = startUp.factory();
         RegisterDriver(startUp.driver.get());
     }
+    // The encodings new SQL type metadata takes for narrow and wide character data: the
+    // driver's properties 14 and 15, whose defaults are the application ANSI encoding and
+    // UTF-16LE.
+    Support::TypedDataGlobals::SetSqlTypeEncodings(Support::orvane_wstring::GetAnsiEncoding(),
+                                                   Support::ENC_UTF16_LE);
     startUp.platformInfo = std::make_unique<Support::PlatformInfo>();
     startUp.threadPool.reset();
     startUp.threadPool = std::make_unique<Support::ThreadPool>();
     startUp.threadPool->SetWorkerCallback(startUp.driver != nullptr ? startUp.driver->GetWorkerCallback()
                                                                     : nullptr);
+    // The six typed-data objects, before anything can ask for a type or a converter.
+    std::unique_ptr<Support::TypedDataObjectFactory> typedData =
+        startUp.driver != nullptr ? startUp.driver->CreateTypedDataObjectFactory()
+                                  : std::make_unique<Support::TypedDataObjectFactory>();
+    Support::TypedDataGlobals::Install(*typedData);
+    startUp.cDataPool = std::make_unique<Support::SqlCDataPool>();
 }
 
 void Stop(StartUp& startUp)
 {
+    startUp.cDataPool.reset();
+    Support::TypedDataGlobals::Uninstall();
     Support::OrvaneSettingReader::Uninitialize();
     startUp.platformInfo.reset();
     if (startUp.threadPool != nullptr && startUp.threadPool->GetUserCount() == 0 &&

@@ -40,4 +40,11 @@ function(orvane_add_test_labels name)
                         "  set_tests_properties(\"\${_test}\" PROPERTIES LABELS \"unit;${ARGN}\")\n"
                         "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
+  # The ThreadSanitizer configuration builds only what the target thread_checks gathers.
+  if("threads" IN_LIST ARGN)
+    if(NOT TARGET thread_checks)
+      add_custom_target(thread_checks)
+    endif()
+    add_dependencies(thread_checks ${name})
+  endif()
 endfunction()

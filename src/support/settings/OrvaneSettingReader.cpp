@@ -1,7 +1,10 @@
 #include "support/settings/OrvaneSettingReader.h"
 
 #include "support/exceptions/InvalidArgumentException.h"
+#include "support/exceptions/ProductException.h"
 #include "support/platform/ModuleDirectory.h"
+#include "support/platform/Platform.h"
+#include "support/platform/icu/ICUUtils.h"
 #include "support/platform/threading/CriticalSection.h"
 #include "support/settings/ISettingListener.h"
 #include "support/settings/IniFileConfigurationReader.h"
@@ -10,6 +13,7 @@
 #include "support/utilities/CaseInsensitiveLess.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -82,6 +86,26 @@ void Load(SettingStore& store)
     const MessageParameters msgParams{orvane_wstring(operation), orvane_wstring("OrvaneSettingReader"),
                                       orvane_wstring(std::to_string(line))};
     ORVANE_THROW(InvalidOperationException(SupportError(SI_ERR_INVALID_OPR), msgParams));
+}
+
+// The encoding getters run during start-up, where a setting that cannot be read must not stop
+// the driver: it counts as unset.
+std::string SettingOrUnset(const std::string& name)
+{
+    try
+    {
+        return OrvaneSettingReader::GetSetting(name);
+    }
+    catch (...)
+    {
+        return {};
+    }
+}
+
+[[noreturn]] void ThrowIllegalEncoding(const char* text)
+{
+    Platform::WriteDebugLine(text);
+    ORVANE_THROW(StartupInitException(orvane_wstring(text)));
 }
 
 std::string ValueOrDefault(const std::string& name, const char* fallback)
@@ -210,6 +234,60 @@ void OrvaneSettingReader::UnregisterListener(ISettingListener* listener, const s
     }
     *position = registered.back();
     registered.pop_back();
+}
+
+EncodingType OrvaneSettingReader::GetDriverManagerEncoding()
+{
+    Platform::WriteDebugLine("OrvaneSettingReader::GetDriverManagerEncoding()");
+    const std::string value = SettingOrUnset("DRIVERMANAGERENCODING");
+    if (value.empty())
+    {
+        Platform::WriteDebugLine("DriverManagerEncoding setting not loaded, using default: UTF-16_LE.");
+        return ENC_UTF16_LE;
+    }
+    if (value == "UTF-8")
+    {
+        return ENC_UTF8;
+    }
+    if (value == "UTF-16")
+    {
+        return ENC_UTF16_LE;
+    }
+    if (value == "UTF-32")
+    {
+        return ENC_UTF32_LE;
+    }
+    ThrowIllegalEncoding("DriverManagerEncoding setting is not a legal encoding.");
+}
+
+EncodingType OrvaneSettingReader::GetAppCharEncoding()
+{
+    Platform::WriteDebugLine("OrvaneSettingReader::GetAppCharEncoding()");
+    const char* environment = std::getenv("ORVANE_APP_ANSI_ENCODING");
+    const std::string value =
+        environment != nullptr ? std::string(environment) : SettingOrUnset("ANSIENCODING");
+    if (value.empty())
+    {
+        return ENC_INVALID;
+    }
+    if (value == "UTF-16")
+    {
+        return ENC_UTF16_LE;
+    }
+    if (value == "UTF-32")
+    {
+        return ENC_UTF32_LE;
+    }
+    EncodingType encoding = ENC_INVALID;
+    try
+    {
+        encoding = ICUUtils::GetEncodingEnum(value);
+    }
+    catch (const ErrorException&)
+    {
+        ThrowIllegalEncoding("ANSIEncoding setting is not a legal encoding.");
+    }
+    return encoding;
 }
 
 std::string OrvaneSettingReader::GetErrorMessagesPath(const std::string& defaultDirectory)

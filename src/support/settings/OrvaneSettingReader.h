@@ -4,6 +4,7 @@
 // Before Initialize (and after Uninitialize) every setting reads as unset.
 #pragma once
 
+#include "support/platform/EncodingType.h"
 #include "support/platform/orvane_wstring.h"
 
 #include <string>
@@ -36,6 +37,14 @@ public:
     // InvalidOperationException.
     static void RegisterListener(ISettingListener* listener, const std::string& name);
     static void UnregisterListener(ISettingListener* listener, const std::string& name);
+
+    // "UTF-8", "UTF-16" (also when unset) or "UTF-32" exactly; anything else throws
+    // StartupInitException. A setting that cannot be read counts as unset.
+    static EncodingType GetDriverManagerEncoding();
+    // ORVANE_APP_ANSI_ENCODING when set (even empty), else ANSIENCODING: ENC_INVALID when empty
+    // (the process's own narrow encoding is derived later), else the named encoding; a name that
+    // is no encoding throws StartupInitException.
+    static EncodingType GetAppCharEncoding();
 
     static std::string GetErrorMessagesPath(const std::string& defaultDirectory);
     static std::string GetDriverLocale();

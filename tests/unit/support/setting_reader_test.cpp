@@ -1,6 +1,7 @@
 #include "../common/SettingsFixture.h"
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/exceptions/ProductException.h"
+#include "support/platform/Platform.h"
 #include "support/settings/ISettingListener.h"
 #include "support/settings/IniFileConfigurationReader.h"
 #include "support/settings/RegistryConfigurationReader.h"
@@ -184,4 +185,93 @@ TEST(SettingReaderAbsent, EverySettingReadsUnset)
     EXPECT_EQ(OrvaneSettingReader::GetLogLevel(), "");
     EXPECT_EQ(OrvaneSettingReader::GetLogPath(), "./");
     EXPECT_EQ(OrvaneSettingReader::GetDriverLocale(), "en-US");
+}
+
+namespace
+{
+// The text of the StartupInitException the call throws; "" when it throws none.
+template <typename Call> std::string StartupError(Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (const StartupInitException& e)
+    {
+        return e.GetMessageKeyOrText().GetAsUTF8();
+    }
+    return "";
+}
+} // namespace
+
+TEST_F(SettingReaderTest, DriverManagerEncodingNamesAreExact)
+{
+    const OrvaneTest::ScopedEnvironment noOverride("ORVANE_APP_ANSI_ENCODING", nullptr);
+    const std::pair<const char*, EncodingType> legal[] = {
+        {"", ENC_UTF16_LE}, {"UTF-8", ENC_UTF8}, {"UTF-16", ENC_UTF16_LE}, {"UTF-32", ENC_UTF32_LE}};
+    for (const auto& [text, encoding] : legal)
+    {
+        StartReader(std::string("[Driver]\nDRIVERMANAGERENCODING=") + text + "\n");
+        EXPECT_EQ(OrvaneSettingReader::GetDriverManagerEncoding(), encoding) << text;
+    }
+    for (const char* text : {"utf-8", "UTF-16LE", "UTF8", "latin1"})
+    {
+        StartReader(std::string("[Driver]\nDRIVERMANAGERENCODING=") + text + "\n");
+        EXPECT_EQ(StartupError([] { OrvaneSettingReader::GetDriverManagerEncoding(); }),
+                  "DriverManagerEncoding setting is not a legal encoding.")
+            << text;
+    }
+}
+
+TEST_F(SettingReaderTest, AppCharEncodingFromTheEnvironmentFirstThenTheSetting)
+{
+    struct Case
+    {
+        const char* environment; // null: not set
+        const char* setting;
+        EncodingType expected;
+    };
+    const Case cases[] = {
+        {nullptr, "", ENC_INVALID},          {nullptr, "UTF-16", ENC_UTF16_LE},
+        {nullptr, "UTF-32", ENC_UTF32_LE},   {nullptr, "utf-8", ENC_UTF8},
+        {nullptr, "latin1", ENC_ISO_8859_1}, {nullptr, "ISO-8859-1", ENC_ISO_8859_1},
+        {"CP1252", "UTF-8", ENC_CP1252},     {"", "UTF-8", ENC_INVALID}, // set but empty still wins
+    };
+    for (const Case& c : cases)
+    {
+        const OrvaneTest::ScopedEnvironment environment("ORVANE_APP_ANSI_ENCODING", c.environment);
+        StartReader(std::string("[Driver]\nANSIENCODING=") + c.setting + "\n");
+        EXPECT_EQ(OrvaneSettingReader::GetAppCharEncoding(), c.expected)
+            << (c.environment ? c.environment : "(unset)") << " / " << c.setting;
+    }
+    const OrvaneTest::ScopedEnvironment environment("ORVANE_APP_ANSI_ENCODING", "no-such-encoding");
+    EXPECT_EQ(StartupError([] { OrvaneSettingReader::GetAppCharEncoding(); }),
+              "ANSIEncoding setting is not a legal encoding.");
+}
+
+TEST_F(SettingReaderTest, EncodingGettersTreatAnUnreadableSettingAsUnset)
+{
+    const OrvaneTest::ScopedEnvironment noOverride("ORVANE_APP_ANSI_ENCODING", nullptr);
+    StartReader("[Driver]\nDRIVERMANAGERENCODING=UTF-8\nbroken\n");
+    EXPECT_EQ(OrvaneSettingReader::GetDriverManagerEncoding(), ENC_UTF16_LE);
+    EXPECT_EQ(OrvaneSettingReader::GetAppCharEncoding(), ENC_INVALID);
+}
+
+TEST_F(SettingReaderTest, EncodingGettersWriteToTheDebugStream)
+{
+    const OrvaneTest::ScopedEnvironment noOverride("ORVANE_APP_ANSI_ENCODING", nullptr);
+    StartReader("[Driver]\nANSIENCODING=bogus\n");
+    Platform::SetDebugStreamEnabled(true);
+    testing::internal::CaptureStderr();
+    OrvaneSettingReader::GetDriverManagerEncoding();
+    StartupError([] { OrvaneSettingReader::GetAppCharEncoding(); });
+    const std::string written = testing::internal::GetCapturedStderr();
+    Platform::SetDebugStreamEnabled(false);
+    EXPECT_EQ(written, "OrvaneSettingReader::GetDriverManagerEncoding()\n"
+                       "DriverManagerEncoding setting not loaded, using default: UTF-16_LE.\n"
+                       "OrvaneSettingReader::GetAppCharEncoding()\n"
+                       "ANSIEncoding setting is not a legal encoding.\n");
+    testing::internal::CaptureStderr();
+    OrvaneSettingReader::GetDriverManagerEncoding();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

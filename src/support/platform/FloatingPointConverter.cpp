@@ -53,67 +53,61 @@ std::size_t WriteText(char* buffer, std::string_view text)
     return text.size();
 }
 
-// "%.*g" of the value with three exponent digits at least, from the correctly rounded digits of
-// the standard formatter (never the C library, which follows the locale).
+// "%.*g" of the value with three exponent digits at least. The standard formatter's general
+// form is "%.*g" in the C locale, whatever locale the host set; only the exponent is widened.
 std::size_t FormatGeneral(char* buffer, int precision, double value)
 {
-    if (precision == 0)
+    char* end = std::to_chars(buffer, buffer + FloatingPointConverter::BUFFER_SIZE - 1, value,
+                              std::chars_format::general, precision)
+                    .ptr;
+    char* e = static_cast<char*>(std::memchr(buffer, 'e', static_cast<std::size_t>(end - buffer)));
+    if (e != nullptr)
     {
-        precision = 1;
+        char* digits = e + 2;
+        const auto count = static_cast<std::size_t>(end - digits);
+        if (count < 3)
+        {
+            const std::size_t pad = 3 - count;
+            std::memmove(digits + pad, digits, count);
+            std::memset(digits, '0', pad);
+            end += pad;
+        }
     }
-    char scientific[40];
-    const char* sciEnd = std::to_chars(scientific, scientific + sizeof(scientific), value,
-                                       std::chars_format::scientific, precision - 1)
-                             .ptr;
-    const char* e =
-        static_cast<const char*>(std::memchr(scientific, 'e', static_cast<std::size_t>(sciEnd - scientific)));
-    int exponent = 0;
-    std::from_chars(e[1] == '+' ? e + 2 : e + 1, sciEnd, exponent);
+    *end = '\0';
+    return static_cast<std::size_t>(end - buffer);
+}
+} // namespace
 
-    char* out = buffer;
-    const auto trimFraction = [](char* begin, char* end)
+namespace
+{
+// The decimal exponent of the first non-zero digit of a mantissa (digits with at most one point),
+// to tell an overflow from an underflow.
+std::int32_t LeadingExponent(const char* mantissa, const char* end)
+{
+    std::int32_t exponent = -1;
+    bool pointSeen = false;
+    bool nonZeroSeen = false;
+    for (const char* p = mantissa; p != end; ++p)
     {
-        if (std::memchr(begin, '.', static_cast<std::size_t>(end - begin)) == nullptr)
+        if (*p == '.')
         {
-            return end;
+            pointSeen = true;
         }
-        while (end[-1] == '0')
+        else if (nonZeroSeen)
         {
-            --end;
+            exponent += pointSeen ? 0 : 1;
         }
-        if (end[-1] == '.')
+        else if (*p != '0')
         {
-            --end;
+            nonZeroSeen = true;
+            exponent += pointSeen ? 0 : 1;
         }
-        return end;
-    };
-    if (exponent < -4 || exponent >= precision)
-    {
-        const auto mantissaLength = static_cast<std::size_t>(e - scientific);
-        std::memcpy(out, scientific, mantissaLength);
-        out = trimFraction(out, out + mantissaLength);
-        *out++ = 'e';
-        *out++ = exponent < 0 ? '-' : '+';
-        const int magnitude = exponent < 0 ? -exponent : exponent;
-        if (magnitude < 100)
+        else if (pointSeen)
         {
-            *out++ = '0';
+            --exponent;
         }
-        if (magnitude < 10)
-        {
-            *out++ = '0';
-        }
-        out = std::to_chars(out, buffer + FloatingPointConverter::BUFFER_SIZE, magnitude).ptr;
     }
-    else
-    {
-        char* end = std::to_chars(out, buffer + FloatingPointConverter::BUFFER_SIZE - 1, value,
-                                  std::chars_format::fixed, precision - 1 - exponent)
-                        .ptr;
-        out = trimFraction(out, end);
-    }
-    *out = '\0';
-    return static_cast<std::size_t>(out - buffer);
+    return exponent;
 }
 } // namespace
 
@@ -130,34 +124,22 @@ double FloatingPointConverter::StringToDouble(const char* text, const char** end
         ++p;
     }
     const char* mantissa = p;
-    // Decimal position of the first non-zero digit, to tell an overflow from an underflow.
-    std::int32_t leadingExponent = 0;
-    bool nonZeroSeen = false;
-    std::size_t digitCount = 0;
-    for (; IsDigit(*p); ++p, ++digitCount)
+    while (IsDigit(*p))
     {
-        if (nonZeroSeen)
-        {
-            ++leadingExponent;
-        }
-        else if (*p != '0')
-        {
-            nonZeroSeen = true;
-        }
+        ++p;
     }
+    const char* mantissaEnd = p;
     if (*p == '.')
     {
         ++p;
-        for (; IsDigit(*p); ++p, ++digitCount)
+        while (IsDigit(*p))
         {
-            if (!nonZeroSeen)
-            {
-                --leadingExponent;
-                nonZeroSeen = *p != '0';
-            }
+            ++p;
         }
+        mantissaEnd = p;
     }
-    if (digitCount == 0)
+    // At least one digit: the mantissa is more than a lone point.
+    if (mantissaEnd == mantissa || (mantissaEnd == mantissa + 1 && *mantissa == '.'))
     {
         if (end != nullptr)
         {
@@ -165,7 +147,7 @@ double FloatingPointConverter::StringToDouble(const char* text, const char** end
         }
         return 0.0;
     }
-    const char* numberEnd = p;
+    const char* numberEnd = mantissaEnd;
     std::int32_t exponent = 0;
     if (*p == 'e' || *p == 'E')
     {
@@ -181,10 +163,6 @@ double FloatingPointConverter::StringToDouble(const char* text, const char** end
             {
                 exponent = exponent >= kExponentLimit ? kExponentLimit : exponent * 10 + (*q - '0');
             }
-            if (exponent > kExponentLimit)
-            {
-                exponent = kExponentLimit;
-            }
             exponent = negativeExponent ? -exponent : exponent;
             numberEnd = q;
         }
@@ -197,7 +175,7 @@ double FloatingPointConverter::StringToDouble(const char* text, const char** end
     const auto result = std::from_chars(mantissa, numberEnd, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range)
     {
-        value = leadingExponent + exponent > 0 ? HUGE_VAL : 0.0;
+        value = LeadingExponent(mantissa, mantissaEnd) + exponent > 0 ? HUGE_VAL : 0.0;
     }
     return negative ? -value : value;
 }

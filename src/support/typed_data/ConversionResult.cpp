@@ -2,6 +2,7 @@
 
 #include "support/exceptions/ErrorException.h"
 #include "support/platform/NumberConverter.h"
+#include "support/trace/TraceMacros.h"
 #include "support/typed_data/IDiagnosticSink.h"
 #include "support/typed_data/TypedDataErrors.h"
 
@@ -289,16 +290,16 @@ bool ConversionResult::Report(IDiagnosticSink& sink, std::int32_t columnNumber, 
         {
             if (throwOnError)
             {
-                throw ErrorException(m_customState, m_componentId, m_messageKey, parameters, rowNumber,
-                                     columnNumber);
+                ORVANE_THROW(ErrorException(m_customState, m_componentId, m_messageKey, parameters, rowNumber,
+                                            columnNumber));
             }
             sink.PostError(m_customState, m_componentId, m_messageKey, parameters, rowNumber, columnNumber);
             return true;
         }
         if (throwOnError)
         {
-            throw ErrorException(DIAG_NUMERIC_VAL_OUT_OF_RANGE, m_componentId, m_messageKey, parameters,
-                                 rowNumber, columnNumber);
+            ORVANE_THROW(ErrorException(DIAG_NUMERIC_VAL_OUT_OF_RANGE, m_componentId, m_messageKey,
+                                        parameters, rowNumber, columnNumber));
         }
         sink.PostError(DIAG_NUMERIC_VAL_OUT_OF_RANGE, m_componentId, m_messageKey, parameters, rowNumber,
                        columnNumber);
@@ -310,14 +311,14 @@ bool ConversionResult::Report(IDiagnosticSink& sink, std::int32_t columnNumber, 
         {
             if (throwOnError)
             {
-                throw ErrorException(m_customState, m_messageKey, rowNumber, columnNumber);
+                ORVANE_THROW(ErrorException(m_customState, m_messageKey, rowNumber, columnNumber));
             }
             sink.PostErrorText(m_customState, -1, m_messageKey, rowNumber, columnNumber);
             return true;
         }
         if (throwOnError)
         {
-            throw ErrorException(m_customState, m_componentId, m_messageKey, rowNumber, columnNumber);
+            ORVANE_THROW(ErrorException(m_customState, m_componentId, m_messageKey, rowNumber, columnNumber));
         }
         sink.PostError(m_customState, m_componentId, m_messageKey, rowNumber, columnNumber);
         return true;
@@ -340,14 +341,14 @@ bool ConversionResult::Report(IDiagnosticSink& sink, std::int32_t columnNumber, 
     {
         if (throwOnError)
         {
-            throw ErrorException(state, m_messageKey, rowNumber, columnNumber);
+            ORVANE_THROW(ErrorException(state, m_messageKey, rowNumber, columnNumber));
         }
         sink.PostErrorText(state, -1, m_messageKey, rowNumber, columnNumber);
         return true;
     }
     if (throwOnError)
     {
-        throw ErrorException(state, m_componentId, m_messageKey, rowNumber, columnNumber);
+        ORVANE_THROW(ErrorException(state, m_componentId, m_messageKey, rowNumber, columnNumber));
     }
     sink.PostError(state, m_componentId, m_messageKey, rowNumber, columnNumber);
     return true;

@@ -1,6 +1,7 @@
 #include "support/typed_data/SqlCTypeMetadata.h"
 
 #include "support/exceptions/SupportException.h"
+#include "support/trace/TraceMacros.h"
 #include "support/typed_data/CTypeUtilities.h"
 #include "support/typed_data/TypedDataErrors.h"
 #include "support/typed_data/TypedDataGlobals.h"
@@ -23,7 +24,7 @@ void SqlCTypeMetadata::CheckValidity() const
 {
     if (m_cType == SQL_C_NUMERIC && m_precision < 0)
     {
-        throw BadPrecisionException(SupportError(SI_ERR_PREC_LESS_THAN_ZERO));
+        ORVANE_THROW(BadPrecisionException(SupportError(SI_ERR_PREC_LESS_THAN_ZERO)));
     }
 }
 

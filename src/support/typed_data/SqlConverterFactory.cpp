@@ -1,6 +1,7 @@
 #include "support/typed_data/SqlConverterFactory.h"
 
 #include "support/exceptions/SupportException.h"
+#include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlData.h"
 #include "support/typed_data/TypeConversionInfo.h"
@@ -21,9 +22,9 @@ bool InTable(std::int32_t index)
 
 [[noreturn]] void ThrowNotSupported(const TypeMetadata& source, const TypeMetadata& target)
 {
-    throw InvalidTypeConversionException(
+    ORVANE_THROW(InvalidTypeConversionException(
         SupportError(SI_ERR_DATA_CONV_ALG_NOT_SUPPORTED),
-        {TypeConversionInfo::GetTypeName(source), TypeConversionInfo::GetTypeName(target)});
+        {TypeConversionInfo::GetTypeName(source), TypeConversionInfo::GetTypeName(target)}));
 }
 } // namespace
 

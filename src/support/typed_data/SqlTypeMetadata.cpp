@@ -2,6 +2,7 @@
 
 #include "support/exceptions/SupportException.h"
 #include "support/platform/NumberConverter.h"
+#include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlTypeMetadataFactory.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
@@ -36,13 +37,13 @@ constexpr std::int16_t kBigIntCode = -5;
 
 [[noreturn]] void ThrowPrecisionExceeded(std::int64_t value)
 {
-    throw BadPrecisionException(SupportError(SI_ERR_PREC_EXCEEDED),
-                                {NumberConverter::ConvertInt64ToWString(value), orvane_wstring("9")});
+    ORVANE_THROW(BadPrecisionException(SupportError(SI_ERR_PREC_EXCEEDED),
+                                       {NumberConverter::ConvertInt64ToWString(value), orvane_wstring("9")}));
 }
 
 [[noreturn]] void ThrowPrecisionBelowZero()
 {
-    throw BadPrecisionException(SupportError(SI_ERR_PREC_LESS_THAN_ZERO));
+    ORVANE_THROW(BadPrecisionException(SupportError(SI_ERR_PREC_LESS_THAN_ZERO)));
 }
 
 std::int32_t Clamp(std::int64_t size)
@@ -109,7 +110,7 @@ void SqlTypeMetadata::CheckValidity() const
     }
     if (m_scale < 0)
     {
-        throw BadScaleException(SupportError(SI_ERR_SCALE_LESS_THAN_ZERO));
+        ORVANE_THROW(BadScaleException(SupportError(SI_ERR_SCALE_LESS_THAN_ZERO)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/exceptions/ProductException.h"
 #include "support/exceptions/SupportException.h"
+#include "support/trace/TraceMacros.h"
 
 #include <string>
 
@@ -18,7 +19,7 @@ MessageParameters SourcePosition(const char* what, const char* sourceFile, int l
 
 void ThrowSupport(SupportErrorType code, std::initializer_list<orvane_wstring> msgParams)
 {
-    throw SupportException(SupportError(code), MessageParameters(msgParams));
+    ORVANE_THROW(SupportException(SupportError(code), MessageParameters(msgParams)));
 }
 
 void ThrowNumericArithmetic(const char* operation)
@@ -28,27 +29,27 @@ void ThrowNumericArithmetic(const char* operation)
 
 void ThrowInvalidArgParam(const char* what, const char* sourceFile, int line)
 {
-    throw InvalidArgumentException(SupportError(SI_ERR_INVALID_ARG_PARAM),
-                                   SourcePosition(what, sourceFile, line));
+    ORVANE_THROW(InvalidArgumentException(SupportError(SI_ERR_INVALID_ARG_PARAM),
+                                          SourcePosition(what, sourceFile, line)));
 }
 
 void ThrowInvalidOperation(const char* operation, const char* sourceFile, int line)
 {
-    throw InvalidOperationException(SupportError(SI_ERR_INVALID_OPR),
-                                    SourcePosition(operation, sourceFile, line));
+    ORVANE_THROW(InvalidOperationException(SupportError(SI_ERR_INVALID_OPR),
+                                           SourcePosition(operation, sourceFile, line)));
 }
 
 void ThrowNumberInvalidData(const char* key, const orvane_wstring& text)
 {
     if (text.IsNull())
     {
-        throw NumberConversionInvalidDataException(orvane_wstring(key));
+        ORVANE_THROW(NumberConversionInvalidDataException(orvane_wstring(key)));
     }
-    throw NumberConversionInvalidDataException(orvane_wstring(key), MessageParameters{text});
+    ORVANE_THROW(NumberConversionInvalidDataException(orvane_wstring(key), MessageParameters{text}));
 }
 
 void ThrowNumberOutOfRange(const char* key, const orvane_wstring& text)
 {
-    throw NumberConversionOutOfRangeException(orvane_wstring(key), MessageParameters{text});
+    ORVANE_THROW(NumberConversionOutOfRangeException(orvane_wstring(key), MessageParameters{text}));
 }
 } // namespace Orvane::Support::TypedDataErrors

@@ -68,6 +68,34 @@ void SqlConverterFactory::CreateCustomSqlToSqlConverter(std::unique_ptr<ISqlToSq
     out.reset();
 }
 
+namespace
+{
+// The creator of the table cell for an SQL type and a C type (SQL_C_DEFAULT standing for the SQL
+// type's default C type) called on the two descriptions; an empty cell fails naming source and
+// target.
+template <typename Converter, typename Table, typename Source, typename Target>
+std::unique_ptr<Converter> CreateFromTable(const Table& table, bool sqlRow, const Source& source,
+                                           const Target& target)
+{
+    const TDWType sqlIndex = sqlRow ? source.GetTDWType() : target.GetTDWType();
+    TDWType cIndex = sqlRow ? target.GetTDWType() : source.GetTDWType();
+    if (cIndex == TDW_C_DEFAULT)
+    {
+        cIndex = TypeConversionInfo::GetCDefaultType(sqlIndex);
+    }
+    const auto creator = InTable(sqlIndex) && InTable(cIndex)
+                             ? table[sqlRow ? Cell(sqlIndex, cIndex) : Cell(cIndex, sqlIndex)]
+                             : nullptr;
+    if (creator == nullptr)
+    {
+        ThrowNotSupported(source, target);
+    }
+    std::unique_ptr<Converter> converter;
+    creator(converter, source, target);
+    return converter;
+}
+} // namespace
+
 std::unique_ptr<ISqlToCConverter>
 SqlConverterFactory::CreateNewSqlToCConverter(SqlData& source, SqlCData& target, void* context)
 {
@@ -77,22 +105,7 @@ SqlConverterFactory::CreateNewSqlToCConverter(SqlData& source, SqlCData& target,
     {
         return converter;
     }
-    const SqlTypeMetadata& sourceType = *source.GetMetadata();
-    const SqlCTypeMetadata& targetType = target.GetMetadata();
-    const TDWType sqlIndex = sourceType.GetTDWType();
-    TDWType cIndex = targetType.GetTDWType();
-    if (cIndex == TDW_C_DEFAULT)
-    {
-        cIndex = TypeConversionInfo::GetCDefaultType(sqlIndex);
-    }
-    const SqlToCConverterCreator creator =
-        InTable(sqlIndex) && InTable(cIndex) ? (*m_sqlToC)[Cell(sqlIndex, cIndex)] : nullptr;
-    if (creator == nullptr)
-    {
-        ThrowNotSupported(sourceType, targetType);
-    }
-    creator(converter, sourceType, targetType);
-    return converter;
+    return CreateFromTable<ISqlToCConverter>(*m_sqlToC, true, *source.GetMetadata(), target.GetMetadata());
 }
 
 std::unique_ptr<ICToSqlConverter>
@@ -104,22 +117,7 @@ SqlConverterFactory::CreateNewCToSqlConverter(SqlCData& source, SqlData& target,
     {
         return converter;
     }
-    const SqlCTypeMetadata& sourceType = source.GetMetadata();
-    const SqlTypeMetadata& targetType = *target.GetMetadata();
-    const TDWType sqlIndex = targetType.GetTDWType();
-    TDWType cIndex = sourceType.GetTDWType();
-    if (cIndex == TDW_C_DEFAULT)
-    {
-        cIndex = TypeConversionInfo::GetCDefaultType(sqlIndex);
-    }
-    const CToSqlConverterCreator creator =
-        InTable(sqlIndex) && InTable(cIndex) ? (*m_cToSql)[Cell(cIndex, sqlIndex)] : nullptr;
-    if (creator == nullptr)
-    {
-        ThrowNotSupported(sourceType, targetType);
-    }
-    creator(converter, sourceType, targetType);
-    return converter;
+    return CreateFromTable<ICToSqlConverter>(*m_cToSql, false, source.GetMetadata(), *target.GetMetadata());
 }
 
 bool SqlConverterFactory::HasCreator(std::int32_t row, std::int32_t column) const

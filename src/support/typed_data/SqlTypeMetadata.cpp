@@ -114,63 +114,52 @@ void SqlTypeMetadata::CheckValidity() const
     }
 }
 
-std::int32_t SqlTypeMetadata::GetColumnSize(std::uint32_t length) const
+void SqlTypeMetadata::ComputeSizes(std::uint32_t length, std::int64_t& column, std::int64_t& display) const
 {
-    std::int64_t column = m_columnSize;
-    std::int64_t display = m_displaySize;
+    column = m_columnSize;
+    display = m_displaySize;
     const std::int64_t p = m_precision;
-    if (IsCharacterOrBinaryType())
+    if (IsCharacterType())
+    {
+        column = display = length;
+    }
+    else if (IsBinaryType())
     {
         column = length;
+        display = 2 * static_cast<std::int64_t>(length);
     }
     else if (IsExactNumericType())
     {
         column = p;
+        display = p + 2;
     }
     else if (GetTDWType() == TDW_SQL_TYPE_TIMESTAMP)
     {
-        column = p == 0 ? 19 : 20 + p;
+        column = display = p == 0 ? 19 : 20 + p;
     }
     else if (GetTDWType() == TDW_SQL_TYPE_TIME)
     {
-        column = p == 0 ? 8 : 9 + p;
+        column = display = p == 0 ? 8 : 9 + p;
     }
     else
     {
         IntervalSizes(GetTDWType(), m_lengthOrIntervalPrecision, p, column, display);
     }
+}
+
+std::int32_t SqlTypeMetadata::GetColumnSize(std::uint32_t length) const
+{
+    std::int64_t column = 0;
+    std::int64_t display = 0;
+    ComputeSizes(length, column, display);
     return Clamp(column);
 }
 
 std::int32_t SqlTypeMetadata::GetDisplaySize(std::uint32_t length) const
 {
-    std::int64_t column = m_columnSize;
-    std::int64_t display = m_displaySize;
-    const std::int64_t p = m_precision;
-    if (IsCharacterType())
-    {
-        display = length;
-    }
-    else if (IsBinaryType())
-    {
-        display = 2 * static_cast<std::int64_t>(length);
-    }
-    else if (IsExactNumericType())
-    {
-        display = p + 2;
-    }
-    else if (GetTDWType() == TDW_SQL_TYPE_TIMESTAMP)
-    {
-        display = p == 0 ? 19 : 20 + p;
-    }
-    else if (GetTDWType() == TDW_SQL_TYPE_TIME)
-    {
-        display = p == 0 ? 8 : 9 + p;
-    }
-    else
-    {
-        IntervalSizes(GetTDWType(), m_lengthOrIntervalPrecision, p, column, display);
-    }
+    std::int64_t column = 0;
+    std::int64_t display = 0;
+    ComputeSizes(length, column, display);
     return Clamp(display);
 }
 

@@ -65,6 +65,8 @@ public:
 private:
     friend class SqlTypeMetadataFactory;
 
+    // The column and display sizes of a value of that length, by the type.
+    void ComputeSizes(std::uint32_t length, std::int64_t& column, std::int64_t& display) const;
     // The signed or unsigned form of an integer type; returns false for other types.
     bool ApplySignedness(bool isUnsigned);
 

@@ -53,16 +53,11 @@ const orvane_wstring& GetModuleDirectory(const void* moduleHandle)
 
 bool IsRelativePath(const orvane_wstring& path)
 {
-    if (path.IsEmpty())
-    {
-        return true;
-    }
-    const char16_t first = path.GetBuffer()[0];
-    return first == u'.' || first != u'/';
+    return path.IsEmpty() || path.GetBuffer()[0] != u'/';
 }
 
 bool IsRelativePath(const std::string& path)
 {
-    return path.empty() || path.front() == '.' || path.front() != '/';
+    return path.empty() || path.front() != '/';
 }
 } // namespace Orvane::Support

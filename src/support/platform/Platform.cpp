@@ -1,11 +1,13 @@
 #include "support/platform/Platform.h"
 
 #include "support/platform/ODBCStringConverter.h"
+#include "support/platform/ProcessInfo.h"
 #include "support/platform/StreamConverterFactory.h"
 #include "support/platform/WideStringConverter.h"
 
 #include <atomic>
 #include <cstdio>
+#include <unicode/locid.h>
 
 namespace Orvane::Support
 {
@@ -16,6 +18,14 @@ constinit std::atomic<Platform*> s_platform{nullptr};
 constinit int s_initCount = 0;
 constinit std::atomic<bool> s_debugStream{false};
 
+// Locale names are ASCII; widened directly, since no narrow conversion may rely on the platform
+// while it is being built.
+orvane_wstring AsciiText(const char* text)
+{
+    const std::u16string wide(text, text + std::char_traits<char>::length(text));
+    return orvane_wstring(wide.c_str(), static_cast<std::ptrdiff_t>(wide.size()));
+}
+
 std::mutex& StartLock()
 {
     static std::mutex lock;
@@ -25,7 +35,8 @@ std::mutex& StartLock()
 
 Platform::Platform()
     : m_wideStringConverter(std::make_unique<WideStringConverter>()),
-      m_streamConverterFactory(std::make_unique<StreamConverterFactory>())
+      m_streamConverterFactory(std::make_unique<StreamConverterFactory>()),
+      m_defaultLocaleName(AsciiText(icu::Locale::getDefault().getName()))
 {
     s_debugStream = false;
 }
@@ -48,7 +59,8 @@ void Platform::UninitializePlatform()
     const std::lock_guard<std::mutex> guard(StartLock());
     if (s_debugStream)
     {
-        std::fprintf(stderr, "Entering Orvane::Platform::UninitializePlatform() with s_initCount ==%d.\n", s_initCount);
+        std::fprintf(stderr, "Entering Orvane::Platform::UninitializePlatform() with s_initCount ==%d.\n",
+                     s_initCount);
         std::fflush(stderr);
     }
     if (s_initCount == 0)
@@ -106,6 +118,26 @@ IWideStringConverter& Platform::GetWideStringConverter() noexcept
 StreamConverterFactory& Platform::GetStreamConverterFactory() noexcept
 {
     return *m_streamConverterFactory;
+}
+
+const orvane_wstring& Platform::GetDefaultLocaleName() const noexcept
+{
+    return m_defaultLocaleName;
+}
+
+orvane_wstring Platform::GetApplicationPath()
+{
+    return Support::GetApplicationPath();
+}
+
+orvane_wstring Platform::GetCurrentUserName()
+{
+    return Support::GetCurrentUserName();
+}
+
+orvane_wstring Platform::GetCurrentProcessIdString()
+{
+    return Support::GetCurrentProcessIdString();
 }
 
 void Platform::SetDebugStreamEnabled(bool enabled) noexcept

@@ -1,6 +1,8 @@
 // The process-wide object that owns the text-conversion machinery every wide string relies on.
 #pragma once
 
+#include "support/platform/orvane_wstring.h"
+
 #include <memory>
 #include <mutex>
 
@@ -35,6 +37,13 @@ public:
     IODBCStringConverter& GetODBCStringConverter();
     IWideStringConverter& GetWideStringConverter() noexcept;
     StreamConverterFactory& GetStreamConverterFactory() noexcept;
+    // The full name of ICU's default locale when the platform was created.
+    const orvane_wstring& GetDefaultLocaleName() const noexcept;
+
+    // The host executable's path, the effective user's name ("" when unknown) and the process id.
+    static orvane_wstring GetApplicationPath();
+    static orvane_wstring GetCurrentUserName();
+    static orvane_wstring GetCurrentProcessIdString();
 
     // Early diagnostic lines go to standard error while the start-up debug stream is on.
     static void SetDebugStreamEnabled(bool enabled) noexcept;
@@ -52,5 +61,6 @@ private:
     std::unique_ptr<ODBCStringConverter> m_odbcStringConverter;
     std::unique_ptr<WideStringConverter> m_wideStringConverter;
     std::unique_ptr<StreamConverterFactory> m_streamConverterFactory;
+    orvane_wstring m_defaultLocaleName;
 };
 } // namespace Orvane::Support

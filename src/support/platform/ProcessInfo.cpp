@@ -1,10 +1,10 @@
 #include "support/platform/ProcessInfo.h"
 
 #include "support/files/SystemErrorText.h"
+#include "support/platform/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 
 #include <cerrno>
-#include <charconv>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -53,9 +53,7 @@ orvane_wstring GetCurrentUserName()
 
 orvane_wstring GetCurrentProcessIdString()
 {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(::getpid()));
-    return orvane_wstring(buffer, result.ptr - buffer);
+    return NumberConverter::ConvertInt32ToWString(::getpid());
 }
 } // namespace Orvane::Support
 

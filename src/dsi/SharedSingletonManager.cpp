@@ -1,5 +1,6 @@
 #include "dsi/SharedSingletonManager.h"
 
+#include "support/platform/Platform.h"
 #include "support/platform/threading/CriticalSection.h"
 #include "support/settings/OrvaneSettingReader.h"
 #include "support/trace/StepPoint.h"
@@ -45,11 +46,20 @@ void Start(StartUp& startUp)
         startUp.driver = startUp.factory();
         RegisterDriver(startUp.driver.get());
     }
+    // Settings are read only from here on: creating the driver names the ini file and registry
+    // key they come from, and they load once, at the first lookup.
+    if (Support::OrvaneSettingReader::GetTraceToStdErr())
+    {
+        Support::Platform::SetDebugStreamEnabled(true);
+    }
     // The encodings new SQL type metadata takes for narrow and wide character data: the
     // driver's properties 14 and 15, whose defaults are the application ANSI encoding and
     // UTF-16LE.
     Support::TypedDataGlobals::SetSqlTypeEncodings(Support::orvane_wstring::GetAnsiEncoding(),
                                                    Support::ENC_UTF16_LE);
+    Support::orvane_wstring::SetDriverManagerEncoding(
+        Support::OrvaneSettingReader::GetDriverManagerEncoding());
+    Support::orvane_wstring::InitializeAnsiEncoding(Support::OrvaneSettingReader::GetAppCharEncoding());
     startUp.platformInfo = std::make_unique<Support::PlatformInfo>();
     startUp.threadPool.reset();
     startUp.threadPool = std::make_unique<Support::ThreadPool>();

@@ -1,6 +1,7 @@
 // The reference-counted process-wide start-up and shutdown of the driver's shared services: the
-// driver-wide setting reader, the host's step-point key, the driver itself, the platform record
-// and the thread pool.
+// driver-wide setting reader, the host's step-point key, the driver itself, the start-up debug
+// stream, the process's text encodings, the platform record, the thread pool and the typed-data
+// objects.
 #pragma once
 
 #include "dsi/DSIDriver.h"

@@ -7,7 +7,7 @@ namespace Orvane::Support
 {
 std::uint64_t IFile::Write(const orvane_wstring& text)
 {
-    const std::string bytes = text.GetAsUTF8();
+    const std::string bytes = text.GetAsAnsiString();
     return Write(bytes.data(), bytes.size());
 }
 

@@ -189,3 +189,23 @@ TEST(SystemErrorText, KnownAndUnknownCodes)
     errno = EACCES;
     EXPECT_EQ(GetLastErrorMessage().GetAsUTF8(), "Permission denied");
 }
+
+TEST(TextFile, WideTextIsWrittenInTheApplicationAnsiEncoding)
+{
+    TempDirectory dir;
+    const orvane_wstring text(u"\u00e9t\u00e9");
+    const std::pair<EncodingType, std::string> cases[] = {
+        {ENC_ISO_8859_1, "\xe9t\xe9"},
+        {ENC_UTF8, "\xc3\xa9t\xc3\xa9"},
+    };
+    for (const auto& [encoding, bytes] : cases)
+    {
+        orvane_wstring::InitializeAnsiEncoding(encoding);
+        {
+            TextFile file(orvane_wstring(dir.File("ansi.txt")), OPEN_WRITE_TRUNCATE);
+            EXPECT_EQ(file.Write(text), bytes.size());
+        }
+        EXPECT_EQ(dir.Read("ansi.txt"), bytes) << encoding;
+    }
+    orvane_wstring::InitializeAnsiEncoding(ENC_UTF8);
+}

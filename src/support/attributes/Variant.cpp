@@ -1,62 +1,24 @@
 #include "support/attributes/Variant.h"
 
-#include "support/exceptions/ProductException.h"
-#include "support/trace/TraceMacros.h"
+#include "support/platform/NumberConverter.h"
 
-#include <charconv>
 #include <strings.h>
 
 namespace Orvane::Support
 {
-namespace
+Variant::Variant(std::uint16_t value)
+    : m_text(NumberConverter::ConvertUInt16ToWString(value)), m_type(VARIANT_UINT16)
 {
-// Decimal text to an integer type; failures are the number converter's exceptions.
-template <typename T> T ParseDecimal(const orvane_wstring& text)
-{
-    const std::string digits = text.GetAsUTF8();
-    const MessageParameters msgParams{text};
-    if constexpr (std::is_unsigned_v<T>)
-    {
-        if (!digits.empty() && digits.front() == '-')
-        {
-            ORVANE_THROW(NumberConversionOutOfRangeException("StrToNumConvFailedUnsigned", msgParams));
-        }
-    }
-    T value{};
-    const char* end = digits.data() + digits.size();
-    const auto [stop, error] = std::from_chars(digits.data(), end, value);
-    if (error == std::errc::result_out_of_range)
-    {
-        if (digits.front() == '-')
-        {
-            ORVANE_THROW(NumberConversionOutOfRangeException("StrToNumConvFailedUnderflow", msgParams));
-        }
-        ORVANE_THROW(NumberConversionOutOfRangeException("StrToNumConvFailedOverflow", msgParams));
-    }
-    if (error != std::errc() || stop != end)
-    {
-        ORVANE_THROW(NumberConversionInvalidDataException("StrToNumConvFailed", msgParams));
-    }
-    return value;
 }
 
-orvane_wstring DecimalText(std::int64_t value)
+Variant::Variant(std::int16_t value)
+    : m_text(NumberConverter::ConvertInt16ToWString(value)), m_type(VARIANT_INT16)
 {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return orvane_wstring(buffer, result.ptr - buffer);
 }
-} // namespace
-
-Variant::Variant(std::uint16_t value) : m_text(DecimalText(value)), m_type(VARIANT_UINT16) {}
-
-Variant::Variant(std::int16_t value) : m_text(DecimalText(value)), m_type(VARIANT_INT16) {}
 
 Variant Variant::FromUnsigned(std::uint64_t value, VariantType type)
 {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    Variant variant(orvane_wstring(buffer, result.ptr - buffer));
+    Variant variant(NumberConverter::ConvertUInt64ToWString(value));
     variant.m_type = type;
     return variant;
 }
@@ -102,11 +64,11 @@ bool Variant::GetBoolValue() const
 
 std::int32_t Variant::GetInt32Value() const
 {
-    return ParseDecimal<std::int32_t>(m_text);
+    return NumberConverter::ConvertWStringToInt32(m_text);
 }
 
 std::uint32_t Variant::GetUInt32Value() const
 {
-    return ParseDecimal<std::uint32_t>(m_text);
+    return NumberConverter::ConvertWStringToUInt32(m_text);
 }
 } // namespace Orvane::Support

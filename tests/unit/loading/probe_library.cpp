@@ -53,8 +53,13 @@ private:
     std::shared_ptr<DSI::IMessageSource> m_source = std::make_shared<ProbeMessageSource>();
 };
 
+// Names the driver's ini file as a driver's product set-up does: before any setting is read.
 std::unique_ptr<DSI::DSIDriver> MakeProbeDriver()
 {
+    if (const char* ini = std::getenv("ORVANE_PROBE_INI"))
+    {
+        Support::OrvaneSettingReader::SetIniFileName(Support::orvane_wstring(ini));
+    }
     return std::make_unique<ProbeDriver>();
 }
 
@@ -94,10 +99,6 @@ extern "C" __attribute__((visibility("default"))) int orvane_probe_run()
     DSI::SharedSingletonManager::SetDriverFactory(&MakeProbeDriver);
     DSI::SharedSingletonManager::Initialize();
     DSI::SharedSingletonManager::Initialize();
-    if (const char* ini = std::getenv("ORVANE_PROBE_INI"))
-    {
-        Support::OrvaneSettingReader::SetIniFileName(Support::orvane_wstring(ini));
-    }
     {
         std::unique_ptr<Support::ILogger> logger =
             DriverSupport::CreateLogger(Support::orvane_wstring("probe.log"));

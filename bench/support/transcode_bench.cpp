@@ -4,10 +4,9 @@
 #include "support/platform/TranscodeKernels.h"
 
 #include <benchmark/benchmark.h>
-#include <unicode/ucnv.h>
-
 #include <cstring>
 #include <string>
+#include <unicode/ucnv.h>
 #include <vector>
 
 using namespace Orvane::Support;
@@ -29,15 +28,16 @@ std::string Repeat(const std::string& piece)
 // Column values of a typical result: mostly ASCII with a few accented letters.
 const std::string& AsciiHeavyUtf8()
 {
-    static const std::string text =
-        Repeat("SELECT id, name, city FROM customers WHERE country = 'Deutschland' AND name <> 'M\xC3\xBCller'; ");
+    static const std::string text = Repeat(
+        "SELECT id, name, city FROM customers WHERE country = 'Deutschland' AND name <> 'M\xC3\xBCller'; ");
     return text;
 }
 
 // Latin, CJK and emoji in equal parts.
 const std::string& MixedUtf8()
 {
-    static const std::string text = Repeat("Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e "
+    static const std::string text = Repeat("Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                                           "e "
                                            "\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x81\xAE\xE5\xA4\xA9\xE6\xB0\x97 "
                                            "\xF0\x9F\x98\x80\xF0\x9F\x8E\x89\xF0\x9F\x9A\x80 ");
     return text;
@@ -72,7 +72,8 @@ void RunKernel(benchmark::State& state, std::int32_t from, std::int32_t to, cons
     std::vector<unsigned char> out(input.size() * 4 + 64);
     for (auto _ : state)
     {
-        TranscodeBuffer source{0, static_cast<std::int32_t>(input.size()), static_cast<std::int32_t>(input.size()),
+        TranscodeBuffer source{0, static_cast<std::int32_t>(input.size()),
+                               static_cast<std::int32_t>(input.size()),
                                reinterpret_cast<unsigned char*>(const_cast<char*>(input.data())), true};
         TranscodeBuffer target{0, 0, static_cast<std::int32_t>(out.size()), out.data(), true};
         benchmark::DoNotOptimize(kernel(source, target));
@@ -89,7 +90,8 @@ void RunIcuToUChars(benchmark::State& state, const char* name, const std::string
     {
         UErrorCode status = U_ZERO_ERROR;
         benchmark::DoNotOptimize(ucnv_toUChars(c.converter, out.data(), static_cast<std::int32_t>(out.size()),
-                                               input.data(), static_cast<std::int32_t>(input.size()), &status));
+                                               input.data(), static_cast<std::int32_t>(input.size()),
+                                               &status));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
@@ -102,8 +104,9 @@ void RunIcuFromUChars(benchmark::State& state, const char* name, const std::u16s
     for (auto _ : state)
     {
         UErrorCode status = U_ZERO_ERROR;
-        benchmark::DoNotOptimize(ucnv_fromUChars(c.converter, out.data(), static_cast<std::int32_t>(out.size()),
-                                                 input.data(), static_cast<std::int32_t>(input.size()), &status));
+        benchmark::DoNotOptimize(ucnv_fromUChars(c.converter, out.data(),
+                                                 static_cast<std::int32_t>(out.size()), input.data(),
+                                                 static_cast<std::int32_t>(input.size()), &status));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size() * 2));
@@ -123,24 +126,35 @@ std::string Swapped(const std::u16string& text)
 
 std::string Latin1Text()
 {
-    return Repeat("Stra\xDF" "e, K\xF6ln; \xC9" "cole fran\xE7" "aise, S\xE3o Paulo. 12345 ");
+    return Repeat("Stra\xDF"
+                  "e, K\xF6ln; \xC9"
+                  "cole fran\xE7"
+                  "aise, S\xE3o Paulo. 12345 ");
 }
 } // namespace
 
-#define TRANSCODE_PAIR(family, oursBody, baselineBody)                                                            \
-    static void family##_ours(benchmark::State& state) { oursBody; }                                              \
-    static void family##_baseline(benchmark::State& state) { baselineBody; }                                      \
-    BENCHMARK(family##_ours)->Name(#family "/ours");                                                              \
+#define TRANSCODE_PAIR(family, oursBody, baselineBody)                                                       \
+    static void family##_ours(benchmark::State& state)                                                       \
+    {                                                                                                        \
+        oursBody;                                                                                            \
+    }                                                                                                        \
+    static void family##_baseline(benchmark::State& state)                                                   \
+    {                                                                                                        \
+        baselineBody;                                                                                        \
+    }                                                                                                        \
+    BENCHMARK(family##_ours)->Name(#family "/ours");                                                         \
     BENCHMARK(family##_baseline)->Name(#family "/baseline");
 
 TRANSCODE_PAIR(Utf8ToUtf16_AsciiHeavy, RunKernel(state, 0, 1, AsciiHeavyUtf8()),
                RunIcuToUChars(state, "UTF-8", AsciiHeavyUtf8()))
-TRANSCODE_PAIR(Utf8ToUtf16_Mixed, RunKernel(state, 0, 1, MixedUtf8()), RunIcuToUChars(state, "UTF-8", MixedUtf8()))
+TRANSCODE_PAIR(Utf8ToUtf16_Mixed, RunKernel(state, 0, 1, MixedUtf8()),
+               RunIcuToUChars(state, "UTF-8", MixedUtf8()))
 TRANSCODE_PAIR(Utf16ToUtf8_AsciiHeavy, RunKernel(state, 1, 0, AsBytes(ToUtf16(AsciiHeavyUtf8()))),
                RunIcuFromUChars(state, "UTF-8", ToUtf16(AsciiHeavyUtf8())))
 TRANSCODE_PAIR(Utf16ToUtf8_Mixed, RunKernel(state, 1, 0, AsBytes(ToUtf16(MixedUtf8()))),
                RunIcuFromUChars(state, "UTF-8", ToUtf16(MixedUtf8())))
-TRANSCODE_PAIR(Latin1ToUtf16, RunKernel(state, 5, 1, Latin1Text()), RunIcuToUChars(state, "latin1", Latin1Text()))
+TRANSCODE_PAIR(Latin1ToUtf16, RunKernel(state, 5, 1, Latin1Text()),
+               RunIcuToUChars(state, "latin1", Latin1Text()))
 TRANSCODE_PAIR(Utf16LEToUtf16BE, RunKernel(state, 1, 2, AsBytes(ToUtf16(MixedUtf8()))),
                RunIcuFromUChars(state, "UTF-16BE", ToUtf16(MixedUtf8())))
 TRANSCODE_PAIR(Utf16BEToUtf16LE, RunKernel(state, 2, 1, Swapped(ToUtf16(MixedUtf8()))),
@@ -148,63 +162,62 @@ TRANSCODE_PAIR(Utf16BEToUtf16LE, RunKernel(state, 2, 1, Swapped(ToUtf16(MixedUtf
 
 namespace
 {
-template <std::size_t size>
-void MemCopyOurs(benchmark::State& state)
+// One pair of buffers for every memory case, so that ours and the baseline touch the same
+// addresses with the same alignment.
+constexpr std::size_t kMemBytes = 16384;
+alignas(64) unsigned char g_memFrom[kMemBytes];
+alignas(64) unsigned char g_memTo[kMemBytes];
+
+template <std::size_t size, class Copy> void MemCopyCase(benchmark::State& state, Copy copy)
 {
+    static_assert(size <= kMemBytes);
     std::size_t n = size; // a run-time length, as callers pass it
     benchmark::DoNotOptimize(n);
-    std::vector<unsigned char> from(n, 7), to(n);
+    std::memset(g_memFrom, 7, n);
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(MemCopy(to.data(), n, from.data(), n));
+        benchmark::DoNotOptimize(copy(g_memTo, g_memFrom, n));
         benchmark::ClobberMemory();
     }
 }
 
-template <std::size_t size>
-void MemCopyBaseline(benchmark::State& state)
+template <std::size_t size, class Fill> void MemFillCase(benchmark::State& state, Fill fill)
 {
-    std::size_t n = size; // a run-time length, as callers pass it
+    static_assert(size <= kMemBytes);
+    std::size_t n = size;
     benchmark::DoNotOptimize(n);
-    std::vector<unsigned char> from(n, 7), to(n);
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(std::memcpy(to.data(), from.data(), n));
+        benchmark::DoNotOptimize(fill(g_memTo, 0xAB, n));
         benchmark::ClobberMemory();
     }
 }
 
-template <std::size_t size>
-void MemFillOurs(benchmark::State& state)
+template <std::size_t size> void MemCopyOurs(benchmark::State& state)
 {
-    std::size_t n = size; // a run-time length, as callers pass it
-    benchmark::DoNotOptimize(n);
-    std::vector<unsigned char> to(n);
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(MemFill(to.data(), 0xAB, n));
-        benchmark::ClobberMemory();
-    }
+    MemCopyCase<size>(state, [](void* d, const void* s, std::size_t n) { return MemCopy(d, n, s, n); });
 }
 
-template <std::size_t size>
-void MemFillBaseline(benchmark::State& state)
+template <std::size_t size> void MemCopyBaseline(benchmark::State& state)
 {
-    std::size_t n = size; // a run-time length, as callers pass it
-    benchmark::DoNotOptimize(n);
-    std::vector<unsigned char> to(n);
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(std::memset(to.data(), 0xAB, n));
-        benchmark::ClobberMemory();
-    }
+    MemCopyCase<size>(state, [](void* d, const void* s, std::size_t n) { return std::memcpy(d, s, n); });
+}
+
+template <std::size_t size> void MemFillOurs(benchmark::State& state)
+{
+    MemFillCase<size>(state, [](void* d, int v, std::size_t n) { return MemFill(d, v, n); });
+}
+
+template <std::size_t size> void MemFillBaseline(benchmark::State& state)
+{
+    MemFillCase<size>(state, [](void* d, int v, std::size_t n) { return std::memset(d, v, n); });
 }
 } // namespace
 
-#define MEM_PAIR(size)                                                                                            \
-    BENCHMARK(MemCopyOurs<size>)->Name("MemCopy_" #size "/ours");                                               \
-    BENCHMARK(MemCopyBaseline<size>)->Name("MemCopy_" #size "/baseline");                                       \
-    BENCHMARK(MemFillOurs<size>)->Name("MemFill_" #size "/ours");                                               \
+#define MEM_PAIR(size)                                                                                       \
+    BENCHMARK(MemCopyOurs<size>)->Name("MemCopy_" #size "/ours");                                            \
+    BENCHMARK(MemCopyBaseline<size>)->Name("MemCopy_" #size "/baseline");                                    \
+    BENCHMARK(MemFillOurs<size>)->Name("MemFill_" #size "/ours");                                            \
     BENCHMARK(MemFillBaseline<size>)->Name("MemFill_" #size "/baseline");
 
 MEM_PAIR(24)

@@ -31,8 +31,7 @@ struct BlockCursor
 };
 
 // 16 source bytes of ASCII (byte sources) widened to 16-bit or 32-bit units.
-template <int TargetUnit>
-inline bool WidenBytes(BlockCursor& c, bool asciiOnly)
+template <int TargetUnit> inline bool WidenBytes(BlockCursor& c, bool asciiOnly)
 {
     if (!c.Has(16, 16 * TargetUnit))
     {
@@ -139,25 +138,26 @@ inline bool EncodeUtf8Pairs(BlockCursor& c)
         return false;
     }
     const __m128i v = c.Load();
-    const __m128i below80 = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
-                                            _mm_setzero_si128());
-    const __m128i below800 = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
-                                             _mm_setzero_si128());
+    const __m128i below80 =
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    const __m128i below800 =
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))), _mm_setzero_si128());
     if (_mm_movemask_epi8(_mm_andnot_si128(below80, below800)) != 0xFFFF)
     {
         return false;
     }
     const __m128i lead = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0x00C0));
-    const __m128i trail = _mm_slli_epi16(_mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x003F)), _mm_set1_epi16(0x0080)), 8);
+    const __m128i trail =
+        _mm_slli_epi16(_mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x003F)), _mm_set1_epi16(0x0080)), 8);
     c.Store(0, _mm_or_si128(lead, trail));
     c.in += 16;
     c.out += 16;
     return true;
 }
 
-// 8 UTF-16 units without surrogates, bytes swapped from one byte order to the other.
-template <bool SourceBigEndian>
-inline bool SwapUnits16(BlockCursor& c)
+// 8 UTF-16 units, bytes swapped from one byte order to the other. Surrogates must pair: a high
+// surrogate in the last lane waits for the next block, any other unpaired one stops the block.
+template <bool SourceBigEndian> inline bool SwapUnits16(BlockCursor& c)
 {
     if (!c.Has(16, 16))
     {
@@ -165,22 +165,31 @@ inline bool SwapUnits16(BlockCursor& c)
     }
     const __m128i v = c.Load();
     const __m128i swapped = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-    const __m128i values = SourceBigEndian ? swapped : v;
-    const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(values, _mm_set1_epi16(static_cast<short>(0xF800))),
-                                              _mm_set1_epi16(static_cast<short>(0xD800)));
-    if (_mm_movemask_epi8(surrogate) != 0)
+    const __m128i top =
+        _mm_and_si128(SourceBigEndian ? swapped : v, _mm_set1_epi16(static_cast<short>(0xFC00)));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i high = _mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800)));
+    const __m128i low = _mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xDC00)));
+    unsigned highBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(high, zero)));
+    const unsigned lowBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, zero)));
+    std::int32_t units = 8;
+    if (highBits & 0x80)
+    {
+        units = 7;
+        highBits &= 0x7F;
+    }
+    if ((lowBits & ((1u << units) - 1)) != (highBits << 1))
     {
         return false;
     }
     c.Store(0, swapped);
-    c.in += 16;
-    c.out += 16;
+    c.in += 2 * units;
+    c.out += 2 * units;
     return true;
 }
 
 // 8 ASCII bytes of a byte source, each written as one unit of the target.
-template <int TargetUnit>
-inline bool AsciiStep8(BlockCursor& c)
+template <int TargetUnit> inline bool AsciiStep8(BlockCursor& c)
 {
     if (!c.Has(8, 8 * TargetUnit))
     {

@@ -155,16 +155,29 @@ struct Utf8
     }
 };
 
-struct Utf16LE
+// UTF-16 in either byte order.
+template <bool BigEndian> struct Utf16
 {
     static constexpr int kUnit = 2;
+
+    static std::uint16_t Unit(const Byte* p)
+    {
+        const std::uint16_t u = Load16(p);
+        return BigEndian ? std::uint16_t((u << 8) | (u >> 8)) : u;
+    }
+
+    static void PutUnit(Byte* p, std::uint16_t u)
+    {
+        Store16(p, BigEndian ? std::uint16_t((u << 8) | (u >> 8)) : u);
+    }
+
     static std::int32_t Decode(const Byte* p, std::int32_t avail, char32_t& cp, std::int32_t& len)
     {
         if (avail < 2)
         {
             return TRANSCODE_INCOMPLETE;
         }
-        const std::uint16_t u = Load16(p);
+        const std::uint16_t u = Unit(p);
         if (u < 0xD800 || u > 0xDFFF)
         {
             cp = u;
@@ -179,7 +192,7 @@ struct Utf16LE
         {
             return TRANSCODE_INCOMPLETE;
         }
-        const std::uint16_t low = Load16(p + 2);
+        const std::uint16_t low = Unit(p + 2);
         if (low < 0xDC00 || low > 0xDFFF)
         {
             return TRANSCODE_INVALID;
@@ -195,14 +208,17 @@ struct Utf16LE
     {
         if (cp < 0x10000)
         {
-            Store16(out, std::uint16_t(cp));
+            PutUnit(out, std::uint16_t(cp));
             return 2;
         }
-        Store16(out, std::uint16_t(0xD800 + (((cp - 0x10000) >> 10) & 0x3FF)));
-        Store16(out + 2, std::uint16_t(0xDC00 + (cp & 0x3FF)));
+        PutUnit(out, std::uint16_t(0xD800 + (((cp - 0x10000) >> 10) & 0x3FF)));
+        PutUnit(out + 2, std::uint16_t(0xDC00 + (cp & 0x3FF)));
         return 4;
     }
 };
+
+using Utf16LE = Utf16<false>;
+using Utf16BE = Utf16<true>;
 
 struct Utf32LE
 {

@@ -25,8 +25,7 @@ std::int32_t TranscodeBuffer::Compact() noexcept
 
 namespace
 {
-template <class Dec, class Enc>
-bool RunBlock(BlockCursor& c)
+template <class Dec, class Enc> bool RunBlock(BlockCursor& c)
 {
     constexpr bool byteSource = Dec::kUnit == 1;
     // Latin-1 bytes are their code points: every one widens, and narrowing keeps U+0000 to U+00FF.
@@ -50,6 +49,14 @@ bool RunBlock(BlockCursor& c)
     else if constexpr (byteSource)
     {
         return WidenBytes<1>(c, true) || AsciiStep8<1>(c);
+    }
+    else if constexpr (std::is_same_v<Dec, Utf16LE> && std::is_same_v<Enc, Utf16BE>)
+    {
+        return SwapUnits16<false>(c);
+    }
+    else if constexpr (std::is_same_v<Dec, Utf16BE> && std::is_same_v<Enc, Utf16LE>)
+    {
+        return SwapUnits16<true>(c);
     }
     else if constexpr (std::is_same_v<Dec, Utf16LE> && std::is_same_v<Enc, Utf8>)
     {
@@ -121,78 +128,6 @@ std::int32_t Transcode(TranscodeBuffer& source, TranscodeBuffer& target)
     return result;
 }
 
-// UTF-16 of one byte order to the other: surrogates must pair, as in every UTF-16 source.
-template <bool SourceBigEndian, bool Simd>
-std::int32_t SwapUtf16(TranscodeBuffer& source, TranscodeBuffer& target)
-{
-    const Byte* src = source.data;
-    std::int32_t in = source.begin;
-    const std::int32_t end = source.end;
-    Byte* dst = target.data;
-    std::int32_t out = target.end;
-    std::int32_t result = TRANSCODE_OK;
-    std::int32_t scalarUntil = in;
-    while (in < end)
-    {
-        if constexpr (Simd)
-        {
-            if (in >= scalarUntil)
-            {
-                BlockCursor cursor{src, in, end, dst, out, target.capacity};
-                while (SwapUnits16<SourceBigEndian>(cursor))
-                {
-                }
-                scalarUntil = in + kScalarStretch;
-                if (in >= end)
-                {
-                    break;
-                }
-            }
-        }
-        if (end - in >= 2 && target.capacity - out >= 2)
-        {
-            const Byte high = src[in + (SourceBigEndian ? 0 : 1)];
-            if (high < 0xD8 || high > 0xDF)
-            {
-                dst[out] = src[in + 1];
-                dst[out + 1] = src[in];
-                in += 2;
-                out += 2;
-                continue;
-            }
-        }
-        Byte unit[4] = {};
-        const std::int32_t avail = std::min(end - in, 4);
-        std::memcpy(unit, src + in, static_cast<std::size_t>(avail));
-        if constexpr (SourceBigEndian)
-        {
-            SwapBytes16(unit, 4);
-        }
-        char32_t cp = 0;
-        std::int32_t length = 0;
-        result = Utf16LE::Decode(unit, avail, cp, length);
-        if (result != TRANSCODE_OK)
-        {
-            break;
-        }
-        if (length > target.capacity - out)
-        {
-            result = TRANSCODE_TARGET_FULL;
-            break;
-        }
-        for (std::int32_t k = 0; k < length; k += 2)
-        {
-            dst[out + k] = src[in + k + 1];
-            dst[out + k + 1] = src[in + k];
-        }
-        out += length;
-        in += length;
-    }
-    source.begin = in;
-    target.end = out;
-    return result;
-}
-
 // Big-endian targets: the little-endian kernel, then the bytes it wrote are swapped in place.
 template <TranscodeKernel Kernel, int Unit>
 std::int32_t ToBigEndian(TranscodeBuffer& source, TranscodeBuffer& target)
@@ -242,8 +177,7 @@ std::int32_t FromBigEndian(TranscodeBuffer& source, TranscodeBuffer& target)
 
 using KernelTable = std::array<std::array<TranscodeKernel, 7>, 7>;
 
-template <bool Simd>
-constexpr KernelTable BuildKernelTable()
+template <bool Simd> constexpr KernelTable BuildKernelTable()
 {
     constexpr TranscodeKernel u8ToU16 = &Transcode<Utf8, Utf16LE, Simd>;
     constexpr TranscodeKernel u8ToU32 = &Transcode<Utf8, Utf32LE, Simd>;
@@ -265,12 +199,12 @@ constexpr KernelTable BuildKernelTable()
     t[0][6] = &Transcode<Utf8, Windows1252, Simd>;
     // UTF-16LE
     t[1][0] = u16ToU8;
-    t[1][2] = &SwapUtf16<false, Simd>;
+    t[1][2] = &Transcode<Utf16LE, Utf16BE, Simd>;
     t[1][5] = u16ToL1;
     t[1][6] = u16ToW;
     // UTF-16BE
     t[2][0] = &FromBigEndian<u16ToU8, 2>;
-    t[2][1] = &SwapUtf16<true, Simd>;
+    t[2][1] = &Transcode<Utf16BE, Utf16LE, Simd>;
     t[2][5] = &FromBigEndian<u16ToL1, 2>;
     t[2][6] = &FromBigEndian<u16ToW, 2>;
     // UTF-32
@@ -296,13 +230,13 @@ constexpr KernelTable kScalarKernels = BuildKernelTable<false>();
 
 // Target bytes per four source bytes, row = source, column = target.
 constexpr std::int32_t kBounds[7][7] = {
-    {4, 8, 8, 16, 16, 4, 4},   // UTF-8: up to four characters
-    {6, 4, 4, 8, 8, 2, 2},     // UTF-16: two units (a pair is 4 bytes of UTF-8)
-    {6, 4, 4, 8, 8, 2, 2},     //
-    {4, 4, 4, 4, 4, 1, 1},     // UTF-32: one character
-    {4, 4, 4, 4, 4, 1, 1},     //
-    {8, 8, 8, 16, 16, 4, 4},   // ISO-8859-1: four characters, at most 2 bytes of UTF-8 each
-    {12, 8, 8, 16, 16, 4, 4},  // Windows-1252: U+20AC and others take 3 bytes of UTF-8
+    {4, 8, 8, 16, 16, 4, 4},  // UTF-8: up to four characters
+    {6, 4, 4, 8, 8, 2, 2},    // UTF-16: two units (a pair is 4 bytes of UTF-8)
+    {6, 4, 4, 8, 8, 2, 2},    //
+    {4, 4, 4, 4, 4, 1, 1},    // UTF-32: one character
+    {4, 4, 4, 4, 4, 1, 1},    //
+    {8, 8, 8, 16, 16, 4, 4},  // ISO-8859-1: four characters, at most 2 bytes of UTF-8 each
+    {12, 8, 8, 16, 16, 4, 4}, // Windows-1252: U+20AC and others take 3 bytes of UTF-8
 };
 
 bool IsKernelIndex(std::int32_t index)
@@ -313,7 +247,8 @@ bool IsKernelIndex(std::int32_t index)
 
 TranscodeKernel GetTranscodeKernel(std::int32_t sourceIndex, std::int32_t targetIndex) noexcept
 {
-    return IsKernelIndex(sourceIndex) && IsKernelIndex(targetIndex) ? kKernels[sourceIndex][targetIndex] : nullptr;
+    return IsKernelIndex(sourceIndex) && IsKernelIndex(targetIndex) ? kKernels[sourceIndex][targetIndex]
+                                                                    : nullptr;
 }
 
 TranscodeKernel GetScalarTranscodeKernel(std::int32_t sourceIndex, std::int32_t targetIndex) noexcept
@@ -354,8 +289,8 @@ void SwapBytes32(unsigned char* data, std::size_t byteLength) noexcept
     {
         auto* p = reinterpret_cast<__m128i*>(data + i);
         __m128i v = _mm_loadu_si128(p);
-        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));              // bytes within halves
-        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);                // the two halves
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); // bytes within halves
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);  // the two halves
         _mm_storeu_si128(p, v);
     }
     for (; i + 4 <= byteLength; i += 4)
@@ -367,10 +302,10 @@ void SwapBytes32(unsigned char* data, std::size_t byteLength) noexcept
 
 namespace
 {
-template <int Unit>
-void CopySwapped(const TranscodeBuffer& source, TranscodeBuffer& scratch) noexcept
+template <int Unit> void CopySwapped(const TranscodeBuffer& source, TranscodeBuffer& scratch) noexcept
 {
-    const std::int32_t units = std::min((source.end - source.begin) / Unit, (scratch.capacity - scratch.end) / Unit);
+    const std::int32_t units =
+        std::min((source.end - source.begin) / Unit, (scratch.capacity - scratch.end) / Unit);
     const std::size_t bytes = static_cast<std::size_t>(units) * Unit;
     unsigned char* out = scratch.data + scratch.end;
     std::memcpy(out, source.data + source.begin, bytes);

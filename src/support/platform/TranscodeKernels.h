@@ -26,10 +26,10 @@ struct TranscodeBuffer
 
 // Kernel results. Everything before the source's begin has been written; a kernel never writes
 // part of a character.
-inline constexpr std::int32_t TRANSCODE_OK = 0;            // the source is consumed to its end
-inline constexpr std::int32_t TRANSCODE_INVALID = -1;      // the character at begin is invalid
-inline constexpr std::int32_t TRANSCODE_INCOMPLETE = -2;   // the source ends inside a character
-inline constexpr std::int32_t TRANSCODE_TARGET_FULL = -3;  // the next character does not fit
+inline constexpr std::int32_t TRANSCODE_OK = 0;           // the source is consumed to its end
+inline constexpr std::int32_t TRANSCODE_INVALID = -1;     // the character at begin is invalid
+inline constexpr std::int32_t TRANSCODE_INCOMPLETE = -2;  // the source ends inside a character
+inline constexpr std::int32_t TRANSCODE_TARGET_FULL = -3; // the next character does not fit
 
 using TranscodeKernel = std::int32_t (*)(TranscodeBuffer& source, TranscodeBuffer& target);
 

@@ -9,14 +9,20 @@
 
 namespace Orvane::Support::Transcode
 {
-// Cursor over the source and target while blocks run.
+// Whether the blocks that need SSSE3 run: the processor has it and EnableSsse3TranscodeBlocks did
+// not turn them off.
+bool UseSsse3Blocks() noexcept;
+
+// Cursor over the source and target while blocks run. The offsets are held by value: the blocks
+// store through byte pointers, which the compiler must assume may alias any int it can reach
+// through a reference, so referenced offsets would be reloaded after every store.
 struct BlockCursor
 {
     const Byte* src;
-    std::int32_t& in;
+    std::int32_t in;
     std::int32_t end;
     Byte* dst;
-    std::int32_t& out;
+    std::int32_t out;
     std::int32_t capacity;
 
     bool Has(std::int32_t sourceBytes, std::int32_t targetBytes) const
@@ -186,6 +192,156 @@ template <bool SourceBigEndian> inline bool SwapUnits16(BlockCursor& c)
     c.in += 2 * units;
     c.out += 2 * units;
     return true;
+}
+
+// One UTF-8 character that is not ASCII, decoded to UTF-16LE without the bounds checks of the
+// scalar decoder: the caller keeps at least 4 source bytes and 4 target bytes in reach. Rejects
+// exactly what the scalar decoder rejects, writing nothing, so that it reports the error.
+inline bool DecodeUtf8Char(BlockCursor& c)
+{
+    const Byte* p = c.src + c.in;
+    const Byte b0 = p[0];
+    if (b0 < 0xE0)
+    {
+        if (b0 < 0xC2 || !IsContinuation(p[1]))
+        {
+            return false;
+        }
+        Store16(c.dst + c.out, std::uint16_t(((b0 & 0x1F) << 6) | (p[1] & 0x3F)));
+        c.in += 2;
+        c.out += 2;
+        return true;
+    }
+    if (b0 < 0xF0)
+    {
+        if (!IsContinuation(p[1]) || !IsContinuation(p[2]))
+        {
+            return false;
+        }
+        const std::uint32_t cp = ((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+        {
+            return false;
+        }
+        Store16(c.dst + c.out, std::uint16_t(cp));
+        c.in += 3;
+        c.out += 2;
+        return true;
+    }
+    if (b0 > 0xF4 || !IsContinuation(p[1]) || !IsContinuation(p[2]) || !IsContinuation(p[3]))
+    {
+        return false;
+    }
+    const std::uint32_t cp =
+        ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+    if (cp < 0x10000 || cp > kMaxCodePoint)
+    {
+        return false;
+    }
+    Store16(c.dst + c.out, std::uint16_t(0xD800 + ((cp - 0x10000) >> 10)));
+    Store16(c.dst + c.out + 2, std::uint16_t(0xDC00 + (cp & 0x3FF)));
+    c.in += 4;
+    c.out += 4;
+    return true;
+}
+
+// UTF-8 to UTF-16LE while 16 source bytes and 32 target bytes remain: ASCII is widened 16 bytes
+// at a time (a block with a non-ASCII byte still widens the ASCII before it), runs of two-byte
+// characters go 8 at a time, any other character one at a time without leaving the run.
+// Returns false at the first character it cannot take (an invalid one or the end of room).
+inline bool Utf8ToUtf16Run(BlockCursor& c)
+{
+    while (c.Has(16, 32))
+    {
+        const __m128i v = c.Load();
+        const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if ((nonAscii & 1u) == 0)
+        {
+            const __m128i zero = _mm_setzero_si128();
+            c.Store(0, _mm_unpacklo_epi8(v, zero));
+            c.Store(16, _mm_unpackhi_epi8(v, zero));
+            const std::int32_t ascii = nonAscii == 0 ? 16 : __builtin_ctz(nonAscii);
+            c.in += ascii;
+            c.out += 2 * ascii;
+            continue;
+        }
+        if (c.src[c.in] < 0xE0 && DecodeUtf8Pairs(c))
+        {
+            continue;
+        }
+        do
+        {
+            if (!DecodeUtf8Char(c))
+            {
+                return false;
+            }
+        } while (c.src[c.in] >= 0x80 && c.Has(16, 32));
+    }
+    return false;
+}
+
+// One UTF-16LE character encoded to UTF-8 without bounds checks: the caller keeps 4 source bytes
+// (when the unit is a high surrogate) and 4 target bytes in reach. A unit outside the surrogates
+// is encoded without branches on its size (mixed text would mispredict them): all three forms
+// are built and the right one written as 4 bytes, of which 1 to 3 count. Rejects an unpaired
+// surrogate, writing nothing.
+inline bool EncodeUtf8Char(BlockCursor& c)
+{
+    const std::uint32_t u = Load16(c.src + c.in);
+    Byte* out = c.dst + c.out;
+    if ((u & 0xF800) != 0xD800)
+    {
+        const std::uint32_t one = u;
+        const std::uint32_t two = 0x80C0 | (u >> 6) | ((u & 0x3F) << 8);
+        const std::uint32_t three = 0x8080E0 | (u >> 12) | (((u >> 6) & 0x3F) << 8) | ((u & 0x3F) << 16);
+        const std::int32_t size = 1 + (u >= 0x80) + (u >= 0x800);
+        Store32(out, size == 1 ? one : size == 2 ? two : three);
+        c.in += 2;
+        c.out += size;
+        return true;
+    }
+    if (c.end - c.in < 4)
+    {
+        return false;
+    }
+    const std::uint16_t low = Load16(c.src + c.in + 2);
+    if (u > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
+    {
+        return false;
+    }
+    const std::uint32_t cp = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00u);
+    out[0] = Byte(0xF0 | (cp >> 18));
+    out[1] = Byte(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = Byte(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = Byte(0x80 | (cp & 0x3F));
+    c.in += 4;
+    c.out += 4;
+    return true;
+}
+
+// UTF-16LE to UTF-8 while 16 source bytes and 48 target bytes remain: 8 ASCII units are narrowed
+// at a time, 8 two-byte characters encoded at a time, and any other group of 8 units goes one
+// character at a time. Returns false at the first character it cannot take (an invalid one or
+// the end of room).
+inline bool Utf16ToUtf8Run(BlockCursor& c)
+{
+    while (c.Has(16, 48))
+    {
+        if (NarrowUnits16(c, 0x80) || EncodeUtf8Pairs(c))
+        {
+            continue;
+        }
+        // A pair that starts in the last unit may end past the 16 bytes.
+        const std::int32_t groupEnd = c.in + 16;
+        while (c.in < groupEnd)
+        {
+            if (!EncodeUtf8Char(c))
+            {
+                return false;
+            }
+        }
+    }
+    return false;
 }
 
 // 8 ASCII bytes of a byte source, each written as one unit of the target.

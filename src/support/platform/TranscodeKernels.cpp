@@ -1,8 +1,9 @@
 #include "support/platform/TranscodeKernels.h"
 
-#include "support/platform/TranscodeBlocks.h"
+#include "support/platform/TranscodeBlocksSsse3.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -25,6 +26,30 @@ std::int32_t TranscodeBuffer::Compact() noexcept
 
 namespace
 {
+// -1 until first asked; then 1 or 0. Constant-initialised, so valid at any point of the load.
+constinit std::atomic<int> s_ssse3{-1};
+} // namespace
+
+bool Transcode::UseSsse3Blocks() noexcept
+{
+    int state = s_ssse3.load(std::memory_order_relaxed);
+    if (state < 0)
+    {
+        __builtin_cpu_init();
+        state = __builtin_cpu_supports("ssse3") ? 1 : 0;
+        s_ssse3.store(state, std::memory_order_relaxed);
+    }
+    return state == 1;
+}
+
+void EnableSsse3TranscodeBlocks(bool enabled) noexcept
+{
+    __builtin_cpu_init();
+    s_ssse3.store(enabled && __builtin_cpu_supports("ssse3") ? 1 : 0, std::memory_order_relaxed);
+}
+
+namespace
+{
 template <class Dec, class Enc> bool RunBlock(BlockCursor& c)
 {
     constexpr bool byteSource = Dec::kUnit == 1;
@@ -38,7 +63,7 @@ template <class Dec, class Enc> bool RunBlock(BlockCursor& c)
         }
         if constexpr (std::is_same_v<Dec, Utf8>)
         {
-            return DecodeUtf8Pairs(c);
+            return Utf8ToUtf16Run(c);
         }
         return AsciiStep8<2>(c);
     }
@@ -60,7 +85,7 @@ template <class Dec, class Enc> bool RunBlock(BlockCursor& c)
     }
     else if constexpr (std::is_same_v<Dec, Utf16LE> && std::is_same_v<Enc, Utf8>)
     {
-        return NarrowUnits16(c, 0x80) || EncodeUtf8Pairs(c);
+        return UseSsse3Blocks() ? Utf16ToUtf8RunSsse3(c) : Utf16ToUtf8Run(c);
     }
     else if constexpr (std::is_same_v<Dec, Utf16LE> && std::is_same_v<Enc, Latin1>)
     {
@@ -101,6 +126,8 @@ std::int32_t Transcode(TranscodeBuffer& source, TranscodeBuffer& target)
                 while (RunBlock<Dec, Enc>(cursor))
                 {
                 }
+                in = cursor.in;
+                out = cursor.out;
                 scalarUntil = in + kScalarStretch;
                 if (in >= end)
                 {

@@ -50,6 +50,10 @@ constexpr std::int32_t ToKernelIndex(EncodingType encoding) noexcept
 TranscodeKernel GetTranscodeKernel(std::int32_t sourceIndex, std::int32_t targetIndex) noexcept;
 TranscodeKernel GetScalarTranscodeKernel(std::int32_t sourceIndex, std::int32_t targetIndex) noexcept;
 
+// The blocks that need SSSE3 run where the processor has it; turning them off leaves the SSE2
+// blocks, so that tests check those on any processor.
+void EnableSsse3TranscodeBlocks(bool enabled) noexcept;
+
 // The most target bytes n source bytes can produce; -1 for an index above 6.
 std::int32_t GetTranscodeBound(std::int32_t sourceIndex, std::int32_t targetIndex, std::int32_t n) noexcept;
 

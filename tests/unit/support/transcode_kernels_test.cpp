@@ -1,11 +1,9 @@
+#include "TextTestSupport.h"
 #include "support/platform/TranscodeKernels.h"
 
-#include "TextTestSupport.h"
-
 #include <gtest/gtest.h>
-#include <unicode/ucnv.h>
-
 #include <random>
+#include <unicode/ucnv.h>
 #include <vector>
 
 using namespace Orvane::Support;
@@ -23,12 +21,15 @@ struct Outcome
 Outcome Transcode(TranscodeKernel kernel, const std::string& input, std::int32_t capacity = -1)
 {
     std::string in(input);
-    std::vector<unsigned char> out(capacity < 0 ? input.size() * 4 + 16 : static_cast<std::size_t>(capacity) + 1);
+    std::vector<unsigned char> out(capacity < 0 ? input.size() * 4 + 16
+                                                : static_cast<std::size_t>(capacity) + 1);
     TranscodeBuffer source{0, static_cast<std::int32_t>(in.size()), static_cast<std::int32_t>(in.size()),
                            reinterpret_cast<unsigned char*>(in.data()), true};
-    TranscodeBuffer target{0, 0, capacity < 0 ? static_cast<std::int32_t>(out.size()) : capacity, out.data(), true};
+    TranscodeBuffer target{0, 0, capacity < 0 ? static_cast<std::int32_t>(out.size()) : capacity, out.data(),
+                           true};
     const std::int32_t result = kernel(source, target);
-    return {result, source.begin, std::string(reinterpret_cast<char*>(out.data()), static_cast<std::size_t>(target.end))};
+    return {result, source.begin,
+            std::string(reinterpret_cast<char*>(out.data()), static_cast<std::size_t>(target.end))};
 }
 
 Outcome Transcode(std::int32_t from, std::int32_t to, const std::string& input, std::int32_t capacity = -1)
@@ -108,13 +109,14 @@ TEST(TranscodeKernels, Utf8Decoding)
 
 TEST(TranscodeKernels, Utf16AndUtf32Decoding)
 {
-    EXPECT_EQ(Transcode(1, 0, Bytes({0x00, 0xDC})).result, TRANSCODE_INVALID);                // lone low
-    EXPECT_EQ(Transcode(1, 0, "a" + Bytes({0, 0x3D, 0xD8})).result, TRANSCODE_INCOMPLETE);    // high at end
-    EXPECT_EQ(Transcode(1, 0, "a" + Bytes({0, 'b'})).result, TRANSCODE_INCOMPLETE);           // trailing byte
-    EXPECT_EQ(Transcode(1, 0, Bytes({0x3D, 0xD8, 'a', 0})).result, TRANSCODE_INVALID);        // high then not low
-    EXPECT_EQ(Transcode(3, 0, Bytes({0x00, 0xD8, 0, 0})).output, Bytes({0xEF, 0xBF, 0xBD}));  // surrogate value
-    EXPECT_EQ(Transcode(3, 0, Bytes({0x00, 0x00, 0x20, 0})).result, TRANSCODE_INVALID);       // 0x200000
-    EXPECT_EQ(Transcode(3, 0, Bytes({0x00, 0x00, 0x11, 0})).result, TRANSCODE_INVALID);       // 0x110000
+    EXPECT_EQ(Transcode(1, 0, Bytes({0x00, 0xDC})).result, TRANSCODE_INVALID);             // lone low
+    EXPECT_EQ(Transcode(1, 0, "a" + Bytes({0, 0x3D, 0xD8})).result, TRANSCODE_INCOMPLETE); // high at end
+    EXPECT_EQ(Transcode(1, 0, "a" + Bytes({0, 'b'})).result, TRANSCODE_INCOMPLETE);        // trailing byte
+    EXPECT_EQ(Transcode(1, 0, Bytes({0x3D, 0xD8, 'a', 0})).result, TRANSCODE_INVALID); // high then not low
+    EXPECT_EQ(Transcode(3, 0, Bytes({0x00, 0xD8, 0, 0})).output,
+              Bytes({0xEF, 0xBF, 0xBD}));                                               // surrogate value
+    EXPECT_EQ(Transcode(3, 0, Bytes({0x00, 0x00, 0x20, 0})).result, TRANSCODE_INVALID); // 0x200000
+    EXPECT_EQ(Transcode(3, 0, Bytes({0x00, 0x00, 0x11, 0})).result, TRANSCODE_INVALID); // 0x110000
     EXPECT_EQ(Transcode(3, 0, Bytes({0xFF, 0xFF, 0x10, 0})).output, Bytes({0xF4, 0x8F, 0xBF, 0xBF}));
     EXPECT_EQ(Transcode(4, 0, Bytes({0, 0, 0, 'a', 0, 0})).result, TRANSCODE_INCOMPLETE);
     EXPECT_EQ(Transcode(2, 0, Bytes({0, 'a', 0})).result, TRANSCODE_INCOMPLETE);
@@ -131,7 +133,8 @@ TEST(TranscodeKernels, SingleByteTargetsAndSources)
     EXPECT_EQ(Transcode(0, 6, fHook).output, Bytes({0x83}));
     EXPECT_EQ(Transcode(6, 0, Bytes({0x80})).output, euro);
     EXPECT_EQ(Transcode(6, 0, Bytes({0x81})).output, Bytes({0xC2, 0x81}));
-    EXPECT_EQ(Transcode(5, 6, Bytes({0x41, 0x80, 0x81, 0x9F, 0xA0, 0xFF})).output, Bytes({0x41, 0x1A, 0x81, 0x1A, 0xA0, 0xFF}));
+    EXPECT_EQ(Transcode(5, 6, Bytes({0x41, 0x80, 0x81, 0x9F, 0xA0, 0xFF})).output,
+              Bytes({0x41, 0x1A, 0x81, 0x1A, 0xA0, 0xFF}));
     EXPECT_EQ(Transcode(6, 5, Bytes({0x80, 0x8D, 0xE9})).output, Bytes({0x1A, 0x8D, 0xE9}));
     EXPECT_EQ(Transcode(5, 0, Bytes({0xE9})).output, Bytes({0xC3, 0xA9}));
     EXPECT_EQ(Transcode(1, 5, Bytes({0xE9, 0, 0xAC, 0x20})).output, Bytes({0xE9, 0x1A}));
@@ -291,9 +294,14 @@ std::string MakeSample(std::mt19937& rng, std::int32_t sourceIndex, bool adversa
         }
         if (adversarial && kind(rng) == 0)
         {
-            const std::string junk[] = {Bytes({0xC0}), Bytes({0xE2, 0x82}), Bytes({0xED, 0xA0, 0x80}),
-                                        Bytes({0xF4, 0x90, 0x80, 0x80}), Bytes({0x00, 0xDC}), Bytes({0xDC, 0x00}),
-                                        Bytes({0x80}), Bytes({0xFF, 0xFF, 0x11, 0x00})};
+            const std::string junk[] = {Bytes({0xC0}),
+                                        Bytes({0xE2, 0x82}),
+                                        Bytes({0xED, 0xA0, 0x80}),
+                                        Bytes({0xF4, 0x90, 0x80, 0x80}),
+                                        Bytes({0x00, 0xDC}),
+                                        Bytes({0xDC, 0x00}),
+                                        Bytes({0x80}),
+                                        Bytes({0xFF, 0xFF, 0x11, 0x00})};
             out += junk[rng() % 8];
         }
     }
@@ -301,9 +309,27 @@ std::string MakeSample(std::mt19937& rng, std::int32_t sourceIndex, bool adversa
 }
 } // namespace
 
+namespace
+{
+void ExpectSimdMatchesScalar();
+} // namespace
+
 // The 16-byte blocks must write exactly what the scalar loop writes and stop where it stops, on
-// every kernel, for every capacity.
+// every kernel, for every capacity; with the SSSE3 blocks and with the SSE2 ones alone.
 TEST(TranscodeKernels, SimdBlocksMatchScalarKernels)
+{
+    for (const bool ssse3 : {true, false})
+    {
+        SCOPED_TRACE(ssse3 ? "SSSE3" : "SSE2");
+        EnableSsse3TranscodeBlocks(ssse3);
+        ExpectSimdMatchesScalar();
+    }
+    EnableSsse3TranscodeBlocks(true);
+}
+
+namespace
+{
+void ExpectSimdMatchesScalar()
 {
     std::mt19937 rng(20240611);
     for (std::int32_t s = 0; s < 7; ++s)
@@ -333,6 +359,8 @@ TEST(TranscodeKernels, SimdBlocksMatchScalarKernels)
     }
 }
 
+} // namespace
+
 // Valid text converts exactly as ICU converts it.
 TEST(TranscodeKernels, ValidTextMatchesIcu)
 {
@@ -349,8 +377,9 @@ TEST(TranscodeKernels, ValidTextMatchesIcu)
             }
             std::string expected(input.size() * 4 + 8, '\0');
             UErrorCode status = U_ZERO_ERROR;
-            const std::int32_t n = ucnv_convert(names[t], names[s], expected.data(), static_cast<std::int32_t>(expected.size()),
-                                                input.data(), static_cast<std::int32_t>(input.size()), &status);
+            const std::int32_t n =
+                ucnv_convert(names[t], names[s], expected.data(), static_cast<std::int32_t>(expected.size()),
+                             input.data(), static_cast<std::int32_t>(input.size()), &status);
             ASSERT_TRUE(U_SUCCESS(status));
             expected.resize(static_cast<std::size_t>(n));
             const Outcome o = Transcode(s, t, input);

@@ -1,0 +1,175 @@
+// The UTF-16 to UTF-8 run for processors with SSSE3 (internal to the transcoding kernels): 8 units
+// below U+0800, or 4 units outside the surrogates, whatever their mix of 1-, 2- and 3-byte
+// characters, are encoded together and packed with one byte shuffle. Mixed text (Latin, CJK, punctuation)
+// otherwise costs a data-dependent branch per character.
+#pragma once
+
+#include "support/platform/TranscodeBlocks.h"
+
+#include <array>
+#include <tmmintrin.h>
+
+namespace Orvane::Support::Transcode
+{
+// How to pack 4 lanes that each hold 1 to 3 UTF-8 bytes from their first byte on: the shuffle
+// that moves them together and the number of bytes kept. Indexed by the lanes' "at least U+0080"
+// bits (low nibble) and "at least U+0800" bits (high nibble).
+struct Utf8Packing
+{
+    alignas(16) std::array<Byte, 16> shuffle{};
+    Byte length = 0;
+};
+
+constexpr std::array<Utf8Packing, 256> BuildUtf8Packings()
+{
+    std::array<Utf8Packing, 256> table{};
+    for (int key = 0; key < 256; ++key)
+    {
+        Utf8Packing& p = table[static_cast<std::size_t>(key)];
+        p.shuffle.fill(0x80); // zero
+        int out = 0;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int size = 1 + ((key >> lane) & 1) + ((key >> (lane + 4)) & 1);
+            for (int k = 0; k < size; ++k)
+            {
+                p.shuffle[static_cast<std::size_t>(out++)] = static_cast<Byte>(4 * lane + k);
+            }
+        }
+        p.length = static_cast<Byte>(out);
+    }
+    return table;
+}
+
+inline constexpr std::array<Utf8Packing, 256> kUtf8Packings = BuildUtf8Packings();
+
+// The same for 8 lanes of 16 bits that each hold 1 or 2 UTF-8 bytes, indexed by the lanes that
+// hold only 1 (ASCII).
+constexpr std::array<Utf8Packing, 256> BuildShortUtf8Packings()
+{
+    std::array<Utf8Packing, 256> table{};
+    for (int ascii = 0; ascii < 256; ++ascii)
+    {
+        Utf8Packing& p = table[static_cast<std::size_t>(ascii)];
+        p.shuffle.fill(0x80);
+        int out = 0;
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            p.shuffle[static_cast<std::size_t>(out++)] = static_cast<Byte>(2 * lane);
+            if (((ascii >> lane) & 1) == 0)
+            {
+                p.shuffle[static_cast<std::size_t>(out++)] = static_cast<Byte>(2 * lane + 1);
+            }
+        }
+        p.length = static_cast<Byte>(out);
+    }
+    return table;
+}
+
+inline constexpr std::array<Utf8Packing, 256> kShortUtf8Packings = BuildShortUtf8Packings();
+
+[[gnu::target("ssse3"), gnu::always_inline]] inline void Pack(BlockCursor& c, __m128i bytes,
+                                                              const Utf8Packing& packing)
+{
+    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(packing.shuffle.data()));
+    c.Store(0, _mm_shuffle_epi8(bytes, shuffle));
+    c.out += packing.length;
+}
+
+// Eight units below U+0800 encoded to UTF-8 (1 or 2 bytes each); writes 16 bytes, 8 to 16 count.
+// asciiLanes has all bits set in the lanes below U+0080.
+[[gnu::target("ssse3"), gnu::always_inline]] inline void EncodeUtf8Octet(BlockCursor& c, __m128i v,
+                                                                         __m128i asciiLanes)
+{
+    const __m128i lead = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0x00C0));
+    const __m128i trail =
+        _mm_slli_epi16(_mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x003F)), _mm_set1_epi16(0x0080)), 8);
+    const __m128i words =
+        _mm_or_si128(_mm_and_si128(asciiLanes, v), _mm_andnot_si128(asciiLanes, _mm_or_si128(lead, trail)));
+    const int ascii = _mm_movemask_epi8(_mm_packs_epi16(asciiLanes, _mm_setzero_si128()));
+    Pack(c, words, kShortUtf8Packings[static_cast<std::size_t>(ascii)]);
+    c.in += 16;
+}
+
+// Four units (in 32-bit lanes, none a surrogate) encoded to UTF-8 at the target's end; writes 16
+// bytes, of which 4 to 12 count.
+[[gnu::target("ssse3"), gnu::always_inline]] inline void EncodeUtf8Quad(BlockCursor& c, __m128i u)
+{
+    const __m128i low6 = _mm_set1_epi32(0x3F);
+    const __m128i middle = _mm_and_si128(_mm_srli_epi32(u, 6), low6);
+    const __m128i last = _mm_and_si128(u, low6);
+    const __m128i two =
+        _mm_or_si128(_mm_or_si128(_mm_srli_epi32(u, 6), _mm_slli_epi32(last, 8)), _mm_set1_epi32(0x80C0));
+    const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi32(u, 12), _mm_slli_epi32(middle, 8)),
+                                       _mm_or_si128(_mm_slli_epi32(last, 16), _mm_set1_epi32(0x8080E0)));
+    const __m128i atLeast80 = _mm_cmpgt_epi32(u, _mm_set1_epi32(0x7F));
+    const __m128i atLeast800 = _mm_cmpgt_epi32(u, _mm_set1_epi32(0x7FF));
+    const __m128i words =
+        _mm_or_si128(_mm_andnot_si128(atLeast80, u),
+                     _mm_or_si128(_mm_and_si128(_mm_andnot_si128(atLeast800, atLeast80), two),
+                                  _mm_and_si128(atLeast800, three)));
+    const int key =
+        _mm_movemask_ps(_mm_castsi128_ps(atLeast80)) | (_mm_movemask_ps(_mm_castsi128_ps(atLeast800)) << 4);
+    Pack(c, words, kUtf8Packings[static_cast<std::size_t>(key)]);
+    c.in += 8;
+}
+
+// Utf16ToUtf8Run with mixed groups encoded together; the same output and the same stops.
+[[gnu::target("ssse3")]] inline bool Utf16ToUtf8RunSsse3(BlockCursor& cursor)
+{
+    // A local copy: the caller's cursor would be reloaded from memory after every store.
+    BlockCursor c = cursor;
+    const auto done = [&]
+    {
+        cursor = c;
+        return false;
+    };
+    while (c.Has(16, 48))
+    {
+        const __m128i v = c.Load();
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i asciiLanes =
+            _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+        if (_mm_movemask_epi8(asciiLanes) == 0xFFFF)
+        {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(c.dst + c.out), _mm_packus_epi16(v, v));
+            c.in += 16;
+            c.out += 8;
+            continue;
+        }
+        const __m128i below800 =
+            _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+        if (_mm_movemask_epi8(below800) == 0xFFFF)
+        {
+            EncodeUtf8Octet(c, v, asciiLanes);
+            continue;
+        }
+        const __m128i surrogate =
+            _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
+                            _mm_set1_epi16(static_cast<short>(0xD800)));
+        unsigned surrogates = static_cast<unsigned>(_mm_movemask_epi8(surrogate));
+        if ((surrogates & 0x00FF) == 0)
+        {
+            EncodeUtf8Quad(c, _mm_unpacklo_epi16(v, zero));
+            if ((surrogates & 0xFF00) == 0)
+            {
+                EncodeUtf8Quad(c, _mm_unpackhi_epi16(v, zero));
+                continue;
+            }
+            surrogates >>= 8;
+        }
+        // One character at a time up to and including the quad's last surrogate (a pair that
+        // starts there ends past it); the units after it start the next group.
+        const std::int32_t lastSurrogate = (31 - __builtin_clz(surrogates & 0xFF)) / 2; // unit 0 to 3
+        const std::int32_t scalarEnd = c.in + 2 * (lastSurrogate + 1);
+        while (c.in < scalarEnd)
+        {
+            if (!EncodeUtf8Char(c))
+            {
+                return done();
+            }
+        }
+    }
+    return done();
+}
+} // namespace Orvane::Support::Transcode

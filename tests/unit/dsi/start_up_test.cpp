@@ -1,0 +1,172 @@
+// Process-wide start-up and shutdown: counting, the steps whose order matters, and what shutdown
+// leaves behind.
+#include "../common/SettingsFixture.h"
+#include "TestDriver.h"
+#include "dsi/SharedSingletonManager.h"
+#include "support/exceptions/ProductException.h"
+#include "support/platform/Platform.h"
+#include "support/platform/icu/ICUUtils.h"
+#include "support/platform/threading/Semaphore.h"
+
+using namespace Orvane;
+using Orvane::DSI::SharedSingletonManager;
+using OrvaneTest::TestDriverRecord;
+
+namespace
+{
+class StartUpTest : public OrvaneTest::SettingsFixture
+{
+protected:
+    StartUpTest()
+    {
+        TestDriverRecord::iniFileName = m_directory.File("driver.ini");
+        TestDriverRecord::driversCreated = 0;
+        SharedSingletonManager::SetDriverFactory(&OrvaneTest::TestDriver::Create);
+        Support::OrvaneSettingReader::Uninitialize();
+    }
+
+    void TearDown() override
+    {
+        while (SharedSingletonManager::GetInitializeCount() > 0)
+        {
+            SharedSingletonManager::Uninitialize();
+        }
+        SharedSingletonManager::SetDriverFactory(nullptr);
+        Support::Platform::SetDebugStreamEnabled(false);
+        Support::orvane_wstring::SetDriverManagerEncoding(Support::ENC_UTF8);
+        Support::orvane_wstring::InitializeAnsiEncoding(Support::ENC_UTF8);
+        SettingsFixture::TearDown();
+    }
+
+    void WriteIni(const std::string& driverSection) const
+    {
+        m_directory.Write("driver.ini", "[Driver]\n" + driverSection);
+    }
+
+    static bool NothingStarted()
+    {
+        return SharedSingletonManager::GetInitializeCount() == 0 &&
+               SharedSingletonManager::GetDriver() == nullptr && DSI::GetRegisteredDriver() == nullptr &&
+               SharedSingletonManager::GetThreadPool() == nullptr &&
+               SharedSingletonManager::GetPlatformInfo() == nullptr &&
+               !Support::OrvaneSettingReader::IsInitialized();
+    }
+
+private:
+    OrvaneTest::ScopedEnvironment m_noAnsiOverride{"ORVANE_APP_ANSI_ENCODING", nullptr};
+};
+
+class SignalTask : public Support::ITask
+{
+public:
+    void Run() override { done.Release(); }
+    Support::Semaphore done;
+};
+} // namespace
+
+TEST_F(StartUpTest, OnlyTheFirstStartAndTheLastStopDoTheWork)
+{
+    WriteIni("");
+    for (int round = 1; round <= 2; ++round)
+    {
+        SharedSingletonManager::Initialize();
+        SharedSingletonManager::Initialize();
+        EXPECT_EQ(SharedSingletonManager::GetInitializeCount(), 2);
+        EXPECT_EQ(TestDriverRecord::driversCreated, round);
+        ASSERT_NE(SharedSingletonManager::GetDriver(), nullptr);
+        EXPECT_EQ(DSI::GetRegisteredDriver(), SharedSingletonManager::GetDriver());
+        ASSERT_NE(SharedSingletonManager::GetPlatformInfo(), nullptr);
+        EXPECT_EQ(SharedSingletonManager::GetPlatformInfo()->GetDriverManagerName(), "unixODBC");
+        EXPECT_NE(SharedSingletonManager::GetThreadPool(), nullptr);
+        EXPECT_TRUE(Support::OrvaneSettingReader::IsInitialized());
+
+        SharedSingletonManager::Uninitialize();
+        EXPECT_EQ(SharedSingletonManager::GetInitializeCount(), 1);
+        EXPECT_NE(DSI::GetRegisteredDriver(), nullptr);
+        SharedSingletonManager::Uninitialize();
+        EXPECT_TRUE(NothingStarted());
+        SharedSingletonManager::Uninitialize(); // one too many changes nothing
+        EXPECT_EQ(SharedSingletonManager::GetInitializeCount(), 0);
+    }
+}
+
+TEST_F(StartUpTest, SettingsComeFromTheIniFileTheDriverNamesAndSetTheEncodingsInOrder)
+{
+    WriteIni("TRACETOSTDERR=1\nDRIVERMANAGERENCODING=UTF-32\nANSIENCODING=ISO-8859-1\n");
+    testing::internal::CaptureStderr();
+    SharedSingletonManager::Initialize();
+    const std::string debugLines = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Support::Platform::IsDebugStreamEnabled());
+    EXPECT_EQ(Support::orvane_wstring::GetDriverManagerEncoding(), Support::ENC_UTF32_LE);
+    EXPECT_EQ(Support::orvane_wstring::GetAnsiEncoding(), Support::ENC_ISO_8859_1);
+    // The debug stream is on before the encodings are read, the driver-manager encoding first.
+    EXPECT_EQ(debugLines, "OrvaneSettingReader::GetDriverManagerEncoding()\n"
+                          "orvane_wstring::SetDriverManagerEncoding()\n"
+                          "OrvaneSettingReader::GetAppCharEncoding()\n"
+                          "orvane_wstring::InitializeAnsiEncoding()\n");
+}
+
+TEST_F(StartUpTest, WithoutSettingsTheDebugStreamStaysOffAndTheEncodingsTakeTheirDefaults)
+{
+    WriteIni("");
+    testing::internal::CaptureStderr();
+    SharedSingletonManager::Initialize();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(Support::Platform::IsDebugStreamEnabled());
+    EXPECT_EQ(Support::orvane_wstring::GetDriverManagerEncoding(), Support::ENC_UTF16_LE);
+    EXPECT_EQ(Support::orvane_wstring::GetAnsiEncoding(), Support::ICUUtils::GetDefaultAnsiEncoding());
+}
+
+TEST_F(StartUpTest, AnIllegalEncodingFailsTheStartUpAndLeavesNothingStarted)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"DRIVERMANAGERENCODING=utf-8\n", "DriverManagerEncoding setting is not a legal encoding."},
+        {"ANSIENCODING=no-such-encoding\n", "ANSIEncoding setting is not a legal encoding."},
+    };
+    for (const auto& [setting, text] : cases)
+    {
+        WriteIni(setting);
+        try
+        {
+            SharedSingletonManager::Initialize();
+            ADD_FAILURE() << setting;
+        }
+        catch (const Support::StartupInitException& e)
+        {
+            EXPECT_EQ(e.GetMessageKeyOrText().GetAsUTF8(), text);
+        }
+        EXPECT_TRUE(NothingStarted()) << setting;
+    }
+    WriteIni("");
+    SharedSingletonManager::Initialize();
+    EXPECT_EQ(SharedSingletonManager::GetInitializeCount(), 1);
+}
+
+TEST_F(StartUpTest, WorkersReportToTheDriverAndAreJoinedAtShutdown)
+{
+    WriteIni("");
+    TestDriverRecord::workersStarted = 0;
+    TestDriverRecord::workersEnded = 0;
+    SharedSingletonManager::Initialize();
+    SignalTask task;
+    SharedSingletonManager::GetThreadPool()->PostTask(&task);
+    ASSERT_TRUE(task.done.Wait(5000));
+    SharedSingletonManager::Uninitialize();
+    EXPECT_GE(TestDriverRecord::workersStarted, 1);
+    EXPECT_EQ(TestDriverRecord::workersEnded, TestDriverRecord::workersStarted);
+}
+
+TEST_F(StartUpTest, APoolInUseOutlivesShutdownAndTheNextStartUpReplacesIt)
+{
+    WriteIni("");
+    SharedSingletonManager::Initialize();
+    Support::ThreadPool* pool = SharedSingletonManager::GetThreadPool();
+    pool->AddUser();
+    SharedSingletonManager::Uninitialize();
+    EXPECT_EQ(SharedSingletonManager::GetThreadPool(), pool);
+    EXPECT_EQ(DSI::GetRegisteredDriver(), nullptr);
+
+    SharedSingletonManager::Initialize();
+    ASSERT_NE(SharedSingletonManager::GetThreadPool(), nullptr);
+    EXPECT_EQ(SharedSingletonManager::GetThreadPool()->GetUserCount(), 0);
+}

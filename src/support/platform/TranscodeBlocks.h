@@ -249,33 +249,42 @@ inline bool DecodeUtf8Char(BlockCursor& c)
 // at a time (a block with a non-ASCII byte still widens the ASCII before it), runs of two-byte
 // characters go 8 at a time, any other character one at a time without leaving the run.
 // Returns false at the first character it cannot take (an invalid one or the end of room).
+// One step of Utf8ToUtf16Run on the 16 bytes v at the source's begin (nonAscii: their high bits).
+[[gnu::always_inline]] inline bool Utf8ToUtf16Step(BlockCursor& c, __m128i v, unsigned nonAscii)
+{
+    if ((nonAscii & 1u) == 0)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        c.Store(0, _mm_unpacklo_epi8(v, zero));
+        c.Store(16, _mm_unpackhi_epi8(v, zero));
+        const std::int32_t ascii = nonAscii == 0 ? 16 : __builtin_ctz(nonAscii);
+        c.in += ascii;
+        c.out += 2 * ascii;
+        return true;
+    }
+    if (c.src[c.in] < 0xE0 && DecodeUtf8Pairs(c))
+    {
+        return true;
+    }
+    do
+    {
+        if (!DecodeUtf8Char(c))
+        {
+            return false;
+        }
+    } while (c.src[c.in] >= 0x80 && c.Has(16, 32));
+    return true;
+}
+
 inline bool Utf8ToUtf16Run(BlockCursor& c)
 {
     while (c.Has(16, 32))
     {
         const __m128i v = c.Load();
-        const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
-        if ((nonAscii & 1u) == 0)
+        if (!Utf8ToUtf16Step(c, v, static_cast<unsigned>(_mm_movemask_epi8(v))))
         {
-            const __m128i zero = _mm_setzero_si128();
-            c.Store(0, _mm_unpacklo_epi8(v, zero));
-            c.Store(16, _mm_unpackhi_epi8(v, zero));
-            const std::int32_t ascii = nonAscii == 0 ? 16 : __builtin_ctz(nonAscii);
-            c.in += ascii;
-            c.out += 2 * ascii;
-            continue;
+            return false;
         }
-        if (c.src[c.in] < 0xE0 && DecodeUtf8Pairs(c))
-        {
-            continue;
-        }
-        do
-        {
-            if (!DecodeUtf8Char(c))
-            {
-                return false;
-            }
-        } while (c.src[c.in] >= 0x80 && c.Has(16, 32));
     }
     return false;
 }

@@ -68,6 +68,31 @@ constexpr std::array<Utf8Packing, 256> BuildShortUtf8Packings()
 
 inline constexpr std::array<Utf8Packing, 256> kShortUtf8Packings = BuildShortUtf8Packings();
 
+// Which 16-bit lanes to keep, in order, indexed by a mask of 8 lanes: the shuffle and the number
+// of bytes kept.
+constexpr std::array<Utf8Packing, 256> BuildLaneKeeps()
+{
+    std::array<Utf8Packing, 256> table{};
+    for (int keep = 0; keep < 256; ++keep)
+    {
+        Utf8Packing& p = table[static_cast<std::size_t>(keep)];
+        p.shuffle.fill(0x80);
+        int out = 0;
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            if ((keep >> lane) & 1)
+            {
+                p.shuffle[static_cast<std::size_t>(out++)] = static_cast<Byte>(2 * lane);
+                p.shuffle[static_cast<std::size_t>(out++)] = static_cast<Byte>(2 * lane + 1);
+            }
+        }
+        p.length = static_cast<Byte>(out);
+    }
+    return table;
+}
+
+inline constexpr std::array<Utf8Packing, 256> kLaneKeeps = BuildLaneKeeps();
+
 [[gnu::target("ssse3"), gnu::always_inline]] inline void Pack(BlockCursor& c, __m128i bytes,
                                                               const Utf8Packing& packing)
 {
@@ -112,6 +137,76 @@ inline constexpr std::array<Utf8Packing, 256> kShortUtf8Packings = BuildShortUtf
         _mm_movemask_ps(_mm_castsi128_ps(atLeast80)) | (_mm_movemask_ps(_mm_castsi128_ps(atLeast800)) << 4);
     Pack(c, words, kUtf8Packings[static_cast<std::size_t>(key)]);
     c.in += 8;
+}
+
+// Up to 16 bytes of ASCII and two-byte UTF-8 characters (Latin, Greek, Cyrillic, ...) in any mix,
+// decoded to UTF-16LE: the block ends before a longer character, and a two-byte character cut by
+// its end waits for the next block. Writes up to 32 bytes. Declines, writing nothing, when the
+// first byte starts a longer character or the two-byte characters are not well formed.
+[[gnu::target("ssse3"), gnu::always_inline]] inline bool DecodeShortUtf8(BlockCursor& c, __m128i v,
+                                                                         unsigned nonAscii)
+{
+    const __m128i continuation = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                                _mm_set1_epi8(static_cast<char>(0x80)));
+    // Leads 0xC2 to 0xDF: 110xxxxx, and not the overlong 0xC0 and 0xC1.
+    const __m128i lead =
+        _mm_andnot_si128(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(0x1E)), _mm_setzero_si128()),
+                         _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                        _mm_set1_epi8(static_cast<char>(0xC0))));
+    unsigned continuations = static_cast<unsigned>(_mm_movemask_epi8(continuation));
+    unsigned leads = static_cast<unsigned>(_mm_movemask_epi8(lead));
+    // The block ends before the first byte of a longer character (or a byte never valid), and
+    // before a lead whose trail byte is not in it.
+    const unsigned other = nonAscii & ~(continuations | leads);
+    std::int32_t bytes = other != 0 ? __builtin_ctz(other) : 16;
+    if (bytes > 0 && ((leads >> (bytes - 1)) & 1))
+    {
+        --bytes;
+    }
+    if (bytes == 0)
+    {
+        return false;
+    }
+    const unsigned inBlock = (1u << bytes) - 1;
+    continuations &= inBlock;
+    leads &= inBlock;
+    if (continuations != (leads << 1))
+    {
+        return false; // a lead without its trail byte, or a trail byte without its lead
+    }
+    // Every byte with the one after it in a 16-bit lane; lanes of trail bytes are dropped.
+    const __m128i next = _mm_srli_si128(v, 1);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i halves[2] = {_mm_unpacklo_epi8(v, next), _mm_unpackhi_epi8(v, next)};
+    const unsigned keep = ~continuations & inBlock;
+    for (int h = 0; h < 2; ++h)
+    {
+        const __m128i pair = halves[h];
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(pair, _mm_set1_epi16(0x0080)), zero);
+        const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(pair, _mm_set1_epi16(0x001F)), 6),
+                                         _mm_and_si128(_mm_srli_epi16(pair, 8), _mm_set1_epi16(0x003F)));
+        const __m128i units = _mm_or_si128(_mm_and_si128(ascii, _mm_and_si128(pair, _mm_set1_epi16(0x007F))),
+                                           _mm_andnot_si128(ascii, two));
+        Pack(c, units, kLaneKeeps[(keep >> (8 * h)) & 0xFF]);
+    }
+    c.in += bytes;
+    return true;
+}
+
+// Utf8ToUtf16Run with mixed ASCII and two-byte blocks decoded together; the same output and the
+// same stops.
+[[gnu::target("ssse3")]] inline bool Utf8ToUtf16RunSsse3(BlockCursor& cursor)
+{
+    BlockCursor c = cursor; // a local copy, kept in registers across the stores
+    bool more = true;
+    while (more && c.Has(16, 32))
+    {
+        const __m128i v = c.Load();
+        const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
+        more = (nonAscii != 0 && DecodeShortUtf8(c, v, nonAscii)) || Utf8ToUtf16Step(c, v, nonAscii);
+    }
+    cursor = c;
+    return false;
 }
 
 // Utf16ToUtf8Run with mixed groups encoded together; the same output and the same stops.

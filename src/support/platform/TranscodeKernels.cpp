@@ -63,7 +63,7 @@ template <class Dec, class Enc> bool RunBlock(BlockCursor& c)
         }
         if constexpr (std::is_same_v<Dec, Utf8>)
         {
-            return Utf8ToUtf16Run(c);
+            return UseSsse3Blocks() ? Utf8ToUtf16RunSsse3(c) : Utf8ToUtf16Run(c);
         }
         return AsciiStep8<2>(c);
     }

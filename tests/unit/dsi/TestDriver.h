@@ -3,8 +3,8 @@
 // ini file the way a driver's product set-up does, before any setting is read.
 #pragma once
 
+#include "../common/TestMessageSource.h"
 #include "dsi/DSIDriver.h"
-#include "dsi/IMessageSource.h"
 #include "support/settings/OrvaneSettingReader.h"
 
 #include <atomic>
@@ -12,43 +12,6 @@
 
 namespace OrvaneTest
 {
-class RecordingMessageSource : public Orvane::DSI::IMessageSource
-{
-public:
-    std::int32_t GetNativeErrorCode(const Orvane::Support::orvane_wstring&, std::int32_t) override
-    {
-        return 7;
-    }
-    void LoadMessage(const std::string& locale, const Orvane::Support::orvane_wstring& key, std::int32_t,
-                     const std::vector<Orvane::Support::orvane_wstring>&,
-                     Orvane::Support::orvane_wstring& text, std::int32_t& nativeErrorCode) override
-    {
-        lastLocale = locale;
-        text = Orvane::Support::orvane_wstring("Text of ") + key;
-        nativeErrorCode = 7;
-    }
-    void LoadMessage(const std::string& locale, const Orvane::Support::orvane_wstring& key,
-                     std::int32_t component, const std::vector<Orvane::Support::orvane_wstring>& parameters,
-                     Orvane::Support::orvane_wstring& text) override
-    {
-        std::int32_t code = 0;
-        LoadMessage(locale, key, component, parameters, text, code);
-    }
-    void LoadMessage(const std::string& locale, const Orvane::Support::orvane_wstring& key,
-                     std::int32_t component, Orvane::Support::orvane_wstring& text,
-                     std::int32_t& nativeErrorCode) override
-    {
-        LoadMessage(locale, key, component, {}, text, nativeErrorCode);
-    }
-    void LoadMessage(const std::string& locale, const Orvane::Support::orvane_wstring& key,
-                     std::int32_t component, Orvane::Support::orvane_wstring& text) override
-    {
-        LoadMessage(locale, key, component, {}, text);
-    }
-
-    std::string lastLocale;
-};
-
 // What the test driver's factory and worker callback have seen.
 struct TestDriverRecord
 {
@@ -72,7 +35,7 @@ public:
         return std::make_unique<TestDriver>();
     }
 
-    std::shared_ptr<RecordingMessageSource> source = std::make_shared<RecordingMessageSource>();
+    std::shared_ptr<TestMessageSource> source = std::make_shared<TestMessageSource>("Text of ", 7);
 
 private:
     static void WorkerEvent(int event, void*)

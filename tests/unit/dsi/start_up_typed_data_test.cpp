@@ -1,5 +1,5 @@
 // The typed-data objects that process-wide start-up installs from the driver and removes again.
-#include "dsi/IMessageSource.h"
+#include "../common/TestMessageSource.h"
 #include "dsi/SharedSingletonManager.h"
 #include "support/typed_data/SqlCDataPool.h"
 #include "support/typed_data/SqlTypeMetadataFactory.h"
@@ -14,35 +14,6 @@ using namespace Orvane;
 namespace
 {
 int g_factoriesCreated = 0;
-
-class NoMessages : public DSI::IMessageSource
-{
-public:
-    std::int32_t GetNativeErrorCode(const Support::orvane_wstring&, std::int32_t) override { return -1; }
-    void LoadMessage(const std::string&, const Support::orvane_wstring& key, std::int32_t,
-                     const std::vector<Support::orvane_wstring>&, Support::orvane_wstring& text,
-                     std::int32_t& nativeErrorCode) override
-    {
-        text = key;
-        nativeErrorCode = -1;
-    }
-    void LoadMessage(const std::string&, const Support::orvane_wstring& key, std::int32_t,
-                     const std::vector<Support::orvane_wstring>&, Support::orvane_wstring& text) override
-    {
-        text = key;
-    }
-    void LoadMessage(const std::string&, const Support::orvane_wstring& key, std::int32_t,
-                     Support::orvane_wstring& text, std::int32_t& nativeErrorCode) override
-    {
-        text = key;
-        nativeErrorCode = -1;
-    }
-    void LoadMessage(const std::string&, const Support::orvane_wstring& key, std::int32_t,
-                     Support::orvane_wstring& text) override
-    {
-        text = key;
-    }
-};
 
 // A driver type: code 1234 is the driver's own SQL type.
 class DriverTypes : public Support::SqlTypeMetadataFactory
@@ -81,7 +52,7 @@ public:
     }
 
 private:
-    std::shared_ptr<DSI::IMessageSource> m_source = std::make_shared<NoMessages>();
+    std::shared_ptr<DSI::IMessageSource> m_source = std::make_shared<OrvaneTest::TestMessageSource>("", -1);
 };
 
 std::unique_ptr<DSI::DSIDriver> MakeDriver()

@@ -1,7 +1,7 @@
 // Uses the foundation services the way the driver does between a load and an unload: start-up,
 // settings, a file logger, the thread pool and a joinable thread, then shutdown.
+#include "../common/TestMessageSource.h"
 #include "driver_support/LoggerFactory.h"
-#include "dsi/IMessageSource.h"
 #include "dsi/SharedSingletonManager.h"
 #include "support/platform/threading/Semaphore.h"
 #include "support/platform/threading/Thread.h"
@@ -14,43 +14,13 @@ using namespace Orvane;
 
 namespace
 {
-class ProbeMessageSource : public DSI::IMessageSource
-{
-public:
-    std::int32_t GetNativeErrorCode(const Support::orvane_wstring&, std::int32_t) override { return -1; }
-    void LoadMessage(const std::string&, const Support::orvane_wstring& key, std::int32_t,
-                     const std::vector<Support::orvane_wstring>&, Support::orvane_wstring& text,
-                     std::int32_t& nativeErrorCode) override
-    {
-        text = key;
-        nativeErrorCode = 1;
-    }
-    void LoadMessage(const std::string& locale, const Support::orvane_wstring& key, std::int32_t component,
-                     const std::vector<Support::orvane_wstring>& parameters,
-                     Support::orvane_wstring& text) override
-    {
-        std::int32_t code = 0;
-        LoadMessage(locale, key, component, parameters, text, code);
-    }
-    void LoadMessage(const std::string& locale, const Support::orvane_wstring& key, std::int32_t component,
-                     Support::orvane_wstring& text, std::int32_t& nativeErrorCode) override
-    {
-        LoadMessage(locale, key, component, {}, text, nativeErrorCode);
-    }
-    void LoadMessage(const std::string& locale, const Support::orvane_wstring& key, std::int32_t component,
-                     Support::orvane_wstring& text) override
-    {
-        LoadMessage(locale, key, component, {}, text);
-    }
-};
-
 class ProbeDriver : public DSI::DSIDriver
 {
 public:
     std::shared_ptr<DSI::IMessageSource> GetMessageSource() override { return m_source; }
 
 private:
-    std::shared_ptr<DSI::IMessageSource> m_source = std::make_shared<ProbeMessageSource>();
+    std::shared_ptr<DSI::IMessageSource> m_source = std::make_shared<OrvaneTest::TestMessageSource>();
 };
 
 // Names the driver's ini file as a driver's product set-up does: before any setting is read.

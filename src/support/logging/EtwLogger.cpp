@@ -5,11 +5,11 @@
 #include "support/platform/ProcessInfo.h"
 #include "support/platform/threading/CriticalSection.h"
 #include "support/settings/OrvaneSettingReader.h"
+#include "support/utilities/FormatText.h"
 
 #include <atomic>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace Orvane::Support
 {
@@ -45,23 +45,6 @@ std::shared_ptr<IEventSink> CurrentSink(Registration& registration)
     return registration.sink;
 }
 
-std::string Format(const char* format, va_list args)
-{
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length <= 0)
-    {
-        return {};
-    }
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    va_list formatArgs;
-    va_copy(formatArgs, args);
-    std::vsnprintf(buffer.data(), buffer.size(), format, formatArgs);
-    va_end(formatArgs);
-    return std::string(buffer.data(), static_cast<std::size_t>(length));
-}
 } // namespace
 
 EtwLogger::EtwLogger()
@@ -202,7 +185,7 @@ void EtwLogger::WriteEvent(const EventDescriptor& descriptor, const char*, const
         }
     }
     line += format != nullptr ? format : "";
-    const std::string message = Format(line.c_str(), args);
+    const std::string message = FormatText(line.c_str(), args);
     const std::u16string payload = m_activityPrefix + orvane_wstring(message).GetAsWString();
     if (m_sink->IsEnabled(descriptor.level) && m_sink->WriteEvent(descriptor, payload))
     {

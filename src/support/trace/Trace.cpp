@@ -167,23 +167,31 @@ bool IsConfigured(std::int32_t word) noexcept
     return (word & 0xFF) != TRACE_NOT_CONFIGURED;
 }
 
-// Appends formatted text to the line, never past its end.
-void Append(char* line, std::size_t capacity, std::size_t& length, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
-void Append(char* line, std::size_t capacity, std::size_t& length, const char* format, ...)
+// Appends formatted text to the line, never past its end; the argument list is copied.
+void AppendV(char* line, std::size_t capacity, std::size_t& length, const char* format, va_list args)
 {
     if (length + 1 >= capacity)
     {
         return;
     }
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(line + length, capacity - length, format, args);
-    va_end(args);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(line + length, capacity - length, format, copy);
+    va_end(copy);
     if (n > 0)
     {
         length = std::min(length + static_cast<std::size_t>(n), capacity - 1);
     }
+}
+
+void Append(char* line, std::size_t capacity, std::size_t& length, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+void Append(char* line, std::size_t capacity, std::size_t& length, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AppendV(line, capacity, length, format, args);
+    va_end(args);
 }
 
 const char* BaseName(const char* path) noexcept
@@ -256,14 +264,7 @@ void trace_vprintf(std::int32_t level, const char* functionName, const char* sou
     }
     if (messageLength > 0)
     {
-        va_list format_args;
-        va_copy(format_args, args);
-        const int n = std::vsnprintf(out + length, capacity - length, format, format_args);
-        va_end(format_args);
-        if (n > 0)
-        {
-            length = std::min(length + static_cast<std::size_t>(n), capacity - 1);
-        }
+        AppendV(out, capacity, length, format, args);
     }
 
     const std::size_t formatLength = std::strlen(format);

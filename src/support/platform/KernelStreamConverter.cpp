@@ -23,24 +23,13 @@ void KernelStreamConverter::Reset()
 
 void KernelStreamConverter::DoConvert()
 {
-    if (ConvertUntil(TargetEnd()))
-    {
-        m_targetFull = true;
-        m_outputPending = true;
-    }
-    else
-    {
-        m_outputPending = false;
-        m_targetFull = m_targetCurrent == TargetEnd();
-    }
+    RecordStop(ConvertUntil(TargetEnd()));
 }
 
 void KernelStreamConverter::DoConvertWithNul()
 {
-    if (TargetEnd() - m_targetCurrent < m_terminatorSize)
+    if (LacksRoomForTerminator())
     {
-        m_targetFull = true;
-        m_outputPending = true;
         return;
     }
     ConvertWhole(TargetEnd() - m_terminatorSize);
@@ -53,8 +42,8 @@ bool KernelStreamConverter::ConvertUntil(unsigned char* limit)
     {
         const std::int32_t n = std::min<std::int32_t>(m_pending.end - m_pending.begin,
                                                       static_cast<std::int32_t>(limit - m_targetCurrent));
-        MemCopy(m_targetCurrent, static_cast<std::size_t>(limit - m_targetCurrent), m_pending.data + m_pending.begin,
-                static_cast<std::size_t>(n));
+        MemCopy(m_targetCurrent, static_cast<std::size_t>(limit - m_targetCurrent),
+                m_pending.data + m_pending.begin, static_cast<std::size_t>(n));
         m_targetCurrent += n;
         m_bytesWritten += n;
         m_pending.begin += n;
@@ -106,8 +95,8 @@ bool KernelStreamConverter::ConvertWhole(unsigned char* limit)
 bool KernelStreamConverter::ConvertCarriedCharacter(TranscodeBuffer& target)
 {
     const std::int32_t carried = m_partial.end;
-    const std::int32_t take = std::min<std::int32_t>(m_partial.capacity - carried,
-                                                     static_cast<std::int32_t>(SourceEnd() - m_sourceCurrent));
+    const std::int32_t take = std::min<std::int32_t>(
+        m_partial.capacity - carried, static_cast<std::int32_t>(SourceEnd() - m_sourceCurrent));
     std::copy_n(m_sourceCurrent, take, m_partial.data + carried);
     m_partial.begin = 0;
     m_partial.end = carried + take;
@@ -148,8 +137,8 @@ bool KernelStreamConverter::DoKernelConvert(TranscodeBuffer& target)
         m_sourceExhausted = true;
         return false;
     }
-    TranscodeBuffer source{static_cast<std::int32_t>(m_sourceCurrent - m_sourceStart), m_sourceLength, m_sourceLength,
-                           const_cast<unsigned char*>(m_sourceStart), true};
+    TranscodeBuffer source{static_cast<std::int32_t>(m_sourceCurrent - m_sourceStart), m_sourceLength,
+                           m_sourceLength, const_cast<unsigned char*>(m_sourceStart), true};
     const std::int32_t result = m_kernel(source, target);
     if (result == TRANSCODE_INVALID)
     {

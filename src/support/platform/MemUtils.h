@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
+#include <type_traits>
 
 namespace Orvane::Support
 {
@@ -47,31 +48,64 @@ template <class Word> inline void FillEnds(unsigned char* d, unsigned char value
     std::memcpy(d + n - sizeof(Word), &word, sizeof(Word));
 }
 
-// From 16 bytes: the first and the last 16 x K bytes in registers, K = 1 or 2.
+// From 16 bytes: the first and the last 16 x K bytes in registers.
 template <int K> inline void CopyEnds16(unsigned char* d, const unsigned char* s, std::size_t n) noexcept
 {
-    static_assert(K == 1 || K == 2);
-    const unsigned char* t = s + n - 16 * K;
-    unsigned char* u = d + n - 16 * K;
-    const __m128i a = Load16(s);
-    const __m128i b = Load16(s + 16 * (K - 1));
-    const __m128i e = Load16(t);
-    const __m128i f = Load16(t + 16 * (K - 1));
-    Store16(d, a);
-    Store16(d + 16 * (K - 1), b);
-    Store16(u, e);
-    Store16(u + 16 * (K - 1), f);
+    __m128i head[K];
+    __m128i tail[K];
+    for (int k = 0; k < K; ++k)
+    {
+        head[k] = Load16(s + 16 * k);
+        tail[k] = Load16(s + n - 16 * (K - k));
+    }
+    for (int k = 0; k < K; ++k)
+    {
+        Store16(d + 16 * k, head[k]);
+        Store16(d + n - 16 * (K - k), tail[k]);
+    }
 }
 
-// The first and the last 16 x K bytes, K = 1, 2 or 4.
 template <int K> inline void FillEnds16(unsigned char* d, unsigned char value, std::size_t n) noexcept
 {
     const __m128i v = _mm_set1_epi8(static_cast<char>(value));
-    unsigned char* u = d + n - 16 * K;
     for (int k = 0; k < K; ++k)
     {
         Store16(d + 16 * k, v);
-        Store16(u + 16 * k, v);
+        Store16(d + n - 16 * (K - k), v);
+    }
+}
+
+// The one length class of n, from 1 to 128 bytes: wide (K) from 16 bytes on (K = 1, 2 or 4
+// registers from each end), narrow (Word) below (the widest Word that fits, from each end).
+template <class Wide, class Narrow> inline void ByLength(std::size_t n, Wide wide, Narrow narrow) noexcept
+{
+    if (n > 64)
+    {
+        wide(std::integral_constant<int, 4>());
+    }
+    else if (n > 32)
+    {
+        wide(std::integral_constant<int, 2>());
+    }
+    else if (n >= 16)
+    {
+        wide(std::integral_constant<int, 1>());
+    }
+    else if (n >= 8)
+    {
+        narrow(std::uint64_t());
+    }
+    else if (n >= 4)
+    {
+        narrow(std::uint32_t());
+    }
+    else if (n >= 2)
+    {
+        narrow(std::uint16_t());
+    }
+    else if (n == 1)
+    {
+        narrow(std::uint8_t());
     }
 }
 } // namespace MemDetail
@@ -87,29 +121,11 @@ inline void* MemCopy(void* destination, std::size_t, const void* source, std::si
     {
         std::memcpy(d, s, n);
     }
-    else if (n > 32)
+    else
     {
-        CopyEnds16<2>(d, s, n);
-    }
-    else if (n >= 16)
-    {
-        CopyEnds16<1>(d, s, n);
-    }
-    else if (n >= 8)
-    {
-        CopyEnds<std::uint64_t>(d, s, n);
-    }
-    else if (n >= 4)
-    {
-        CopyEnds<std::uint32_t>(d, s, n);
-    }
-    else if (n >= 2)
-    {
-        CopyEnds<std::uint16_t>(d, s, n);
-    }
-    else if (n == 1)
-    {
-        d[0] = s[0];
+        ByLength(
+            n, [&](auto k) { CopyEnds16<decltype(k)::value>(d, s, n); },
+            [&](auto word) { CopyEnds<decltype(word)>(d, s, n); });
     }
     return destination;
 }
@@ -119,38 +135,16 @@ inline void* MemFill(void* buffer, int value, std::size_t n) noexcept
 {
     using namespace MemDetail;
     auto* d = static_cast<unsigned char*>(buffer);
-    const auto pattern = static_cast<unsigned char>(value);
+    const auto byte = static_cast<unsigned char>(value);
     if (n > kInlineFillLimit)
     {
         std::memset(d, value, n);
     }
-    else if (n > 64)
+    else
     {
-        FillEnds16<4>(d, pattern, n);
-    }
-    else if (n > 32)
-    {
-        FillEnds16<2>(d, pattern, n);
-    }
-    else if (n >= 16)
-    {
-        FillEnds16<1>(d, pattern, n);
-    }
-    else if (n >= 8)
-    {
-        FillEnds<std::uint64_t>(d, pattern, n);
-    }
-    else if (n >= 4)
-    {
-        FillEnds<std::uint32_t>(d, pattern, n);
-    }
-    else if (n >= 2)
-    {
-        FillEnds<std::uint16_t>(d, pattern, n);
-    }
-    else if (n == 1)
-    {
-        d[0] = static_cast<unsigned char>(value);
+        ByLength(
+            n, [&](auto k) { FillEnds16<decltype(k)::value>(d, byte, n); },
+            [&](auto word) { FillEnds<decltype(word)>(d, byte, n); });
     }
     return buffer;
 }

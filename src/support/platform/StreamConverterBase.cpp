@@ -14,7 +14,8 @@ constexpr std::int32_t kNts = -3; // SQL_NTS
 StreamConverterBase::StreamConverterBase(EncodingType source, EncodingType target, bool nulTerminate)
     : m_sourceEncoding(source), m_targetEncoding(target), m_nulTerminate(nulTerminate),
       m_terminatorSize(EncodingUtils::GetCodeUnitSize(target)),
-      m_maxBytesPerChar(EncodingUtils::GetCodeUnitSize(target) * EncodingUtils::GetMaxCodeUnitsPerChar(target))
+      m_maxBytesPerChar(EncodingUtils::GetCodeUnitSize(target) *
+                        EncodingUtils::GetMaxCodeUnitsPerChar(target))
 {
 }
 
@@ -81,5 +82,22 @@ void StreamConverterBase::Reset()
 void StreamConverterBase::WriteTerminator() noexcept
 {
     MemFill(m_targetCurrent, 0, static_cast<std::size_t>(m_terminatorSize));
+}
+
+void StreamConverterBase::RecordStop(bool outOfRoom) noexcept
+{
+    m_outputPending = outOfRoom;
+    m_targetFull = outOfRoom || m_targetCurrent == TargetEnd();
+}
+
+bool StreamConverterBase::LacksRoomForTerminator() noexcept
+{
+    if (TargetEnd() - m_targetCurrent >= m_terminatorSize)
+    {
+        return false;
+    }
+    m_targetFull = true;
+    m_outputPending = true;
+    return true;
 }
 } // namespace Orvane::Support

@@ -23,6 +23,12 @@ protected:
     unsigned char* TargetEnd() const noexcept { return m_targetStart + m_targetLength; }
     // Writes the terminator at the current target position (not counted as written).
     void WriteTerminator() noexcept;
+    // How a conversion into the target ended: stopped for lack of room, so output remains, or
+    // with all input converted, the target then full only when filled exactly.
+    void RecordStop(bool outOfRoom) noexcept;
+    // True, with the target full and output pending, when the rest of the target cannot hold a
+    // terminator.
+    bool LacksRoomForTerminator() noexcept;
 
     const EncodingType m_sourceEncoding;
     const EncodingType m_targetEncoding;

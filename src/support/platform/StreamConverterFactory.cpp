@@ -5,9 +5,8 @@
 #include "support/platform/WideStreamConverter.h"
 #include "support/platform/WideStringConverter.h"
 
-#include <unicode/ucnv.h>
-
 #include <array>
+#include <unicode/ucnv.h>
 
 namespace Orvane::Support
 {
@@ -51,7 +50,8 @@ bool WritesAsciiUnchanged(std::int32_t encoding)
 
 bool IsAsciiCompatible(EncodingType encoding)
 {
-    static const std::array<bool, ENCODING_COUNT> table = [] {
+    static const std::array<bool, ENCODING_COUNT> table = []
+    {
         std::array<bool, ENCODING_COUNT> t{};
         for (std::int32_t e = 0; e < ENCODING_COUNT; ++e)
         {
@@ -63,8 +63,8 @@ bool IsAsciiCompatible(EncodingType encoding)
 }
 } // namespace
 
-std::unique_ptr<IStreamConverter> StreamConverterFactory::CreateConverter(EncodingType source, EncodingType target,
-                                                                          bool nulTerminate) const
+std::unique_ptr<IStreamConverter>
+StreamConverterFactory::CreateConverter(EncodingType source, EncodingType target, bool nulTerminate) const
 {
     if (source == target)
     {

@@ -11,16 +11,18 @@
 
 namespace Orvane::Support::Transcode
 {
-// How to pack 4 lanes that each hold 1 to 3 UTF-8 bytes from their first byte on: the shuffle
-// that moves them together and the number of bytes kept. Indexed by the lanes' "at least U+0080"
-// bits (low nibble) and "at least U+0800" bits (high nibble).
+// How to pack the bytes that lanes hold from their first byte on: the shuffle that moves them
+// together and the number of bytes kept.
 struct Utf8Packing
 {
     alignas(16) std::array<Byte, 16> shuffle{};
     Byte length = 0;
 };
 
-constexpr std::array<Utf8Packing, 256> BuildUtf8Packings()
+// A table of packings over lanes of Width bytes: for each key, bytesKept (key, lane) of each lane
+// from its first byte on.
+template <int Width, int Lanes, class BytesKept>
+constexpr std::array<Utf8Packing, 256> BuildPackings(BytesKept bytesKept)
 {
     std::array<Utf8Packing, 256> table{};
     for (int key = 0; key < 256; ++key)
@@ -28,12 +30,11 @@ constexpr std::array<Utf8Packing, 256> BuildUtf8Packings()
         Utf8Packing& p = table[static_cast<std::size_t>(key)];
         p.shuffle.fill(0x80); // zero
         int out = 0;
-        for (int lane = 0; lane < 4; ++lane)
+        for (int lane = 0; lane < Lanes; ++lane)
         {
-            const int size = 1 + ((key >> lane) & 1) + ((key >> (lane + 4)) & 1);
-            for (int k = 0; k < size; ++k)
+            for (int k = 0; k < bytesKept(key, lane); ++k)
             {
-                p.shuffle[static_cast<std::size_t>(out++)] = static_cast<Byte>(4 * lane + k);
+                p.shuffle[static_cast<std::size_t>(out++)] = static_cast<Byte>(Width * lane + k);
             }
         }
         p.length = static_cast<Byte>(out);
@@ -41,57 +42,18 @@ constexpr std::array<Utf8Packing, 256> BuildUtf8Packings()
     return table;
 }
 
-inline constexpr std::array<Utf8Packing, 256> kUtf8Packings = BuildUtf8Packings();
+// 4 lanes of 32 bits holding 1 to 3 UTF-8 bytes, keyed by their "at least U+0080" bits (low
+// nibble) and "at least U+0800" bits (high nibble).
+inline constexpr std::array<Utf8Packing, 256> kUtf8Packings = BuildPackings<4, 4>(
+    [](int key, int lane) { return 1 + ((key >> lane) & 1) + ((key >> (lane + 4)) & 1); });
 
-// The same for 8 lanes of 16 bits that each hold 1 or 2 UTF-8 bytes, indexed by the lanes that
-// hold only 1 (ASCII).
-constexpr std::array<Utf8Packing, 256> BuildShortUtf8Packings()
-{
-    std::array<Utf8Packing, 256> table{};
-    for (int ascii = 0; ascii < 256; ++ascii)
-    {
-        Utf8Packing& p = table[static_cast<std::size_t>(ascii)];
-        p.shuffle.fill(0x80);
-        int out = 0;
-        for (int lane = 0; lane < 8; ++lane)
-        {
-            p.shuffle[static_cast<std::size_t>(out++)] = static_cast<Byte>(2 * lane);
-            if (((ascii >> lane) & 1) == 0)
-            {
-                p.shuffle[static_cast<std::size_t>(out++)] = static_cast<Byte>(2 * lane + 1);
-            }
-        }
-        p.length = static_cast<Byte>(out);
-    }
-    return table;
-}
+// 8 lanes of 16 bits holding 1 or 2 UTF-8 bytes, keyed by the lanes that hold only 1 (ASCII).
+inline constexpr std::array<Utf8Packing, 256> kShortUtf8Packings =
+    BuildPackings<2, 8>([](int key, int lane) { return ((key >> lane) & 1) ? 1 : 2; });
 
-inline constexpr std::array<Utf8Packing, 256> kShortUtf8Packings = BuildShortUtf8Packings();
-
-// Which 16-bit lanes to keep, in order, indexed by a mask of 8 lanes: the shuffle and the number
-// of bytes kept.
-constexpr std::array<Utf8Packing, 256> BuildLaneKeeps()
-{
-    std::array<Utf8Packing, 256> table{};
-    for (int keep = 0; keep < 256; ++keep)
-    {
-        Utf8Packing& p = table[static_cast<std::size_t>(keep)];
-        p.shuffle.fill(0x80);
-        int out = 0;
-        for (int lane = 0; lane < 8; ++lane)
-        {
-            if ((keep >> lane) & 1)
-            {
-                p.shuffle[static_cast<std::size_t>(out++)] = static_cast<Byte>(2 * lane);
-                p.shuffle[static_cast<std::size_t>(out++)] = static_cast<Byte>(2 * lane + 1);
-            }
-        }
-        p.length = static_cast<Byte>(out);
-    }
-    return table;
-}
-
-inline constexpr std::array<Utf8Packing, 256> kLaneKeeps = BuildLaneKeeps();
+// 8 lanes of 16 bits, keyed by the lanes to keep.
+inline constexpr std::array<Utf8Packing, 256> kLaneKeeps =
+    BuildPackings<2, 8>([](int key, int lane) { return ((key >> lane) & 1) ? 2 : 0; });
 
 [[gnu::target("ssse3"), gnu::always_inline]] inline void Pack(BlockCursor& c, __m128i bytes,
                                                               const Utf8Packing& packing)

@@ -17,10 +17,8 @@ void WideStreamBlitter::DoConvertWithNul()
     {
         ThrowTextError("InvalidBuffPos");
     }
-    if (room < m_terminatorSize)
+    if (LacksRoomForTerminator())
     {
-        m_targetFull = true;
-        m_outputPending = true;
         return;
     }
     Copy(room - m_terminatorSize);

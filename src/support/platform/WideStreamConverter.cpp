@@ -4,9 +4,8 @@
 #include "support/platform/TextErrors.h"
 #include "support/platform/WideStringConverter.h"
 
-#include <unicode/ucnv.h>
-
 #include <algorithm>
+#include <unicode/ucnv.h>
 
 namespace Orvane::Support
 {
@@ -45,8 +44,8 @@ void WideStreamConverter::ConvertSourceToIntermediate()
     char16_t* write = m_pivot;
     const char* source = reinterpret_cast<const char*>(m_sourceCurrent);
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(m_sourceConverter, &write, m_pivot + kPivotUnits, &source, reinterpret_cast<const char*>(SourceEnd()),
-                   nullptr, false, &status);
+    ucnv_toUnicode(m_sourceConverter, &write, m_pivot + kPivotUnits, &source,
+                   reinterpret_cast<const char*>(SourceEnd()), nullptr, false, &status);
     m_sourceCurrent = reinterpret_cast<const unsigned char*>(source);
     m_pivotRead = m_pivot;
     m_pivotEnd = write;
@@ -65,8 +64,8 @@ UErrorCode WideStreamConverter::FromPivot(unsigned char* limit, const char16_t* 
 {
     char* out = reinterpret_cast<char*>(m_targetCurrent);
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_fromUnicode(m_targetConverter, &out, reinterpret_cast<char*>(limit), &m_pivotRead, pivotLimit, nullptr, false,
-                     &status);
+    ucnv_fromUnicode(m_targetConverter, &out, reinterpret_cast<char*>(limit), &m_pivotRead, pivotLimit,
+                     nullptr, false, &status);
     m_bytesWritten += static_cast<std::int32_t>(reinterpret_cast<unsigned char*>(out) - m_targetCurrent);
     m_targetCurrent = reinterpret_cast<unsigned char*>(out);
     return status;
@@ -95,24 +94,13 @@ bool WideStreamConverter::DoRegularConvert(unsigned char* limit)
 
 void WideStreamConverter::DoConvert()
 {
-    if (DoRegularConvert(TargetEnd()))
-    {
-        m_targetFull = true;
-        m_outputPending = true;
-    }
-    else
-    {
-        m_outputPending = false;
-        m_targetFull = m_targetCurrent == TargetEnd();
-    }
+    RecordStop(DoRegularConvert(TargetEnd()));
 }
 
 void WideStreamConverter::DoConvertWithNul()
 {
-    if (TargetEnd() - m_targetCurrent < m_terminatorSize)
+    if (LacksRoomForTerminator())
     {
-        m_targetFull = true;
-        m_outputPending = true;
         return;
     }
     unsigned char* const limit = TargetEnd() - m_terminatorSize;
@@ -162,7 +150,8 @@ bool WideStreamConverter::ConvertWholeCodePointWithPartials(unsigned char* limit
         return false;
     }
     unsigned char* const start = m_targetCurrent;
-    MemCopy(m_targetCurrent, static_cast<std::size_t>(limit - m_targetCurrent), m_held, static_cast<std::size_t>(m_heldCount));
+    MemCopy(m_targetCurrent, static_cast<std::size_t>(limit - m_targetCurrent), m_held,
+            static_cast<std::size_t>(m_heldCount));
     m_targetCurrent += m_heldCount;
     m_bytesWritten += m_heldCount;
     m_heldCount = 0;

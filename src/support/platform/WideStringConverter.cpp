@@ -6,10 +6,9 @@
 #include "support/platform/TranscodeKernels.h"
 #include "support/platform/orvane_wstring.h"
 
+#include <algorithm>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
-
-#include <algorithm>
 
 namespace Orvane::Support
 {
@@ -23,6 +22,18 @@ void ThrowOnAllocationFailure(UErrorCode status)
     {
         ThrowOutOfMemory();
     }
+}
+
+// The byte length that needs no measuring: none for a null text, the code units themselves for
+// UTF-16LE.
+bool DirectByteLength(const char16_t* text, std::int32_t length, EncodingType encoding, std::int32_t& bytes)
+{
+    if (text == nullptr || encoding == ENC_UTF16_LE)
+    {
+        bytes = text == nullptr ? 0 : 2 * length;
+        return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -121,7 +132,8 @@ void WideStringConverter::ConvertToWString(const void* source, std::int32_t byte
     if (encoding == ENC_UTF16_LE)
     {
         char16_t* buffer = out.AcquireBuffer(byteLength);
-        MemCopy(buffer, static_cast<std::size_t>(byteLength), source, static_cast<std::size_t>(byteLength & ~1));
+        MemCopy(buffer, static_cast<std::size_t>(byteLength), source,
+                static_cast<std::size_t>(byteLength & ~1));
         out.ReleaseBuffer(byteLength);
         return;
     }
@@ -129,7 +141,8 @@ void WideStringConverter::ConvertToWString(const void* source, std::int32_t byte
     if (TranscodeKernel kernel = GetTranscodeKernel(index, ENC_UTF16_LE))
     {
         const std::int32_t bound = GetTranscodeBound(index, ENC_UTF16_LE, byteLength);
-        TranscodeBuffer from{0, byteLength, byteLength, static_cast<unsigned char*>(const_cast<void*>(source)), true};
+        TranscodeBuffer from{0, byteLength, byteLength,
+                             static_cast<unsigned char*>(const_cast<void*>(source)), true};
         TranscodeBuffer to{0, 0, bound, reinterpret_cast<unsigned char*>(out.AcquireBuffer(bound)), true};
         if (kernel(from, to) == TRANSCODE_OK)
         {
@@ -140,7 +153,8 @@ void WideStringConverter::ConvertToWString(const void* source, std::int32_t byte
     }
     AutoPoolConverter converter(*this, encoding);
     UErrorCode status = U_ZERO_ERROR;
-    auto* text = new icu::UnicodeString(static_cast<const char*>(source), byteLength, converter.Get(), status);
+    auto* text =
+        new icu::UnicodeString(static_cast<const char*>(source), byteLength, converter.Get(), status);
     if (text == nullptr)
     {
         converter.Reset();
@@ -163,13 +177,10 @@ void WideStringConverter::ConvertToWString(const void* source, std::int32_t byte
 std::int32_t WideStringConverter::GetMaxEncodedLength(const char16_t* text, std::int32_t length,
                                                       EncodingType encoding)
 {
-    if (text == nullptr)
+    std::int32_t bytes = 0;
+    if (DirectByteLength(text, length, encoding, bytes))
     {
-        return 0;
-    }
-    if (encoding == ENC_UTF16_LE)
-    {
-        return 2 * length;
+        return bytes;
     }
     const std::int32_t index = ToKernelIndex(encoding);
     if (index != KERNEL_INDEX_NONE)
@@ -187,17 +198,14 @@ std::int32_t WideStringConverter::GetMaxEncodedLength(const orvane_wstring& text
 std::int32_t WideStringConverter::GetEncodedLength(const char16_t* text, std::int32_t length,
                                                    EncodingType encoding)
 {
-    if (text == nullptr)
+    std::int32_t bytes = 0;
+    if (DirectByteLength(text, length, encoding, bytes))
     {
-        return 0;
-    }
-    if (encoding == ENC_UTF16_LE)
-    {
-        return 2 * length;
+        return bytes;
     }
     AutoPoolConverter converter(*this, encoding);
     UErrorCode status = U_ZERO_ERROR;
-    const std::int32_t bytes = ucnv_fromUChars(converter.Get(), nullptr, 0, text, length, &status);
+    bytes = ucnv_fromUChars(converter.Get(), nullptr, 0, text, length, &status);
     if (status != U_ZERO_ERROR)
     {
         converter.Reset();
@@ -212,7 +220,8 @@ std::int32_t WideStringConverter::GetEncodedLength(const orvane_wstring& text, E
 }
 
 std::int32_t WideStringConverter::ConvertFromWString(const char16_t* text, std::int32_t length, void* target,
-                                                     std::int32_t capacity, EncodingType encoding, bool& truncated)
+                                                     std::int32_t capacity, EncodingType encoding,
+                                                     bool& truncated)
 {
     truncated = false;
     if (text == nullptr)
@@ -262,7 +271,8 @@ std::int32_t WideStringConverter::ConvertFromWString(const char16_t* text, std::
 }
 
 std::int32_t WideStringConverter::ConvertFromWString(const orvane_wstring& text, void* target,
-                                                     std::int32_t capacity, EncodingType encoding, bool& truncated)
+                                                     std::int32_t capacity, EncodingType encoding,
+                                                     bool& truncated)
 {
     return ConvertFromWString(text.GetBuffer(), text.GetLength(), target, capacity, encoding, truncated);
 }
@@ -297,8 +307,8 @@ bool WideStringConverter::ConvertASCIIToEncoding(const char* text, std::int32_t 
     return true;
 }
 
-bool WideStringConverter::ConvertEncodingToASCII(const void* text, std::int32_t byteLength, EncodingType encoding,
-                                                 char* target, std::int32_t capacity)
+bool WideStringConverter::ConvertEncodingToASCII(const void* text, std::int32_t byteLength,
+                                                 EncodingType encoding, char* target, std::int32_t capacity)
 {
     if (byteLength < 0)
     {

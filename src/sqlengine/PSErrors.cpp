@@ -1,0 +1,48 @@
+#include "sqlengine/PSErrors.h"
+
+#include "sqlengine/SEInvalidParseTreeException.h"
+#include "support/platform/NumberConverter.h"
+
+#include <string_view>
+
+namespace Orvane::SQLEngine
+{
+using Support::MessageParameters;
+using Support::orvane_wstring;
+
+namespace
+{
+orvane_wstring FileName(const char* file)
+{
+    const std::string_view path = file;
+    const std::size_t slash = path.find_last_of('/');
+    return orvane_wstring(std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)));
+}
+
+orvane_wstring Line(int line)
+{
+    return Support::NumberConverter::ConvertIntNativeToWString(line);
+}
+} // namespace
+
+SEInvalidParseTreeException::SEInvalidParseTreeException(const MessageParameters& msgParams)
+    : SESqlEngineException(Support::DIAG_GENERAL_ERROR, Support::SQLENGINE_ERROR,
+                           orvane_wstring("InvalidParseTree"), msgParams)
+{
+}
+
+void ThrowInvalidArgument(const char* file, int line)
+{
+    throw SEInvalidArgumentException(orvane_wstring("InvalidArgument"), {FileName(file), Line(line)});
+}
+
+void ThrowInvalidOperation(const char* operation, const char* file, int line)
+{
+    throw SEInvalidOperationException({orvane_wstring(operation), FileName(file), Line(line)});
+}
+
+void ThrowInvalidParseTree(const char* file, int line)
+{
+    throw SEInvalidParseTreeException({FileName(file), Line(line)});
+}
+} // namespace Orvane::SQLEngine

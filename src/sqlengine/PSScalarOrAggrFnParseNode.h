@@ -1,0 +1,23 @@
+// The name of a called function.
+#pragma once
+
+#include "sqlengine/PSParseNode.h"
+
+namespace Orvane::SQLEngine
+{
+class PSScalarOrAggrFnParseNode : public PSParseNode
+{
+public:
+    explicit PSScalarOrAggrFnParseNode(const Support::orvane_wstring& functionName);
+
+    PSDataType GetDataType() const override { return PS_DT_SCALARORAGGRFN; }
+    void Accept(IParseTreeVisitor& visitor) override;
+    Support::orvane_wstring ToString() const override;
+    // The function name.
+    const Support::orvane_wstring& GetStringValue() const override { return m_functionName; }
+    std::unique_ptr<PSParseNode> CloneNode() const override;
+
+private:
+    Support::orvane_wstring m_functionName;
+};
+} // namespace Orvane::SQLEngine

@@ -1,0 +1,1 @@
+SELECT DISTINCT a AS x, b y, "Mixed ""Q""" FROM t AS u

@@ -1,0 +1,1 @@
+SELECT t.*, s.t.*, c.s.t.* FROM c.s.t

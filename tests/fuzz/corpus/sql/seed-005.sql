@@ -1,0 +1,1 @@
+SELECT c.s.t.a, c..t.a, s.t.a, t.a, a FROM c..t

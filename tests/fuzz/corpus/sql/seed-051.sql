@@ -1,0 +1,1 @@
+SELECT * FROM a RIGHT JOIN b ON 1 = 1, c FULL JOIN d ON 2 = 2

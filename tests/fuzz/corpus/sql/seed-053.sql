@@ -1,0 +1,1 @@
+SELECT * FROM (a JOIN b ON x = 1)

@@ -1,0 +1,1 @@
+SELECT * FROM t, {oj a LEFT OUTER JOIN b ON a.x = b.x}

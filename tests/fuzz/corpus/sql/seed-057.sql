@@ -1,0 +1,1 @@
+SELECT date, time, timestamp, year, month, day, hour, minute, second, avg, count, max, min, sum, extract, upsert FROM t

@@ -1,0 +1,1 @@
+SELECT é, "ü x" FROM ñ

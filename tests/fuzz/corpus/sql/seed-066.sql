@@ -1,0 +1,1 @@
+SELECT a FROM t WHERE x = 1 OR y = 2 AND z = 3

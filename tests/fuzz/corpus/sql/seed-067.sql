@@ -1,0 +1,1 @@
+SELECT a FROM t WHERE NOT a = 1 AND NOT (b = 2 OR c = 3)

@@ -1,0 +1,1 @@
+SELECT --(*vendor(microsoft),product(odbc) d '2020-01-02' *)-- FROM t

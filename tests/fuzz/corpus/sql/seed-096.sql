@@ -1,0 +1,1 @@
+SELECT median(DISTINCT a), median(ALL a) FROM t

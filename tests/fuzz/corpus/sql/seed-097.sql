@@ -1,0 +1,1 @@
+SELECT UCASE(a), {fn UCASE(a)}, {fn CONCAT(a, b)}, CONCAT(a, b), now(), {fn CURDATE()} FROM t

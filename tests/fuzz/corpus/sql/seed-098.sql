@@ -1,0 +1,1 @@
+SELECT --(*vendor(microsoft),product(odbc) fn LCASE(a) *)-- FROM t

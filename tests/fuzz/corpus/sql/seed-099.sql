@@ -1,0 +1,1 @@
+SELECT LEFT(a, 2), RIGHT(a, 2), INSERT(a, 1, 2, b), NULL(a), USER(), year(a), date(a), upsert(a) FROM t

@@ -1,0 +1,1 @@
+SELECT TIMESTAMPADD(SQL_TSI_DAY, 1, a), TIMESTAMPDIFF(sql_tsi_frac_second, a, b) FROM t

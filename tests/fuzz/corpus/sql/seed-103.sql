@@ -1,0 +1,1 @@
+SELECT CONVERT(a, SQL_INTEGER), CONVERT(a, sql_varchar(10)), {fn CONVERT(a, SQL_BIGINT)} FROM t

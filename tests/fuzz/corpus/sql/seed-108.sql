@@ -1,0 +1,1 @@
+SELECT COALESCE(a, b), COALESCE(a, b, c), NULLIF(a, b), IF(a > 1, 2, 3) FROM t

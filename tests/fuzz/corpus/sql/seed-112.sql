@@ -1,0 +1,1 @@
+CREATE TABLE s.t (a INTEGER NULL, b "T" (5), c DECIMAL(10, 2), UNIQUE (a, b), PRIMARY KEY (c))

@@ -1,0 +1,1 @@
+UPSERT t SET a = 1

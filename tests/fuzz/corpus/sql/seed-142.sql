@@ -1,0 +1,1 @@
+SET CATALOG -5

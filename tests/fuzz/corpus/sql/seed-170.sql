@@ -1,0 +1,1 @@
+SELECT TOP 1.5 * FROM t

@@ -1,0 +1,1 @@
+SELECT TOP 'abc' * FROM t

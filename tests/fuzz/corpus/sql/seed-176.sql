@@ -1,0 +1,1 @@
+SELECT {dd '2020-01-01'} FROM t

@@ -1,0 +1,1 @@
+SELECT * FROM {ojx a LEFT OUTER JOIN b ON 1 = 1}

@@ -1,0 +1,1 @@
+SELECT --(*vendor(other),product(odbc) fn ucase(x) *)-- FROM t

@@ -1,0 +1,1 @@
+SELECT --(*vendor(microsoft),product(jdbc) fn ucase(x) *)-- FROM t

@@ -1,0 +1,1 @@
+SELECT a FROM t WHERE --(*vendor(microsoft),product(odbc) nopred a, b *)--

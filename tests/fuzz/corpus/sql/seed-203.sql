@@ -1,0 +1,1 @@
+SELECT abcdefghij, b, c, d FROM t, u, v ORDER BY a, b GROUP BY a, b

@@ -1,0 +1,1 @@
+SELECT upsert, lpad(x) FROM t WHERE x = 'a very long literal that is over the limit'

@@ -1,0 +1,84 @@
+// The parse entry: the limits come from the connection's properties, read once per parse.
+#include "SqlEngineTestSupport.h"
+#include "dsi/DSIConnection.h"
+#include "dsi/DSIException.h"
+#include "sqlengine/PSParser.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Orvane;
+using namespace Orvane::SQLEngine;
+using namespace Orvane::SQLEngine::Testing;
+using Support::orvane_wstring;
+
+std::string Outcome(const DSI::DSIConnection& connection, const std::string& sql, bool enforcementOff = false)
+{
+    try
+    {
+        auto tree = PSParser::Parse(&connection, orvane_wstring::FromUTF8(sql), enforcementOff);
+        return tree != nullptr ? Dump(tree->GetRoot()).substr(0, 16) : "no tree";
+    }
+    catch (const Support::ErrorException& e)
+    {
+        std::string text = Key(e);
+        for (const std::string& parameter : Parameters(e))
+        {
+            text += " " + parameter;
+        }
+        return text;
+    }
+}
+
+TEST(ParseEntry, DefaultConnectionLimitsOnlyNames)
+{
+    DSI::DSIConnection connection;
+    EXPECT_EQ("TOP_LEVEL_SELECT", Outcome(connection, "SELECT a, b, c FROM t, u ORDER BY a, b"));
+    EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT " + std::string(255, 'x')));
+    EXPECT_EQ("MaxIdentifierLenExceeded " + std::string(256, 'x') + " 255",
+              Outcome(connection, "SELECT " + std::string(256, 'x')));
+}
+
+TEST(ParseEntry, ReadsTheLimitsOfTheConnection)
+{
+    DSI::DSIConnection connection;
+    connection.SetProperty(DSI::DSI_CONN_MAX_COLUMNS_IN_SELECT, Support::MakeNewUInt16AttributeData(2));
+    connection.SetProperty(DSI::DSI_CONN_MAX_STATEMENT_LEN, Support::MakeNewUInt32AttributeData(40));
+    connection.SetProperty(DSI::DSI_CONN_KEYWORDS,
+                           Support::MakeNewWStringAttributeData(orvane_wstring(u"UPSERT,INSTR,LPAD")));
+    EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT a, b FROM t"));
+    EXPECT_EQ("MaxColumnsInSelectExceeded 2", Outcome(connection, "SELECT a, b, c FROM t"));
+    EXPECT_EQ("MaxStatementLenExceeded 40",
+              Outcome(connection, "SELECT a FROM t WHERE b = 'a rather long text'"));
+    EXPECT_EQ("ReservedKeywordUsed lpad", Outcome(connection, "SELECT lpad(a) FROM t"));
+    // With enforcement off only the identifier length is read and checked.
+    EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT a, b, c, lpad(d) FROM t", true));
+    connection.SetProperty(DSI::DSI_CONN_MAX_IDENTIFIER_LEN, Support::MakeNewUInt16AttributeData(3));
+    EXPECT_EQ("MaxIdentifierLenExceeded abcd 3", Outcome(connection, "SELECT abcd", true));
+}
+
+TEST(ParseEntry, APropertyOfTheWrongTypeStopsTheParseBeforeItStarts)
+{
+    DSI::DSIConnection connection;
+    connection.SetProperty(DSI::DSI_CONN_MAX_COLUMNS_IN_SELECT, Support::MakeNewUInt32AttributeData(2));
+    EXPECT_EQ("InvalidOperation", Outcome(connection, "SELECT a").substr(0, 16));
+    EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT a", true));
+}
+
+TEST(ParseEntry, UnknownConnectionPropertiesAreRefused)
+{
+    DSI::DSIConnection connection;
+    try
+    {
+        connection.GetProperty(171);
+        FAIL();
+    }
+    catch (const DSI::DSIException& e)
+    {
+        EXPECT_EQ("DSIConnPropNotFound", Key(e));
+        EXPECT_EQ(std::vector<std::string>{"171"}, Parameters(e));
+        EXPECT_EQ(2, e.GetComponentId());
+    }
+}
+} // namespace

@@ -101,29 +101,36 @@ inline constexpr std::array<Utf8Packing, 256> kLaneKeeps =
     c.in += 8;
 }
 
-// Up to 16 bytes of ASCII and two-byte UTF-8 characters (Latin, Greek, Cyrillic, ...) in any mix,
-// decoded to UTF-16LE: the block ends before a longer character, and a two-byte character cut by
+// Up to 16 bytes of UTF-8 characters of 1 to 3 bytes (Latin, Greek, Cyrillic, CJK, ...) in any
+// mix, decoded to UTF-16LE: the block ends before a four-byte character, and a character cut by
 // its end waits for the next block. Writes up to 32 bytes. Declines, writing nothing, when the
-// first byte starts a longer character or the two-byte characters are not well formed.
+// first byte starts a four-byte character or the block holds a sequence that is not well formed
+// (the scalar steps then find and report it).
 [[gnu::target("ssse3"), gnu::always_inline]] inline bool DecodeShortUtf8(BlockCursor& c, __m128i v,
                                                                          unsigned nonAscii)
 {
-    const __m128i continuation = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))),
-                                                _mm_set1_epi8(static_cast<char>(0x80)));
-    // Leads 0xC2 to 0xDF: 110xxxxx, and not the overlong 0xC0 and 0xC1.
-    const __m128i lead =
-        _mm_andnot_si128(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(0x1E)), _mm_setzero_si128()),
-                         _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xE0))),
-                                        _mm_set1_epi8(static_cast<char>(0xC0))));
-    unsigned continuations = static_cast<unsigned>(_mm_movemask_epi8(continuation));
-    unsigned leads = static_cast<unsigned>(_mm_movemask_epi8(lead));
-    // The block ends before the first byte of a longer character (or a byte never valid), and
-    // before a lead whose trail byte is not in it.
-    const unsigned other = nonAscii & ~(continuations | leads);
-    std::int32_t bytes = other != 0 ? __builtin_ctz(other) : 16;
-    if (bytes > 0 && ((leads >> (bytes - 1)) & 1))
+    const auto bytesWhere = [&](int mask, int value)
     {
-        --bytes;
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(mask))),
+                                             _mm_set1_epi8(static_cast<char>(value)))));
+    };
+    unsigned continuations = bytesWhere(0xC0, 0x80);
+    // Two-byte leads 0xC2 to 0xDF (110xxxxx but not the overlong 0xC0 and 0xC1), three-byte leads
+    // 0xE0 to 0xEF.
+    unsigned leads2 = bytesWhere(0xE0, 0xC0) & ~bytesWhere(0xFE, 0xC0);
+    unsigned leads3 = bytesWhere(0xF0, 0xE0);
+    // The block ends before the first byte of a four-byte character (or a byte never valid), and
+    // before a lead whose trail bytes are not all in it.
+    const unsigned other = nonAscii & ~(continuations | leads2 | leads3);
+    std::int32_t bytes = other != 0 ? __builtin_ctz(other) : 16;
+    if (bytes >= 1 && (((leads2 | leads3) >> (bytes - 1)) & 1))
+    {
+        bytes -= 1;
+    }
+    else if (bytes >= 2 && ((leads3 >> (bytes - 2)) & 1))
+    {
+        bytes -= 2;
     }
     if (bytes == 0)
     {
@@ -131,31 +138,54 @@ inline constexpr std::array<Utf8Packing, 256> kLaneKeeps =
     }
     const unsigned inBlock = (1u << bytes) - 1;
     continuations &= inBlock;
-    leads &= inBlock;
-    if (continuations != (leads << 1))
+    leads2 &= inBlock;
+    leads3 &= inBlock;
+    if (continuations != ((leads2 << 1) | (leads3 << 1) | (leads3 << 2)))
     {
-        return false; // a lead without its trail byte, or a trail byte without its lead
+        return false; // a lead without its trail bytes, or a trail byte without its lead
     }
-    // Every byte with the one after it in a 16-bit lane; lanes of trail bytes are dropped.
-    const __m128i next = _mm_srli_si128(v, 1);
+    // Every byte with the two after it, as 16-bit lanes; lanes of trail bytes are dropped.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i halves[2] = {_mm_unpacklo_epi8(v, next), _mm_unpackhi_epi8(v, next)};
+    const __m128i second = _mm_srli_si128(v, 1);
+    const __m128i third = _mm_srli_si128(v, 2);
+    const __m128i firsts[2] = {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
+    const __m128i seconds[2] = {_mm_unpacklo_epi8(second, zero), _mm_unpackhi_epi8(second, zero)};
+    const __m128i thirds[2] = {_mm_unpacklo_epi8(third, zero), _mm_unpackhi_epi8(third, zero)};
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    __m128i units[2];
+    __m128i wrong[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        const __m128i a = firsts[h];
+        const __m128i b = _mm_and_si128(seconds[h], low6);
+        const __m128i ascii = _mm_cmpgt_epi16(_mm_set1_epi16(0x80), a);
+        const __m128i isThree = _mm_cmpgt_epi16(a, _mm_set1_epi16(0xDF));
+        const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, _mm_set1_epi16(0x1F)), 6), b);
+        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(a, 12), _mm_slli_epi16(b, 6)),
+                                           _mm_and_si128(thirds[h], low6));
+        units[h] = _mm_or_si128(_mm_and_si128(ascii, a),
+                                _mm_andnot_si128(ascii, _mm_or_si128(_mm_and_si128(isThree, three),
+                                                                     _mm_andnot_si128(isThree, two))));
+        // Three-byte forms below U+0800 (overlong) or in the surrogates are not UTF-8.
+        const __m128i top = _mm_and_si128(three, _mm_set1_epi16(static_cast<short>(0xF800)));
+        wrong[h] = _mm_and_si128(
+            isThree, _mm_or_si128(_mm_cmpeq_epi16(top, zero),
+                                  _mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800)))));
+    }
+    if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(wrong[0], wrong[1]))) & leads3) != 0)
+    {
+        return false;
+    }
     const unsigned keep = ~continuations & inBlock;
     for (int h = 0; h < 2; ++h)
     {
-        const __m128i pair = halves[h];
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(pair, _mm_set1_epi16(0x0080)), zero);
-        const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(pair, _mm_set1_epi16(0x001F)), 6),
-                                         _mm_and_si128(_mm_srli_epi16(pair, 8), _mm_set1_epi16(0x003F)));
-        const __m128i units = _mm_or_si128(_mm_and_si128(ascii, _mm_and_si128(pair, _mm_set1_epi16(0x007F))),
-                                           _mm_andnot_si128(ascii, two));
-        Pack(c, units, kLaneKeeps[(keep >> (8 * h)) & 0xFF]);
+        Pack(c, units[h], kLaneKeeps[(keep >> (8 * h)) & 0xFF]);
     }
     c.in += bytes;
     return true;
 }
 
-// Utf8ToUtf16Run with mixed ASCII and two-byte blocks decoded together; the same output and the
+// Utf8ToUtf16Run with mixed blocks of 1- to 3-byte characters decoded together; the same output and the
 // same stops.
 [[gnu::target("ssse3")]] inline bool Utf8ToUtf16RunSsse3(BlockCursor& cursor)
 {
@@ -165,7 +195,9 @@ inline constexpr std::array<Utf8Packing, 256> kLaneKeeps =
     {
         const __m128i v = c.Load();
         const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
-        more = (nonAscii != 0 && DecodeShortUtf8(c, v, nonAscii)) || Utf8ToUtf16Step(c, v, nonAscii);
+        // A block that starts with a four-byte character goes straight to the scalar steps.
+        more = (nonAscii != 0 && c.src[c.in] < 0xF0 && DecodeShortUtf8(c, v, nonAscii)) ||
+               Utf8ToUtf16Step(c, v, nonAscii);
     }
     cursor = c;
     return false;

@@ -301,8 +301,11 @@ std::string MakeSample(std::mt19937& rng, std::int32_t sourceIndex, bool adversa
                                         Bytes({0x00, 0xDC}),
                                         Bytes({0xDC, 0x00}),
                                         Bytes({0x80}),
-                                        Bytes({0xFF, 0xFF, 0x11, 0x00})};
-            out += junk[rng() % 8];
+                                        Bytes({0xFF, 0xFF, 0x11, 0x00}),
+                                        Bytes({0xE0, 0x9F, 0xBF}),
+                                        Bytes({0xC3, 0xC3}),
+                                        Bytes({0xE4, 0xB8})};
+            out += junk[rng() % std::size(junk)];
         }
     }
     return out;

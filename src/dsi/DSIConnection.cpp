@@ -2,6 +2,7 @@
 
 #include "dsi/DSIException.h"
 #include "support/platform/NumberConverter.h"
+#include "support/trace/TraceMacros.h"
 
 namespace Orvane::DSI
 {
@@ -33,8 +34,8 @@ const AttributeData* DSIConnection::GetProperty(std::int32_t id) const
     const auto found = m_properties.find(id);
     if (found == m_properties.end())
     {
-        throw DSIException(orvane_wstring("DSIConnPropNotFound"),
-                           {NumberConverter::ConvertInt32ToWString(id)});
+        ORVANE_THROW(DSIException(orvane_wstring("DSIConnPropNotFound"),
+                                  {NumberConverter::ConvertInt32ToWString(id)}));
     }
     return found->second.get();
 }

@@ -2,6 +2,7 @@
 
 #include "sqlengine/SEInvalidParseTreeException.h"
 #include "support/platform/NumberConverter.h"
+#include "support/trace/TraceMacros.h"
 
 #include <string_view>
 
@@ -19,6 +20,15 @@ orvane_wstring FileName(const char* file)
     return orvane_wstring(std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)));
 }
 
+// The "Throwing: " line of the trace facility, on behalf of the caller that found the error.
+void TraceThrow(const char* function, const char* file, int line, const char* expression)
+{
+    if (Support::GetTraceWord() != 0)
+    {
+        Support::TraceDetail::TraceThrow(function, file, line, expression);
+    }
+}
+
 orvane_wstring Line(int line)
 {
     return Support::NumberConverter::ConvertIntNativeToWString(line);
@@ -31,18 +41,21 @@ SEInvalidParseTreeException::SEInvalidParseTreeException(const MessageParameters
 {
 }
 
-void ThrowInvalidArgument(const char* file, int line)
+void ThrowInvalidArgument(const char* function, const char* file, int line)
 {
+    TraceThrow(function, file, line, "SEInvalidArgumentException(L\"InvalidArgument\", msgParams)");
     throw SEInvalidArgumentException(orvane_wstring("InvalidArgument"), {FileName(file), Line(line)});
 }
 
-void ThrowInvalidOperation(const char* operation, const char* file, int line)
+void ThrowInvalidOperation(const char* operation, const char* function, const char* file, int line)
 {
+    TraceThrow(function, file, line, "SEInvalidOperationException(msgParams)");
     throw SEInvalidOperationException({orvane_wstring(operation), FileName(file), Line(line)});
 }
 
-void ThrowInvalidParseTree(const char* file, int line)
+void ThrowInvalidParseTree(const char* function, const char* file, int line)
 {
+    TraceThrow(function, file, line, "SEInvalidParseTreeException(msgParams)");
     throw SEInvalidParseTreeException({FileName(file), Line(line)});
 }
 } // namespace Orvane::SQLEngine

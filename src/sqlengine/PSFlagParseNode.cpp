@@ -3,6 +3,7 @@
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSErrors.h"
 #include "sqlengine/PSNodeNames.h"
+#include "sqlengine/PSNodeStore.h"
 
 namespace Orvane::SQLEngine
 {
@@ -33,8 +34,8 @@ const orvane_wstring& PSFlagParseNode::GetStringValue() const
     return *text;
 }
 
-std::unique_ptr<PSParseNode> PSFlagParseNode::CloneNode() const
+PSParseNode* PSFlagParseNode::CloneNode(PSNodeStore& store) const
 {
-    return std::make_unique<PSFlagParseNode>(m_ownerKind, m_flag);
+    return store.Make<PSFlagParseNode>(m_ownerKind, m_flag);
 }
 } // namespace Orvane::SQLEngine

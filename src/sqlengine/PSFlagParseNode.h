@@ -18,7 +18,7 @@ public:
     Support::orvane_wstring ToString() const override;
     // The flag's SQL text; throws SEInvalidArgumentException for a flag that has none.
     const Support::orvane_wstring& GetStringValue() const override;
-    std::unique_ptr<PSParseNode> CloneNode() const override;
+    PSParseNode* CloneNode(PSNodeStore& store) const override;
 
 private:
     PSFlagType m_flag;

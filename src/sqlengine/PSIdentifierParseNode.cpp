@@ -2,6 +2,7 @@
 
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSNodeNames.h"
+#include "sqlengine/PSNodeStore.h"
 
 namespace Orvane::SQLEngine
 {
@@ -23,8 +24,8 @@ orvane_wstring PSIdentifierParseNode::ToString() const
     return GetDataTypeName(PS_DT_IDENTIFIER) + orvane_wstring(u": ") + GetStringValue();
 }
 
-std::unique_ptr<PSParseNode> PSIdentifierParseNode::CloneNode() const
+PSParseNode* PSIdentifierParseNode::CloneNode(PSNodeStore& store) const
 {
-    return std::make_unique<PSIdentifierParseNode>(GetBaseText(), m_isQuoted);
+    return store.Make<PSIdentifierParseNode>(GetBaseText(), m_isQuoted);
 }
 } // namespace Orvane::SQLEngine

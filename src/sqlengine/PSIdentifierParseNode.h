@@ -13,7 +13,7 @@ public:
     PSDataType GetDataType() const override { return PS_DT_IDENTIFIER; }
     void Accept(IParseTreeVisitor& visitor) override;
     Support::orvane_wstring ToString() const override;
-    std::unique_ptr<PSParseNode> CloneNode() const override;
+    PSParseNode* CloneNode(PSNodeStore& store) const override;
 
     bool IsQuoted() const { return m_isQuoted; }
 

@@ -2,6 +2,7 @@
 
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSNodeNames.h"
+#include "sqlengine/PSNodeStore.h"
 #include "support/platform/NumberConverter.h"
 
 namespace Orvane::SQLEngine
@@ -74,8 +75,8 @@ orvane_wstring PSIntervalDataTypeParseNode::ToString() const
            orvane_wstring(u"; ");
 }
 
-std::unique_ptr<PSParseNode> PSIntervalDataTypeParseNode::CloneNode() const
+PSParseNode* PSIntervalDataTypeParseNode::CloneNode(PSNodeStore& store) const
 {
-    return std::make_unique<PSIntervalDataTypeParseNode>(m_type, m_leadingPrecision, m_fractionalPrecision);
+    return store.Make<PSIntervalDataTypeParseNode>(m_type, m_leadingPrecision, m_fractionalPrecision);
 }
 } // namespace Orvane::SQLEngine

@@ -15,7 +15,7 @@ public:
     void Accept(IParseTreeVisitor& visitor) override;
     PSIntervalType GetIntervalDataType() const override { return m_type; }
     Support::orvane_wstring ToString() const override;
-    std::unique_ptr<PSParseNode> CloneNode() const override;
+    PSParseNode* CloneNode(PSNodeStore& store) const override;
 
     std::uint32_t GetLeadingPrecision() const { return m_leadingPrecision; }
     std::uint32_t GetFractionalSecondsPrecision() const { return m_fractionalPrecision; }

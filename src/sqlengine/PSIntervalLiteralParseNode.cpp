@@ -2,6 +2,7 @@
 
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSNodeNames.h"
+#include "sqlengine/PSNodeStore.h"
 
 namespace Orvane::SQLEngine
 {
@@ -31,9 +32,9 @@ orvane_wstring PSIntervalLiteralParseNode::ToString() const
     return text;
 }
 
-std::unique_ptr<PSParseNode> PSIntervalLiteralParseNode::CloneNode() const
+PSParseNode* PSIntervalLiteralParseNode::CloneNode(PSNodeStore& store) const
 {
-    return std::make_unique<PSIntervalLiteralParseNode>(m_kind, GetBaseText(), m_leadingPrecision,
-                                                        m_fractionalPrecision);
+    return store.Make<PSIntervalLiteralParseNode>(m_kind, GetBaseText(), m_leadingPrecision,
+                                                  m_fractionalPrecision);
 }
 } // namespace Orvane::SQLEngine

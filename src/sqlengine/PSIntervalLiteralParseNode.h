@@ -16,7 +16,7 @@ public:
     // The interval kind, PS_LT_INTERVAL_YEAR to PS_LT_INTERVAL_SECOND.
     PSLiteralType GetLiteralType() const override { return m_kind; }
     Support::orvane_wstring ToString() const override;
-    std::unique_ptr<PSParseNode> CloneNode() const override;
+    PSParseNode* CloneNode(PSNodeStore& store) const override;
 
     std::uint32_t GetLeadingPrecision() const { return m_leadingPrecision; }
     std::uint32_t GetFractionalSecondsPrecision() const { return m_fractionalPrecision; }

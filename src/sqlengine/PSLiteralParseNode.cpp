@@ -2,6 +2,7 @@
 
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSNodeNames.h"
+#include "sqlengine/PSNodeStore.h"
 
 namespace Orvane::SQLEngine
 {
@@ -22,8 +23,8 @@ orvane_wstring PSLiteralParseNode::ToString() const
     return GetDataTypeName(PS_DT_LITERAL) + orvane_wstring(u": ") + GetStringValue();
 }
 
-std::unique_ptr<PSParseNode> PSLiteralParseNode::CloneNode() const
+PSParseNode* PSLiteralParseNode::CloneNode(PSNodeStore& store) const
 {
-    return std::make_unique<PSLiteralParseNode>(GetBaseText(), m_type);
+    return store.Make<PSLiteralParseNode>(GetBaseText(), m_type);
 }
 } // namespace Orvane::SQLEngine

@@ -14,7 +14,7 @@ public:
     void Accept(IParseTreeVisitor& visitor) override;
     PSLiteralType GetLiteralType() const override { return m_type; }
     Support::orvane_wstring ToString() const override;
-    std::unique_ptr<PSParseNode> CloneNode() const override;
+    PSParseNode* CloneNode(PSNodeStore& store) const override;
 
 private:
     PSLiteralType m_type;

@@ -3,6 +3,9 @@
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSErrors.h"
 #include "sqlengine/PSNodeNames.h"
+#include "sqlengine/PSNodeStore.h"
+
+#include <algorithm>
 
 namespace Orvane::SQLEngine
 {
@@ -28,7 +31,7 @@ PSParseNode* PSNonTerminalParseNode::AddChild(PSParseNode* node)
     {
         ThrowInvalidArgument();
     }
-    m_children.push_back(node);
+    Append(node);
     return this;
 }
 
@@ -44,7 +47,7 @@ PSParseNode* PSNonTerminalParseNode::AddChildren(PSParseNode* node)
         PSParseNode* child = children.GetNext();
         if (child->GetDataType() != PS_DT_NULL)
         {
-            m_children.push_back(child);
+            Append(child);
         }
     }
     return this;
@@ -52,20 +55,41 @@ PSParseNode* PSNonTerminalParseNode::AddChildren(PSParseNode* node)
 
 PSParseNode* PSNonTerminalParseNode::GetChild(std::uint32_t index) const
 {
-    if (index >= m_children.size())
+    if (index >= m_count)
     {
         ThrowInvalidArgument();
     }
-    return m_children[index];
+    return Children()[index];
 }
 
 void PSNonTerminalParseNode::SetChild(std::uint32_t index, PSParseNode* node)
 {
-    if (index >= m_children.size())
+    if (index >= m_count)
     {
         ThrowInvalidArgument();
     }
-    m_children[index] = node;
+    Children()[index] = node;
+}
+
+void PSNonTerminalParseNode::Reserve(std::uint32_t capacity)
+{
+    if (capacity <= m_capacity)
+    {
+        return;
+    }
+    auto larger = std::make_unique_for_overwrite<PSParseNode*[]>(capacity);
+    std::copy(Children(), Children() + m_count, larger.get());
+    m_heap = std::move(larger);
+    m_capacity = capacity;
+}
+
+void PSNonTerminalParseNode::Append(PSParseNode* child)
+{
+    if (m_count == m_capacity)
+    {
+        Reserve(m_capacity * 2);
+    }
+    Children()[m_count++] = child;
 }
 
 orvane_wstring PSNonTerminalParseNode::ToString() const
@@ -73,10 +97,10 @@ orvane_wstring PSNonTerminalParseNode::ToString() const
     return *m_name;
 }
 
-std::unique_ptr<PSParseNode> PSNonTerminalParseNode::CloneNode() const
+PSParseNode* PSNonTerminalParseNode::CloneNode(PSNodeStore& store) const
 {
-    auto copy = std::make_unique<PSNonTerminalParseNode>(m_kind);
-    copy->SetStringValue(GetBaseText());
+    auto copy = store.Make<PSNonTerminalParseNode>(m_kind);
+    copy->CopyBaseText(*this);
     return copy;
 }
 } // namespace Orvane::SQLEngine

@@ -2,6 +2,7 @@
 
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSNodeNames.h"
+#include "sqlengine/PSNodeStore.h"
 
 namespace Orvane::SQLEngine
 {
@@ -22,8 +23,8 @@ const orvane_wstring& PSNullParseNode::GetStringValue() const
     return GetNullText();
 }
 
-std::unique_ptr<PSParseNode> PSNullParseNode::CloneNode() const
+PSParseNode* PSNullParseNode::CloneNode(PSNodeStore& store) const
 {
-    return std::make_unique<PSNullParseNode>();
+    return store.Make<PSNullParseNode>();
 }
 } // namespace Orvane::SQLEngine

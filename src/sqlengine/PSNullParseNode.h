@@ -16,6 +16,6 @@ public:
     Support::orvane_wstring ToString() const override;
     // "NULL".
     const Support::orvane_wstring& GetStringValue() const override;
-    std::unique_ptr<PSParseNode> CloneNode() const override;
+    PSParseNode* CloneNode(PSNodeStore& store) const override;
 };
 } // namespace Orvane::SQLEngine

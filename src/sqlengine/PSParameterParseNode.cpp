@@ -2,6 +2,7 @@
 
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSNodeNames.h"
+#include "sqlengine/PSNodeStore.h"
 #include "support/platform/NumberConverter.h"
 
 namespace Orvane::SQLEngine
@@ -30,10 +31,10 @@ const orvane_wstring& PSParameterParseNode::GetStringValue() const
     return GetParameterText();
 }
 
-std::unique_ptr<PSParseNode> PSParameterParseNode::CloneNode() const
+PSParseNode* PSParameterParseNode::CloneNode(PSNodeStore& store) const
 {
-    auto copy = std::make_unique<PSParameterParseNode>(m_number, m_isDefault);
-    copy->SetStringValue(GetBaseText());
+    auto copy = store.Make<PSParameterParseNode>(m_number, m_isDefault);
+    copy->CopyBaseText(*this);
     return copy;
 }
 } // namespace Orvane::SQLEngine

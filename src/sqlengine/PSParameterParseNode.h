@@ -16,7 +16,7 @@ public:
     Support::orvane_wstring ToString() const override;
     // "?".
     const Support::orvane_wstring& GetStringValue() const override;
-    std::unique_ptr<PSParseNode> CloneNode() const override;
+    PSParseNode* CloneNode(PSNodeStore& store) const override;
 
     std::int16_t GetParameterNumber() const { return m_number; }
     bool IsDefaultParameter() const { return m_isDefault; }

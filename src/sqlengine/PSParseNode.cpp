@@ -2,6 +2,9 @@
 
 #include "sqlengine/PSErrors.h"
 #include "sqlengine/PSNodeNames.h"
+#include "sqlengine/PSNodeStore.h"
+
+#include <vector>
 
 namespace Orvane::SQLEngine
 {
@@ -83,14 +86,16 @@ const orvane_wstring& PSParseNode::GetBaseText() const
     return m_hasText ? m_text : GetEmptyText();
 }
 
-PSParseNode* PSParseNode::Clone(PSNodeList& nodeList) const
+void PSParseNode::CopyBaseText(const PSParseNode& source)
+{
+    m_text = source.m_text;
+    m_hasText = source.m_hasText;
+}
+
+PSParseNode* PSParseNode::Clone(PSNodeStore& store) const
 {
     // Iterative, so that a long chain of operators cannot exhaust the caller's stack.
-    const auto copyOf = [&nodeList](const PSParseNode& node)
-    {
-        nodeList.push_back(node.CloneNode());
-        return nodeList.back().get();
-    };
+    const auto copyOf = [&store](const PSParseNode& node) { return node.CloneNode(store); };
     struct Pending
     {
         const PSParseNode* source;

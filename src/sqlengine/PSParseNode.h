@@ -6,18 +6,13 @@
 #include "support/platform/orvane_wstring.h"
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace Orvane::SQLEngine
 {
 class IParseTreeVisitor;
 class PSNodeIterator;
+class PSNodeStore;
 class PSNonTerminalParseNode;
-class PSParseNode;
-
-// Owned nodes, in creation order: the node list of a builder, a parse tree or a clone.
-using PSNodeList = std::vector<std::unique_ptr<PSParseNode>>;
 
 class PSParseNode
 {
@@ -45,12 +40,13 @@ public:
     virtual void SetStringValue(const Support::orvane_wstring& value);
     virtual PSNonTerminalParseNode* GetAsNonTerminalParseNode();
 
-    // A copy of this node alone, without children; each class copies its own fields.
-    virtual std::unique_ptr<PSParseNode> CloneNode() const = 0;
+    // A copy of this node alone, without children, made in the store; each class copies its own
+    // fields.
+    virtual PSParseNode* CloneNode(PSNodeStore& store) const = 0;
 
-    // A copy of the subtree below this node; every node of the copy is appended to nodeList,
-    // which owns them (a non-terminal does not own its children). Returns the copy's root.
-    PSParseNode* Clone(PSNodeList& nodeList) const;
+    // A copy of the subtree below this node, every node of it made in the store (a non-terminal
+    // does not own its children). Returns the copy's root.
+    PSParseNode* Clone(PSNodeStore& store) const;
 
     PSNodeIterator GetChildren();
 
@@ -63,6 +59,7 @@ protected:
 
     // The base text as stored, for ToString and copies.
     const Support::orvane_wstring& GetBaseText() const;
+    void CopyBaseText(const PSParseNode& source);
 
 private:
     // The base text is empty until a class stores a value; a null string here stands for that

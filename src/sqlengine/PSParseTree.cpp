@@ -2,15 +2,11 @@
 
 namespace Orvane::SQLEngine
 {
-PSParseTree::PSParseTree(PSParseNode* root, PSNodeList nodes) : m_root(root), m_nodes(std::move(nodes)) {}
+PSParseTree::PSParseTree(PSParseNode* root, PSNodeStore nodes) : m_root(root), m_nodes(std::move(nodes)) {}
 
 PSParseTree::~PSParseTree()
 {
+    // The store then destroys every node in creation order; no node's destructor touches another.
     m_root = nullptr;
-    // In creation order; no node's destructor touches another node.
-    for (auto& node : m_nodes)
-    {
-        node.reset();
-    }
 }
 } // namespace Orvane::SQLEngine

@@ -2,6 +2,7 @@
 // linked or not. Deleting the tree deletes them all.
 #pragma once
 
+#include "sqlengine/PSNodeStore.h"
 #include "sqlengine/PSParseNode.h"
 
 namespace Orvane::SQLEngine
@@ -9,7 +10,7 @@ namespace Orvane::SQLEngine
 class PSParseTree
 {
 public:
-    PSParseTree(PSParseNode* root, PSNodeList nodes);
+    PSParseTree(PSParseNode* root, PSNodeStore nodes);
     PSParseTree(const PSParseTree&) = delete;
     PSParseTree& operator=(const PSParseTree&) = delete;
     ~PSParseTree();
@@ -18,6 +19,6 @@ public:
 
 private:
     PSParseNode* m_root;
-    PSNodeList m_nodes;
+    PSNodeStore m_nodes;
 };
 } // namespace Orvane::SQLEngine

@@ -10,6 +10,7 @@
 #include "sqlengine/PSScanner.h"
 #include "support/platform/IWideStringConverter.h"
 #include "support/platform/Platform.h"
+#include "support/trace/TraceMacros.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,7 +47,6 @@ PSParseTreeBuilder::PSParseTreeBuilder(PSParserLimits* limits, const orvane_wstr
     {
         PSParserLimits::ThrowLimitExceeded(limits->m_maxStatementLength, SE_ERR_MAX_STATEMENT_LEN_EXCEEDED);
     }
-    m_nodes.reserve(64);
 }
 
 PSParseTreeBuilder::~PSParseTreeBuilder() = default;
@@ -59,7 +59,7 @@ std::unique_ptr<PSParseTree> PSParseTreeBuilder::Parse()
     }
     catch (...)
     {
-        throw PSParserLogicException(DIAG_GENERAL_ERROR, orvane_wstring("LexerScannerInitFail"));
+        ORVANE_THROW(PSParserLogicException(DIAG_GENERAL_ERROR, orvane_wstring("LexerScannerInitFail")));
     }
     m_nextParameterNumber = 1;
     m_limits->ResetCounts();
@@ -69,12 +69,13 @@ std::unique_ptr<PSParseTree> PSParseTreeBuilder::Parse()
     {
         if (result != 0)
         {
-            throw PSParserLogicException(DIAG_GENERAL_ERROR, orvane_wstring("UknownParsingFailure"));
+            ORVANE_THROW(PSParserLogicException(DIAG_GENERAL_ERROR, orvane_wstring("UknownParsingFailure")));
         }
         return TakeParseTree();
     }
-    throw PSParserException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, orvane_wstring("ParsingFailure"),
-                            {m_error.m_message, MarkStatement()}, m_error);
+    ORVANE_THROW(PSParserException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
+                                   orvane_wstring("ParsingFailure"), {m_error.m_message, MarkStatement()},
+                                   m_error));
 }
 
 orvane_wstring PSParseTreeBuilder::MarkStatement() const
@@ -102,7 +103,6 @@ std::unique_ptr<PSParseTree> PSParseTreeBuilder::TakeParseTree()
     }
     auto tree = std::make_unique<PSParseTree>(m_root, std::move(m_nodes));
     m_root = nullptr;
-    m_nodes.clear();
     return tree;
 }
 
@@ -110,8 +110,7 @@ template <typename Node, typename... Args> PSParseNode* PSParseTreeBuilder::Make
 {
     try
     {
-        m_nodes.push_back(std::make_unique<Node>(std::forward<Args>(args)...));
-        return m_nodes.back().get();
+        return m_nodes.Make<Node>(std::forward<Args>(args)...);
     }
     catch (const std::bad_alloc&)
     {
@@ -181,7 +180,7 @@ std::uint32_t ReadPrecision(PSParseNode* node, bool zeroAllowed, const char* err
     // Numbers too large for any width are out of range like any other above the maximum.
     if (result.ec != std::errc{} || value > kMaxPrecision || (value == 0 && !zeroAllowed))
     {
-        throw PSParserException(DIAG_GENERAL_ERROR, orvane_wstring(errorKey), PSErrorRecord{});
+        ORVANE_THROW(PSParserException(DIAG_GENERAL_ERROR, orvane_wstring(errorKey), PSErrorRecord{}));
     }
     return static_cast<std::uint32_t>(value);
 }
@@ -230,16 +229,7 @@ PSParseNode* PSParseTreeBuilder::MakeIntervalLiteralNode(PSLiteralType kind, PSP
 
 void PSParseTreeBuilder::DeleteNode(PSParseNode* node)
 {
-    // Nodes to drop are recent ones, so search from the end; the slot stays (empty) so that the
-    // list keeps its order without moving the later entries.
-    for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it)
-    {
-        if (it->get() == node)
-        {
-            it->reset();
-            return;
-        }
-    }
+    m_nodes.Delete(node);
 }
 
 PSParseNode* PSParseTreeBuilder::MakeNode(PSNonTerminalType kind,
@@ -253,7 +243,19 @@ PSParseNode* PSParseTreeBuilder::MakeNode(PSNonTerminalType kind,
         }
     }
     PSParseNode* node = MakeNonTerminalNode(kind);
-    return node != nullptr ? AppendAll(node, children) : nullptr;
+    if (node == nullptr)
+    {
+        return nullptr;
+    }
+    try
+    {
+        static_cast<PSNonTerminalParseNode*>(node)->Reserve(static_cast<std::uint32_t>(children.size()));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    return AppendAll(node, children);
 }
 
 PSParseNode* PSParseTreeBuilder::Append(PSParseNode* list, PSParseNode* child)
@@ -312,7 +314,7 @@ bool PSParseTreeBuilder::AttachLimit(PSParseNode* query, PSParseNode* limit, con
     }
     if (query->GetChild(1)->GetDataType() != PS_DT_NULL)
     {
-        throw SESqlErrorException(SEError(SE_ERR_TOP_AND_LIMIT));
+        ORVANE_THROW(SESqlErrorException(SEError(SE_ERR_TOP_AND_LIMIT)));
     }
     if (count->GetDataType() != PS_DT_LITERAL && count->GetDataType() != PS_DT_PARAMETER)
     {
@@ -379,8 +381,8 @@ const char* PSParseTreeBuilder::JoinWords(const char* first, const char* second)
     }
     catch (const std::bad_alloc&)
     {
-        throw SESqlEngineException(Support::DIAG_MEM_ALLOC_ERROR, Support::SQLENGINE_ERROR,
-                                   orvane_wstring("MemAllocErr"));
+        ORVANE_THROW(SESqlEngineException(Support::DIAG_MEM_ALLOC_ERROR, Support::SQLENGINE_ERROR,
+                                          orvane_wstring("MemAllocErr")));
     }
 }
 
@@ -472,8 +474,8 @@ const char* PSParseTreeBuilder::CopyTokenText(const char* text, std::size_t leng
     }
     catch (const std::bad_alloc&)
     {
-        throw SESqlEngineException(Support::DIAG_MEM_ALLOC_ERROR, Support::SQLENGINE_ERROR,
-                                   orvane_wstring("MemAllocErr"));
+        ORVANE_THROW(SESqlEngineException(Support::DIAG_MEM_ALLOC_ERROR, Support::SQLENGINE_ERROR,
+                                          orvane_wstring("MemAllocErr")));
     }
 }
 

@@ -2,6 +2,7 @@
 // the parser's error report, and hands the nodes over in a parse tree when the parse succeeds.
 #pragma once
 
+#include "sqlengine/PSNodeStore.h"
 #include "sqlengine/PSParseNode.h"
 #include "sqlengine/PSSemanticValue.h"
 #include "sqlengine/PSTextArena.h"
@@ -113,7 +114,7 @@ private:
 
     PSParseNode* m_root = nullptr;
     std::unique_ptr<PSScanner> m_scanner;
-    PSNodeList m_nodes;
+    PSNodeStore m_nodes;
     std::int16_t m_nextParameterNumber = 1;
     std::string m_statement;
     Support::orvane_wstring m_scratch;

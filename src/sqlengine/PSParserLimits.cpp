@@ -2,6 +2,7 @@
 
 #include "support/exceptions/SEExceptions.h"
 #include "support/platform/NumberConverter.h"
+#include "support/trace/TraceMacros.h"
 
 namespace Orvane::SQLEngine
 {
@@ -73,9 +74,9 @@ void PSParserLimits::CheckIdentifierLength(std::string_view utf8Identifier, std:
 {
     if (utf8Identifier.size() > maximum)
     {
-        throw SESqlErrorException(
+        ORVANE_THROW(SESqlErrorException(
             SEError(SE_ERR_MAX_IDENTIFIER_LEN_EXCEEDED),
-            {FromUtf8(utf8Identifier), NumberConverter::ConvertUInt16ToWString(maximum)});
+            {FromUtf8(utf8Identifier), NumberConverter::ConvertUInt16ToWString(maximum)}));
     }
 }
 
@@ -83,8 +84,9 @@ void PSParserLimits::CheckCharLiteralLength(std::string_view utf8Literal, std::u
 {
     if (utf8Literal.size() > maximum)
     {
-        throw SESqlErrorException(SEError(SE_ERR_MAX_CHAR_LITERAL_LEN_EXCEEDED),
-                                  {FromUtf8(utf8Literal), NumberConverter::ConvertUInt32ToWString(maximum)});
+        ORVANE_THROW(
+            SESqlErrorException(SEError(SE_ERR_MAX_CHAR_LITERAL_LEN_EXCEEDED),
+                                {FromUtf8(utf8Literal), NumberConverter::ConvertUInt32ToWString(maximum)}));
     }
 }
 
@@ -92,18 +94,19 @@ void PSParserLimits::CheckNameLength(const orvane_wstring& name, std::uint16_t m
 {
     if (name.GetLength() > maximum)
     {
-        throw SESqlErrorException(SEError(code), {name, NumberConverter::ConvertUInt16ToWString(maximum)});
+        ORVANE_THROW(
+            SESqlErrorException(SEError(code), {name, NumberConverter::ConvertUInt16ToWString(maximum)}));
     }
 }
 
 void PSParserLimits::ThrowLimitExceeded(std::uint16_t maximum, SEErrorType code)
 {
-    throw SESqlErrorException(SEError(code), {NumberConverter::ConvertUInt16ToWString(maximum)});
+    ORVANE_THROW(SESqlErrorException(SEError(code), {NumberConverter::ConvertUInt16ToWString(maximum)}));
 }
 
 void PSParserLimits::ThrowLimitExceeded(std::uint32_t maximum, SEErrorType code)
 {
-    throw SESqlErrorException(SEError(code), {NumberConverter::ConvertUInt32ToWString(maximum)});
+    ORVANE_THROW(SESqlErrorException(SEError(code), {NumberConverter::ConvertUInt32ToWString(maximum)}));
 }
 
 void PSParserLimits::CheckReservedKeyword(const orvane_wstring& identifier) const
@@ -116,7 +119,7 @@ void PSParserLimits::CheckReservedKeyword(const orvane_wstring& identifier) cons
     upper.ToUpper();
     if (m_reservedKeywords.count(upper.GetAsWString()) != 0)
     {
-        throw SESqlErrorException(SEError(SE_ERR_RESERVED_KEYWORD_USED), {identifier});
+        ORVANE_THROW(SESqlErrorException(SEError(SE_ERR_RESERVED_KEYWORD_USED), {identifier}));
     }
 }
 
@@ -141,7 +144,7 @@ void PSParserLimits::CheckReservedKeyword(std::string_view utf8Identifier) const
     }
     if (m_reservedUtf8.count(upper) != 0)
     {
-        throw SESqlErrorException(SEError(SE_ERR_RESERVED_KEYWORD_USED), {FromUtf8(utf8Identifier)});
+        ORVANE_THROW(SESqlErrorException(SEError(SE_ERR_RESERVED_KEYWORD_USED), {FromUtf8(utf8Identifier)}));
     }
 }
 } // namespace Orvane::SQLEngine

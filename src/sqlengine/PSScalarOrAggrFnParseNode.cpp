@@ -2,6 +2,7 @@
 
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSNodeNames.h"
+#include "sqlengine/PSNodeStore.h"
 
 namespace Orvane::SQLEngine
 {
@@ -22,10 +23,10 @@ orvane_wstring PSScalarOrAggrFnParseNode::ToString() const
     return GetDataTypeName(PS_DT_SCALARORAGGRFN) + orvane_wstring(u": ") + m_functionName;
 }
 
-std::unique_ptr<PSParseNode> PSScalarOrAggrFnParseNode::CloneNode() const
+PSParseNode* PSScalarOrAggrFnParseNode::CloneNode(PSNodeStore& store) const
 {
-    auto copy = std::make_unique<PSScalarOrAggrFnParseNode>(m_functionName);
-    copy->SetStringValue(GetBaseText());
+    auto copy = store.Make<PSScalarOrAggrFnParseNode>(m_functionName);
+    copy->CopyBaseText(*this);
     return copy;
 }
 } // namespace Orvane::SQLEngine

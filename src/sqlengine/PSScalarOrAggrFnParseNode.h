@@ -15,7 +15,7 @@ public:
     Support::orvane_wstring ToString() const override;
     // The function name.
     const Support::orvane_wstring& GetStringValue() const override { return m_functionName; }
-    std::unique_ptr<PSParseNode> CloneNode() const override;
+    PSParseNode* CloneNode(PSNodeStore& store) const override;
 
 private:
     Support::orvane_wstring m_functionName;

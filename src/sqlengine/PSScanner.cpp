@@ -5,6 +5,7 @@
 #include "sqlengine/PSParserLimits.h"
 #include "sqlengine/PSScannerTables.h"
 #include "support/exceptions/SEExceptions.h"
+#include "support/trace/TraceMacros.h"
 
 #include <cstring>
 #include <string>
@@ -324,8 +325,8 @@ int PSScanner::ScanOdbcName(std::size_t length, bool isIntervalUnit, PSSemanticV
         FindNameIgnoringCase(isIntervalUnit ? GetIntervalUnitNames() : GetOdbcTypeNames(), written);
     if (name == nullptr)
     {
-        throw SESqlErrorException(SEError(SE_ERR_INVALID_SQL_DATA_TYPE_SPECIFIED),
-                                  {Support::orvane_wstring::FromUTF8(std::string(written))});
+        ORVANE_THROW(SESqlErrorException(SEError(SE_ERR_INVALID_SQL_DATA_TYPE_SPECIFIED),
+                                         {Support::orvane_wstring::FromUTF8(std::string(written))}));
     }
     // An interval unit keeps its spelling; a type name takes the list's, which is a constant.
     value->text = isIntervalUnit ? m_builder.CopyTokenText(written.data(), written.size()) : name->data();

@@ -7,6 +7,7 @@
 #include "sqlengine/PSParseTree.h"
 #include "sqlengine/PSParseTreeSqlVisitor.h"
 #include "support/exceptions/SEExceptions.h"
+#include "support/trace/TraceMacros.h"
 
 #include <vector>
 
@@ -103,7 +104,7 @@ void PSSql92Generator::GenerateSqlStatement(PSParseNode* node, PSSqlText& out)
     case PS_NT_SET_SCHEMA:
     case PS_NT_UPDATE_STATEMENT_SEARCHED:
     case PS_NT_UPSERT_STATEMENT_SEARCHED:
-        throw SESqlErrorException(SEError(SE_ERR_FEATURE_NOT_SUPPORTED));
+        ORVANE_THROW(SESqlErrorException(SEError(SE_ERR_FEATURE_NOT_SUPPORTED)));
     case PS_NT_SELECT_STATEMENT:
         GenerateSelectStatement(node, out);
         if (m_limitAtEnd && !IsNullNode(node->GetChild(1)))

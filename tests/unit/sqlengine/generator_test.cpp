@@ -59,7 +59,7 @@ protected:
 
     PSParserLimits m_limits;
     PSParseTreeBuilder m_builder{&m_limits, orvane_wstring(u"")};
-    PSNodeList m_nodes;
+    PSNodeStore m_nodes;
 };
 
 TEST_F(HandBuiltTrees, EntryPointsNeedATree)

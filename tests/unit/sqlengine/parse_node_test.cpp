@@ -197,7 +197,8 @@ TEST_F(ParseNodes, IntervalDataTypeTexts)
         PSIntervalDataTypeParseNode node(c.type, c.leading, c.fractional);
         EXPECT_EQ(c.text, Text(node.GetStringValue()));
         EXPECT_EQ(c.type, node.GetIntervalDataType());
-        EXPECT_EQ(c.text, Text(node.CloneNode()->GetStringValue()));
+        PSNodeStore store;
+        EXPECT_EQ(c.text, Text(node.CloneNode(store)->GetStringValue()));
     }
 }
 
@@ -205,13 +206,13 @@ TEST_F(ParseNodes, CloneCopiesTheWholeSubtreeIntoTheGivenList)
 {
     auto tree =
         Parse("SELECT a, -b, {d '2020-01-01'} FROM t WHERE c IN (?, 2) AND x BETWEEN 1 AND INTERVAL '1' DAY");
-    PSNodeList copies;
+    PSNodeStore copies;
     PSParseNode* copy = tree->GetRoot()->Clone(copies);
     EXPECT_EQ(Dump(tree->GetRoot()), Dump(copy));
-    EXPECT_EQ(copy, copies.front().get());
-    for (const auto& node : copies)
+    EXPECT_EQ(copy, copies.GetNodes().front());
+    for (PSParseNode* node : copies.GetNodes())
     {
-        EXPECT_NE(node.get(), tree->GetRoot());
+        EXPECT_NE(node, tree->GetRoot());
     }
 }
 

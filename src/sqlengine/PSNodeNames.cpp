@@ -175,6 +175,11 @@ const orvane_wstring* Find(const KindMap& map, PSNonTerminalType kind) noexcept
 }
 } // namespace
 
+void BuildParseTreeConstants()
+{
+    GetConstants();
+}
+
 void InitializeNodeNameMaps()
 {
     KindMaps& maps = GetKindMaps();

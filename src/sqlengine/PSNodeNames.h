@@ -13,6 +13,10 @@ namespace Orvane::SQLEngine
 // calls it before it makes a node.
 void InitializeNodeNameMaps();
 
+// Builds the constant texts of the parse tree (made on first use otherwise); the library's load
+// unit calls it in the SQL-engine stage of its load-time initializer.
+void BuildParseTreeConstants();
+
 // The entry of a kind in the name map and in the SQL-text map; null when the kind is absent
 // (kinds 128 and 136, or maps not filled yet). The texts live until the process ends.
 const Support::orvane_wstring* FindNodeName(PSNonTerminalType kind) noexcept;

@@ -55,6 +55,7 @@ TEST(NodeKindMaps, HoldEveryNamedKindButTheFlagOwners)
 
 TEST(NodeNameTables, FlagsDataTypesAndIntervalLabels)
 {
+    BuildParseTreeConstants();
     EXPECT_EQ("? = ", Text(*FindFlagSqlText(PS_FLAG_RETURN_VALUE)));
     EXPECT_EQ("PRIMARY KEY", Text(*FindFlagSqlText(PS_FLAG_PRIMARY_KEY)));
     for (const std::int32_t none : {1, 6, 16, 19, 20, 22, 25, 27, -1})

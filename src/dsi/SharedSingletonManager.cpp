@@ -52,14 +52,14 @@ void Start(StartUp& startUp)
     {
         Support::Platform::SetDebugStreamEnabled(true);
     }
-    // The encodings new SQL type metadata takes for narrow and wide character data: the
-    // driver's properties 14 and 15, whose defaults are the application ANSI encoding and
-    // UTF-16LE.
-    Support::TypedDataGlobals::SetSqlTypeEncodings(Support::orvane_wstring::GetAnsiEncoding(),
-                                                   Support::ENC_UTF16_LE);
     Support::orvane_wstring::SetDriverManagerEncoding(
         Support::OrvaneSettingReader::GetDriverManagerEncoding());
     Support::orvane_wstring::InitializeAnsiEncoding(Support::OrvaneSettingReader::GetAppCharEncoding());
+    // The encodings new SQL type metadata takes for narrow and wide character data: the
+    // driver's properties 14 and 15, whose defaults are the application ANSI encoding and
+    // UTF-16LE. Taken once the ANSI encoding is set, so a configured ANSIENCODING reaches them.
+    Support::TypedDataGlobals::SetSqlTypeEncodings(Support::orvane_wstring::GetAnsiEncoding(),
+                                                   Support::ENC_UTF16_LE);
     startUp.platformInfo = std::make_unique<Support::PlatformInfo>();
     startUp.threadPool.reset();
     startUp.threadPool = std::make_unique<Support::ThreadPool>();

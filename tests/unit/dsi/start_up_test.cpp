@@ -7,6 +7,7 @@
 #include "support/platform/Platform.h"
 #include "support/platform/icu/ICUUtils.h"
 #include "support/platform/threading/Semaphore.h"
+#include "support/typed_data/TypedDataGlobals.h"
 
 using namespace Orvane;
 using Orvane::DSI::SharedSingletonManager;
@@ -99,6 +100,9 @@ TEST_F(StartUpTest, SettingsComeFromTheIniFileTheDriverNamesAndSetTheEncodingsIn
     EXPECT_TRUE(Support::Platform::IsDebugStreamEnabled());
     EXPECT_EQ(Support::orvane_wstring::GetDriverManagerEncoding(), Support::ENC_UTF32_LE);
     EXPECT_EQ(Support::orvane_wstring::GetAnsiEncoding(), Support::ENC_ISO_8859_1);
+    // New CHAR metadata takes the configured ANSI encoding, not the one in force before start-up.
+    EXPECT_EQ(Support::TypedDataGlobals::GetNarrowSqlEncoding(), Support::ENC_ISO_8859_1);
+    EXPECT_EQ(Support::TypedDataGlobals::GetWideSqlEncoding(), Support::ENC_UTF16_LE);
     // The debug stream is on before the encodings are read, the driver-manager encoding first.
     EXPECT_EQ(debugLines, "OrvaneSettingReader::GetDriverManagerEncoding()\n"
                           "orvane_wstring::SetDriverManagerEncoding()\n"

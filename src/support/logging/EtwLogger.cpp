@@ -47,11 +47,7 @@ std::shared_ptr<IEventSink> CurrentSink(Registration& registration)
 
 } // namespace
 
-EtwLogger::EtwLogger()
-    : m_locale(OrvaneSettingReader::GetDriverLocale()),
-      m_namespaceFilter(OrvaneSettingReader::GetLogNamespace()),
-      m_activityPrefix(u"00000000-0000-0000-0000-000000000000:"),
-      m_level(LogLevelFromString(OrvaneSettingReader::GetLogLevel()))
+EtwLogger::EtwLogger() : m_activityPrefix(u"00000000-0000-0000-0000-000000000000:")
 {
     Registration& registration = TheRegistration();
     CriticalSectionLock lock(registration.lock);
@@ -119,44 +115,27 @@ const EventDescriptor& EtwLogger::GetWarningEventDescriptor() const
     return WARNING_EVENT;
 }
 
-void EtwLogger::Log(LogLevel level, const EventDescriptor& descriptor, const char* ns, const char* cls,
-                    const char* fn, const char* format, va_list args)
+void EtwLogger::LogMessage(LogLevel level, const char* ns, const char* cls, const char* fn, const char* format,
+                           va_list args)
 {
-    if (LogFilterPasses(m_level, m_namespaceFilter, level, ns))
-    {
-        WriteEvent(descriptor, ns, cls, fn, format, args);
-    }
-}
-
-#define ORVANE_ETW_LOGGER_OPERATION(name, level, descriptor)                                                 \
-    void EtwLogger::name(const char* ns, const char* cls, const char* fn, const char* format, ...)           \
-    {                                                                                                        \
-        va_list args;                                                                                        \
-        va_start(args, format);                                                                              \
-        Log(level, descriptor(), ns, cls, fn, format, args);                                                 \
-        va_end(args);                                                                                        \
-    }
-
-ORVANE_ETW_LOGGER_OPERATION(LogFatal, LOG_LEVEL_FATAL, GetFatalEventDescriptor)
-ORVANE_ETW_LOGGER_OPERATION(LogError, LOG_LEVEL_ERROR, GetErrorEventDescriptor)
-ORVANE_ETW_LOGGER_OPERATION(LogWarning, LOG_LEVEL_WARNING, GetWarningEventDescriptor)
-ORVANE_ETW_LOGGER_OPERATION(LogInfo, LOG_LEVEL_INFO, GetInfoEventDescriptor)
-ORVANE_ETW_LOGGER_OPERATION(LogDebug, LOG_LEVEL_DEBUG, GetDebugEventDescriptor)
-ORVANE_ETW_LOGGER_OPERATION(LogTrace, LOG_LEVEL_TRACE, GetTraceEventDescriptor)
-#undef ORVANE_ETW_LOGGER_OPERATION
-
-void EtwLogger::LogFunctionEntrance(const char* ns, const char* cls, const char* fn)
-{
-    LogTrace(ns, cls, fn, "+++++ enter +++++");
-}
-
-void EtwLogger::LogError(const char* ns, const char* cls, const char* fn, ErrorException& exception)
-{
-    if (LogFilterPasses(m_level, m_namespaceFilter, LOG_LEVEL_ERROR, ns))
-    {
-        const std::string text = LogTextOfException(exception, m_locale);
-        LogError(ns, cls, fn, "%s", text.c_str());
-    }
+    const EventDescriptor& descriptor = [&]() -> const EventDescriptor& {
+        switch (level)
+        {
+        case LOG_LEVEL_FATAL:
+            return GetFatalEventDescriptor();
+        case LOG_LEVEL_ERROR:
+            return GetErrorEventDescriptor();
+        case LOG_LEVEL_WARNING:
+            return GetWarningEventDescriptor();
+        case LOG_LEVEL_INFO:
+            return GetInfoEventDescriptor();
+        case LOG_LEVEL_DEBUG:
+            return GetDebugEventDescriptor();
+        default:
+            return GetTraceEventDescriptor();
+        }
+    }();
+    WriteEvent(descriptor, ns, cls, fn, format, args);
 }
 
 void EtwLogger::WriteEvent(const EventDescriptor& descriptor, const char* ns, const char* cls, const char* fn,

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "support/logging/IEventSink.h"
-#include "support/logging/ILogger.h"
+#include "support/logging/LoggerBase.h"
 
 #include <cstdarg>
 #include <sqltypes.h>
 
 namespace Orvane::Support
 {
-class EtwLogger : public ILogger
+class EtwLogger : public LoggerBase
 {
 public:
     EtwLogger();
@@ -28,26 +28,6 @@ public:
     // Every payload then starts with the id and ":".
     void SetActivityId(const std::string& activityId);
 
-    const std::string& GetLocale() const override { return m_locale; }
-    LogLevel GetLogLevel() const override { return m_level; }
-    void LogDebug(const char* ns, const char* cls, const char* fn, const char* format,
-                  ...) override ORVANE_LOG_FORMAT;
-    void LogError(const char* ns, const char* cls, const char* fn, const char* format,
-                  ...) override ORVANE_LOG_FORMAT;
-    void LogError(const char* ns, const char* cls, const char* fn, ErrorException& exception) override;
-    void LogFatal(const char* ns, const char* cls, const char* fn, const char* format,
-                  ...) override ORVANE_LOG_FORMAT;
-    void LogFunctionEntrance(const char* ns, const char* cls, const char* fn) override;
-    void LogInfo(const char* ns, const char* cls, const char* fn, const char* format,
-                 ...) override ORVANE_LOG_FORMAT;
-    void LogTrace(const char* ns, const char* cls, const char* fn, const char* format,
-                  ...) override ORVANE_LOG_FORMAT;
-    void LogWarning(const char* ns, const char* cls, const char* fn, const char* format,
-                    ...) override ORVANE_LOG_FORMAT;
-    void SetLocale(const std::string& locale) override { m_locale = locale; }
-    void SetLogLevel(LogLevel level) override { m_level = level; }
-
-    virtual void SetLogNamespace(const std::string& filter) { m_namespaceFilter = filter; }
     virtual const EventDescriptor& GetDebugEventDescriptor() const;
     virtual const EventDescriptor& GetErrorEventDescriptor() const;
     virtual const EventDescriptor& GetFatalEventDescriptor() const;
@@ -59,14 +39,13 @@ public:
     virtual void WriteEvent(const EventDescriptor& descriptor, const char* ns, const char* cls,
                             const char* fn, const char* format, ...) __attribute__((format(printf, 6, 7)));
 
-private:
-    void Log(LogLevel level, const EventDescriptor& descriptor, const char* ns, const char* cls,
-             const char* fn, const char* format, va_list args);
+protected:
+    // Each level's message becomes an event of that level's descriptor.
+    void LogMessage(LogLevel level, const char* ns, const char* cls, const char* fn, const char* format,
+                    va_list args) override;
 
-    std::string m_locale;
-    std::string m_namespaceFilter;
+private:
     std::u16string m_activityPrefix;
-    LogLevel m_level;
     std::shared_ptr<IEventSink> m_sink;
 };
 } // namespace Orvane::Support

@@ -33,7 +33,7 @@ public:
     void SetLocale(const std::string& locale) override { m_locale = locale; }
     void SetLogLevel(LogLevel level) override { m_level = level; }
 
-    void SetLogNamespace(const std::string& filter) { m_namespaceFilter = filter; }
+    virtual void SetLogNamespace(const std::string& filter) { m_namespaceFilter = filter; }
 
 protected:
     virtual void LogMessage(LogLevel level, const char* ns, const char* cls, const char* fn,

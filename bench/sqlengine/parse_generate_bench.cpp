@@ -127,6 +127,7 @@ const bool kRegistered = []
     }
     for (const auto& [name, bytes] : {std::pair{"1KB", std::size_t{1} << 10},
                                       {"32KB", std::size_t{32} << 10},
+                                      {"256KB", std::size_t{256} << 10},
                                       {"1MB", std::size_t{1} << 20}})
     {
         Register(std::string("sql_or_chain_") + name, LongFilter(bytes, true), LongFilter(bytes, false));

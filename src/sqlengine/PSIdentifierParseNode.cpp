@@ -3,6 +3,7 @@
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSNodeNames.h"
 #include "sqlengine/PSNodeStore.h"
+#include "sqlengine/PSSqlText.h"
 
 namespace Orvane::SQLEngine
 {
@@ -14,9 +15,20 @@ PSIdentifierParseNode::PSIdentifierParseNode(const orvane_wstring& identifier, b
     SetStringValue(identifier);
 }
 
+PSIdentifierParseNode::PSIdentifierParseNode(std::u16string_view storedIdentifier, bool isQuoted)
+    : m_isQuoted(isQuoted), m_length(static_cast<std::uint32_t>(storedIdentifier.size())),
+      m_units(storedIdentifier.data())
+{
+}
+
 void PSIdentifierParseNode::Accept(IParseTreeVisitor& visitor)
 {
     visitor.VisitIdentifierParseNode(this);
+}
+
+std::u16string_view PSIdentifierParseNode::GetStringView() const
+{
+    return HasBaseText() ? ViewOf(GetBaseText()) : StoredValue();
 }
 
 orvane_wstring PSIdentifierParseNode::ToString() const
@@ -26,6 +38,10 @@ orvane_wstring PSIdentifierParseNode::ToString() const
 
 PSParseNode* PSIdentifierParseNode::CloneNode(PSNodeStore& store) const
 {
-    return store.Make<PSIdentifierParseNode>(GetBaseText(), m_isQuoted);
+    if (HasBaseText())
+    {
+        return store.Make<PSIdentifierParseNode>(GetBaseText(), m_isQuoted);
+    }
+    return store.Make<PSIdentifierParseNode>(store.CopyText(StoredValue()), m_isQuoted);
 }
 } // namespace Orvane::SQLEngine

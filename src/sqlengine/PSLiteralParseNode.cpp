@@ -3,6 +3,7 @@
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSNodeNames.h"
 #include "sqlengine/PSNodeStore.h"
+#include "sqlengine/PSSqlText.h"
 
 namespace Orvane::SQLEngine
 {
@@ -13,9 +14,19 @@ PSLiteralParseNode::PSLiteralParseNode(const orvane_wstring& text, PSLiteralType
     SetStringValue(text);
 }
 
+PSLiteralParseNode::PSLiteralParseNode(std::u16string_view storedText, PSLiteralType type)
+    : m_type(type), m_length(static_cast<std::uint32_t>(storedText.size())), m_units(storedText.data())
+{
+}
+
 void PSLiteralParseNode::Accept(IParseTreeVisitor& visitor)
 {
     visitor.VisitLiteralParseNode(this);
+}
+
+std::u16string_view PSLiteralParseNode::GetStringView() const
+{
+    return HasBaseText() ? ViewOf(GetBaseText()) : StoredValue();
 }
 
 orvane_wstring PSLiteralParseNode::ToString() const
@@ -25,6 +36,10 @@ orvane_wstring PSLiteralParseNode::ToString() const
 
 PSParseNode* PSLiteralParseNode::CloneNode(PSNodeStore& store) const
 {
-    return store.Make<PSLiteralParseNode>(GetBaseText(), m_type);
+    if (HasBaseText())
+    {
+        return store.Make<PSLiteralParseNode>(GetBaseText(), m_type);
+    }
+    return store.Make<PSLiteralParseNode>(store.CopyText(StoredValue()), m_type);
 }
 } // namespace Orvane::SQLEngine

@@ -1,19 +1,22 @@
 #include "sqlengine/PSNodeStore.h"
 
-#include "sqlengine/PSParseNode.h"
-
-#include <algorithm>
+#include "sqlengine/PSNullParseNode.h"
 
 namespace Orvane::SQLEngine
 {
-PSNodeStore::PSNodeStore(PSNodeStore&& other) noexcept
-    : m_nodes(std::move(other.m_nodes)), m_blocks(std::move(other.m_blocks)), m_free(other.m_free),
-      m_available(other.m_available)
+PSNodeStore::NodeList::Iterator& PSNodeStore::NodeList::Iterator::operator++()
 {
-    other.m_nodes.clear();
-    other.m_blocks.clear();
-    other.m_free = nullptr;
-    other.m_available = 0;
+    if (++m_index == m_chunk->count)
+    {
+        m_chunk = m_chunk->next;
+        m_index = 0;
+    }
+    return *this;
+}
+
+PSNodeStore::PSNodeStore(PSNodeStore&& other) noexcept
+{
+    TakeFrom(other);
 }
 
 PSNodeStore& PSNodeStore::operator=(PSNodeStore&& other) noexcept
@@ -21,14 +24,7 @@ PSNodeStore& PSNodeStore::operator=(PSNodeStore&& other) noexcept
     if (this != &other)
     {
         DestroyAll();
-        m_nodes = std::move(other.m_nodes);
-        m_blocks = std::move(other.m_blocks);
-        m_free = other.m_free;
-        m_available = other.m_available;
-        other.m_nodes.clear();
-        other.m_blocks.clear();
-        other.m_free = nullptr;
-        other.m_available = 0;
+        TakeFrom(other);
     }
     return *this;
 }
@@ -38,49 +34,83 @@ PSNodeStore::~PSNodeStore()
     DestroyAll();
 }
 
+void PSNodeStore::TakeFrom(PSNodeStore& other) noexcept
+{
+    // The blocks stay where they are, so every pointer into them stays valid.
+    m_blocks = std::move(other.m_blocks);
+    m_free = std::exchange(other.m_free, nullptr);
+    m_available = std::exchange(other.m_available, 0);
+    m_nextBlockSize = std::exchange(other.m_nextBlockSize, kFirstBlockSize);
+    m_first = std::exchange(other.m_first, nullptr);
+    m_last = std::exchange(other.m_last, nullptr);
+    m_nullNode = std::exchange(other.m_nullNode, nullptr);
+    other.m_blocks.clear();
+}
+
 void PSNodeStore::DestroyAll() noexcept
 {
-    for (PSParseNode*& node : m_nodes)
+    for (Chunk* chunk = m_first; chunk != nullptr; chunk = chunk->next)
     {
-        if (node != nullptr)
+        for (std::uint32_t i = 0; i < chunk->count; ++i)
         {
-            node->~PSParseNode();
-            node = nullptr;
+            if (chunk->nodes[i] != nullptr)
+            {
+                chunk->nodes[i]->~PSParseNode();
+            }
         }
     }
-    m_nodes.clear();
+    m_first = nullptr;
+    m_last = nullptr;
+    m_nullNode = nullptr;
     m_blocks.clear();
     m_free = nullptr;
     m_available = 0;
+    m_nextBlockSize = kFirstBlockSize;
+}
+
+PSParseNode* PSNodeStore::MakeNullNode()
+{
+    m_nullNode = Make<PSNullParseNode>();
+    return m_nullNode;
 }
 
 void PSNodeStore::Delete(PSParseNode* node) noexcept
 {
-    // Nodes to drop are recent ones, so the search starts at the end.
-    for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it)
+    if (node == nullptr || node == m_nullNode)
     {
-        if (*it == node)
+        return;
+    }
+    // Nodes to drop are recent ones, so the search starts at the end.
+    for (Chunk* chunk = m_last; chunk != nullptr; chunk = chunk->previous)
+    {
+        for (std::uint32_t i = chunk->count; i-- > 0;)
         {
-            node->~PSParseNode();
-            *it = nullptr;
-            return;
+            if (chunk->nodes[i] == node)
+            {
+                node->~PSParseNode();
+                chunk->nodes[i] = nullptr;
+                return;
+            }
         }
     }
 }
 
-void* PSNodeStore::Allocate(std::size_t size)
+void PSNodeStore::AddChunk()
 {
-    constexpr std::size_t alignment = alignof(std::max_align_t);
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    if (rounded > m_available)
-    {
-        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(std::max(kBlockSize, rounded)));
-        m_free = m_blocks.back().get();
-        m_available = std::max(kBlockSize, rounded);
-    }
-    void* memory = m_free;
-    m_free += rounded;
-    m_available -= rounded;
-    return memory;
+    auto* chunk = new (Allocate(sizeof(Chunk))) Chunk;
+    chunk->previous = m_last;
+    chunk->next = nullptr;
+    chunk->count = 0;
+    (m_last != nullptr ? m_last->next : m_first) = chunk;
+    m_last = chunk;
+}
+
+void PSNodeStore::AddBlock(std::size_t size)
+{
+    m_blocks.emplace_back(std::max(m_nextBlockSize, size));
+    m_free = m_blocks.back().GetData();
+    m_available = m_blocks.back().GetSize();
+    m_nextBlockSize =
+        m_nextBlockSize < kLargestHeapBlockSize ? m_nextBlockSize * 2 : PSMemoryBlock::kMappedSize;
 }
 } // namespace Orvane::SQLEngine

@@ -2,21 +2,44 @@
 
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSErrors.h"
+#include "sqlengine/PSNestingDepth.h"
 #include "sqlengine/PSNodeNames.h"
 #include "sqlengine/PSNodeStore.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Orvane::SQLEngine
 {
 using Support::orvane_wstring;
 
-PSNonTerminalParseNode::PSNonTerminalParseNode(PSNonTerminalType kind)
-    : m_kind(kind), m_name(FindNodeName(kind)), m_sqlText(FindNodeSqlText(kind))
+static_assert(PS_MAX_NESTING_DEPTH < UINT16_MAX, "the depth of a node is kept in 16 bits");
+
+namespace
 {
-    if (m_name == nullptr || m_sqlText == nullptr)
+// The heap lists of nodes made outside a store.
+using HeapChildren = std::allocator<PSParseNode*>;
+} // namespace
+
+PSNonTerminalParseNode::PSNonTerminalParseNode(PSNonTerminalType kind) : m_kind(kind)
+{
+    if (FindNodeName(kind) == nullptr || FindNodeSqlText(kind) == nullptr)
     {
         ThrowInvalidArgument();
+    }
+}
+
+PSNonTerminalParseNode::~PSNonTerminalParseNode()
+{
+    ReleaseHeapChildren();
+}
+
+void PSNonTerminalParseNode::ReleaseHeapChildren() noexcept
+{
+    if (m_ownsChildren)
+    {
+        HeapChildren().deallocate(m_children, m_capacity);
+        m_ownsChildren = false;
     }
 }
 
@@ -31,7 +54,17 @@ PSParseNode* PSNonTerminalParseNode::AddChild(PSParseNode* node)
     {
         ThrowInvalidArgument();
     }
-    Append(node);
+    Append(node, nullptr);
+    return this;
+}
+
+PSParseNode* PSNonTerminalParseNode::AddChild(PSParseNode* node, PSNodeStore& store)
+{
+    if (node == nullptr)
+    {
+        ThrowInvalidArgument();
+    }
+    Append(node, &store);
     return this;
 }
 
@@ -47,7 +80,7 @@ PSParseNode* PSNonTerminalParseNode::AddChildren(PSParseNode* node)
         PSParseNode* child = children.GetNext();
         if (child->GetDataType() != PS_DT_NULL)
         {
-            Append(child);
+            Append(child, nullptr);
         }
     }
     return this;
@@ -59,7 +92,7 @@ PSParseNode* PSNonTerminalParseNode::GetChild(std::uint32_t index) const
     {
         ThrowInvalidArgument();
     }
-    return Children()[index];
+    return m_children[index];
 }
 
 void PSNonTerminalParseNode::SetChild(std::uint32_t index, PSParseNode* node)
@@ -68,33 +101,47 @@ void PSNonTerminalParseNode::SetChild(std::uint32_t index, PSParseNode* node)
     {
         ThrowInvalidArgument();
     }
-    Children()[index] = node;
+    m_children[index] = node;
 }
 
-void PSNonTerminalParseNode::Reserve(std::uint32_t capacity)
+void PSNonTerminalParseNode::Reserve(std::uint32_t capacity, PSNodeStore* store)
 {
     if (capacity <= m_capacity)
     {
         return;
     }
-    auto larger = std::make_unique_for_overwrite<PSParseNode*[]>(capacity);
-    std::copy(Children(), Children() + m_count, larger.get());
-    m_heap = std::move(larger);
+    PSParseNode** larger =
+        store != nullptr ? store->AllocateChildren(capacity) : HeapChildren().allocate(capacity);
+    std::copy(m_children, m_children + m_count, larger);
+    ReleaseHeapChildren();
+    m_children = larger;
     m_capacity = capacity;
+    m_ownsChildren = store == nullptr;
 }
 
-void PSNonTerminalParseNode::Append(PSParseNode* child)
+void PSNonTerminalParseNode::Append(PSParseNode* child, PSNodeStore* store)
 {
     if (m_count == m_capacity)
     {
-        Reserve(m_capacity * 2);
+        // Most lists end at two children (the operands of an operator); longer ones double.
+        Reserve(std::max<std::uint32_t>(2, m_capacity * 2), store);
     }
-    Children()[m_count++] = child;
+    m_children[m_count++] = child;
+}
+
+const orvane_wstring& PSNonTerminalParseNode::GetStringValue() const
+{
+    return *FindNodeSqlText(m_kind);
+}
+
+const orvane_wstring& PSNonTerminalParseNode::GetName() const
+{
+    return *FindNodeName(m_kind);
 }
 
 orvane_wstring PSNonTerminalParseNode::ToString() const
 {
-    return *m_name;
+    return GetName();
 }
 
 PSParseNode* PSNonTerminalParseNode::CloneNode(PSNodeStore& store) const

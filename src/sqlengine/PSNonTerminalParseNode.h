@@ -4,7 +4,7 @@
 
 #include "sqlengine/PSParseNode.h"
 
-#include <memory>
+#include <cstdint>
 
 namespace Orvane::SQLEngine
 {
@@ -13,6 +13,7 @@ class PSNonTerminalParseNode : public PSParseNode
 public:
     // Throws SEInvalidArgumentException for a kind missing from either kind map.
     explicit PSNonTerminalParseNode(PSNonTerminalType kind);
+    ~PSNonTerminalParseNode() override;
 
     PSDataType GetDataType() const override { return PS_DT_NONTERMINAL; }
     void Accept(IParseTreeVisitor& visitor) override;
@@ -26,30 +27,35 @@ public:
     Support::orvane_wstring ToString() const override;
     PSNonTerminalType GetNonTerminalType() const override { return m_kind; }
     // The kind's SQL text.
-    const Support::orvane_wstring& GetStringValue() const override { return *m_sqlText; }
+    const Support::orvane_wstring& GetStringValue() const override;
     PSNonTerminalParseNode* GetAsNonTerminalParseNode() override { return this; }
     PSParseNode* CloneNode(PSNodeStore& store) const override;
+    std::uint32_t GetNestingDepth() const override { return m_depth; }
+    // At most PS_MAX_NESTING_DEPTH plus one: the builder refuses deeper statements.
+    void SetNestingDepth(std::uint32_t depth) { m_depth = static_cast<std::uint16_t>(depth); }
 
     // The kind's name text, for example "PS_NT_SELECT_STATEMENT".
-    const Support::orvane_wstring& GetName() const { return *m_name; }
+    const Support::orvane_wstring& GetName() const;
 
-    // Room for that many children, so that appending them allocates at most once.
-    void Reserve(std::uint32_t capacity);
+    // AddChild for a node of the store: a full list moves to a longer one taken from the store.
+    PSParseNode* AddChild(PSParseNode* node, PSNodeStore& store);
+
+    // Room for that many children, so that appending them allocates at most once. The room is
+    // taken from the store that holds the node when one is given (it then lives as long as the
+    // store), else from the heap.
+    void Reserve(std::uint32_t capacity, PSNodeStore* store = nullptr);
 
 private:
-    PSParseNode** Children() { return m_heap != nullptr ? m_heap.get() : m_inline; }
-    PSParseNode* const* Children() const { return m_heap != nullptr ? m_heap.get() : m_inline; }
-    void Append(PSParseNode* child);
+    void Append(PSParseNode* child, PSNodeStore* store);
+    void ReleaseHeapChildren() noexcept;
 
-    // Most nodes have few children: those are kept in the node itself.
-    static constexpr std::uint32_t kInlineChildren = 4;
-    PSParseNode* m_inline[kInlineChildren];
-    std::unique_ptr<PSParseNode*[]> m_heap;
-    std::uint32_t m_count = 0;
-    std::uint32_t m_capacity = kInlineChildren;
+    // The node is one of many: it keeps the kind only (both texts are the process-wide constants
+    // of the kind maps, found from it) and its child list lives in its store where it can.
+    bool m_ownsChildren = false; // the list is on the heap and goes with the node
+    std::uint16_t m_depth = 1;
     PSNonTerminalType m_kind;
-    // Both texts are the process-wide constants of the kind maps.
-    const Support::orvane_wstring* m_name;
-    const Support::orvane_wstring* m_sqlText;
+    std::uint32_t m_count = 0;
+    std::uint32_t m_capacity = 0;
+    PSParseNode** m_children = nullptr;
 };
 } // namespace Orvane::SQLEngine

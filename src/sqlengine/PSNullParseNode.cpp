@@ -25,6 +25,6 @@ const orvane_wstring& PSNullParseNode::GetStringValue() const
 
 PSParseNode* PSNullParseNode::CloneNode(PSNodeStore& store) const
 {
-    return store.Make<PSNullParseNode>();
+    return store.GetNullNode();
 }
 } // namespace Orvane::SQLEngine

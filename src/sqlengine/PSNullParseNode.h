@@ -16,6 +16,7 @@ public:
     Support::orvane_wstring ToString() const override;
     // "NULL".
     const Support::orvane_wstring& GetStringValue() const override;
+    // The store's shared placeholder.
     PSParseNode* CloneNode(PSNodeStore& store) const override;
 };
 } // namespace Orvane::SQLEngine

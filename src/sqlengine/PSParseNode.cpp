@@ -3,6 +3,8 @@
 #include "sqlengine/PSErrors.h"
 #include "sqlengine/PSNodeNames.h"
 #include "sqlengine/PSNodeStore.h"
+#include "sqlengine/PSNonTerminalParseNode.h"
+#include "sqlengine/PSSqlText.h"
 
 #include <vector>
 
@@ -76,6 +78,11 @@ void PSParseNode::SetStringValue(const orvane_wstring& value)
     m_hasText = true;
 }
 
+std::u16string_view PSParseNode::GetStringView() const
+{
+    return ViewOf(GetStringValue());
+}
+
 PSNonTerminalParseNode* PSParseNode::GetAsNonTerminalParseNode()
 {
     ThrowInvalidOperation("GetAsNonTerminalParseNode");
@@ -86,6 +93,18 @@ const orvane_wstring& PSParseNode::GetBaseText() const
     return m_hasText ? m_text : GetEmptyText();
 }
 
+const orvane_wstring& PSParseNode::GetBaseTextOf(std::u16string_view storedValue) const
+{
+    if (!m_hasText)
+    {
+        // An empty value is an empty text, not a null one.
+        m_text = orvane_wstring(storedValue.data() != nullptr ? storedValue.data() : u"",
+                                static_cast<std::ptrdiff_t>(storedValue.size()));
+        m_hasText = true;
+    }
+    return m_text;
+}
+
 void PSParseNode::CopyBaseText(const PSParseNode& source)
 {
     m_text = source.m_text;
@@ -94,16 +113,27 @@ void PSParseNode::CopyBaseText(const PSParseNode& source)
 
 PSParseNode* PSParseNode::Clone(PSNodeStore& store) const
 {
-    // Iterative, so that a long chain of operators cannot exhaust the caller's stack.
-    const auto copyOf = [&store](const PSParseNode& node) { return node.CloneNode(store); };
+    // Iterative, so that a long chain of operators cannot exhaust the caller's stack. A copy with
+    // children gets its whole list from the store at once.
     struct Pending
     {
         const PSParseNode* source;
-        PSParseNode* copy;
+        PSNonTerminalParseNode* copy;
         std::uint32_t nextChild;
     };
+    std::vector<Pending> pending;
+    const auto copyOf = [&store, &pending](const PSParseNode& node)
+    {
+        PSParseNode* copy = node.CloneNode(store);
+        if (node.GetChildCount() > 0)
+        {
+            PSNonTerminalParseNode* list = copy->GetAsNonTerminalParseNode();
+            list->Reserve(node.GetChildCount(), &store);
+            pending.push_back({&node, list, 0});
+        }
+        return copy;
+    };
     PSParseNode* root = copyOf(*this);
-    std::vector<Pending> pending{{this, root, 0}};
     while (!pending.empty())
     {
         Pending& top = pending.back();
@@ -112,13 +142,10 @@ PSParseNode* PSParseNode::Clone(PSNodeStore& store) const
             pending.pop_back();
             continue;
         }
+        // Read before the copy, which may push onto the stack and move its entries.
+        PSNonTerminalParseNode* parent = top.copy;
         const PSParseNode* child = top.source->GetChild(top.nextChild++);
-        PSParseNode* copy = copyOf(*child);
-        top.copy->AddChild(copy);
-        if (child->GetChildCount() > 0)
-        {
-            pending.push_back({child, copy, 0});
-        }
+        parent->AddChild(copyOf(*child), store);
     }
     return root;
 }

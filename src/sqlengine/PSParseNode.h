@@ -6,6 +6,7 @@
 #include "support/platform/orvane_wstring.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace Orvane::SQLEngine
 {
@@ -38,6 +39,9 @@ public:
     // Valid while the node lives.
     virtual const Support::orvane_wstring& GetStringValue() const;
     virtual void SetStringValue(const Support::orvane_wstring& value);
+    // The string value as code units, without making a wide string of it; valid while the node
+    // lives and its value is not set anew.
+    virtual std::u16string_view GetStringView() const;
     virtual PSNonTerminalParseNode* GetAsNonTerminalParseNode();
 
     // A copy of this node alone, without children, made in the store; each class copies its own
@@ -51,8 +55,7 @@ public:
     PSNodeIterator GetChildren();
 
     // How deep the SQL generator nests below this node (1 for a leaf), as the builder measured it.
-    std::uint32_t GetNestingDepth() const { return m_nestingDepth; }
-    void SetNestingDepth(std::uint32_t depth) { m_nestingDepth = depth; }
+    virtual std::uint32_t GetNestingDepth() const { return 1; }
 
 protected:
     PSParseNode() = default;
@@ -60,13 +63,17 @@ protected:
     // The base text as stored, for ToString and copies.
     const Support::orvane_wstring& GetBaseText() const;
     void CopyBaseText(const PSParseNode& source);
+    bool HasBaseText() const { return m_hasText; }
+    // For a class that keeps its value as code units in the node store: the base text made from
+    // them on first request, unless a value was stored since.
+    const Support::orvane_wstring& GetBaseTextOf(std::u16string_view storedValue) const;
 
 private:
     // The base text is empty until a class stores a value; a null string here stands for that
-    // empty text, so that a node without text costs no allocation.
-    Support::orvane_wstring m_text;
-    std::uint32_t m_nestingDepth = 1;
-    bool m_hasText = false;
+    // empty text, so that a node without text costs no allocation. It may be made on first
+    // request from a value held elsewhere (a tree is read by one thread).
+    mutable Support::orvane_wstring m_text;
+    mutable bool m_hasText = false;
 };
 
 // Walks the children of a node. The count is asked anew at each step, so children appended during

@@ -8,6 +8,7 @@
 #include "sqlengine/PSParserException.h"
 #include "sqlengine/PSParserLimits.h"
 #include "sqlengine/PSScanner.h"
+#include "sqlengine/PSSqlText.h"
 #include "support/platform/IWideStringConverter.h"
 #include "support/platform/Platform.h"
 #include "support/trace/TraceMacros.h"
@@ -130,9 +131,22 @@ PSParseNode* PSParseTreeBuilder::MakeNonTerminalNode(PSNonTerminalType kind)
     return Make<PSNonTerminalParseNode>(kind);
 }
 
+std::u16string_view PSParseTreeBuilder::ConvertIntoStore(const char* utf8Text)
+{
+    // The node keeps its text in the store: no wide string of its own per name or literal.
+    return m_nodes.CopyText(ViewOf(Convert(utf8Text)));
+}
+
 PSParseNode* PSParseTreeBuilder::MakeIdentifierNode(const char* utf8Text, bool isQuoted)
 {
-    return Make<PSIdentifierParseNode>(Convert(utf8Text), isQuoted);
+    try
+    {
+        return Make<PSIdentifierParseNode>(ConvertIntoStore(utf8Text), isQuoted);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
 }
 
 PSParseNode* PSParseTreeBuilder::MakeParameterNode()
@@ -147,7 +161,14 @@ PSParseNode* PSParseTreeBuilder::MakeDefaultParameterNode()
 
 PSParseNode* PSParseTreeBuilder::MakeLiteralNode(const char* utf8Text, PSLiteralType type)
 {
-    return Make<PSLiteralParseNode>(Convert(utf8Text), type);
+    try
+    {
+        return Make<PSLiteralParseNode>(ConvertIntoStore(utf8Text), type);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
 }
 
 PSParseNode* PSParseTreeBuilder::MakeScalarOrAggrFnNode(const char* utf8Name)
@@ -162,7 +183,14 @@ PSParseNode* PSParseTreeBuilder::MakeFlagNode(PSNonTerminalType ownerKind, PSFla
 
 PSParseNode* PSParseTreeBuilder::MakeNullNode()
 {
-    return Make<PSNullParseNode>();
+    try
+    {
+        return m_nodes.GetNullNode();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
 }
 
 namespace
@@ -249,7 +277,8 @@ PSParseNode* PSParseTreeBuilder::MakeNode(PSNonTerminalType kind,
     }
     try
     {
-        static_cast<PSNonTerminalParseNode*>(node)->Reserve(static_cast<std::uint32_t>(children.size()));
+        static_cast<PSNonTerminalParseNode*>(node)->Reserve(static_cast<std::uint32_t>(children.size()),
+                                                            &m_nodes);
     }
     catch (const std::bad_alloc&)
     {
@@ -275,15 +304,21 @@ PSParseNode* PSParseTreeBuilder::Append(PSParseNode* list, PSParseNode* child)
         ReportSyntaxError(*m_location, "statement nested too deeply");
         return nullptr;
     }
+    if (list->GetDataType() != PS_DT_NONTERMINAL)
+    {
+        // A terminal takes no children: its AddChild throws.
+        return list->AddChild(child);
+    }
+    auto* parent = static_cast<PSNonTerminalParseNode*>(list);
     try
     {
-        list->AddChild(child);
+        parent->AddChild(child, m_nodes);
     }
     catch (const std::bad_alloc&)
     {
         return nullptr;
     }
-    list->SetNestingDepth(std::max(list->GetNestingDepth(), depth));
+    parent->SetNestingDepth(std::max(parent->GetNestingDepth(), depth));
     return list;
 }
 
@@ -340,7 +375,7 @@ bool PSParseTreeBuilder::IsRowCountValue(PSParseNode* node)
 
 int PSParseTreeBuilder::TextLength(PSParseNode* node)
 {
-    return node->GetStringValue().GetLength();
+    return static_cast<int>(node->GetStringView().size());
 }
 
 void PSParseTreeBuilder::DeclareSyntaxError(PSLocation location, int columnsBack)
@@ -420,7 +455,8 @@ void PSParseTreeBuilder::CountTable()
 
 void PSParseTreeBuilder::CheckName(PSParseNode* name, std::uint16_t maximum, SEErrorType code)
 {
-    if (!m_limits->m_enforcementOff && maximum != 0)
+    // The length alone decides; the wide string is made only for the error's message.
+    if (!m_limits->m_enforcementOff && maximum != 0 && name->GetStringView().size() > maximum)
     {
         PSParserLimits::CheckNameLength(name->GetStringValue(), maximum, code);
     }

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orvane::SQLEngine
@@ -108,6 +109,7 @@ public:
 private:
     template <typename Node, typename... Args> PSParseNode* Make(Args&&... args);
     Support::orvane_wstring& Convert(const char* utf8Text);
+    std::u16string_view ConvertIntoStore(const char* utf8Text);
     void Count(std::uint16_t& counter, std::uint16_t maximum, SEErrorType code);
     void CheckName(PSParseNode* name, std::uint16_t maximum, SEErrorType code);
     Support::orvane_wstring MarkStatement() const;

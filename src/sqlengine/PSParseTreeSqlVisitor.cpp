@@ -184,7 +184,7 @@ void PSParseTreeSqlVisitor::VisitNonTerminalParseNode(PSNonTerminalParseNode* no
               {
               case PS_NT_SCALAR_OR_AGGR_FN:
               {
-                  const std::u16string_view name = ViewOf(node->GetChild(0)->GetChild(0)->GetStringValue());
+                  const std::u16string_view name = node->GetChild(0)->GetChild(0)->GetStringView();
                   if (name == u"CONVERT")
                   {
                       m_generator->GenerateConvert(node, out);
@@ -257,7 +257,7 @@ void PSParseTreeSqlVisitor::VisitNullParseNode(PSNullParseNode*)
 
 void PSParseTreeSqlVisitor::VisitFlagParseNode(PSFlagParseNode* node)
 {
-    Visit(node, [node](PSSqlText& out) { out.Append(node->GetStringValue()); });
+    Visit(node, [node](PSSqlText& out) { out.Append(node->GetStringView()); });
 }
 
 void PSParseTreeSqlVisitor::VisitIdentifierParseNode(PSIdentifierParseNode* node)
@@ -305,11 +305,11 @@ void PSParseTreeSqlVisitor::VisitIntervalLiteralParseNode(PSIntervalLiteralParse
 
 void PSParseTreeSqlVisitor::VisitIntervalDataTypeParseNode(PSIntervalDataTypeParseNode* node)
 {
-    Visit(node, [node](PSSqlText& out) { out.Append(node->GetStringValue()); });
+    Visit(node, [node](PSSqlText& out) { out.Append(node->GetStringView()); });
 }
 
 void PSParseTreeSqlVisitor::VisitScalarOrAggrFnParseNode(PSScalarOrAggrFnParseNode* node)
 {
-    Visit(node, [node](PSSqlText& out) { out.Append(node->GetStringValue()); });
+    Visit(node, [node](PSSqlText& out) { out.Append(node->GetStringView()); });
 }
 } // namespace Orvane::SQLEngine

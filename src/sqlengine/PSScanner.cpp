@@ -70,7 +70,8 @@ constexpr std::string_view kSignedInt64Overflow = "9223372036854775808";
 } // namespace
 
 PSScanner::PSScanner(std::string_view utf8Text, PSParseTreeBuilder& builder, const PSParserLimits& limits)
-    : m_buffer(std::make_unique<char[]>(utf8Text.size() + 2)), m_builder(builder), m_limits(limits)
+    : m_buffer(std::make_unique_for_overwrite<char[]>(utf8Text.size() + 2)), m_builder(builder),
+      m_limits(limits)
 {
     std::memcpy(m_buffer.get(), utf8Text.data(), utf8Text.size());
     m_buffer[utf8Text.size()] = 0;

@@ -15,6 +15,23 @@ namespace Orvane::SQLEngine
 {
 using Support::orvane_wstring;
 
+namespace
+{
+// Puts a value in a slot for a scope and the old one back after it, also when the scope throws.
+template <typename T> class ScopedValue
+{
+public:
+    ScopedValue(T& slot, T value) : m_slot(slot), m_saved(slot) { slot = value; }
+    ~ScopedValue() { m_slot = m_saved; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    T& m_slot;
+    T m_saved;
+};
+} // namespace
+
 PSSql92Generator::PSSql92Generator(bool firstOption, bool limitAtEnd)
     : m_visitor(std::make_unique<PSParseTreeSqlVisitor>(this)), m_firstOption(firstOption),
       m_limitAtEnd(limitAtEnd)
@@ -34,6 +51,7 @@ orvane_wstring PSSql92Generator::GenerateSql()
     {
         ThrowInvalidArgument();
     }
+    const ScopedValue<const PSParseNode*> generating(m_generationRoot, m_parseTree->GetRoot());
     PSSqlText out;
     GenerateSqlStatement(m_parseTree->GetRoot(), out);
     return out.ToWString();
@@ -45,6 +63,7 @@ orvane_wstring PSSql92Generator::GenerateSql(PSParseNode* root)
     {
         ThrowInvalidArgument();
     }
+    const ScopedValue<const PSParseNode*> generating(m_generationRoot, root);
     PSSqlText out;
     // A leaf has no kind to dispatch on; the visitor writes it.
     switch (root->GetDataType() == PS_DT_NONTERMINAL ? root->GetNonTerminalType() : PSNonTerminalType{-1})
@@ -151,7 +170,13 @@ void PSSql92Generator::OrderedQuery(PSParseNode* node, PSSqlText& out)
 
 void PSSql92Generator::Render(PSParseNode* child, PSSqlText& out)
 {
+    const ScopedValue<Writing> writing(m_writing, {child, m_writing.node});
     m_visitor->Render(child, out);
+}
+
+const PSParseNode* PSSql92Generator::ParentOfWritten(const PSParseNode* node) const
+{
+    return m_writing.node == node ? m_writing.parent : m_writing.node;
 }
 
 void PSSql92Generator::CheckKind(PSParseNode* node, PSNonTerminalType kind)
@@ -169,6 +194,11 @@ bool PSSql92Generator::IsNullNode(PSParseNode* node)
 
 namespace
 {
+bool SameParts(const PSInfixParts& a, const PSInfixParts& b)
+{
+    return a.m_open == b.m_open && a.m_operator == b.m_operator && a.m_close == b.m_close;
+}
+
 struct InfixEntry
 {
     PSNonTerminalType m_kind;
@@ -197,7 +227,7 @@ constexpr InfixEntry kInfixParts[] = {
 };
 } // namespace
 
-PSInfixParts PSSql92Generator::GetInfixParts(PSParseNode* node)
+PSInfixParts PSSql92Generator::GetInfixParts(PSParseNode* node, const PSParseNode*)
 {
     const PSNonTerminalType kind = node->GetNonTerminalType();
     for (const InfixEntry& entry : kInfixParts)
@@ -241,9 +271,11 @@ void PSSql92Generator::Infix(PSParseNode* node, PSSqlText& out)
         return IsInfixChainKind(kind) && left->GetDataType() == PS_DT_NONTERMINAL &&
                left->GetNonTerminalType() == kind;
     };
+    // Each operand is rendered as the child of its own link.
+    const ScopedValue<Writing> writing(m_writing, {node, ParentOfWritten(node)});
     if (!continuesChain(node->GetChild(0)))
     {
-        const PSInfixParts parts = GetInfixParts(node);
+        const PSInfixParts parts = GetInfixParts(node, m_writing.parent);
         out.Append(parts.m_open);
         Render(node->GetChild(0), out);
         out.Append(u' ');
@@ -255,7 +287,8 @@ void PSSql92Generator::Infix(PSParseNode* node, PSSqlText& out)
     }
     // A left-deep chain of the same operator (a AND b AND c ...) is written in a loop rather than
     // by recursion: the open texts from the outermost link in, the innermost left operand, then
-    // operator, right operand and close text from the innermost link out.
+    // operator, right operand and close text from the innermost link out. A link's parent is the
+    // link before it.
     std::vector<PSParseNode*> chain{node};
     while (continuesChain(chain.back()->GetChild(0)))
     {
@@ -265,21 +298,40 @@ void PSSql92Generator::Infix(PSParseNode* node, PSSqlText& out)
             ThrowInvalidArgument();
         }
     }
-    std::vector<PSInfixParts> parts;
-    parts.reserve(chain.size());
-    for (PSParseNode* link : chain)
+    const auto linkWriting = [&chain, outer = m_writing.parent](std::size_t link) {
+        return Writing{chain[link], link > 0 ? chain[link - 1] : outer};
+    };
+    // Neighbouring links mostly have the same texts, so they are kept once per run of links.
+    struct Run
     {
-        parts.push_back(GetInfixParts(link));
-        out.Append(parts.back().m_open);
+        PSInfixParts parts;
+        std::size_t links;
+    };
+    std::vector<Run> runs;
+    for (std::size_t link = 0; link < chain.size(); ++link)
+    {
+        const PSInfixParts parts = GetInfixParts(chain[link], linkWriting(link).parent);
+        if (runs.empty() || !SameParts(runs.back().parts, parts))
+        {
+            runs.push_back({parts, 0});
+        }
+        ++runs.back().links;
+        out.Append(parts.m_open);
     }
+    std::size_t link = chain.size();
+    m_writing = linkWriting(link - 1);
     Render(chain.back()->GetChild(0), out);
-    for (std::size_t i = chain.size(); i-- > 0;)
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
     {
-        out.Append(u' ');
-        out.Append(parts[i].m_operator);
-        out.Append(u' ');
-        Render(chain[i]->GetChild(1), out);
-        out.Append(parts[i].m_close);
+        for (std::size_t i = 0; i < run->links; ++i)
+        {
+            m_writing = linkWriting(--link);
+            out.Append(u' ');
+            out.Append(run->parts.m_operator);
+            out.Append(u' ');
+            Render(chain[link]->GetChild(1), out);
+            out.Append(run->parts.m_close);
+        }
     }
 }
 
@@ -301,7 +353,7 @@ void PSSql92Generator::Join(PSParseNode* node, PSSqlText& out)
     }
     Render(node->GetChild(0), out);
     out.Append(u' ');
-    out.Append(node->GetStringValue());
+    out.Append(node->GetStringView());
     out.Append(u' ');
     Render(node->GetChild(1), out);
     if (!IsNullNode(node->GetChild(2)))
@@ -333,11 +385,11 @@ void PSSql92Generator::List(PSParseNode* node, PSSqlText& out)
 
 void PSSql92Generator::FunctionCall(PSParseNode* node, PSSqlText& out)
 {
-    out.Append(node->GetStringValue());
+    out.Append(node->GetStringView());
     out.Append(u'(');
     if (!IsNullNode(node->GetChild(0)))
     {
-        out.Append(node->GetChild(0)->GetStringValue());
+        out.Append(node->GetChild(0)->GetStringView());
         out.Append(u' ');
     }
     if (node->GetChildCount() > 1)
@@ -396,7 +448,7 @@ void PSSql92Generator::GenerateIdentifier(PSParseNode* node, PSSqlText& out)
     {
         ThrowInvalidArgument();
     }
-    out.AppendQuoted(ViewOf(node->GetStringValue()), u'"');
+    out.AppendQuoted(node->GetStringView(), u'"');
 }
 
 void PSSql92Generator::GenerateCharacterStringLiteral(PSParseNode* node, PSSqlText& out)
@@ -406,7 +458,7 @@ void PSSql92Generator::GenerateCharacterStringLiteral(PSParseNode* node, PSSqlTe
         ThrowInvalidArgument();
     }
     // The parser keeps the quotes and has turned each doubled quote inside into one.
-    const std::u16string_view value = ViewOf(node->GetStringValue());
+    const std::u16string_view value = node->GetStringView();
     if (value.size() < 2 || value.front() != u'\'' || value.back() != u'\'')
     {
         ThrowInvalidArgument();

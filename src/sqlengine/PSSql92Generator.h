@@ -40,7 +40,8 @@ public:
 
     bool IsLimitAtEnd() const { return m_limitAtEnd; }
 
-    // Renders a child through the visitor, whatever its class or kind.
+    // Renders a child through the visitor, whatever its class or kind. While it is written, the
+    // node being written (the one whose operation renders it) counts as its parent.
     void Render(PSParseNode* child, PSSqlText& out);
 
     virtual void GenerateSqlStatement(PSParseNode* node, PSSqlText& out);
@@ -147,7 +148,12 @@ public:
 protected:
     // The texts around the operator of an infix node (comparisons, AND, OR, arithmetic,
     // concatenation, CROSS JOIN, set operations). Replacing it changes every chain link alike.
-    virtual PSInfixParts GetInfixParts(PSParseNode* node);
+    // parent: the node whose child it is as the generator met it (the node it was rendered for,
+    // or the link before it in a chain); null when it has none there.
+    virtual PSInfixParts GetInfixParts(PSParseNode* node, const PSParseNode* parent);
+
+    // The root given to the GenerateSql running now; null outside one.
+    const PSParseNode* GetGenerationRoot() const { return m_generationRoot; }
 
     // The shared emit rules.
     void Infix(PSParseNode* node, PSSqlText& out);
@@ -180,6 +186,19 @@ private:
     void DataTypeAttributes(PSParseNode* arguments, PSSqlText& out);
     void UnarySign(char16_t sign, PSParseNode* node, PSSqlText& out);
 
+    // The node being written and the node it was met as a child of.
+    struct Writing
+    {
+        const PSParseNode* node = nullptr;
+        const PSParseNode* parent = nullptr;
+    };
+
+    // The parent of a node the running operation writes: its own when it is the node rendered,
+    // else the node rendered (which writes it as its child).
+    const PSParseNode* ParentOfWritten(const PSParseNode* node) const;
+
+    Writing m_writing;
+    const PSParseNode* m_generationRoot = nullptr;
     PSParseTree* m_parseTree = nullptr;
     std::unique_ptr<PSParseTreeSqlVisitor> m_visitor;
     bool m_firstOption;

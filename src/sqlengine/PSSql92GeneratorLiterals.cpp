@@ -38,7 +38,7 @@ void AppendPrecision(std::uint32_t value, PSSqlText& out)
 // The function name of a SCALAR_OR_AGGR_FN node, as the parser stored it.
 std::u16string_view FunctionName(PSParseNode* node)
 {
-    return ViewOf(node->GetChild(0)->GetChild(0)->GetStringValue());
+    return node->GetChild(0)->GetChild(0)->GetStringView();
 }
 
 // The argument list of a CAST or CONVERT with at least two arguments.
@@ -65,7 +65,7 @@ void PSSql92Generator::GenerateNumericLiteral(PSParseNode* node, PSSqlText& out)
     {
         ThrowInvalidArgument();
     }
-    out.Append(node->GetStringValue());
+    out.Append(node->GetStringView());
 }
 
 void PSSql92Generator::GenerateKeywordLiteral(PSParseNode* node, PSSqlText& out)
@@ -74,7 +74,7 @@ void PSSql92Generator::GenerateKeywordLiteral(PSParseNode* node, PSSqlText& out)
     {
         ThrowInvalidArgument();
     }
-    out.Append(node->GetStringValue());
+    out.Append(node->GetStringView());
 }
 
 void PSSql92Generator::GenerateNullLiteral(PSParseNode* node, PSSqlText& out)
@@ -91,7 +91,7 @@ void PSSql92Generator::DateTimeLiteral(PSParseNode* node, PSNonTerminalType kind
 {
     CheckKind(node, kind);
     out.Append(prefix);
-    out.Append(node->GetChild(0)->GetStringValue());
+    out.Append(node->GetChild(0)->GetStringView());
 }
 
 void PSSql92Generator::GenerateDateLiteral(PSParseNode* node, PSSqlText& out)
@@ -122,7 +122,7 @@ void PSSql92Generator::GenerateIntervalLiteral(PSParseNode* node, PSSqlText& out
         ThrowInvalidOperation("GenerateIntervalLiteral");
     }
     out.Append(u"INTERVAL '");
-    out.Append(interval->GetStringValue());
+    out.Append(interval->GetStringView());
     out.Append(u"' ");
     // The precision is always written, the parser's default when the statement gave none.
     const IntervalQualifier& qualifier = kQualifiers[index];
@@ -203,13 +203,13 @@ void PSSql92Generator::GenerateScalarOrAggrFn(PSParseNode* node, PSSqlText& out)
 {
     CheckKind(node, PS_NT_SCALAR_OR_AGGR_FN);
     PSParseNode* function = node->GetChild(0);
-    out.Append(function->GetChild(0)->GetStringValue());
+    out.Append(function->GetChild(0)->GetStringView());
     out.Append(u'(');
     if (function->GetNonTerminalType() == PS_NT_CUSTOM_AGGR)
     {
         if (!IsNullNode(function->GetChild(1)))
         {
-            out.Append(function->GetChild(1)->GetStringValue());
+            out.Append(function->GetChild(1)->GetStringView());
             out.Append(u' ');
         }
         GenerateParameterList(function->GetChild(2), out);
@@ -245,7 +245,7 @@ void PSSql92Generator::DataTypeAttributes(PSParseNode* arguments, PSSqlText& out
         }
         else
         {
-            out.Append(value->GetStringValue());
+            out.Append(value->GetStringView());
         }
     };
     for (std::uint32_t i = 2; i < arguments->GetChildCount(); ++i)
@@ -290,7 +290,7 @@ void PSSql92Generator::TypeConversion(PSParseNode* node, std::u16string_view nam
     if (name == u"CAST" && type->GetDataType() == PS_DT_IDENTIFIER &&
         !static_cast<PSIdentifierParseNode*>(type)->IsQuoted())
     {
-        out.Append(type->GetStringValue());
+        out.Append(type->GetStringView());
     }
     else
     {

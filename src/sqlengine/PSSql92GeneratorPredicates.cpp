@@ -112,7 +112,7 @@ void PSSql92Generator::GenerateQuantifiedComparison(PSParseNode* node, PSSqlText
     PSParseNode* comparison = node->GetChild(0);
     Render(comparison->GetChild(0), out);
     out.Append(u' ');
-    out.Append(comparison->GetStringValue());
+    out.Append(comparison->GetStringView());
     out.Append(u' ');
     Render(node->GetChild(1), out);
     out.Append(u' ');

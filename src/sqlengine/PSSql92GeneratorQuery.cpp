@@ -12,7 +12,7 @@ void PSSql92Generator::GenerateSelectStatement(PSParseNode* node, PSSqlText& out
     out.Append(u"SELECT ");
     if (!IsNullNode(node->GetChild(0)))
     {
-        out.Append(node->GetChild(0)->GetStringValue());
+        out.Append(node->GetChild(0)->GetStringView());
         out.Append(u' ');
     }
     if (!m_limitAtEnd && !IsNullNode(node->GetChild(1)))
@@ -130,7 +130,7 @@ void PSSql92Generator::GenerateGroupByExpressionList(PSParseNode* node, PSSqlTex
 void PSSql92Generator::GenerateSetQuantifier(PSParseNode* node, PSSqlText& out)
 {
     CheckKind(node, PS_NT_SET_QUANTIFIER);
-    out.Append(node->GetStringValue());
+    out.Append(node->GetStringView());
 }
 
 void PSSql92Generator::GenerateColumnReference(PSParseNode* node, PSSqlText& out)

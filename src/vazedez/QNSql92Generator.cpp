@@ -4,8 +4,6 @@
 #include "sqlengine/PSIdentifierParseNode.h"
 #include "sqlengine/PSNonTerminalParseNode.h"
 
-#include <vector>
-
 namespace Orvane::Vazedez
 {
 using namespace SQLEngine;
@@ -65,77 +63,54 @@ bool CarriesRowLimitOrOrdering(PSParseNode* operand)
 } // namespace
 
 QNSql92Generator::QNSql92Generator(PSParseNode* root, bool firstOption, bool limitAtEnd)
-    : PSSql92Generator(firstOption, limitAtEnd)
+    : PSSql92Generator(firstOption, limitAtEnd), m_root(root)
 {
-    BuildParentMap(root);
 }
 
-void QNSql92Generator::BuildParentMap(PSParseNode* root)
+const PSParseNode* QNSql92Generator::FindParent(const PSParseNode* node, const PSParseNode* metUnder)
 {
-    if (root == nullptr)
+    if (m_root != nullptr && GetGenerationRoot() == m_root)
     {
-        return;
+        return metUnder;
     }
-    // Depth first in child order, like a recursive walk, but on a stack of our own.
-    struct Pending
+    if (m_parents == nullptr)
     {
-        PSParseNode* node;
-        std::uint32_t nextChild;
-    };
-    std::vector<Pending> pending{{root, 0}};
-    while (!pending.empty())
-    {
-        Pending& top = pending.back();
-        if (top.nextChild >= top.node->GetChildCount())
-        {
-            pending.pop_back();
-            continue;
-        }
-        PSParseNode* parent = top.node;
-        PSParseNode* child = parent->GetChild(top.nextChild++);
-        if (child->GetChildCount() == 0)
-        {
-            continue;
-        }
-        const PSNonTerminalType kind = child->GetNonTerminalType();
-        if (kind == PS_NT_AND || kind == PS_NT_OR)
-        {
-            m_parents[child] = parent;
-        }
-        pending.push_back({child->GetAsNonTerminalParseNode(), 0});
+        m_parents = std::make_unique<QNParentMap>(m_root);
     }
+    return m_parents->Find(node);
 }
 
-bool QNSql92Generator::HasParentOfKind(PSParseNode* node, PSNonTerminalType kind,
+bool QNSql92Generator::HasParentOfKind(const PSParseNode* parent, PSNonTerminalType kind,
                                        PSNonTerminalType other) const
 {
-    // A node without a recorded parent (outside the tree given at construction) keeps its
-    // parentheses.
-    const auto found = m_parents.find(node);
-    if (found == m_parents.end())
+    // A node without a parent (the root, or a node outside the tree given at construction) keeps
+    // its parentheses.
+    if (parent == nullptr)
     {
         return false;
     }
-    const PSNonTerminalType parentKind = found->second->GetNonTerminalType();
+    const PSNonTerminalType parentKind = parent->GetNonTerminalType();
     return parentKind == kind || parentKind == other;
 }
 
-PSInfixParts QNSql92Generator::GetInfixParts(PSParseNode* node)
+PSInfixParts QNSql92Generator::GetInfixParts(PSParseNode* node, const PSParseNode* parent)
 {
     switch (node->GetNonTerminalType())
     {
     case PS_NT_AND:
-        return HasParentOfKind(node, PS_NT_AND, PS_NT_OR) ? PSInfixParts{u"", u"AND", u""}
-                                                          : PSInfixParts{u"(", u"AND", u")"};
+        return HasParentOfKind(FindParent(node, parent), PS_NT_AND, PS_NT_OR)
+                   ? PSInfixParts{u"", u"AND", u""}
+                   : PSInfixParts{u"(", u"AND", u")"};
     case PS_NT_OR:
-        return HasParentOfKind(node, PS_NT_OR, PS_NT_OR) ? PSInfixParts{u"", u"OR", u""}
-                                                         : PSInfixParts{u"(", u"OR", u")"};
+        return HasParentOfKind(FindParent(node, parent), PS_NT_OR, PS_NT_OR)
+                   ? PSInfixParts{u"", u"OR", u""}
+                   : PSInfixParts{u"(", u"OR", u")"};
     case PS_NT_CROSS_JOIN:
         return {u"(", u",", u")"};
     case PS_NT_CONCAT_SIGN:
         return {u"", u"||", u""};
     default:
-        return PSSql92Generator::GetInfixParts(node);
+        return PSSql92Generator::GetInfixParts(node, parent);
     }
 }
 
@@ -201,9 +176,9 @@ void QNSql92Generator::GenerateIdentifier(PSParseNode* node, PSSqlText& out)
     }
     if (node->GetDataType() == PS_DT_IDENTIFIER && static_cast<PSIdentifierParseNode*>(node)->IsQuoted())
     {
-        out.AppendQuoted(ViewOf(node->GetStringValue()), u'"');
+        out.AppendQuoted(node->GetStringView(), u'"');
         return;
     }
-    out.Append(node->GetStringValue());
+    out.Append(node->GetStringView());
 }
 } // namespace Orvane::Vazedez

@@ -5,8 +5,9 @@
 #pragma once
 
 #include "sqlengine/PSSql92Generator.h"
+#include "vazedez/QNParentMap.h"
 
-#include <unordered_map>
+#include <memory>
 
 namespace Orvane::Vazedez
 {
@@ -23,17 +24,24 @@ public:
 
 protected:
     // AND without parentheses under an AND or OR, OR under an OR; "," for CROSS JOIN; "||".
-    SQLEngine::PSInfixParts GetInfixParts(SQLEngine::PSParseNode* node) override;
+    SQLEngine::PSInfixParts GetInfixParts(SQLEngine::PSParseNode* node,
+                                          const SQLEngine::PSParseNode* parent) override;
 
 private:
-    void BuildParentMap(SQLEngine::PSParseNode* root);
     // Writes the two operands without the parentheses of a plain operand, then joins them.
     void UnwrappedInfix(SQLEngine::PSParseNode* node, const char16_t* op, SQLEngine::PSSqlText& out);
     void RenderUnwrapped(SQLEngine::PSParseNode* operand, SQLEngine::PSSqlText& out);
-    bool HasParentOfKind(SQLEngine::PSParseNode* node, SQLEngine::PSNonTerminalType kind,
+    // The parent of an AND or OR node in the tree given at construction. Writing that tree from
+    // its root, the generator meets every node as the child of its parent, so the parent it met
+    // it under is the one; anything else is looked up in the parent map.
+    const SQLEngine::PSParseNode* FindParent(const SQLEngine::PSParseNode* node,
+                                             const SQLEngine::PSParseNode* metUnder);
+    bool HasParentOfKind(const SQLEngine::PSParseNode* parent, SQLEngine::PSNonTerminalType kind,
                          SQLEngine::PSNonTerminalType other) const;
 
-    // For every AND and OR node below the root, the node whose child it is (nodes not owned).
-    std::unordered_map<const SQLEngine::PSParseNode*, const SQLEngine::PSParseNode*> m_parents;
+    const SQLEngine::PSParseNode* m_root;
+    // For every AND and OR node below the root, the node whose child it is (nodes not owned);
+    // made on first need, which writing the whole tree never has.
+    std::unique_ptr<QNParentMap> m_parents;
 };
 } // namespace Orvane::Vazedez

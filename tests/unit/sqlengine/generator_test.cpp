@@ -223,6 +223,32 @@ TEST_F(HandBuiltTrees, VazedezKeepsTheParenthesesAnOperandNeeds)
     EXPECT_EQ("(\"q\"\"x\" AND b)", GenerateVazedez(NT(PS_NT_AND, {Id("q\"x", true), Id("b")})));
 }
 
+TEST_F(HandBuiltTrees, VazedezWritesAPartOfItsTreeWithTheParenthesesOfItsPlace)
+{
+    // The generator is made for the whole statement and asked for parts of its condition: each
+    // AND and OR is parenthesised by its parent in the tree, as when the statement is written.
+    auto tree = Parse("SELECT a FROM t WHERE x = 1 OR y = 2 OR z = 3 AND (u = 1 OR v = 2)");
+    PSParseNode* condition = tree->GetRoot()->GetChild(4)->GetChild(0);
+    struct Case
+    {
+        PSParseNode* node;
+        const char* text;
+    };
+    const Case cases[] = {
+        {condition, "(x = 1 OR y = 2 OR z = 3 AND (u = 1 OR v = 2))"},
+        {condition->GetChild(0), "x = 1 OR y = 2"},
+        {condition->GetChild(1), "z = 3 AND (u = 1 OR v = 2)"},
+        {condition->GetChild(1)->GetChild(1), "(u = 1 OR v = 2)"},
+    };
+    Orvane::Vazedez::QNSql92Generator generator(tree->GetRoot(), true, true);
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.text, generator.GenerateSql(c.node).GetAsUTF8());
+    }
+    EXPECT_EQ("SELECT a FROM t WHERE (x = 1 OR y = 2 OR z = 3 AND (u = 1 OR v = 2))",
+              generator.GenerateSql(tree->GetRoot()).GetAsUTF8());
+}
+
 TEST_F(HandBuiltTrees, ErrorsNameTheFileAndLineOfTheCheck)
 {
     try

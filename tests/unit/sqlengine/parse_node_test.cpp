@@ -217,6 +217,57 @@ TEST_F(ParseNodes, CloneCopiesTheWholeSubtreeIntoTheGivenList)
     }
 }
 
+TEST_F(ParseNodes, AStoreSharesOnePlaceholderThatOutlivesDeletes)
+{
+    PSNodeStore store;
+    PSParseNode* null = store.GetNullNode();
+    EXPECT_EQ(null, store.GetNullNode());
+    store.Delete(null);
+    EXPECT_EQ("NULL", Text(null->GetStringValue()));
+    auto tree = Parse("SELECT a FROM t");
+    PSNodeStore copies;
+    PSParseNode* copy = tree->GetRoot()->Clone(copies);
+    // Every absent element of the copy is the placeholder of the store it was copied into.
+    EXPECT_EQ(copies.GetNullNode(), copy->GetChild(0));
+    EXPECT_EQ(copies.GetNullNode(), copy->GetChild(1));
+    EXPECT_NE(tree->GetRoot()->GetChild(0), copy->GetChild(0));
+    std::size_t placeholders = 0;
+    for (PSParseNode* node : copies.GetNodes())
+    {
+        placeholders += node->GetDataType() == PS_DT_NULL ? 1 : 0;
+    }
+    EXPECT_EQ(1u, placeholders);
+}
+
+TEST_F(ParseNodes, NamesAndLiteralsKeptInTheStoreAnswerLikeWideStrings)
+{
+    PSNodeStore store;
+    struct Case
+    {
+        PSParseNode* node;
+        const char* text;
+    };
+    const Case cases[] = {
+        {store.Make<PSIdentifierParseNode>(store.CopyText(u"name"), true), "name"},
+        {store.Make<PSLiteralParseNode>(store.CopyText(u"'it''s'"), PS_LT_CHARSTR), "'it''s'"},
+        {store.Make<PSLiteralParseNode>(store.CopyText(u""), PS_LT_CHARSTR), ""},
+    };
+    PSNodeStore copies;
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.text, Text(orvane_wstring(std::u16string(c.node->GetStringView()))));
+        EXPECT_EQ(c.text, Text(c.node->GetStringValue()));
+        // An empty text stays an empty text, never a null one.
+        EXPECT_FALSE(c.node->GetStringValue().IsNull());
+        EXPECT_EQ(c.text, Text(c.node->CloneNode(copies)->GetStringValue()));
+        // A value stored later replaces the one kept in the store, in copies too.
+        c.node->SetStringValue(orvane_wstring(u"other"));
+        EXPECT_EQ(u"other", c.node->GetStringView());
+        EXPECT_EQ("other", Text(c.node->GetStringValue()));
+        EXPECT_EQ("other", Text(c.node->CloneNode(copies)->GetStringValue()));
+    }
+}
+
 TEST_F(ParseNodes, ParseTreeDeletesUnlinkedNodesToo)
 {
     // A LIMIT replaces the select limit and drops the nodes it no longer needs; the tree still

@@ -12,3 +12,10 @@ endif()
 function(orvane_warnings target)
   target_compile_options(${target} PRIVATE ${ORVANE_WARNINGS})
 endfunction()
+
+# GNU-unique symbols (inline variables, template statics) keep a shared library loaded after its
+# last dlclose. The option that turns them off is GCC's; clang emits no such symbols.
+set(ORVANE_NO_GNU_UNIQUE "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(ORVANE_NO_GNU_UNIQUE -fno-gnu-unique)
+endif()

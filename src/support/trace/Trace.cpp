@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
@@ -391,6 +392,13 @@ const char* trace_function_name(const char* prettyFunction, char* buffer, std::s
         }
         else if (c == '(' && angle == 0)
         {
+            // clang names an unnamed namespace "(anonymous namespace)"; it is part of the name.
+            constexpr std::string_view kAnonymous = "(anonymous namespace)";
+            if (std::string_view(prettyFunction + i, length - i).starts_with(kAnonymous))
+            {
+                i += kAnonymous.size() - 1;
+                continue;
+            }
             if (i >= 8 && std::strncmp(prettyFunction + i - 8, "operator", 8) == 0 && i + 1 < length &&
                 prettyFunction[i + 1] == ')')
             {
@@ -406,11 +414,11 @@ const char* trace_function_name(const char* prettyFunction, char* buffer, std::s
     for (std::size_t i = paren; i-- > 0;)
     {
         const char c = prettyFunction[i];
-        if (c == '>')
+        if (c == '>' || c == ')')
         {
             ++angle;
         }
-        else if (c == '<' && angle > 0)
+        else if ((c == '<' || c == '(') && angle > 0)
         {
             --angle;
         }

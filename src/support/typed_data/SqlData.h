@@ -37,7 +37,7 @@ private:
     // Not owned: the metadata belongs to the column or parameter and outlives the value.
     const SqlTypeMetadata* m_metadata;
     std::int32_t m_length;
-    std::uint32_t m_reserved = 0;
+    [[maybe_unused]] std::uint32_t m_reserved = 0; // keeps the layout of the value record
     bool m_isNull = false;
 };
 

@@ -81,6 +81,8 @@ TEST(TraceFunctionName, QualifiedNameFromSignature)
         {"Orvane::Support::Semaphore::Semaphore(int)", "Orvane::Support::Semaphore::Semaphore"},
         {"std::map<int, int> Orvane::A<B, C>::Get(int) const", "Orvane::A<B, C>::Get"},
         {"bool Orvane::X::operator()(int)", "Orvane::X::operator()"},
+        {"void (anonymous namespace)::Helper(int)", "(anonymous namespace)::Helper"},
+        {"void {anonymous}::Helper(int)", "{anonymous}::Helper"},
     };
     char buffer[128];
     for (const auto& [pretty, name] : cases)

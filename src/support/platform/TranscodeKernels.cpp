@@ -333,6 +333,10 @@ template <int Unit> void CopySwapped(const TranscodeBuffer& source, TranscodeBuf
 {
     const std::int32_t units =
         std::min((source.end - source.begin) / Unit, (scratch.capacity - scratch.end) / Unit);
+    if (units <= 0)
+    {
+        return; // also keeps an empty span's null data away from memcpy
+    }
     const std::size_t bytes = static_cast<std::size_t>(units) * Unit;
     unsigned char* out = scratch.data + scratch.end;
     std::memcpy(out, source.data + source.begin, bytes);

@@ -152,6 +152,29 @@ TEST(TranscodeKernels, FullTargetStopsBeforeTheCharacter)
     EXPECT_EQ(pair.output, "");
 }
 
+// An empty value may come with no storage at all (a null pointer and a zero length).
+TEST(TranscodeKernels, EmptySpansWithoutStorageConvertToNothing)
+{
+    for (std::int32_t s = 0; s < 7; ++s)
+    {
+        for (std::int32_t t = 0; t < 7; ++t)
+        {
+            for (TranscodeKernel kernel : {GetTranscodeKernel(s, t), GetScalarTranscodeKernel(s, t)})
+            {
+                if (kernel == nullptr)
+                {
+                    continue;
+                }
+                TranscodeBuffer source;
+                TranscodeBuffer target;
+                EXPECT_EQ(kernel(source, target), TRANSCODE_OK) << s << "->" << t;
+                EXPECT_EQ(source.begin, 0);
+                EXPECT_EQ(target.end, 0);
+            }
+        }
+    }
+}
+
 TEST(TranscodeKernels, BigEndianSourcesUseStackOrHeapScratch)
 {
     for (const std::size_t size : {std::size_t(100000), std::size_t(200000)})

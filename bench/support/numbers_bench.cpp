@@ -1,7 +1,7 @@
 // Number text against the standard library on the same values: integers and doubles to text,
 // text to double, and 38-digit exact numerics parsed and written (against __int128).
-#include "support/platform/FloatingPointConverter.h"
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/FloatingPointConverter.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Our transcoding kernels against ICU's converters on the same input, and MemCopy/MemFill
 // against the C library.
-#include "support/platform/MemUtils.h"
-#include "support/platform/TranscodeKernels.h"
+#include "support/utilities/MemUtils.h"
+#include "support/text/TranscodeKernels.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

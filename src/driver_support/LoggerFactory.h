@@ -3,7 +3,7 @@
 #pragma once
 
 #include "support/logging/ILogger.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <memory>
 #include <sqltypes.h>

@@ -1,7 +1,7 @@
 #include "dsi/DSIConnection.h"
 
 #include "dsi/DSIException.h"
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 
 namespace Orvane::DSI

@@ -2,7 +2,7 @@
 // the thread pool's worker callback and the log-file prefix. A concrete driver derives from it.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 #include "support/platform/threading/ThreadPool.h"
 
 #include <memory>

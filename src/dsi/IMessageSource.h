@@ -2,7 +2,7 @@
 // substitutes the parameters. A native error code of -1 says the key was not found.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cstdint>
 #include <string>

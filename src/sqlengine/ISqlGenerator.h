@@ -1,7 +1,7 @@
 // An SQL generator: writes the statement of a parse tree as text.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 namespace Orvane::SQLEngine
 {

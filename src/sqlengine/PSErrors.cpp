@@ -1,7 +1,7 @@
 #include "sqlengine/PSErrors.h"
 
 #include "sqlengine/SEInvalidParseTreeException.h"
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 
 #include <string_view>

@@ -3,7 +3,7 @@
 #include "sqlengine/IParseTreeVisitor.h"
 #include "sqlengine/PSNodeNames.h"
 #include "sqlengine/PSNodeStore.h"
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 
 namespace Orvane::SQLEngine
 {

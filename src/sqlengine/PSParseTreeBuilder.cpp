@@ -9,7 +9,7 @@
 #include "sqlengine/PSParserLimits.h"
 #include "sqlengine/PSScanner.h"
 #include "sqlengine/PSSqlText.h"
-#include "support/platform/IWideStringConverter.h"
+#include "support/text/IWideStringConverter.h"
 #include "support/platform/Platform.h"
 #include "support/trace/TraceMacros.h"
 

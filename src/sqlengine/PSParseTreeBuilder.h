@@ -7,7 +7,7 @@
 #include "sqlengine/PSSemanticValue.h"
 #include "sqlengine/PSTextArena.h"
 #include "support/exceptions/SEError.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #include "sqlengine/PSParserLimits.h"
 
 #include "support/exceptions/SEExceptions.h"
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 
 namespace Orvane::SQLEngine

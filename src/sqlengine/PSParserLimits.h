@@ -3,7 +3,7 @@
 #pragma once
 
 #include "support/exceptions/SEError.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "sqlengine/PSIntervalLiteralParseNode.h"
 #include "sqlengine/PSNonTerminalParseNode.h"
 #include "sqlengine/PSSql92Generator.h"
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 
 namespace Orvane::SQLEngine
 {

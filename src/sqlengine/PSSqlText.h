@@ -2,7 +2,7 @@
 // statement costs time linear in its length however deep the tree is.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cstddef>
 #include <string>

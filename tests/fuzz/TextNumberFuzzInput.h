@@ -6,10 +6,10 @@
 #pragma once
 
 #include "support/exceptions/ErrorException.h"
-#include "support/platform/FloatingPointConverter.h"
-#include "support/platform/NumberConverter.h"
-#include "support/platform/StreamConverterFactory.h"
-#include "support/platform/TranscodeKernels.h"
+#include "support/numbers/FloatingPointConverter.h"
+#include "support/numbers/NumberConverter.h"
+#include "support/text/StreamConverterFactory.h"
+#include "support/text/TranscodeKernels.h"
 #include "support/typed_data/TDWExactNumericType.h"
 #include "support/typed_data/TDWGuid.h"
 #include "support/typed_data/TDWTimestamp.h"

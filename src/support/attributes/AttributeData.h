@@ -2,7 +2,7 @@
 // width (pointers and native integers keep their real 64-bit width).
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "support/attributes/Variant.h"
 
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 
 #include <strings.h>
 

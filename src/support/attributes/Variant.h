@@ -2,7 +2,7 @@
 // values in it, and it answers boolean and integer readings of that text.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cstdint>
 #include <string>

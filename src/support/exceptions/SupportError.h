@@ -2,7 +2,7 @@
 #pragma once
 
 #include "support/exceptions/DiagState.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cstdint>
 

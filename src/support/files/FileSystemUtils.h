@@ -1,7 +1,7 @@
 // The few path and directory operations that log rotation and the file classes need.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 namespace Orvane::Support::FileSystemUtils
 {

@@ -1,7 +1,7 @@
 // The one interface through which the library reads and writes files.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cstdarg>
 #include <cstdint>

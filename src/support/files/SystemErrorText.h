@@ -1,7 +1,7 @@
 // The readable system text of an error number.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 namespace Orvane::Support
 {

@@ -1,5 +1,5 @@
 #include "support/logging/IEventSink.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <syslog.h>
 

@@ -1,8 +1,8 @@
 #include "support/platform/LoadTimeConstants.h"
 
-#include "support/platform/NumberConverter.h"
-#include "support/platform/icu/ICUUtils.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/numbers/NumberConverter.h"
+#include "support/text/icu/ICUUtils.h"
+#include "support/text/orvane_wstring.h"
 
 #include <string>
 

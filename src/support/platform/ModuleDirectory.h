@@ -2,7 +2,7 @@
 // are looked up there) and the relative-path test.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <string>
 

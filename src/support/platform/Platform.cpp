@@ -1,9 +1,9 @@
 #include "support/platform/Platform.h"
 
-#include "support/platform/ODBCStringConverter.h"
+#include "support/text/ODBCStringConverter.h"
 #include "support/platform/ProcessInfo.h"
-#include "support/platform/StreamConverterFactory.h"
-#include "support/platform/WideStringConverter.h"
+#include "support/text/StreamConverterFactory.h"
+#include "support/text/WideStringConverter.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The process-wide object that owns the text-conversion machinery every wide string relies on.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <memory>
 #include <mutex>

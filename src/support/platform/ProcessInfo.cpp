@@ -1,7 +1,7 @@
 #include "support/platform/ProcessInfo.h"
 
 #include "support/files/SystemErrorText.h"
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 // Facts about the host process: its executable, its user and its id.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 namespace Orvane::Support
 {

@@ -4,7 +4,7 @@
 #include "support/exceptions/ProductException.h"
 #include "support/platform/ModuleDirectory.h"
 #include "support/platform/Platform.h"
-#include "support/platform/icu/ICUUtils.h"
+#include "support/text/icu/ICUUtils.h"
 #include "support/platform/threading/CriticalSection.h"
 #include "support/settings/ISettingListener.h"
 #include "support/settings/IniFileConfigurationReader.h"

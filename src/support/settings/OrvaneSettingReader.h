@@ -4,8 +4,8 @@
 // Before Initialize (and after Uninitialize) every setting reads as unset.
 #pragma once
 
-#include "support/platform/EncodingType.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/EncodingType.h"
+#include "support/text/orvane_wstring.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "support/typed_data/CTypeUtilities.h"
 
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 
 #include <array>
 #include <string_view>

@@ -5,7 +5,7 @@
 
 #include "support/exceptions/DiagState.h"
 #include "support/exceptions/SqlState.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cstdint>
 #include <memory>

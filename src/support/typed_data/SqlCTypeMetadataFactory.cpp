@@ -1,6 +1,6 @@
 #include "support/typed_data/SqlCTypeMetadataFactory.h"
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 #include "support/typed_data/CTypeUtilities.h"
 #include "support/typed_data/TypedDataErrors.h"
 #include "support/typed_data/TypedDataGlobals.h"

@@ -1,6 +1,6 @@
 #include "support/typed_data/SqlDataFactory.h"
 
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/typed_data/TDWExactNumericType.h"
 #include "support/typed_data/TDWGuid.h"
 #include "support/typed_data/TDWTime.h"

@@ -1,7 +1,7 @@
 #include "support/typed_data/SqlTypeMetadata.h"
 
 #include "support/exceptions/SupportException.h"
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlTypeMetadataFactory.h"
 #include "support/typed_data/TypedDataGlobals.h"

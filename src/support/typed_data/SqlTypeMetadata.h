@@ -2,7 +2,7 @@
 // sizes, precision and scale, the texts SQLGetTypeInfo and the descriptors report.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 #include "support/typed_data/TypeMetadata.h"
 
 #include <cstdint>

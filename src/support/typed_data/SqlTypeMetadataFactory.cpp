@@ -1,6 +1,6 @@
 #include "support/typed_data/SqlTypeMetadataFactory.h"
 
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/typed_data/SqlTypeUtilities.h"
 #include "support/typed_data/TypedDataErrors.h"
 #include "support/typed_data/TypedDataGlobals.h"

@@ -2,7 +2,7 @@
 // object, created by the typed-data object factory; a driver may derive from it.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cstdint>
 #include <map>

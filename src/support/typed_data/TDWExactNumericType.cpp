@@ -1,7 +1,7 @@
 #include "support/typed_data/TDWExactNumericType.h"
 
 #include "support/exceptions/ErrorException.h"
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/typed_data/TypedDataErrors.h"
 
 #include <bit>

@@ -1,6 +1,6 @@
 #include "support/typed_data/TDWTimestamp.h"
 
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/typed_data/TDWTime.h"
 #include "support/typed_data/TypedDataErrors.h"
 

@@ -1,6 +1,6 @@
 #include "support/typed_data/TypeConversionInfo.h"
 
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/typed_data/CTypeUtilities.h"
 #include "support/typed_data/SqlCTypeMetadata.h"
 #include "support/typed_data/SqlConverterFactory.h"

@@ -3,7 +3,7 @@
 // tables are constants.
 #pragma once
 
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 #include "support/typed_data/TDWType.h"
 
 #include <cstdint>

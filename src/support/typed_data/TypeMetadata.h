@@ -2,7 +2,7 @@
 // octet length, the encoding of character data and the type-class flags converters test.
 #pragma once
 
-#include "support/platform/EncodingType.h"
+#include "support/text/EncodingType.h"
 #include "support/typed_data/TDWType.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "support/exceptions/SupportError.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <initializer_list>
 

@@ -2,7 +2,7 @@
 // object factory, and the encodings new SQL type metadata takes.
 #pragma once
 
-#include "support/platform/EncodingType.h"
+#include "support/text/EncodingType.h"
 
 namespace Orvane::Support
 {

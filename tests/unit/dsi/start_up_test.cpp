@@ -5,7 +5,7 @@
 #include "dsi/SharedSingletonManager.h"
 #include "support/exceptions/ProductException.h"
 #include "support/platform/Platform.h"
-#include "support/platform/icu/ICUUtils.h"
+#include "support/text/icu/ICUUtils.h"
 #include "support/platform/threading/Semaphore.h"
 #include "support/typed_data/TypedDataGlobals.h"
 

@@ -3,7 +3,7 @@
 #include "support/platform/LoadTimeConstants.h"
 #include "support/platform/LoadTimeInitializer.h"
 #include "support/platform/Platform.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cstdio>
 #include <cstdlib>

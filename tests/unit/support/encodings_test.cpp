@@ -1,6 +1,6 @@
-#include "support/platform/EncodingType.h"
-#include "support/platform/EncodingUtils.h"
-#include "support/platform/icu/ICUUtils.h"
+#include "support/text/EncodingType.h"
+#include "support/text/EncodingUtils.h"
+#include "support/text/icu/ICUUtils.h"
 
 #include "TextTestSupport.h"
 

@@ -2,8 +2,8 @@
 #include "support/platform/LoadTimeConstants.h"
 #include "support/platform/LoadTimeInitializer.h"
 #include "support/platform/Platform.h"
-#include "support/platform/icu/ICUUtils.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/icu/ICUUtils.h"
+#include "support/text/orvane_wstring.h"
 
 #include <cmath>
 #include <cstring>

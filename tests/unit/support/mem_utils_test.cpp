@@ -1,4 +1,4 @@
-#include "support/platform/MemUtils.h"
+#include "support/utilities/MemUtils.h"
 
 #include <gtest/gtest.h>
 #include <numeric>

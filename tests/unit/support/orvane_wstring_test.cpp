@@ -1,7 +1,7 @@
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 
 #include "TextTestSupport.h"
-#include "support/platform/WStringUtils.h"
+#include "support/text/WStringUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "support/platform/StreamConverterFactory.h"
+#include "support/text/StreamConverterFactory.h"
 
 #include "TextTestSupport.h"
-#include "support/platform/KernelStreamConverter.h"
-#include "support/platform/WideStreamBlitter.h"
-#include "support/platform/WideStreamConverter.h"
+#include "support/text/KernelStreamConverter.h"
+#include "support/text/WideStreamBlitter.h"
+#include "support/text/WideStreamConverter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "support/platform/ODBCStringConverter.h"
-#include "support/platform/WideStringConverter.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/ODBCStringConverter.h"
+#include "support/text/WideStringConverter.h"
+#include "support/text/orvane_wstring.h"
 
 #include "TextTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "support/platform/NarrowStringUtils.h"
-#include "support/platform/WStringUtils.h"
+#include "support/text/NarrowStringUtils.h"
+#include "support/text/WStringUtils.h"
 
 #include <gtest/gtest.h>
 

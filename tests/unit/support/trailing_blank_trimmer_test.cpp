@@ -1,4 +1,4 @@
-#include "support/platform/TrailingBlankTrimmer.h"
+#include "support/text/TrailingBlankTrimmer.h"
 
 #include "TextTestSupport.h"
 

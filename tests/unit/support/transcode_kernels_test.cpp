@@ -1,5 +1,5 @@
 #include "TextTestSupport.h"
-#include "support/platform/TranscodeKernels.h"
+#include "support/text/TranscodeKernels.h"
 
 #include <gtest/gtest.h>
 #include <random>

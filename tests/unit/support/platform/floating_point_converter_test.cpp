@@ -1,4 +1,4 @@
-#include "support/platform/FloatingPointConverter.h"
+#include "support/numbers/FloatingPointConverter.h"
 
 #include <clocale>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "support/exceptions/ProductException.h"
-#include "support/platform/NumberConverter.h"
+#include "support/numbers/NumberConverter.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "TypedDataTestSupport.h"
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/exceptions/SupportException.h"
-#include "support/platform/orvane_wstring.h"
+#include "support/text/orvane_wstring.h"
 #include "support/typed_data/CTypeUtilities.h"
 #include "support/typed_data/SqlCTypeMetadataFactory.h"
 #include "support/typed_data/SqlTypeMetadataFactory.h"

@@ -1,0 +1,260 @@
+#include "support/numbers/FloatingPointConverter.h"
+
+#include "support/numbers/NumberConverter.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+namespace Orvane::Support
+{
+namespace
+{
+constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr std::uint64_t kIntegerPowersOfTen[16] = {1,
+                                                   10,
+                                                   100,
+                                                   1000,
+                                                   10000,
+                                                   100000,
+                                                   1000000,
+                                                   10000000,
+                                                   100000000,
+                                                   1000000000,
+                                                   10000000000,
+                                                   100000000000,
+                                                   1000000000000,
+                                                   10000000000000,
+                                                   100000000000000,
+                                                   1000000000000000};
+// The smallest magnitude the fast writer takes at each precision: 10^-precision.
+constexpr double kFastPathMinimum[16] = {1e0,  1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                         1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
+constexpr double kFastPathMaximum = 2147483647.0;
+// Exponents beyond this count as this; the result is then infinity or zero anyway.
+constexpr std::int32_t kExponentLimit = 19999;
+
+bool IsDigit(char c)
+{
+    return static_cast<unsigned char>(c - '0') <= 9;
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::size_t WriteText(char* buffer, std::string_view text)
+{
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    return text.size();
+}
+
+// "%.*g" of the value with three exponent digits at least. The standard formatter's general
+// form is "%.*g" in the C locale, whatever locale the host set; only the exponent is widened.
+std::size_t FormatGeneral(char* buffer, int precision, double value)
+{
+    char* end = std::to_chars(buffer, buffer + FloatingPointConverter::BUFFER_SIZE - 1, value,
+                              std::chars_format::general, precision)
+                    .ptr;
+    char* e = static_cast<char*>(std::memchr(buffer, 'e', static_cast<std::size_t>(end - buffer)));
+    if (e != nullptr)
+    {
+        char* digits = e + 2;
+        const auto count = static_cast<std::size_t>(end - digits);
+        if (count < 3)
+        {
+            const std::size_t pad = 3 - count;
+            std::memmove(digits + pad, digits, count);
+            std::memset(digits, '0', pad);
+            end += pad;
+        }
+    }
+    *end = '\0';
+    return static_cast<std::size_t>(end - buffer);
+}
+} // namespace
+
+namespace
+{
+// The decimal exponent of the first non-zero digit of a mantissa (digits with at most one point),
+// to tell an overflow from an underflow.
+std::int32_t LeadingExponent(const char* mantissa, const char* end)
+{
+    std::int32_t exponent = -1;
+    bool pointSeen = false;
+    bool nonZeroSeen = false;
+    for (const char* p = mantissa; p != end; ++p)
+    {
+        if (*p == '.')
+        {
+            pointSeen = true;
+        }
+        else if (nonZeroSeen)
+        {
+            exponent += pointSeen ? 0 : 1;
+        }
+        else if (*p != '0')
+        {
+            nonZeroSeen = true;
+            exponent += pointSeen ? 0 : 1;
+        }
+        else if (pointSeen)
+        {
+            --exponent;
+        }
+    }
+    return exponent;
+}
+} // namespace
+
+double FloatingPointConverter::StringToDouble(const char* text, const char** end)
+{
+    const char* p = text;
+    while (IsSpace(*p))
+    {
+        ++p;
+    }
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+    {
+        ++p;
+    }
+    const char* mantissa = p;
+    while (IsDigit(*p))
+    {
+        ++p;
+    }
+    const char* mantissaEnd = p;
+    if (*p == '.')
+    {
+        ++p;
+        while (IsDigit(*p))
+        {
+            ++p;
+        }
+        mantissaEnd = p;
+    }
+    // At least one digit: the mantissa is more than a lone point.
+    if (mantissaEnd == mantissa || (mantissaEnd == mantissa + 1 && *mantissa == '.'))
+    {
+        if (end != nullptr)
+        {
+            *end = text;
+        }
+        return 0.0;
+    }
+    const char* numberEnd = mantissaEnd;
+    std::int32_t exponent = 0;
+    if (*p == 'e' || *p == 'E')
+    {
+        const char* q = p + 1;
+        const bool negativeExponent = *q == '-';
+        if (*q == '-' || *q == '+')
+        {
+            ++q;
+        }
+        if (IsDigit(*q))
+        {
+            for (; IsDigit(*q); ++q)
+            {
+                exponent = exponent >= kExponentLimit ? kExponentLimit : exponent * 10 + (*q - '0');
+            }
+            exponent = negativeExponent ? -exponent : exponent;
+            numberEnd = q;
+        }
+    }
+    if (end != nullptr)
+    {
+        *end = numberEnd;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(mantissa, numberEnd, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        value = LeadingExponent(mantissa, mantissaEnd) + exponent > 0 ? HUGE_VAL : 0.0;
+    }
+    return negative ? -value : value;
+}
+
+std::size_t FloatingPointConverter::DoubleToString(char* buffer, std::uint16_t precision, double value)
+{
+    // Callers write their own texts for these; they never reach an integer conversion here.
+    if (std::isnan(value))
+    {
+        return WriteText(buffer, NumberConverter::NAN_TEXT);
+    }
+    if (std::isinf(value))
+    {
+        return WriteText(buffer, value > 0 ? NumberConverter::INFINITY_TEXT
+                                           : NumberConverter::NEGATIVE_INFINITY_TEXT);
+    }
+    if (value == 0.0)
+    {
+        return WriteText(buffer, "0");
+    }
+    const int p = precision > MAX_PRECISION ? MAX_PRECISION : precision;
+    const bool negative = value < 0;
+    const double magnitude = negative ? -value : value;
+    if (!(magnitude >= kFastPathMinimum[p] && magnitude <= kFastPathMaximum))
+    {
+        return FormatGeneral(buffer, p, value);
+    }
+
+    auto integer = static_cast<std::uint32_t>(magnitude);
+    const double fraction = magnitude - integer;
+    const int digits = integer == 0 ? 0 : NumberConverter::GetUInt32DigitCount(integer);
+    const int fractionDigits = p - (digits < p ? digits : p);
+    std::uint64_t scaledFraction = 0;
+    if (fractionDigits > 0)
+    {
+        const double scaled = fraction * kPowersOfTen[fractionDigits];
+        scaledFraction = static_cast<std::uint64_t>(scaled);
+        const double rest = scaled - static_cast<double>(scaledFraction);
+        if (rest > 0.5 || (rest == 0.5 && (scaledFraction % 2 == 1 || scaledFraction == 0)))
+        {
+            ++scaledFraction;
+        }
+        if (scaledFraction >= kIntegerPowersOfTen[fractionDigits])
+        {
+            ++integer;
+            scaledFraction = 0;
+        }
+    }
+    else if (fraction > 0.5 || (fraction == 0.5 && integer % 2 == 1))
+    {
+        ++integer;
+    }
+
+    char* out = buffer;
+    if (negative)
+    {
+        *out++ = '-';
+    }
+    char scratch[24];
+    const char* first = NumberConverter::FormatUInt32Backwards(integer, scratch, 12);
+    const auto integerLength = static_cast<std::size_t>(scratch + 11 - first);
+    std::memcpy(out, first, integerLength);
+    out += integerLength;
+    if (scaledFraction != 0)
+    {
+        *out++ = '.';
+        char* fractionEnd = out + fractionDigits;
+        for (char* q = fractionEnd; q != out;)
+        {
+            *--q = static_cast<char>('0' + scaledFraction % 10);
+            scaledFraction /= 10;
+        }
+        while (fractionEnd[-1] == '0')
+        {
+            --fractionEnd;
+        }
+        out = fractionEnd;
+    }
+    *out = '\0';
+    return static_cast<std::size_t>(out - buffer);
+}
+} // namespace Orvane::Support

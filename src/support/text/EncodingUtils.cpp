@@ -1,0 +1,103 @@
+#include "support/text/EncodingUtils.h"
+
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace Orvane::Support
+{
+namespace
+{
+// Encodings of one byte per character (besides UTF-32, one code unit per character).
+constexpr bool IsSingleByteListed(std::int32_t e)
+{
+    return (e >= 3 && e <= 15) || (e >= 29 && e <= 31) || e == 34 || e == 36 || (e >= 40 && e <= 44) ||
+           (e >= 46 && e <= 50) || e == 52 || e == 62 || e == 66 || e == 68 || e == 69 || (e >= 82 && e <= 88);
+}
+
+std::int32_t IcuMaxCharSize(std::int32_t encoding)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(GetCanonicalEncodingName(static_cast<EncodingType>(encoding)), &status);
+    if (converter == nullptr || U_FAILURE(status))
+    {
+        return 2;
+    }
+    const std::int32_t size = ucnv_getMaxCharSize(converter);
+    ucnv_close(converter);
+    return size;
+}
+
+using UnitsTable = std::array<std::int32_t, ENCODING_COUNT>;
+
+UnitsTable BuildMaxUnitsTable()
+{
+    UnitsTable table{};
+    for (std::int32_t e = 0; e < ENCODING_COUNT; ++e)
+    {
+        if (e == ENC_UTF8)
+        {
+            table[e] = 4;
+        }
+        else if (IsSingleByteListed(e))
+        {
+            table[e] = 1;
+        }
+        else if (e == ENC_UTF16_LE || e == ENC_UTF16_BE)
+        {
+            table[e] = 2; // a surrogate pair
+        }
+        else
+        {
+            // Multi-byte and stateful code pages: ISO-2022 escapes and HZ shifts need more than 2.
+            table[e] = std::max(2, IcuMaxCharSize(e));
+        }
+    }
+    return table;
+}
+} // namespace
+
+std::int32_t EncodingUtils::GetCodeUnitSize(EncodingType encoding) noexcept
+{
+    switch (encoding)
+    {
+    case ENC_UTF16_LE:
+    case ENC_UTF16_BE:
+        return 2;
+    case ENC_UTF32_LE:
+    case ENC_UTF32_BE:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+std::int32_t EncodingUtils::GetMaxCodeUnitsPerChar(EncodingType encoding)
+{
+    if (!IsValidEncoding(encoding))
+    {
+        return 2;
+    }
+    static const UnitsTable table = BuildMaxUnitsTable();
+    return table[static_cast<std::size_t>(encoding)];
+}
+
+std::int32_t EncodingUtils::GetNulTerminatedLength(const void* text, EncodingType encoding) noexcept
+{
+    const auto* bytes = static_cast<const unsigned char*>(text);
+    const std::int32_t unit = GetCodeUnitSize(encoding);
+    if (unit == 1)
+    {
+        return static_cast<std::int32_t>(std::strlen(static_cast<const char*>(text)));
+    }
+    static constexpr unsigned char kZero[4] = {};
+    std::int32_t n = 0;
+    while (std::memcmp(bytes + n, kZero, static_cast<std::size_t>(unit)) != 0)
+    {
+        n += unit;
+    }
+    return n;
+}
+} // namespace Orvane::Support

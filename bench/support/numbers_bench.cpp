@@ -216,7 +216,7 @@ BENCHMARK(IntegerToString_Baseline)->Name("int64_to_string/baseline");
 template <std::uint16_t Precision>
 void DoubleToText_Ours(benchmark::State& state, const std::vector<double>& values)
 {
-    char buffer[FloatingPointConverter::BUFFER_SIZE];
+    char buffer[FloatingPointConverter::kBufferSize];
     Run(state, [&](std::size_t i)
         { benchmark::DoNotOptimize(FloatingPointConverter::DoubleToString(buffer, Precision, values[i])); });
 }
@@ -224,7 +224,7 @@ void DoubleToText_Ours(benchmark::State& state, const std::vector<double>& value
 template <int Precision>
 void DoubleToText_Baseline(benchmark::State& state, const std::vector<double>& values)
 {
-    char buffer[FloatingPointConverter::BUFFER_SIZE];
+    char buffer[FloatingPointConverter::kBufferSize];
     Run(state,
         [&](std::size_t i)
         {

@@ -12,9 +12,9 @@ struct ConnectionSettingEntry
     // 0 optional, 1 required, 2 has a value.
     enum Kind : int
     {
-        OPTIONAL_SETTING = 0,
-        REQUIRED_SETTING = 1,
-        SETTING_WITH_VALUE = 2,
+        kOptionalSetting = 0,
+        kRequiredSetting = 1,
+        kSettingWithValue = 2,
     };
 
     ConnectionSettingEntry() = default;
@@ -23,7 +23,7 @@ struct ConnectionSettingEntry
 
     Support::orvane_wstring m_label;
     std::vector<Support::Variant> m_values;
-    int m_kind = OPTIONAL_SETTING;
+    int m_kind = kOptionalSetting;
     bool m_flag = true;
 };
 } // namespace Orvane::DSI

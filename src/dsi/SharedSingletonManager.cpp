@@ -59,7 +59,7 @@ void Start(StartUp& startUp)
     // driver's properties 14 and 15, whose defaults are the application ANSI encoding and
     // UTF-16LE. Taken once the ANSI encoding is set, so a configured ANSIENCODING reaches them.
     Support::TypedDataGlobals::SetSqlTypeEncodings(Support::orvane_wstring::GetAnsiEncoding(),
-                                                   Support::ENC_UTF16_LE);
+                                                   Support::kEncUtf16Le);
     startUp.platformInfo = std::make_unique<Support::PlatformInfo>();
     startUp.threadPool.reset();
     startUp.threadPool = std::make_unique<Support::ThreadPool>();

@@ -9,7 +9,7 @@
 
 namespace Orvane::SQLEngine
 {
-inline constexpr std::uint32_t PS_MAX_NESTING_DEPTH = 400;
+inline constexpr std::uint32_t kPSMaxNestingDepth = 400;
 
 // Binary operators whose left-deep chains (a AND b AND c ...) the generator writes in a loop: an
 // operand that is the same operator in child position 0 adds no nesting.

@@ -9,7 +9,7 @@ using Support::orvane_wstring;
 
 namespace
 {
-constexpr std::size_t kKindSlots = PS_NT_MAX_VALUE + 1;
+constexpr std::size_t kKindSlots = kPSNtMaxValue + 1;
 
 struct KindEntry
 {

@@ -13,7 +13,7 @@ namespace Orvane::SQLEngine
 {
 using Support::orvane_wstring;
 
-static_assert(PS_MAX_NESTING_DEPTH < UINT16_MAX, "the depth of a node is kept in 16 bits");
+static_assert(kPSMaxNestingDepth < UINT16_MAX, "the depth of a node is kept in 16 bits");
 
 namespace
 {

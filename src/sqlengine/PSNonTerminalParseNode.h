@@ -31,7 +31,7 @@ public:
     PSNonTerminalParseNode* GetAsNonTerminalParseNode() override { return this; }
     PSParseNode* CloneNode(PSNodeStore& store) const override;
     std::uint32_t GetNestingDepth() const override { return m_depth; }
-    // At most PS_MAX_NESTING_DEPTH plus one: the builder refuses deeper statements.
+    // At most kPSMaxNestingDepth plus one: the builder refuses deeper statements.
     void SetNestingDepth(std::uint32_t depth) { m_depth = static_cast<std::uint16_t>(depth); }
 
     // The kind's name text, for example "PS_NT_SELECT_STATEMENT".

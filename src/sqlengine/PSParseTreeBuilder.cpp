@@ -121,7 +121,7 @@ template <typename Node, typename... Args> PSParseNode* PSParseTreeBuilder::Make
 
 orvane_wstring& PSParseTreeBuilder::Convert(const char* utf8Text)
 {
-    Support::Platform::Get().GetWideStringConverter().ConvertToWString(utf8Text, kSqlNts, Support::ENC_UTF8,
+    Support::Platform::Get().GetWideStringConverter().ConvertToWString(utf8Text, kSqlNts, Support::kEncUtf8,
                                                                        m_scratch);
     return m_scratch;
 }
@@ -299,7 +299,7 @@ PSParseNode* PSParseTreeBuilder::Append(PSParseNode* list, PSParseNode* child)
                                 child->GetDataType() == PS_DT_NONTERMINAL &&
                                 child->GetNonTerminalType() == kind;
     const std::uint32_t depth = child->GetNestingDepth() + (continuesChain ? 0 : 1);
-    if (depth > PS_MAX_NESTING_DEPTH)
+    if (depth > kPSMaxNestingDepth)
     {
         ReportSyntaxError(*m_location, "statement nested too deeply");
         return nullptr;

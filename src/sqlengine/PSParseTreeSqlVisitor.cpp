@@ -92,9 +92,9 @@ constexpr Dispatch kDispatch[] = {
 #undef OPERATION
 
 // The same table indexed by kind; null where the visitor has no rule.
-constexpr std::array<Operation, PS_NT_MAX_VALUE + 1> MakeDispatchByKind()
+constexpr std::array<Operation, kPSNtMaxValue + 1> MakeDispatchByKind()
 {
-    std::array<Operation, PS_NT_MAX_VALUE + 1> byKind{};
+    std::array<Operation, kPSNtMaxValue + 1> byKind{};
     for (const Dispatch& entry : kDispatch)
     {
         byKind[static_cast<std::size_t>(entry.m_kind)] = entry.m_operation;
@@ -102,7 +102,7 @@ constexpr std::array<Operation, PS_NT_MAX_VALUE + 1> MakeDispatchByKind()
     return byKind;
 }
 
-constexpr std::array<Operation, PS_NT_MAX_VALUE + 1> kDispatchByKind = MakeDispatchByKind();
+constexpr std::array<Operation, kPSNtMaxValue + 1> kDispatchByKind = MakeDispatchByKind();
 
 bool IsNullNode(PSParseNode* node)
 {
@@ -156,7 +156,7 @@ void PSParseTreeSqlVisitor::Render(PSParseNode* node, PSSqlText& out)
     {
         ThrowInvalidArgument();
     }
-    if (m_depth >= PS_MAX_NESTING_DEPTH)
+    if (m_depth >= kPSMaxNestingDepth)
     {
         ThrowInvalidOperation("statement nested too deeply to generate");
     }

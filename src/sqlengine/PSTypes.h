@@ -14,7 +14,7 @@ enum PSNonTerminalType : std::int32_t
 };
 
 // The largest kind value; 128 has no name and is never used.
-inline constexpr std::int32_t PS_NT_MAX_VALUE = 144;
+inline constexpr std::int32_t kPSNtMaxValue = 144;
 
 enum PSDataType : std::int32_t
 {
@@ -74,7 +74,7 @@ enum PSIntervalType : std::int32_t
 };
 
 // An interval literal's kind is its interval type plus this offset.
-inline constexpr std::int32_t PS_LT_INTERVAL_OFFSET =
+inline constexpr std::int32_t kPSLtIntervalOffset =
     std::int32_t{PS_LT_INTERVAL_YEAR} - std::int32_t{PS_INTERVAL_YEAR};
 
 enum PSFlagType : std::int32_t

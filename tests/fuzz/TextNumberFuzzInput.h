@@ -117,9 +117,9 @@ inline std::optional<std::string> StreamThrough(EncodingType from, EncodingType 
 
 inline void CheckStreams(const std::uint8_t* data, std::size_t size)
 {
-    static const EncodingType kEncodings[] = {ENC_UTF8,     ENC_UTF16_LE,   ENC_UTF16_BE,
-                                              ENC_UTF32_LE, ENC_UTF32_BE,   ENC_ISO_8859_1,
-                                              ENC_CP1252,   ENC_US_ASCII,   static_cast<EncodingType>(17),
+    static const EncodingType kEncodings[] = {kEncUtf8,     kEncUtf16Le,   kEncUtf16Be,
+                                              kEncUtf32Le, kEncUtf32Be,   kEncIso8859_1,
+                                              kEncCp1252,   kEncUsAscii,   static_cast<EncodingType>(17),
                                               static_cast<EncodingType>(19)};
     constexpr std::size_t kCount = sizeof(kEncodings) / sizeof(kEncodings[0]);
     if (size < 4)

@@ -35,7 +35,7 @@ void AttributeData::ThrowWrongType(const char* getterName, int line) const
 
 std::int16_t AttributeData::GetInt16Value() const
 {
-    if (m_type != ATTR_INT16)
+    if (m_type != kAttrInt16)
     {
         ThrowWrongType("GetInt16Value", __LINE__);
     }
@@ -44,7 +44,7 @@ std::int16_t AttributeData::GetInt16Value() const
 
 std::uint16_t AttributeData::GetUInt16Value() const
 {
-    if (m_type != ATTR_UINT16)
+    if (m_type != kAttrUint16)
     {
         ThrowWrongType("GetUInt16Value", __LINE__);
     }
@@ -55,11 +55,11 @@ std::int32_t AttributeData::GetInt32Value() const
 {
     switch (m_type)
     {
-    case ATTR_INT32:
+    case kAttrInt32:
         return m_value.int32;
-    case ATTR_INT16:
+    case kAttrInt16:
         return m_value.int16;
-    case ATTR_UINT16:
+    case kAttrUint16:
         return m_value.uint16;
     default:
         ThrowWrongType("GetInt32Value", __LINE__);
@@ -70,9 +70,9 @@ std::uint32_t AttributeData::GetUInt32Value() const
 {
     switch (m_type)
     {
-    case ATTR_UINT32:
+    case kAttrUint32:
         return m_value.uint32;
-    case ATTR_UINT16:
+    case kAttrUint16:
         return m_value.uint16;
     default:
         ThrowWrongType("GetUInt32Value", __LINE__);
@@ -83,9 +83,9 @@ std::intptr_t AttributeData::GetIntNativeValue() const
 {
     switch (m_type)
     {
-    case ATTR_INT_NATIVE:
+    case kAttrIntNative:
         return m_value.intNative;
-    case ATTR_INT32:
+    case kAttrInt32:
         return GetInt32Value();
     default:
         ThrowWrongType("GetIntNativeValue", __LINE__);
@@ -96,9 +96,9 @@ std::uintptr_t AttributeData::GetUIntNativeValue() const
 {
     switch (m_type)
     {
-    case ATTR_UINT_NATIVE:
+    case kAttrUintNative:
         return m_value.uintNative;
-    case ATTR_UINT32:
+    case kAttrUint32:
         return GetUInt32Value();
     default:
         ThrowWrongType("GetUIntNativeValue", __LINE__);
@@ -107,7 +107,7 @@ std::uintptr_t AttributeData::GetUIntNativeValue() const
 
 const orvane_wstring& AttributeData::GetWStringValue() const
 {
-    if (m_type != ATTR_WSTRING || m_string == nullptr)
+    if (m_type != kAttrWstring || m_string == nullptr)
     {
         ThrowWrongType("GetWStringValue", __LINE__);
     }
@@ -116,7 +116,7 @@ const orvane_wstring& AttributeData::GetWStringValue() const
 
 void* AttributeData::GetPointerValue() const
 {
-    if (m_type != ATTR_POINTER)
+    if (m_type != kAttrPointer)
     {
         ThrowWrongType("GetPointerValue", __LINE__);
     }
@@ -127,14 +127,14 @@ std::unique_ptr<AttributeData> AttributeData::Clone() const
 {
     switch (m_type)
     {
-    case ATTR_POINTER:
-    case ATTR_WSTRING:
-    case ATTR_INT32:
-    case ATTR_UINT32:
-    case ATTR_INT16:
-    case ATTR_UINT16:
-    case ATTR_INT_NATIVE:
-    case ATTR_UINT_NATIVE:
+    case kAttrPointer:
+    case kAttrWstring:
+    case kAttrInt32:
+    case kAttrUint32:
+    case kAttrInt16:
+    case kAttrUint16:
+    case kAttrIntNative:
+    case kAttrUintNative:
         break;
     default:
         ORVANE_THROW(InvalidArgumentException(SupportError(SI_ERR_INVALID_ARG), SourceParameters(__LINE__)));
@@ -151,7 +151,7 @@ std::unique_ptr<AttributeData> AttributeData::Clone() const
 
 std::unique_ptr<AttributeData> MakeNewPointerAttributeData(void* value)
 {
-    return AttributeData::MakeScalar(ATTR_POINTER, value);
+    return AttributeData::MakeScalar(kAttrPointer, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewWStringAttributeData(const orvane_wstring& value)
@@ -163,38 +163,38 @@ std::unique_ptr<AttributeData> MakeNewWStringAttributeData(std::unique_ptr<orvan
 {
     // The string is held by its owner until the value exists, so a failed allocation frees it.
     auto data = std::make_unique<AttributeData>();
-    data->m_type = ATTR_WSTRING;
+    data->m_type = kAttrWstring;
     data->m_string = std::move(value);
     return data;
 }
 
 std::unique_ptr<AttributeData> MakeNewInt32AttributeData(std::int32_t value)
 {
-    return AttributeData::MakeScalar(ATTR_INT32, value);
+    return AttributeData::MakeScalar(kAttrInt32, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewUInt32AttributeData(std::uint32_t value)
 {
-    return AttributeData::MakeScalar(ATTR_UINT32, value);
+    return AttributeData::MakeScalar(kAttrUint32, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewInt16AttributeData(std::int16_t value)
 {
-    return AttributeData::MakeScalar(ATTR_INT16, value);
+    return AttributeData::MakeScalar(kAttrInt16, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewUInt16AttributeData(std::uint16_t value)
 {
-    return AttributeData::MakeScalar(ATTR_UINT16, value);
+    return AttributeData::MakeScalar(kAttrUint16, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewIntNativeAttributeData(std::intptr_t value)
 {
-    return AttributeData::MakeScalar(ATTR_INT_NATIVE, value);
+    return AttributeData::MakeScalar(kAttrIntNative, value);
 }
 
 std::unique_ptr<AttributeData> MakeNewUIntNativeAttributeData(std::uintptr_t value)
 {
-    return AttributeData::MakeScalar(ATTR_UINT_NATIVE, value);
+    return AttributeData::MakeScalar(kAttrUintNative, value);
 }
 } // namespace Orvane::Support

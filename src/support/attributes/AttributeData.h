@@ -11,20 +11,20 @@ namespace Orvane::Support
 {
 enum AttributeType : std::int32_t
 {
-    ATTR_POINTER = 0,
-    ATTR_WSTRING = 2,
-    ATTR_INT32 = 3,
-    ATTR_UINT32 = 4,
-    ATTR_INT16 = 5,
-    ATTR_UINT16 = 6,
-    ATTR_INT_NATIVE = 7,
-    ATTR_UINT_NATIVE = 8,
+    kAttrPointer = 0,
+    kAttrWstring = 2,
+    kAttrInt32 = 3,
+    kAttrUint32 = 4,
+    kAttrInt16 = 5,
+    kAttrUint16 = 6,
+    kAttrIntNative = 7,
+    kAttrUintNative = 8,
 };
 
 class AttributeData
 {
 public:
-    // Tag ATTR_UINT32, value 0.
+    // Tag kAttrUint32, value 0.
     AttributeData() = default;
     AttributeData(const AttributeData&) = delete;
     AttributeData& operator=(const AttributeData&) = delete;
@@ -53,7 +53,7 @@ public:
 private:
     [[noreturn]] void ThrowWrongType(const char* getterName, int line) const;
 
-    AttributeType m_type = ATTR_UINT32;
+    AttributeType m_type = kAttrUint32;
     union
     {
         void* pointer;
@@ -64,7 +64,7 @@ private:
         std::intptr_t intNative;
         std::uintptr_t uintNative;
     } m_value{.uintNative = 0};
-    std::unique_ptr<orvane_wstring> m_string; // the payload of ATTR_WSTRING
+    std::unique_ptr<orvane_wstring> m_string; // the payload of kAttrWstring
 };
 
 std::unique_ptr<AttributeData> MakeNewPointerAttributeData(void* value);

@@ -7,12 +7,12 @@
 namespace Orvane::Support
 {
 Variant::Variant(std::uint16_t value)
-    : m_text(NumberConverter::ConvertUInt16ToWString(value)), m_type(VARIANT_UINT16)
+    : m_text(NumberConverter::ConvertUInt16ToWString(value)), m_type(kVariantUint16)
 {
 }
 
 Variant::Variant(std::int16_t value)
-    : m_text(NumberConverter::ConvertInt16ToWString(value)), m_type(VARIANT_INT16)
+    : m_text(NumberConverter::ConvertInt16ToWString(value)), m_type(kVariantInt16)
 {
 }
 
@@ -27,8 +27,8 @@ bool Variant::GetBoolValue() const
 {
     switch (m_type)
     {
-    case VARIANT_WSTRING:
-    case VARIANT_STRING:
+    case kVariantWstring:
+    case kVariantString:
     {
         if (m_text.IsEmpty())
         {
@@ -55,7 +55,7 @@ bool Variant::GetBoolValue() const
         }
         return true;
     }
-    case VARIANT_NULL:
+    case kVariantNull:
         return false;
     default:
         return !m_text.IsEmpty() && m_text.GetBuffer()[0] != u'0';

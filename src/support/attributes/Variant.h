@@ -11,26 +11,26 @@ namespace Orvane::Support
 {
 enum VariantType : std::int32_t
 {
-    VARIANT_WSTRING = 0, // wide text
-    VARIANT_STRING = 1,  // narrow text, read in the application ANSI encoding
-    VARIANT_UINT16 = 2,
-    VARIANT_UINT32 = 3,
-    VARIANT_UINT64 = 4,
-    VARIANT_INT16 = 5,
-    VARIANT_NULL = 8,
+    kVariantWstring = 0, // wide text
+    kVariantString = 1,  // narrow text, read in the application ANSI encoding
+    kVariantUint16 = 2,
+    kVariantUint32 = 3,
+    kVariantUint64 = 4,
+    kVariantInt16 = 5,
+    kVariantNull = 8,
 };
 
 class Variant
 {
 public:
     Variant() = default;
-    Variant(const orvane_wstring& text) : m_text(text), m_type(VARIANT_WSTRING) {}
-    Variant(orvane_wstring&& text) : m_text(std::move(text)), m_type(VARIANT_WSTRING) {}
-    Variant(const char16_t* text) : m_text(text), m_type(VARIANT_WSTRING) {}
-    Variant(const std::string& text) : m_text(text), m_type(VARIANT_STRING) {}
+    Variant(const orvane_wstring& text) : m_text(text), m_type(kVariantWstring) {}
+    Variant(orvane_wstring&& text) : m_text(std::move(text)), m_type(kVariantWstring) {}
+    Variant(const char16_t* text) : m_text(text), m_type(kVariantWstring) {}
+    Variant(const std::string& text) : m_text(text), m_type(kVariantString) {}
     Variant(std::uint16_t value);
     Variant(std::int16_t value);
-    // Decimal text of an unsigned 32- or 64-bit value (VARIANT_UINT32 or VARIANT_UINT64).
+    // Decimal text of an unsigned 32- or 64-bit value (kVariantUint32 or kVariantUint64).
     static Variant FromUnsigned(std::uint64_t value, VariantType type);
 
     Variant(const Variant&) = default;
@@ -50,6 +50,6 @@ public:
 
 private:
     orvane_wstring m_text;
-    VariantType m_type = VARIANT_NULL;
+    VariantType m_type = kVariantNull;
 };
 } // namespace Orvane::Support

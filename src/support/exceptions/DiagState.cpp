@@ -6,7 +6,7 @@ namespace Orvane::Support
 {
 namespace
 {
-constexpr std::array<std::string_view, DIAG_STATE_COUNT> kSqlStates = {
+constexpr std::array<std::string_view, kDiagStateCount> kSqlStates = {
 #define X(name, sqlState) sqlState,
 #include "support/exceptions/DiagStateTable.inc"
 #undef X
@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, DIAG_STATE_COUNT> kSqlStates = {
 
 std::string_view GetSqlState(DiagState state) noexcept
 {
-    if (state < 0 || state >= DIAG_STATE_COUNT)
+    if (state < 0 || state >= kDiagStateCount)
     {
         return {};
     }

@@ -12,7 +12,7 @@ enum DiagState : std::int32_t
 #define X(name, sqlState) name,
 #include "support/exceptions/DiagStateTable.inc"
 #undef X
-    DIAG_STATE_COUNT
+    kDiagStateCount
 };
 
 // The five-character SQLSTATE of a diagnostic state; empty for DIAG_INVALID or out of range.

@@ -11,13 +11,13 @@ namespace
 {
 using namespace Orvane::SQLEngine;
 
-constexpr std::array<SupportErrorEntry, SI_ERR_COUNT> kSupportErrors = {{
+constexpr std::array<SupportErrorEntry, kSIErrCount> kSupportErrors = {{
 #define X(name, diagState, key) {name, diagState, key},
 #include "support/exceptions/SupportErrorTable.inc"
 #undef X
 }};
 
-constexpr std::array<SEErrorEntry, SE_ERR_COUNT> kSEErrors = {{
+constexpr std::array<SEErrorEntry, kSEErrCount> kSEErrors = {{
 #define X(name, diagState, key) {name, diagState, key},
 #include "support/exceptions/SEErrorTable.inc"
 #undef X

@@ -13,7 +13,7 @@ enum SEErrorType : std::int32_t
 #define X(name, diagState, key) name,
 #include "support/exceptions/SEErrorTable.inc"
 #undef X
-    SE_ERR_COUNT
+    kSEErrCount
 };
 
 // {diagnostic state, row, column, message key} of one SQL-engine error code.

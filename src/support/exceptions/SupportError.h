@@ -13,7 +13,7 @@ enum SupportErrorType : std::int32_t
 #define X(name, diagState, key) name,
 #include "support/exceptions/SupportErrorTable.inc"
 #undef X
-    SI_ERR_COUNT
+    kSIErrCount
 };
 
 // {diagnostic state, row, column, message key} of one Support error code.

@@ -36,7 +36,7 @@ std::int64_t BinaryFile::SetSize(std::int64_t size)
     {
         return -1;
     }
-    if (m_file.Seek(size, SEEK_ORIGIN_BEGIN) < 0 || !m_file.Truncate(size))
+    if (m_file.Seek(size, kSeekOriginBegin) < 0 || !m_file.Truncate(size))
     {
         return -1;
     }
@@ -45,7 +45,7 @@ std::int64_t BinaryFile::SetSize(std::int64_t size)
 
 void BinaryFile::Clear()
 {
-    if (m_file.Seek(0, SEEK_ORIGIN_BEGIN) < 0)
+    if (m_file.Seek(0, kSeekOriginBegin) < 0)
     {
         ORVANE_THROW(ProductException("CannotSetFilePosition"));
     }

@@ -15,17 +15,17 @@ int GetOpenFlags(int openMode, FileKind kind)
     const bool text = kind == FileKind::Text;
     switch (openMode)
     {
-    case OPEN_READ:
+    case kOpenRead:
         return O_RDONLY;
-    case OPEN_WRITE_TRUNCATE:
+    case kOpenWriteTruncate:
         return O_WRONLY | O_CREAT | O_TRUNC;
-    case OPEN_WRITE_APPEND:
+    case kOpenWriteAppend:
         return O_WRONLY | O_CREAT;
-    case OPEN_READ_WRITE:
+    case kOpenReadWrite:
         return O_RDWR;
-    case OPEN_READ_WRITE_CREATE:
+    case kOpenReadWriteCreate:
         return text ? (O_RDWR | O_CREAT | O_TRUNC) : (O_RDWR | O_CREAT);
-    case OPEN_READ_WRITE_ALWAYS:
+    case kOpenReadWriteAlways:
         return text ? (O_RDWR | O_CREAT) : (O_RDONLY | O_CREAT);
     default:
         ORVANE_THROW(ProductException("UnrecognizedOpenMode"));

@@ -11,22 +11,22 @@ namespace Orvane::Support
 // Open modes of TextFile and BinaryFile.
 enum FileOpenMode : int
 {
-    OPEN_READ = 1,              // read an existing file
-    OPEN_WRITE_TRUNCATE = 2,    // write, created or emptied
-    OPEN_WRITE_APPEND = 3,      // write, created when missing (a text file moves to its end)
-    OPEN_READ_WRITE = 4,        // read and write an existing file
-    OPEN_READ_WRITE_CREATE = 5, // read and write; a text file is emptied, a binary file kept
-    OPEN_READ_WRITE_ALWAYS = 6, // read and write, created when missing (binary: read only)
+    kOpenRead = 1,            // read an existing file
+    kOpenWriteTruncate = 2,   // write, created or emptied
+    kOpenWriteAppend = 3,     // write, created when missing (a text file moves to its end)
+    kOpenReadWrite = 4,       // read and write an existing file
+    kOpenReadWriteCreate = 5, // read and write; a text file is emptied, a binary file kept
+    kOpenReadWriteAlways = 6, // read and write, created when missing (binary: read only)
 };
 
 // Seek origins: 2 back from the current position, 3 from the start, 4 from the end, any other
 // value forward from the current position.
 enum FileSeekOrigin : unsigned
 {
-    SEEK_ORIGIN_FORWARD = 1,
-    SEEK_ORIGIN_BACKWARD = 2,
-    SEEK_ORIGIN_BEGIN = 3,
-    SEEK_ORIGIN_END = 4,
+    kSeekOriginForward = 1,
+    kSeekOriginBackward = 2,
+    kSeekOriginBegin = 3,
+    kSeekOriginEnd = 4,
 };
 
 class IFile

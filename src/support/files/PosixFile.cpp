@@ -75,17 +75,17 @@ std::int64_t PosixFile::Seek(std::int64_t offset, unsigned origin) noexcept
     int whence = SEEK_CUR;
     switch (origin)
     {
-    case SEEK_ORIGIN_BACKWARD:
+    case kSeekOriginBackward:
         if (offset == std::numeric_limits<std::int64_t>::min())
         {
             return -1;
         }
         offset = -offset;
         break;
-    case SEEK_ORIGIN_BEGIN:
+    case kSeekOriginBegin:
         whence = SEEK_SET;
         break;
-    case SEEK_ORIGIN_END:
+    case kSeekOriginEnd:
         whence = SEEK_END;
         break;
     default:

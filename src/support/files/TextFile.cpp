@@ -18,7 +18,7 @@ TextFile::TextFile(const orvane_wstring& fileName, int openMode) : m_fileName(fi
         ORVANE_THROW(ProductException("InvalidFileName"));
     }
     const int flags = GetOpenFlags(openMode, FileKind::Text);
-    if (openMode != OPEN_READ)
+    if (openMode != kOpenRead)
     {
         FileSystemUtils::CreateFileDirectory(m_fileName);
     }
@@ -27,7 +27,7 @@ TextFile::TextFile(const orvane_wstring& fileName, int openMode) : m_fileName(fi
     {
         ThrowCannotOpenFile(path.c_str());
     }
-    if (openMode == OPEN_WRITE_APPEND && m_file.Seek(0, SEEK_ORIGIN_END) < 0)
+    if (openMode == kOpenWriteAppend && m_file.Seek(0, kSeekOriginEnd) < 0)
     {
         const orvane_wstring error = GetLastErrorMessage();
         ORVANE_TRACE_ERROR("lseek() failed for file '%s': %s", path.c_str(), error.GetAsUTF8().c_str());
@@ -55,7 +55,7 @@ void TextFile::DropReadAhead()
 {
     if (m_readAheadStart != m_readAheadEnd)
     {
-        m_file.Seek(static_cast<std::int64_t>(m_readAheadEnd - m_readAheadStart), SEEK_ORIGIN_BACKWARD);
+        m_file.Seek(static_cast<std::int64_t>(m_readAheadEnd - m_readAheadStart), kSeekOriginBackward);
     }
     m_readAheadStart = m_readAheadEnd = 0;
 }
@@ -127,7 +127,7 @@ std::uint64_t TextFile::Write(const void* buffer, std::uint64_t byteCount)
 void TextFile::Clear()
 {
     m_readAheadStart = m_readAheadEnd = 0;
-    if (m_file.Seek(0, SEEK_ORIGIN_BEGIN) < 0)
+    if (m_file.Seek(0, kSeekOriginBegin) < 0)
     {
         ORVANE_THROW(ProductException("CannotSetFilePosition"));
     }

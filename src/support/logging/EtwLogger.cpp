@@ -15,11 +15,11 @@ namespace Orvane::Support
 {
 namespace
 {
-constexpr std::uint64_t KEYWORD_BIT_63 = 0x8000000000000000ull;
-constexpr EventDescriptor INFO_EVENT{0, 0, 16, 4, 0, 0, KEYWORD_BIT_63};
-constexpr EventDescriptor ERROR_EVENT{1, 0, 16, 2, 0, 0, KEYWORD_BIT_63};
-constexpr EventDescriptor FATAL_EVENT{2, 0, 16, 1, 0, 0, KEYWORD_BIT_63};
-constexpr EventDescriptor WARNING_EVENT{3, 0, 16, 3, 0, 0, KEYWORD_BIT_63};
+constexpr std::uint64_t kKeywordBit63 = 0x8000000000000000ull;
+constexpr EventDescriptor kInfoEvent{0, 0, 16, 4, 0, 0, kKeywordBit63};
+constexpr EventDescriptor kErrorEvent{1, 0, 16, 2, 0, 0, kKeywordBit63};
+constexpr EventDescriptor kFatalEvent{2, 0, 16, 1, 0, 0, kKeywordBit63};
+constexpr EventDescriptor kWarningEvent{3, 0, 16, 3, 0, 0, kKeywordBit63};
 
 // The living loggers share one registration with the sink.
 struct Registration
@@ -92,27 +92,27 @@ void EtwLogger::SetActivityId(const std::string& activityId)
 
 const EventDescriptor& EtwLogger::GetDebugEventDescriptor() const
 {
-    return INFO_EVENT;
+    return kInfoEvent;
 }
 const EventDescriptor& EtwLogger::GetErrorEventDescriptor() const
 {
-    return ERROR_EVENT;
+    return kErrorEvent;
 }
 const EventDescriptor& EtwLogger::GetFatalEventDescriptor() const
 {
-    return FATAL_EVENT;
+    return kFatalEvent;
 }
 const EventDescriptor& EtwLogger::GetInfoEventDescriptor() const
 {
-    return INFO_EVENT;
+    return kInfoEvent;
 }
 const EventDescriptor& EtwLogger::GetTraceEventDescriptor() const
 {
-    return INFO_EVENT;
+    return kInfoEvent;
 }
 const EventDescriptor& EtwLogger::GetWarningEventDescriptor() const
 {
-    return WARNING_EVENT;
+    return kWarningEvent;
 }
 
 void EtwLogger::LogMessage(LogLevel level, const char* ns, const char* cls, const char* fn, const char* format,
@@ -121,15 +121,15 @@ void EtwLogger::LogMessage(LogLevel level, const char* ns, const char* cls, cons
     const EventDescriptor& descriptor = [&]() -> const EventDescriptor& {
         switch (level)
         {
-        case LOG_LEVEL_FATAL:
+        case kLogLevelFatal:
             return GetFatalEventDescriptor();
-        case LOG_LEVEL_ERROR:
+        case kLogLevelError:
             return GetErrorEventDescriptor();
-        case LOG_LEVEL_WARNING:
+        case kLogLevelWarning:
             return GetWarningEventDescriptor();
-        case LOG_LEVEL_INFO:
+        case kLogLevelInfo:
             return GetInfoEventDescriptor();
-        case LOG_LEVEL_DEBUG:
+        case kLogLevelDebug:
             return GetDebugEventDescriptor();
         default:
             return GetTraceEventDescriptor();

@@ -35,7 +35,7 @@ std::vector<orvane_wstring> RotationNames(const orvane_wstring& path, std::uint3
 } // namespace
 
 FileHandler::FileHandler(const orvane_wstring& path, std::uint32_t maximumSize, std::uint32_t count)
-    : m_maximumSize(maximumSize), m_count(count > MAXIMUM_LOG_FILE_COUNT ? MAXIMUM_LOG_FILE_COUNT : count),
+    : m_maximumSize(maximumSize), m_count(count > kMaximumLogFileCount ? kMaximumLogFileCount : count),
       m_path(path)
 {
     if (count == 0)
@@ -54,7 +54,7 @@ bool FileHandler::IsUsable()
     {
         try
         {
-            m_file = std::make_unique<TextFile>(m_names[0], OPEN_WRITE_APPEND);
+            m_file = std::make_unique<TextFile>(m_names[0], kOpenWriteAppend);
             m_opened = true;
         }
         catch (const ErrorException&)
@@ -70,7 +70,7 @@ void FileHandler::Write(const char* format, va_list args)
     CriticalSectionLock lock(m_lock);
     if (!m_opened)
     {
-        m_file = std::make_unique<TextFile>(m_names[0], OPEN_WRITE_APPEND);
+        m_file = std::make_unique<TextFile>(m_names[0], kOpenWriteAppend);
         m_opened = true;
     }
     if (m_file == nullptr || !m_file->IsOpen())
@@ -100,7 +100,7 @@ void FileHandler::Rotate()
     }
     try
     {
-        m_file = std::make_unique<TextFile>(m_names[0], OPEN_WRITE_TRUNCATE);
+        m_file = std::make_unique<TextFile>(m_names[0], kOpenWriteTruncate);
     }
     catch (const ErrorException&)
     {

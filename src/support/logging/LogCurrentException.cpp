@@ -8,7 +8,7 @@ namespace Orvane::Support
 {
 void LogCurrentException(ILogger* logger, const char* ns, const char* cls, const char* fn)
 {
-    if (logger == nullptr || logger->GetLogLevel() < LOG_LEVEL_ERROR)
+    if (logger == nullptr || logger->GetLogLevel() < kLogLevelError)
     {
         return;
     }

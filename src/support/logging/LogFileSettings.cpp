@@ -7,11 +7,11 @@ namespace Orvane::Support
 {
 namespace
 {
-constexpr std::string_view WHITE_SPACE = "\t\n\v\f\r ";
+constexpr std::string_view kWhiteSpace = "\t\n\v\f\r ";
 
 std::string_view DropTrailingSpace(std::string_view text)
 {
-    const std::size_t last = text.find_last_not_of(WHITE_SPACE);
+    const std::size_t last = text.find_last_not_of(kWhiteSpace);
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
@@ -40,16 +40,16 @@ std::uint32_t ParseLogFileCount(std::string_view text)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || count == 0)
     {
-        return DEFAULT_LOG_FILE_COUNT;
+        return kDefaultLogFileCount;
     }
-    return count > MAXIMUM_LOG_FILE_COUNT ? MAXIMUM_LOG_FILE_COUNT : count;
+    return count > kMaximumLogFileCount ? kMaximumLogFileCount : count;
 }
 
 std::uint32_t ParseLogFileSize(std::string_view text)
 {
     if (text.empty())
     {
-        return DEFAULT_LOG_FILE_SIZE;
+        return kDefaultLogFileSize;
     }
     text = DropTrailingSpace(text);
     if (!text.empty() && (text.back() == 'b' || text.back() == 'B'))
@@ -65,13 +65,13 @@ std::uint32_t ParseLogFileSize(std::string_view text)
     text = DropTrailingSpace(text);
     if (text.empty())
     {
-        return DEFAULT_LOG_FILE_SIZE;
+        return kDefaultLogFileSize;
     }
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !(value >= 0.0))
     {
-        return DEFAULT_LOG_FILE_SIZE;
+        return kDefaultLogFileSize;
     }
     constexpr double maximum = 4294967295.0;
     if (value > maximum / multiplier)

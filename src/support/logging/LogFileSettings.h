@@ -6,10 +6,10 @@
 
 namespace Orvane::Support
 {
-inline constexpr std::uint32_t DEFAULT_LOG_FILE_COUNT = 50;
+inline constexpr std::uint32_t kDefaultLogFileCount = 50;
 // Each rotation renames every file, so a huge count costs on every rotation: it is capped.
-inline constexpr std::uint32_t MAXIMUM_LOG_FILE_COUNT = 1000;
-inline constexpr std::uint32_t DEFAULT_LOG_FILE_SIZE = 20u * 1024u * 1024u;
+inline constexpr std::uint32_t kMaximumLogFileCount = 1000;
+inline constexpr std::uint32_t kDefaultLogFileSize = 20u * 1024u * 1024u;
 
 // Empty, 0 or unreadable: 50; above the maximum: the maximum.
 std::uint32_t ParseLogFileCount(std::string_view text);

@@ -14,13 +14,13 @@ struct LevelName
     LogLevel level;
 };
 
-constexpr LevelName LEVEL_NAMES[] = {
-    {"Off", "0", LOG_LEVEL_OFF},         {"Fatal", "1", LOG_LEVEL_FATAL}, {"Error", "2", LOG_LEVEL_ERROR},
-    {"Warning", "3", LOG_LEVEL_WARNING}, {"Info", "4", LOG_LEVEL_INFO},   {"Debug", "5", LOG_LEVEL_DEBUG},
-    {"Trace", "6", LOG_LEVEL_TRACE},
+constexpr LevelName kLevelNames[] = {
+    {"Off", "0", kLogLevelOff},         {"Fatal", "1", kLogLevelFatal}, {"Error", "2", kLogLevelError},
+    {"Warning", "3", kLogLevelWarning}, {"Info", "4", kLogLevelInfo},   {"Debug", "5", kLogLevelDebug},
+    {"Trace", "6", kLogLevelTrace},
 };
 
-constexpr const char* LEVEL_TEXTS[] = {"OFF  ", "FATAL", "ERROR", "WARN ", "INFO ", "DEBUG", "TRACE"};
+constexpr const char* kLevelTexts[] = {"OFF  ", "FATAL", "ERROR", "WARN ", "INFO ", "DEBUG", "TRACE"};
 
 bool EqualsIgnoreCase(std::string_view text, const char* word)
 {
@@ -36,7 +36,7 @@ LogLevel LogLevelFromString(std::string_view text)
     {
         rest = text.substr(4);
     }
-    for (const LevelName& entry : LEVEL_NAMES)
+    for (const LevelName& entry : kLevelNames)
     {
         if (EqualsIgnoreCase(rest, entry.name) || rest == entry.digit)
         {
@@ -45,27 +45,27 @@ LogLevel LogLevelFromString(std::string_view text)
     }
     if (text.empty())
     {
-        return LOG_LEVEL_OFF;
+        return kLogLevelOff;
     }
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
     {
-        return LOG_LEVEL_OFF;
+        return kLogLevelOff;
     }
     if (value < 0)
     {
-        return LOG_LEVEL_OFF;
+        return kLogLevelOff;
     }
-    return value > LOG_LEVEL_TRACE ? LOG_LEVEL_TRACE : static_cast<LogLevel>(value);
+    return value > kLogLevelTrace ? kLogLevelTrace : static_cast<LogLevel>(value);
 }
 
 const char* LogLevelText(std::int32_t level)
 {
-    if (level < LOG_LEVEL_OFF || level > LOG_LEVEL_TRACE)
+    if (level < kLogLevelOff || level > kLogLevelTrace)
     {
         return "UNKWN";
     }
-    return LEVEL_TEXTS[level];
+    return kLevelTexts[level];
 }
 } // namespace Orvane::Support

@@ -8,17 +8,17 @@ namespace Orvane::Support
 {
 enum LogLevel : std::int32_t
 {
-    LOG_LEVEL_OFF = 0,
-    LOG_LEVEL_FATAL = 1,
-    LOG_LEVEL_ERROR = 2,
-    LOG_LEVEL_WARNING = 3,
-    LOG_LEVEL_INFO = 4,
-    LOG_LEVEL_DEBUG = 5,
-    LOG_LEVEL_TRACE = 6,
+    kLogLevelOff = 0,
+    kLogLevelFatal = 1,
+    kLogLevelError = 2,
+    kLogLevelWarning = 3,
+    kLogLevelInfo = 4,
+    kLogLevelDebug = 5,
+    kLogLevelTrace = 6,
 };
 
 // "Off".."Trace" or "0".."6" (case-insensitive, an optional "LOG_" prefix); else the text as a
-// number clamped to 0..6; anything unreadable is LOG_LEVEL_OFF.
+// number clamped to 0..6; anything unreadable is kLogLevelOff.
 LogLevel LogLevelFromString(std::string_view text);
 
 // The five-character level text of a log line ("WARN ", "UNKWN" outside 0..6).

@@ -57,12 +57,12 @@ void LoggerBase::Log(LogLevel level, const char* ns, const char* cls, const char
         va_end(args);                                                                                        \
     }
 
-ORVANE_LOGGER_BASE_OPERATION(LogFatal, LOG_LEVEL_FATAL)
-ORVANE_LOGGER_BASE_OPERATION(LogError, LOG_LEVEL_ERROR)
-ORVANE_LOGGER_BASE_OPERATION(LogWarning, LOG_LEVEL_WARNING)
-ORVANE_LOGGER_BASE_OPERATION(LogInfo, LOG_LEVEL_INFO)
-ORVANE_LOGGER_BASE_OPERATION(LogDebug, LOG_LEVEL_DEBUG)
-ORVANE_LOGGER_BASE_OPERATION(LogTrace, LOG_LEVEL_TRACE)
+ORVANE_LOGGER_BASE_OPERATION(LogFatal, kLogLevelFatal)
+ORVANE_LOGGER_BASE_OPERATION(LogError, kLogLevelError)
+ORVANE_LOGGER_BASE_OPERATION(LogWarning, kLogLevelWarning)
+ORVANE_LOGGER_BASE_OPERATION(LogInfo, kLogLevelInfo)
+ORVANE_LOGGER_BASE_OPERATION(LogDebug, kLogLevelDebug)
+ORVANE_LOGGER_BASE_OPERATION(LogTrace, kLogLevelTrace)
 #undef ORVANE_LOGGER_BASE_OPERATION
 
 void LoggerBase::LogFunctionEntrance(const char* ns, const char* cls, const char* fn)
@@ -72,7 +72,7 @@ void LoggerBase::LogFunctionEntrance(const char* ns, const char* cls, const char
 
 void LoggerBase::LogError(const char* ns, const char* cls, const char* fn, ErrorException& exception)
 {
-    if (Passes(LOG_LEVEL_ERROR, ns))
+    if (Passes(kLogLevelError, ns))
     {
         const std::string text = LogTextOfException(exception, m_locale);
         LogError(ns, cls, fn, "%s", text.c_str());

@@ -57,7 +57,7 @@ std::size_t WriteText(char* buffer, std::string_view text)
 // form is "%.*g" in the C locale, whatever locale the host set; only the exponent is widened.
 std::size_t FormatGeneral(char* buffer, int precision, double value)
 {
-    char* end = std::to_chars(buffer, buffer + FloatingPointConverter::BUFFER_SIZE - 1, value,
+    char* end = std::to_chars(buffer, buffer + FloatingPointConverter::kBufferSize - 1, value,
                               std::chars_format::general, precision)
                     .ptr;
     char* e = static_cast<char*>(std::memchr(buffer, 'e', static_cast<std::size_t>(end - buffer)));
@@ -185,18 +185,18 @@ std::size_t FloatingPointConverter::DoubleToString(char* buffer, std::uint16_t p
     // Callers write their own texts for these; they never reach an integer conversion here.
     if (std::isnan(value))
     {
-        return WriteText(buffer, NumberConverter::NAN_TEXT);
+        return WriteText(buffer, NumberConverter::kNanText);
     }
     if (std::isinf(value))
     {
-        return WriteText(buffer, value > 0 ? NumberConverter::INFINITY_TEXT
-                                           : NumberConverter::NEGATIVE_INFINITY_TEXT);
+        return WriteText(buffer,
+                         value > 0 ? NumberConverter::kInfinityText : NumberConverter::kNegativeInfinityText);
     }
     if (value == 0.0)
     {
         return WriteText(buffer, "0");
     }
-    const int p = precision > MAX_PRECISION ? MAX_PRECISION : precision;
+    const int p = precision > kMaxPrecision ? kMaxPrecision : precision;
     const bool negative = value < 0;
     const double magnitude = negative ? -value : value;
     if (!(magnitude >= kFastPathMinimum[p] && magnitude <= kFastPathMaximum))

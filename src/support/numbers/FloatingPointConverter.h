@@ -12,8 +12,8 @@ class FloatingPointConverter
 {
 public:
     // Bytes DoubleToString needs, the NUL included.
-    static constexpr std::size_t BUFFER_SIZE = 25;
-    static constexpr std::uint16_t MAX_PRECISION = 15;
+    static constexpr std::size_t kBufferSize = 25;
+    static constexpr std::uint16_t kMaxPrecision = 15;
 
     // The nearest double to the number at the start of the text (after white space). 'end', when
     // given, receives the position after the number, or the text itself when there is none.

@@ -30,8 +30,8 @@ template <typename Char, typename UInt> Char* WriteUnsignedText(UInt value, Char
     while (value > 9)
     {
         const auto pair = static_cast<std::size_t>(value % 100) * 2;
-        *--end = static_cast<Char>(NumberConverter::DIGIT_PAIRS[pair + 1]);
-        *--end = static_cast<Char>(NumberConverter::DIGIT_PAIRS[pair]);
+        *--end = static_cast<Char>(NumberConverter::kDigitPairs[pair + 1]);
+        *--end = static_cast<Char>(NumberConverter::kDigitPairs[pair]);
         value /= 100;
     }
     if (value != 0)
@@ -147,7 +147,7 @@ bool EqualsPrefixIgnoringCase(const char* text, std::size_t length, std::string_
 }
 } // namespace
 
-const std::uint8_t NumberConverter::DIGIT_TABLE[256] = {
+const std::uint8_t NumberConverter::kDigitTable[256] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0,
 };
@@ -339,7 +339,7 @@ orvane_wstring NumberConverter::ConvertUIntNativeToWString(std::uintptr_t value)
 
 std::string NumberConverter::ConvertDoubleToString(double value)
 {
-    char buffer[DOUBLE_BUFFER_SIZE];
+    char buffer[kDoubleBufferSize];
     const std::size_t length = ConvertDoubleToCharBuffer(buffer, value);
     return std::string(buffer, length);
 }
@@ -422,15 +422,15 @@ std::uint32_t NumberConverter::ConvertWStringToUInt32(const orvane_wstring& text
 double NumberConverter::ConvertStringToDouble(const char* text, bool trailingCheck)
 {
     const std::size_t n = std::char_traits<char>::length(text);
-    if (n > 2 && EqualsPrefixIgnoringCase(text, n, INFINITY_TEXT))
+    if (n > 2 && EqualsPrefixIgnoringCase(text, n, kInfinityText))
     {
         return std::numeric_limits<double>::infinity();
     }
-    if (n > 3 && EqualsPrefixIgnoringCase(text, n, NEGATIVE_INFINITY_TEXT))
+    if (n > 3 && EqualsPrefixIgnoringCase(text, n, kNegativeInfinityText))
     {
         return -std::numeric_limits<double>::infinity();
     }
-    if (n == 3 && EqualsPrefixIgnoringCase(text, n, NAN_TEXT))
+    if (n == 3 && EqualsPrefixIgnoringCase(text, n, kNanText))
     {
         return std::numeric_limits<double>::quiet_NaN();
     }

@@ -15,7 +15,7 @@ class NumberConverter
 {
 public:
     // The two-digit pairs of 0 to 99; the pair of v is at offset 2v.
-    static constexpr char DIGIT_PAIRS[201] = "00010203040506070809"
+    static constexpr char kDigitPairs[201] = "00010203040506070809"
                                              "10111213141516171819"
                                              "20212223242526272829"
                                              "30313233343536373839"
@@ -26,13 +26,13 @@ public:
                                              "80818283848586878889"
                                              "90919293949596979899";
     // The texts of the special double values, shared with the approximate-numeric kernels.
-    static constexpr std::string_view INFINITY_TEXT = "INFINITY";
-    static constexpr std::string_view NEGATIVE_INFINITY_TEXT = "-INFINITY";
-    static constexpr std::string_view NAN_TEXT = "NaN";
+    static constexpr std::string_view kInfinityText = "INFINITY";
+    static constexpr std::string_view kNegativeInfinityText = "-INFINITY";
+    static constexpr std::string_view kNanText = "NaN";
     // Bytes ConvertDoubleToCharBuffer needs.
-    static constexpr std::size_t DOUBLE_BUFFER_SIZE = 25;
+    static constexpr std::size_t kDoubleBufferSize = 25;
 
-    static bool IsDigit(char c) { return DIGIT_TABLE[static_cast<unsigned char>(c)] != 0; }
+    static bool IsDigit(char c) { return kDigitTable[static_cast<unsigned char>(c)] != 0; }
 
     // Decimal digits of the magnitude; zero has one.
     static std::int32_t GetUInt32DigitCount(std::uint32_t value);
@@ -68,7 +68,7 @@ public:
     static std::string ConvertDoubleToString(double value);
 
     // "NaN", "INFINITY", "-INFINITY", or the value with 15 significant digits, into a buffer
-    // of DOUBLE_BUFFER_SIZE bytes; returns the text length.
+    // of kDoubleBufferSize bytes; returns the text length.
     static std::size_t ConvertDoubleToCharBuffer(char* buffer, double value);
 
     // Bounded writers: the text ends with a NUL at the buffer's last byte; a value that does
@@ -91,7 +91,7 @@ public:
     static double ConvertStringToDouble(const std::string& text, bool trailingCheck);
 
 private:
-    static const std::uint8_t DIGIT_TABLE[256];
+    static const std::uint8_t kDigitTable[256];
 };
 
 // Writes "-2147483648" so that it ends just before the NUL at nulIndex; returns its start.

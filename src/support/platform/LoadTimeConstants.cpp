@@ -24,9 +24,9 @@ struct SupportTexts
     orvane_wstring noWord{"no"};
     orvane_wstring invalidArgumentKey{"InvalidArgument"};
     orvane_wstring invalidOperationKey{"InvalidOperation"};
-    orvane_wstring positiveInfinity{FromBytes(NumberConverter::INFINITY_TEXT)};
-    orvane_wstring negativeInfinity{FromBytes(NumberConverter::NEGATIVE_INFINITY_TEXT)};
-    orvane_wstring notANumber{FromBytes(NumberConverter::NAN_TEXT)};
+    orvane_wstring positiveInfinity{FromBytes(NumberConverter::kInfinityText)};
+    orvane_wstring negativeInfinity{FromBytes(NumberConverter::kNegativeInfinityText)};
+    orvane_wstring notANumber{FromBytes(NumberConverter::kNanText)};
     orvane_wstring empty{std::string()};
     orvane_wstring quote{"'"};
     orvane_wstring hexPrefix{"0x"};

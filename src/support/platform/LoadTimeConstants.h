@@ -30,8 +30,8 @@ public:
     static const orvane_wstring& HexPrefixText(); // "0x"
 
     // The quiet NaNs text-to-number conversions return; constants, so no load order applies.
-    static constexpr float FLOAT_QUIET_NAN = std::bit_cast<float>(std::uint32_t{0x7FC00000});
-    static constexpr double DOUBLE_QUIET_NAN = std::bit_cast<double>(std::uint64_t{0x7FF8000000000000});
+    static constexpr float kFloatQuietNan = std::bit_cast<float>(std::uint32_t{0x7FC00000});
+    static constexpr double kDoubleQuietNan = std::bit_cast<double>(std::uint64_t{0x7FF8000000000000});
 
     // Builds every Support global that is built at load, in its order: the texts above, then
     // the encoding-name map. Later calls find them built.

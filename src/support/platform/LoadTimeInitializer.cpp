@@ -18,12 +18,12 @@ LoadTimeInitializer::LoadTimeInitializer(std::initializer_list<LoadTimeHook> hoo
     {
         for (const LoadTimeHook& hook : ordered)
         {
-            if (!supportBuilt && hook.stage >= LoadStage::SUPPORT)
+            if (!supportBuilt && hook.stage >= LoadStage::kSupport)
             {
                 LoadTimeConstants::Build();
                 supportBuilt = true;
             }
-            if (!m_platformStarted && hook.stage == LoadStage::ODBC)
+            if (!m_platformStarted && hook.stage == LoadStage::kODBC)
             {
                 Platform::InitializePlatform();
                 m_platformStarted = true;
@@ -61,7 +61,7 @@ void LoadTimeInitializer::Unwind() noexcept
 {
     for (auto hook = m_built.rbegin(); hook != m_built.rend(); ++hook)
     {
-        if (m_platformStarted && hook->stage < LoadStage::ODBC)
+        if (m_platformStarted && hook->stage < LoadStage::kODBC)
         {
             Platform::UninitializePlatform();
             m_platformStarted = false;

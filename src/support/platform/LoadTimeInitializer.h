@@ -13,13 +13,13 @@ namespace Orvane::Support
 // The layers in the order their globals are built; unload runs in the reverse order.
 enum class LoadStage : std::uint8_t
 {
-    DRIVER,          // the concrete driver's tables and header constants
-    DRIVER_SUPPORT,  // shared driver helpers
-    DSI,             // log-file prefix, event-tracing registration and start-up locks, collation id
-    SQL_ENGINE,      // parse-tree and generator constants
-    SUPPORT,         // the Support constants (built in, before the stage's hooks)
-    LATE_SQL_ENGINE, // SQL-engine units that use the Support constants
-    ODBC,            // the platform object (started in, before the stage's hooks), then ODBC tables
+    kDriver,        // the concrete driver's tables and header constants
+    kDriverSupport, // shared driver helpers
+    kDSI,           // log-file prefix, event-tracing registration and start-up locks, collation id
+    kSqlEngine,     // parse-tree and generator constants
+    kSupport,       // the Support constants (built in, before the stage's hooks)
+    kLateSqlEngine, // SQL-engine units that use the Support constants
+    kODBC,          // the platform object (started in, before the stage's hooks), then ODBC tables
 };
 
 struct LoadTimeHook

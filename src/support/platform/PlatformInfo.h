@@ -8,14 +8,14 @@ namespace Orvane::Support
 class PlatformInfo
 {
 public:
-    static constexpr const char* DEFAULT_DRIVER_MANAGER_NAME = "unixODBC";
-    static constexpr const char* DEFAULT_DRIVER_MANAGER_VERSION = "Unknown";
+    static constexpr const char* kDefaultDriverManagerName = "unixODBC";
+    static constexpr const char* kDefaultDriverManagerVersion = "Unknown";
 
     const std::string& GetDriverManagerName() const { return m_driverManagerName; }
     const std::string& GetDriverManagerVersion() const { return m_driverManagerVersion; }
 
 private:
-    std::string m_driverManagerName = DEFAULT_DRIVER_MANAGER_NAME;
-    std::string m_driverManagerVersion = DEFAULT_DRIVER_MANAGER_VERSION;
+    std::string m_driverManagerName = kDefaultDriverManagerName;
+    std::string m_driverManagerVersion = kDefaultDriverManagerVersion;
 };
 } // namespace Orvane::Support

@@ -13,16 +13,16 @@ namespace Orvane::Support
 {
 namespace
 {
-constexpr std::string_view WHITE_SPACE = " \t\n\v\f\r";
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
 std::string_view Strip(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(WHITE_SPACE);
+    const std::size_t first = text.find_first_not_of(kWhiteSpace);
     if (first == std::string_view::npos)
     {
         return {};
     }
-    const std::size_t last = text.find_last_not_of(WHITE_SPACE);
+    const std::size_t last = text.find_last_not_of(kWhiteSpace);
     return text.substr(first, last - first + 1);
 }
 
@@ -75,7 +75,7 @@ bool IniFileConfigurationReader::LoadSection(ConfigurationMap& map, const orvane
     std::optional<TextFile> file;
     try
     {
-        file.emplace(path, OPEN_READ);
+        file.emplace(path, kOpenRead);
     }
     catch (const ProductException&)
     {

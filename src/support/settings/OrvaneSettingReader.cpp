@@ -243,19 +243,19 @@ EncodingType OrvaneSettingReader::GetDriverManagerEncoding()
     if (value.empty())
     {
         Platform::WriteDebugLine("DriverManagerEncoding setting not loaded, using default: UTF-16_LE.");
-        return ENC_UTF16_LE;
+        return kEncUtf16Le;
     }
     if (value == "UTF-8")
     {
-        return ENC_UTF8;
+        return kEncUtf8;
     }
     if (value == "UTF-16")
     {
-        return ENC_UTF16_LE;
+        return kEncUtf16Le;
     }
     if (value == "UTF-32")
     {
-        return ENC_UTF32_LE;
+        return kEncUtf32Le;
     }
     ThrowIllegalEncoding("DriverManagerEncoding setting is not a legal encoding.");
 }
@@ -268,17 +268,17 @@ EncodingType OrvaneSettingReader::GetAppCharEncoding()
         environment != nullptr ? std::string(environment) : SettingOrUnset("ANSIENCODING");
     if (value.empty())
     {
-        return ENC_INVALID;
+        return kEncInvalid;
     }
     if (value == "UTF-16")
     {
-        return ENC_UTF16_LE;
+        return kEncUtf16Le;
     }
     if (value == "UTF-32")
     {
-        return ENC_UTF32_LE;
+        return kEncUtf32Le;
     }
-    EncodingType encoding = ENC_INVALID;
+    EncodingType encoding = kEncInvalid;
     try
     {
         encoding = ICUUtils::GetEncodingEnum(value);

@@ -41,7 +41,7 @@ public:
     // "UTF-8", "UTF-16" (also when unset) or "UTF-32" exactly; anything else throws
     // StartupInitException. A setting that cannot be read counts as unset.
     static EncodingType GetDriverManagerEncoding();
-    // ORVANE_APP_ANSI_ENCODING when set (even empty), else ANSIENCODING: ENC_INVALID when empty
+    // ORVANE_APP_ANSI_ENCODING when set (even empty), else ANSIENCODING: kEncInvalid when empty
     // (the process's own narrow encoding is derived later), else the named encoding; a name that
     // is no encoding throws StartupInitException.
     static EncodingType GetAppCharEncoding();

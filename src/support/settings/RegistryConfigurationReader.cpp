@@ -21,8 +21,8 @@ bool IsSkippedName(const orvane_wstring& name)
 Variant TypedValue(const Variant& raw)
 {
     const std::string text = raw.GetStringValue();
-    for (const auto& [prefix, type] : {std::pair{std::string_view("dword:"), VARIANT_UINT32},
-                                       std::pair{std::string_view("qword:"), VARIANT_UINT64}})
+    for (const auto& [prefix, type] : {std::pair{std::string_view("dword:"), kVariantUint32},
+                                       std::pair{std::string_view("qword:"), kVariantUint64}})
     {
         if (text.starts_with(prefix))
         {
@@ -30,7 +30,7 @@ Variant TypedValue(const Variant& raw)
             const char* begin = text.data() + prefix.size();
             const char* end = text.data() + text.size();
             const auto [stop, error] = std::from_chars(begin, end, value);
-            const bool fits = type == VARIANT_UINT64 || value <= 0xFFFFFFFFu;
+            const bool fits = type == kVariantUint64 || value <= 0xFFFFFFFFu;
             if (error == std::errc() && stop == end && fits)
             {
                 return Variant::FromUnsigned(value, type);

@@ -7,7 +7,7 @@ namespace Orvane::Support
 namespace
 {
 // Indexed by EncodingType; every name opens a converter in ICU 72.
-constexpr std::array<const char*, ENCODING_COUNT> kCanonicalNames = {
+constexpr std::array<const char*, kEncodingCount> kCanonicalNames = {
     "UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE", "latin1", "cp1252", "US-ASCII",
     "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7", "ISO-8859-8",
     "ISO-8859-9", "ISO-8859-10", "ISO_2022,locale=ja,version=1", "SJIS", "EUC-JP", "ISO_646.irv:1991",

@@ -6,30 +6,30 @@
 
 namespace Orvane::Support
 {
-// Values 0 to 118 name encodings; ENC_INVALID stands where a setting gives no value. Only the
+// Values 0 to 118 name encodings; kEncInvalid stands where a setting gives no value. Only the
 // values that code refers to by name have enumerators; every other number in range is valid too.
 enum EncodingType : std::int32_t
 {
-    ENC_INVALID = -1,
-    ENC_UTF8 = 0,
-    ENC_UTF16_LE = 1,
-    ENC_UTF16_BE = 2,
-    ENC_UTF32_LE = 3,
-    ENC_UTF32_BE = 4,
-    ENC_ISO_8859_1 = 5,
-    ENC_CP1252 = 6,
-    ENC_US_ASCII = 7,
-    ENC_ISO_646_IRV = 20,
-    ENC_IBM037 = 41,
-    ENC_IBM_5348 = 96, // ICU's own name for Windows-1252; treated as ENC_CP1252 by the kernels
-    ENC_IBM868 = 118,
+    kEncInvalid = -1,
+    kEncUtf8 = 0,
+    kEncUtf16Le = 1,
+    kEncUtf16Be = 2,
+    kEncUtf32Le = 3,
+    kEncUtf32Be = 4,
+    kEncIso8859_1 = 5,
+    kEncCp1252 = 6,
+    kEncUsAscii = 7,
+    kEncIso646Irv = 20,
+    kEncIbm037 = 41,
+    kEncIbm5348 = 96, // ICU's own name for Windows-1252; treated as kEncCp1252 by the kernels
+    kEncIbm868 = 118,
 };
 
-inline constexpr std::int32_t ENCODING_COUNT = 119;
+inline constexpr std::int32_t kEncodingCount = 119;
 
 constexpr bool IsValidEncoding(std::int32_t encoding) noexcept
 {
-    return encoding >= 0 && encoding < ENCODING_COUNT;
+    return encoding >= 0 && encoding < kEncodingCount;
 }
 
 // The exact name handed to ICU to open the encoding's converter; null outside 0 to 118.

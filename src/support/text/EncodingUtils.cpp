@@ -30,14 +30,14 @@ std::int32_t IcuMaxCharSize(std::int32_t encoding)
     return size;
 }
 
-using UnitsTable = std::array<std::int32_t, ENCODING_COUNT>;
+using UnitsTable = std::array<std::int32_t, kEncodingCount>;
 
 UnitsTable BuildMaxUnitsTable()
 {
     UnitsTable table{};
-    for (std::int32_t e = 0; e < ENCODING_COUNT; ++e)
+    for (std::int32_t e = 0; e < kEncodingCount; ++e)
     {
-        if (e == ENC_UTF8)
+        if (e == kEncUtf8)
         {
             table[e] = 4;
         }
@@ -45,7 +45,7 @@ UnitsTable BuildMaxUnitsTable()
         {
             table[e] = 1;
         }
-        else if (e == ENC_UTF16_LE || e == ENC_UTF16_BE)
+        else if (e == kEncUtf16Le || e == kEncUtf16Be)
         {
             table[e] = 2; // a surrogate pair
         }
@@ -63,11 +63,11 @@ std::int32_t EncodingUtils::GetCodeUnitSize(EncodingType encoding) noexcept
 {
     switch (encoding)
     {
-    case ENC_UTF16_LE:
-    case ENC_UTF16_BE:
+    case kEncUtf16Le:
+    case kEncUtf16Be:
         return 2;
-    case ENC_UTF32_LE:
-    case ENC_UTF32_BE:
+    case kEncUtf32Le:
+    case kEncUtf32Be:
         return 4;
     default:
         return 1;

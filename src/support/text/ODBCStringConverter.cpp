@@ -96,7 +96,7 @@ std::int32_t ODBCStringConverter::ConvertWStringToSQLWCHARString(const orvane_ws
     {
         truncated = false;
     }
-    else if (m_encoding == ENC_UTF16_LE && HasOnlyPairedSurrogates(text.GetBuffer(), text.GetLength()))
+    else if (m_encoding == kEncUtf16Le && HasOnlyPairedSurrogates(text.GetBuffer(), text.GetLength()))
     {
         // The wide string's own form: copy whole characters, keeping room for the terminator.
         std::int32_t units = static_cast<std::int32_t>(capacity / 2) - 1;
@@ -187,7 +187,7 @@ std::int32_t ODBCStringConverter::GetLengthAsSQLWCHARString(const orvane_wstring
         return 0;
     }
     std::int32_t bytes = 0;
-    if (m_encoding == ENC_UTF16_LE)
+    if (m_encoding == kEncUtf16Le)
     {
         bytes = text.GetLengthInBytes(); // ICU writes one unit for every unpaired surrogate too
     }

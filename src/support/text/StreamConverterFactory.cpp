@@ -50,10 +50,10 @@ bool WritesAsciiUnchanged(std::int32_t encoding)
 
 bool IsAsciiCompatible(EncodingType encoding)
 {
-    static const std::array<bool, ENCODING_COUNT> table = []
+    static const std::array<bool, kEncodingCount> table = []
     {
-        std::array<bool, ENCODING_COUNT> t{};
-        for (std::int32_t e = 0; e < ENCODING_COUNT; ++e)
+        std::array<bool, kEncodingCount> t{};
+        for (std::int32_t e = 0; e < kEncodingCount; ++e)
         {
             t[e] = WritesAsciiUnchanged(e);
         }
@@ -71,7 +71,7 @@ StreamConverterFactory::CreateConverter(EncodingType source, EncodingType target
         return std::make_unique<WideStreamBlitter>(source, target, nulTerminate);
     }
     // ASCII bytes are copied only where the target writes ASCII the same way (not into EBCDIC).
-    if (source == ENC_US_ASCII && IsAsciiCompatible(target))
+    if (source == kEncUsAscii && IsAsciiCompatible(target))
     {
         return std::make_unique<WideStreamBlitter>(source, target, nulTerminate);
     }

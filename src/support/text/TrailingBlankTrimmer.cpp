@@ -92,13 +92,13 @@ std::unique_ptr<ITrailingBlankTrimmer> CreateTrailingBlankTrimmer(EncodingType e
 {
     switch (encoding)
     {
-    case ENC_UTF16_LE:
+    case kEncUtf16Le:
         return std::make_unique<Utf16LEBlankTrimmer>();
-    case ENC_UTF16_BE:
+    case kEncUtf16Be:
         return std::make_unique<Utf16BEBlankTrimmer>();
-    case ENC_UTF32_LE:
+    case kEncUtf32Le:
         return std::make_unique<Utf32LEBlankTrimmer>();
-    case ENC_UTF32_BE:
+    case kEncUtf32Be:
         return std::make_unique<Utf32BEBlankTrimmer>();
     default:
         if (IsSingleByteBlankEncoding(encoding))

@@ -184,7 +184,7 @@ std::int32_t ConvertSwappedScratch(TranscodeBuffer& source, TranscodeBuffer& tar
 template <TranscodeKernel Kernel, int Unit>
 [[gnu::noinline]] std::int32_t ConvertOnStack(TranscodeBuffer& source, TranscodeBuffer& target)
 {
-    alignas(16) Byte storage[TRANSCODE_STACK_SCRATCH_LIMIT];
+    alignas(16) Byte storage[kTranscodeStackScratchLimit];
     return ConvertSwappedScratch<Kernel, Unit>(source, target, storage);
 }
 
@@ -194,7 +194,7 @@ template <TranscodeKernel Kernel, int Unit>
 std::int32_t FromBigEndian(TranscodeBuffer& source, TranscodeBuffer& target)
 {
     const std::int32_t n = source.end - source.begin;
-    if (n <= TRANSCODE_STACK_SCRATCH_LIMIT)
+    if (n <= kTranscodeStackScratchLimit)
     {
         return ConvertOnStack<Kernel, Unit>(source, target);
     }

@@ -35,14 +35,14 @@ using TranscodeKernel = std::int32_t (*)(TranscodeBuffer& source, TranscodeBuffe
 
 // Kernel index: 0 to 6 are the encodings of the same numbers, ibm-5348 is Windows-1252, every
 // other encoding is 7, which has no kernels.
-inline constexpr std::int32_t KERNEL_INDEX_NONE = 7;
+inline constexpr std::int32_t kKernelIndexNone = 7;
 constexpr std::int32_t ToKernelIndex(EncodingType encoding) noexcept
 {
-    if (encoding >= ENC_UTF8 && encoding <= ENC_CP1252)
+    if (encoding >= kEncUtf8 && encoding <= kEncCp1252)
     {
         return encoding;
     }
-    return encoding == ENC_IBM_5348 ? ENC_CP1252 : KERNEL_INDEX_NONE;
+    return encoding == kEncIbm5348 ? kEncCp1252 : kKernelIndexNone;
 }
 
 // The kernel for a pair of kernel indexes, or null. The scalar table gives the same kernels
@@ -67,5 +67,5 @@ void CopySwapped32(const TranscodeBuffer& source, TranscodeBuffer& scratch) noex
 
 // Above this many bytes the byte-swap pre-pass of big-endian sources takes its scratch from the
 // heap instead of the stack.
-inline constexpr std::int32_t TRANSCODE_STACK_SCRATCH_LIMIT = 131072;
+inline constexpr std::int32_t kTranscodeStackScratchLimit = 131072;
 } // namespace Orvane::Support

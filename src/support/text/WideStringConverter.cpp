@@ -28,7 +28,7 @@ void ThrowOnAllocationFailure(UErrorCode status)
 // UTF-16LE.
 bool DirectByteLength(const char16_t* text, std::int32_t length, EncodingType encoding, std::int32_t& bytes)
 {
-    if (text == nullptr || encoding == ENC_UTF16_LE)
+    if (text == nullptr || encoding == kEncUtf16Le)
     {
         bytes = text == nullptr ? 0 : 2 * length;
         return true;
@@ -129,7 +129,7 @@ void WideStringConverter::ConvertToWString(const void* source, std::int32_t byte
         out.ReleaseBuffer(0);
         return;
     }
-    if (encoding == ENC_UTF16_LE)
+    if (encoding == kEncUtf16Le)
     {
         char16_t* buffer = out.AcquireBuffer(byteLength);
         MemCopy(buffer, static_cast<std::size_t>(byteLength), source,
@@ -138,9 +138,9 @@ void WideStringConverter::ConvertToWString(const void* source, std::int32_t byte
         return;
     }
     const std::int32_t index = ToKernelIndex(encoding);
-    if (TranscodeKernel kernel = GetTranscodeKernel(index, ENC_UTF16_LE))
+    if (TranscodeKernel kernel = GetTranscodeKernel(index, kEncUtf16Le))
     {
-        const std::int32_t bound = GetTranscodeBound(index, ENC_UTF16_LE, byteLength);
+        const std::int32_t bound = GetTranscodeBound(index, kEncUtf16Le, byteLength);
         TranscodeBuffer from{0, byteLength, byteLength,
                              static_cast<unsigned char*>(const_cast<void*>(source)), true};
         TranscodeBuffer to{0, 0, bound, reinterpret_cast<unsigned char*>(out.AcquireBuffer(bound)), true};
@@ -183,9 +183,9 @@ std::int32_t WideStringConverter::GetMaxEncodedLength(const char16_t* text, std:
         return bytes;
     }
     const std::int32_t index = ToKernelIndex(encoding);
-    if (index != KERNEL_INDEX_NONE)
+    if (index != kKernelIndexNone)
     {
-        return GetTranscodeBound(ENC_UTF16_LE, index, 2 * length);
+        return GetTranscodeBound(kEncUtf16Le, index, 2 * length);
     }
     return GetEncodedLength(text, length, encoding);
 }
@@ -228,7 +228,7 @@ std::int32_t WideStringConverter::ConvertFromWString(const char16_t* text, std::
     {
         return 0;
     }
-    if (encoding == ENC_UTF16_LE)
+    if (encoding == kEncUtf16Le)
     {
         const std::int32_t whole = 2 * length;
         const std::int32_t copied = capacity < whole ? capacity & ~1 : whole;
@@ -240,7 +240,7 @@ std::int32_t WideStringConverter::ConvertFromWString(const char16_t* text, std::
     // (an unpaired surrogate), goes to ICU, which starts again from the front of the target and
     // reports the length the whole text needs.
     const std::int32_t index = ToKernelIndex(encoding);
-    if (TranscodeKernel kernel = GetTranscodeKernel(ENC_UTF16_LE, index))
+    if (TranscodeKernel kernel = GetTranscodeKernel(kEncUtf16Le, index))
     {
         TranscodeBuffer from{0, 2 * length, 2 * length,
                              reinterpret_cast<unsigned char*>(const_cast<char16_t*>(text)), true};
@@ -299,7 +299,7 @@ bool WideStringConverter::ConvertASCIIToEncoding(const char* text, std::int32_t 
         return false;
     }
     MemFill(out, 0, static_cast<std::size_t>(needed));
-    const std::int32_t low = (encoding == ENC_UTF16_BE || encoding == ENC_UTF32_BE) ? unit - 1 : 0;
+    const std::int32_t low = (encoding == kEncUtf16Be || encoding == kEncUtf32Be) ? unit - 1 : 0;
     for (std::int32_t i = 0; i < length; ++i)
     {
         out[i * unit + low] = static_cast<unsigned char>(text[i]);
@@ -321,7 +321,7 @@ bool WideStringConverter::ConvertEncodingToASCII(const void* text, std::int32_t 
         return false;
     }
     const auto* in = static_cast<const unsigned char*>(text);
-    const std::int32_t low = (encoding == ENC_UTF16_BE || encoding == ENC_UTF32_BE) ? unit - 1 : 0;
+    const std::int32_t low = (encoding == kEncUtf16Be || encoding == kEncUtf32Be) ? unit - 1 : 0;
     bool clean = true;
     for (std::int32_t i = 0; i < count; ++i)
     {

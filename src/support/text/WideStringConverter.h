@@ -51,7 +51,7 @@ private:
         std::vector<UConverter*> idle;
     };
 
-    std::array<ConverterPool, ENCODING_COUNT> m_pools;
+    std::array<ConverterPool, kEncodingCount> m_pools;
 };
 
 // Takes one ICU converter of an encoding from the pool for the length of a scope (opening a new

@@ -19,8 +19,8 @@ namespace
 constexpr std::int32_t kNts = -3; // SQL_NTS
 
 // Both encodings hold UTF-8 until start-up sets them; constant-initialised, so no load order.
-constinit EncodingType s_ansiEncoding = ENC_UTF8;
-constinit EncodingType s_driverManagerEncoding = ENC_UTF8;
+constinit EncodingType s_ansiEncoding = kEncUtf8;
+constinit EncodingType s_driverManagerEncoding = kEncUtf8;
 
 // ICU's allocator answers a failed allocation with null (or a bogus text); neither may turn into
 // a null string, which would read as SQL NULL.
@@ -74,7 +74,7 @@ bool IsBlank(char16_t unit)
 void orvane_wstring::InitializeAnsiEncoding(EncodingType encoding)
 {
     Platform::WriteDebugLine("orvane_wstring::InitializeAnsiEncoding()");
-    s_ansiEncoding = encoding == ENC_INVALID ? ICUUtils::GetDefaultAnsiEncoding() : encoding;
+    s_ansiEncoding = encoding == kEncInvalid ? ICUUtils::GetDefaultAnsiEncoding() : encoding;
 }
 
 void orvane_wstring::SetDriverManagerEncoding(EncodingType encoding)
@@ -152,7 +152,7 @@ orvane_wstring::orvane_wstring(const void* bytes, std::int32_t byteLength, Encod
 orvane_wstring orvane_wstring::FromUTF8(const std::string& text)
 {
     orvane_wstring result;
-    result.ConvertFrom(text.data(), static_cast<std::int32_t>(text.size()), ENC_UTF8);
+    result.ConvertFrom(text.data(), static_cast<std::int32_t>(text.size()), kEncUtf8);
     return result;
 }
 

@@ -22,7 +22,7 @@ class orvane_wstring
 public:
     // The application ANSI encoding (every narrow text) and the driver-manager encoding (SQLWCHAR
     // buffers). Both are UTF-8 until start-up sets them; they are not changed afterwards.
-    // ENC_INVALID asks for the process's own encoding: nl_langinfo(CODESET), where ASCII (the C
+    // kEncInvalid asks for the process's own encoding: nl_langinfo(CODESET), where ASCII (the C
     // locale) means UTF-8.
     static void InitializeAnsiEncoding(EncodingType encoding);
     static void SetDriverManagerEncoding(EncodingType encoding);
@@ -69,7 +69,7 @@ public:
 
     // A null or empty string gives an empty result.
     std::string GetAsString(EncodingType encoding) const;
-    std::string GetAsUTF8() const { return GetAsString(ENC_UTF8); }
+    std::string GetAsUTF8() const { return GetAsString(kEncUtf8); }
     std::string GetAsAnsiString() const { return GetAsString(GetAnsiEncoding()); }
     std::u16string GetAsWString() const;
 

@@ -13,7 +13,7 @@ namespace Orvane::Support
 {
 namespace
 {
-constexpr std::size_t STEP_MESSAGE_SIZE = 1000;
+constexpr std::size_t kStepMessageSize = 1000;
 
 struct StepKey
 {
@@ -69,11 +69,11 @@ void trace_step_point(StepPointContext* context, const char* stepName) noexcept
         return;
     }
     // A prefix and name that do not fit are cut; the message always ends in its NUL.
-    char message[STEP_MESSAGE_SIZE];
+    char message[kStepMessageSize];
     std::size_t length = 0;
     for (const char* part : {context->prefix, stepName})
     {
-        for (const char* p = part; p != nullptr && *p != '\0' && length + 1 < STEP_MESSAGE_SIZE; ++p)
+        for (const char* p = part; p != nullptr && *p != '\0' && length + 1 < kStepMessageSize; ++p)
         {
             message[length++] = *p;
         }
@@ -172,7 +172,7 @@ void sock_close(std::int32_t socket) noexcept
 void sock_trace_printf(std::int32_t level, const char* functionName, const char* sourceFile, int line,
                        const char* format, ...) noexcept
 {
-    if ((GetTraceWord() & 0xFF) == TRACE_NOT_CONFIGURED)
+    if ((GetTraceWord() & 0xFF) == kTraceNotConfigured)
     {
         trace_init();
     }

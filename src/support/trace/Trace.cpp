@@ -20,15 +20,15 @@ namespace Orvane::Support
 {
 namespace
 {
-constexpr std::size_t LINE_BUFFER_SIZE = 10000;
-constexpr std::size_t SUFFIX_ROOM = 666;
-constexpr std::size_t STREAM_BUFFER_SIZE = 4096;
+constexpr std::size_t kLineBufferSize = 10000;
+constexpr std::size_t kSuffixRoom = 666;
+constexpr std::size_t kStreamBufferSize = 4096;
 
 // Process-wide state. The word and the stream are read by every thread without a lock; the
 // mutex only serialises configuration, which is idempotent.
 struct TraceState
 {
-    std::atomic<std::int32_t> word{TRACE_NOT_CONFIGURED};
+    std::atomic<std::int32_t> word{kTraceNotConfigured};
     std::atomic<std::FILE*> stream{nullptr};
     std::FILE* ownedStream = nullptr;
     std::atomic<double> startTime{0.0};
@@ -124,19 +124,19 @@ void ConfigureLocked(TraceState& state) noexcept
         switch (*p)
         {
         case 'f':
-            word |= TRACE_FLAG_FLUSH;
+            word |= kTraceFlagFlush;
             break;
         case 's':
-            word |= TRACE_FLAG_SECONDS;
+            word |= kTraceFlagSeconds;
             break;
         case 't':
-            word |= TRACE_FLAG_THREAD;
+            word |= kTraceFlagThread;
             break;
         case 'n':
-            word |= TRACE_FLAG_NO_FILE;
+            word |= kTraceFlagNoFile;
             break;
         case 'p':
-            word |= TRACE_FLAG_PID;
+            word |= kTraceFlagPid;
             break;
         default:
             break;
@@ -154,9 +154,9 @@ void ConfigureLocked(TraceState& state) noexcept
         {
             stream = stderr;
         }
-        if ((word & TRACE_FLAG_FLUSH) != 0)
+        if ((word & kTraceFlagFlush) != 0)
         {
-            std::setvbuf(stream, nullptr, _IOLBF, STREAM_BUFFER_SIZE);
+            std::setvbuf(stream, nullptr, _IOLBF, kStreamBufferSize);
         }
         state.stream.store(stream);
     }
@@ -165,7 +165,7 @@ void ConfigureLocked(TraceState& state) noexcept
 
 bool IsConfigured(std::int32_t word) noexcept
 {
-    return (word & 0xFF) != TRACE_NOT_CONFIGURED;
+    return (word & 0xFF) != kTraceNotConfigured;
 }
 
 // Appends formatted text to the line, never past its end; the argument list is copied.
@@ -241,9 +241,9 @@ void trace_vprintf(std::int32_t level, const char* functionName, const char* sou
         stream = stderr;
     }
 
-    char stackLine[LINE_BUFFER_SIZE];
+    char stackLine[kLineBufferSize];
     char* out = stackLine;
-    std::size_t capacity = LINE_BUFFER_SIZE;
+    std::size_t capacity = kLineBufferSize;
     std::unique_ptr<char[]> heapLine;
     std::size_t length = 0;
     Append(out, capacity, length, "%s:%d\t", functionName != nullptr ? functionName : "(?)", line);
@@ -252,9 +252,9 @@ void trace_vprintf(std::int32_t level, const char* functionName, const char* sou
     va_copy(measure, args);
     const int messageLength = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
-    if (messageLength > 0 && length + static_cast<std::size_t>(messageLength) + SUFFIX_ROOM > capacity)
+    if (messageLength > 0 && length + static_cast<std::size_t>(messageLength) + kSuffixRoom > capacity)
     {
-        capacity = length + static_cast<std::size_t>(messageLength) + SUFFIX_ROOM;
+        capacity = length + static_cast<std::size_t>(messageLength) + kSuffixRoom;
         heapLine.reset(new (std::nothrow) char[capacity]);
         if (heapLine == nullptr)
         {
@@ -277,27 +277,27 @@ void trace_vprintf(std::int32_t level, const char* functionName, const char* sou
     {
         Append(out, capacity, length, "\t");
     }
-    if ((word & TRACE_FLAG_SECONDS) != 0)
+    if ((word & kTraceFlagSeconds) != 0)
     {
         Append(out, capacity, length, " @%.5f", NowSeconds() - state.startTime.load());
     }
-    if ((word & TRACE_FLAG_THREAD) != 0)
+    if ((word & kTraceFlagThread) != 0)
     {
         const auto tid = static_cast<unsigned long>(::syscall(SYS_gettid));
         Append(out, capacity, length, " #%04lX", (tid >> 16) ^ (tid & 0xFFFF));
     }
-    if ((word & TRACE_FLAG_PID) != 0)
+    if ((word & kTraceFlagPid) != 0)
     {
         Append(out, capacity, length, " pid:%u", static_cast<unsigned>(::getpid()));
     }
-    if ((word & TRACE_FLAG_NO_FILE) == 0 && sourceFile != nullptr)
+    if ((word & kTraceFlagNoFile) == 0 && sourceFile != nullptr)
     {
         Append(out, capacity, length, " %s", BaseName(sourceFile));
     }
     // The newline always fits: Append keeps one byte free.
     out[length++] = '\n';
     std::fwrite(out, 1, length, stream);
-    if ((word & TRACE_FLAG_FLUSH) != 0)
+    if ((word & kTraceFlagFlush) != 0)
     {
         std::fflush(stream);
     }
@@ -338,13 +338,13 @@ const char* trace_errno_name(int errorNumber) noexcept
     {
         // A Linux error number: socket errors have other numbers here than in the table.
         const std::size_t index = TraceErrnoIndexOfLinuxError(static_cast<int>(n));
-        return index != 0 ? TRACE_ERRNO_NAMES[index] : "Eunknown";
+        return index != 0 ? kTraceErrnoNames[index] : "Eunknown";
     }
     if (n > 107)
     {
         return "Eunknown";
     }
-    return TRACE_ERRNO_NAMES[static_cast<std::size_t>(n)];
+    return kTraceErrnoNames[static_cast<std::size_t>(n)];
 }
 
 void orvane_abort(const char* sourceFile, int line, const char* reason) noexcept
@@ -365,7 +365,7 @@ void trace_reset_for_tests() noexcept
     }
     state.stream.store(nullptr);
     state.startTaken = false;
-    state.word.store(TRACE_NOT_CONFIGURED);
+    state.word.store(kTraceNotConfigured);
 }
 
 const char* trace_function_name(const char* prettyFunction, char* buffer, std::size_t size) noexcept

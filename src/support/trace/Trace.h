@@ -12,12 +12,12 @@ namespace Orvane::Support
 class ErrorException;
 
 // Flag bits that letters in "TR4CE" add to the trace word.
-inline constexpr std::int32_t TRACE_FLAG_FLUSH = 0x100;   // f
-inline constexpr std::int32_t TRACE_FLAG_SECONDS = 0x200; // s
-inline constexpr std::int32_t TRACE_FLAG_THREAD = 0x400;  // t
-inline constexpr std::int32_t TRACE_FLAG_NO_FILE = 0x800; // n
-inline constexpr std::int32_t TRACE_FLAG_PID = 0x1000;    // p
-inline constexpr std::int32_t TRACE_NOT_CONFIGURED = 255;
+inline constexpr std::int32_t kTraceFlagFlush = 0x100;   // f
+inline constexpr std::int32_t kTraceFlagSeconds = 0x200; // s
+inline constexpr std::int32_t kTraceFlagThread = 0x400;  // t
+inline constexpr std::int32_t kTraceFlagNoFile = 0x800;  // n
+inline constexpr std::int32_t kTraceFlagPid = 0x1000;    // p
+inline constexpr std::int32_t kTraceNotConfigured = 255;
 
 // The trace word: 255 until configured, then the level ORed with the flag bits, 0 when off.
 // Callers test it before building any argument: level-1 lines need it non-zero, entry lines

@@ -4,7 +4,7 @@
 
 namespace Orvane::Support
 {
-const std::array<const char*, TRACE_ERRNO_NAME_COUNT> TRACE_ERRNO_NAMES = {
+const std::array<const char*, kTraceErrnoNameCount> kTraceErrnoNames = {
     "",
     "EPERM",
     "ENOENT",
@@ -124,7 +124,7 @@ struct LinuxErrorEntry
 };
 
 // Linux numbers the socket errors differently from the table; these are the ones it has.
-constexpr LinuxErrorEntry LINUX_SOCKET_ERRORS[] = {
+constexpr LinuxErrorEntry kLinuxSocketErrors[] = {
     {EINPROGRESS, 36},  {EALREADY, 37},     {ENOTSOCK, 38},        {EDESTADDRREQ, 39},    {EMSGSIZE, 40},
     {EPROTOTYPE, 41},   {ENOPROTOOPT, 42},  {EPROTONOSUPPORT, 43}, {ESOCKTNOSUPPORT, 44}, {EOPNOTSUPP, 45},
     {EPFNOSUPPORT, 46}, {EAFNOSUPPORT, 47}, {EADDRINUSE, 48},      {EADDRNOTAVAIL, 49},   {ENETDOWN, 50},
@@ -138,7 +138,7 @@ constexpr LinuxErrorEntry LINUX_SOCKET_ERRORS[] = {
 
 std::size_t TraceErrnoIndexOfLinuxError(int errorNumber) noexcept
 {
-    for (const LinuxErrorEntry& entry : LINUX_SOCKET_ERRORS)
+    for (const LinuxErrorEntry& entry : kLinuxSocketErrors)
     {
         if (entry.errorNumber == errorNumber)
         {

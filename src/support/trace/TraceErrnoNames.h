@@ -7,8 +7,8 @@
 
 namespace Orvane::Support
 {
-inline constexpr std::size_t TRACE_ERRNO_NAME_COUNT = 108;
-extern const std::array<const char*, TRACE_ERRNO_NAME_COUNT> TRACE_ERRNO_NAMES;
+inline constexpr std::size_t kTraceErrnoNameCount = 108;
+extern const std::array<const char*, kTraceErrnoNameCount> kTraceErrnoNames;
 
 // The table index of a Linux socket error number above 34, or 0 when it has no entry.
 std::size_t TraceErrnoIndexOfLinuxError(int errorNumber) noexcept;

@@ -69,26 +69,25 @@ orvane_wstring PositionText(std::int32_t position)
 struct ConversionResult::Statics
 {
     Statics()
-        : convLogicError(Make("ConvLogicError", CONV_CODE_LOGIC_ERROR)),
-          invalidDatetimeFormat(Make("InvalidDatetimeFormat", CONV_CODE_INVALID_DATETIME_FORMAT)),
-          invalidDatetimeValue(Make("InvalidDatetimeValue", CONV_CODE_INVALID_DATETIME_VALUE)),
-          datetimeFieldOverflow(Make("DatetimeFieldOverflow", CONV_CODE_DATETIME_FIELD_OVERFLOW)),
-          convInvalidData(Make("ConvInvalidData", CONV_CODE_INVALID_DATA)),
-          numericOutOfRange(MakeKinded("NumericValOutOfRange", CONV_CODE_NUMERIC_OUT_OF_RANGE)),
+        : convLogicError(Make("ConvLogicError", kConvCodeLogicError)),
+          invalidDatetimeFormat(Make("InvalidDatetimeFormat", kConvCodeInvalidDatetimeFormat)),
+          invalidDatetimeValue(Make("InvalidDatetimeValue", kConvCodeInvalidDatetimeValue)),
+          datetimeFieldOverflow(Make("DatetimeFieldOverflow", kConvCodeDatetimeFieldOverflow)),
+          convInvalidData(Make("ConvInvalidData", kConvCodeInvalidData)),
+          numericOutOfRange(MakeKinded("NumericValOutOfRange", kConvCodeNumericOutOfRange)),
           invalidMultiFieldIntervalConversion(
-              Make("InvalidMultiFieldIntervalConversion", CONV_CODE_INVALID_MULTI_FIELD_INTERVAL_CONVERSION)),
-          stringRightTruncation(Make("StrRightTrunc", CONV_CODE_STRING_RIGHT_TRUNCATION)),
-          stringRightTruncationError(Make("StrRightTruncErr", CONV_CODE_STRING_RIGHT_TRUNCATION_ERROR)),
-          fractionalTruncation(MakeKinded("FractionalTrunc", CONV_CODE_FRACTIONAL_TRUNCATION)),
-          intervalFieldOverflow(MakeKinded("IntervalFieldOverflow", CONV_CODE_INTERVAL_FIELD_OVERFLOW)),
-          invalidLeadingPrecision(Make("InvalidLeadingPrecision", CONV_CODE_INTERVAL_FIELD_OVERFLOW)),
-          invalidCharValForCast(Make("InvalidCharValForCast", CONV_CODE_INVALID_CHAR_VAL_FOR_CAST)),
-          outOfMemory(Make("OutOfMemoryError", CONV_CODE_OUT_OF_MEMORY)),
+              Make("InvalidMultiFieldIntervalConversion", kConvCodeInvalidMultiFieldIntervalConversion)),
+          stringRightTruncation(Make("StrRightTrunc", kConvCodeStringRightTruncation)),
+          stringRightTruncationError(Make("StrRightTruncErr", kConvCodeStringRightTruncationError)),
+          fractionalTruncation(MakeKinded("FractionalTrunc", kConvCodeFractionalTruncation)),
+          intervalFieldOverflow(MakeKinded("IntervalFieldOverflow", kConvCodeIntervalFieldOverflow)),
+          invalidLeadingPrecision(Make("InvalidLeadingPrecision", kConvCodeIntervalFieldOverflow)),
+          invalidCharValForCast(Make("InvalidCharValForCast", kConvCodeInvalidCharValForCast)),
+          outOfMemory(Make("OutOfMemoryError", kConvCodeOutOfMemory)),
           nullIndPtrNotSupplied(orvane_wstring("NullIndPtrNotSupplied"), ODBC_ERROR,
-                                CONV_CODE_NULL_IND_PTR_NOT_SUPPLIED, true),
+                                kConvCodeNullIndPtrNotSupplied, true),
           dsiInvalidMultiFieldIntervalConversion(orvane_wstring("InvalidMultiFieldIntervalConversion"),
-                                                 DSI_ERROR,
-                                                 CONV_CODE_DSI_INVALID_MULTI_FIELD_INTERVAL_CONVERSION),
+                                                 DSI_ERROR, kConvCodeDSIInvalidMultiFieldIntervalConversion),
           numericValOutOfRangeKey("NumericValOutOfRange"), unknownPositionText("Unknown")
     {
         for (std::int32_t info = 0; info < 3; ++info)
@@ -134,7 +133,7 @@ ConversionResult::ConversionResult(const orvane_wstring& messageKey, std::int32_
 ConversionResult::ConversionResult(const SqlState& customState, const orvane_wstring& messageKey,
                                    std::int32_t componentId, bool messageBuilt)
     : m_messageKey(messageKey), m_messageBuilt(messageBuilt), m_componentId(componentId),
-      m_code(CONV_CODE_CUSTOM), m_customState(customState)
+      m_code(kConvCodeCustom), m_customState(customState)
 {
 }
 
@@ -269,7 +268,7 @@ bool ConversionResult::GetDiagState(std::int32_t code, DiagState& state)
     // Codes 5, 14 and 15 have no fixed state here; any other code outside the table is an
     // internal inconsistency, reported as an error rather than ending the host process.
     if (code < 0 || code >= static_cast<std::int32_t>(kCodeStates.size()) ||
-        code == CONV_CODE_NUMERIC_OUT_OF_RANGE)
+        code == kConvCodeNumericOutOfRange)
     {
         TypedDataErrors::ThrowSupport(SI_ERR_DATA_CONV_ALGORITHM_ERROR, {});
     }
@@ -280,13 +279,12 @@ bool ConversionResult::GetDiagState(std::int32_t code, DiagState& state)
 bool ConversionResult::Report(IDiagnosticSink& sink, std::int32_t columnNumber, std::int32_t rowNumber,
                               bool throwOnError) const
 {
-    const bool positionResult =
-        m_code == CONV_CODE_NUMERIC_OUT_OF_RANGE ||
-        (m_code == CONV_CODE_CUSTOM && m_messageKey == NUMERIC_VAL_OUT_OF_RANGE_KEY());
+    const bool positionResult = m_code == kConvCodeNumericOutOfRange ||
+                                (m_code == kConvCodeCustom && m_messageKey == NUMERIC_VAL_OUT_OF_RANGE_KEY());
     if (positionResult)
     {
         const MessageParameters parameters{PositionText(columnNumber), PositionText(rowNumber)};
-        if (m_code == CONV_CODE_CUSTOM)
+        if (m_code == kConvCodeCustom)
         {
             if (throwOnError)
             {
@@ -305,7 +303,7 @@ bool ConversionResult::Report(IDiagnosticSink& sink, std::int32_t columnNumber, 
                        columnNumber);
         return true;
     }
-    if (m_code == CONV_CODE_CUSTOM)
+    if (m_code == kConvCodeCustom)
     {
         if (m_messageBuilt)
         {

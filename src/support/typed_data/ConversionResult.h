@@ -16,32 +16,32 @@ class IDiagnosticSink;
 
 enum ConversionResultCode : std::int32_t
 {
-    CONV_CODE_LOGIC_ERROR = 0,
-    CONV_CODE_INVALID_DATETIME_FORMAT = 1,
-    CONV_CODE_INVALID_DATETIME_VALUE = 2,
-    CONV_CODE_DATETIME_FIELD_OVERFLOW = 3,
-    CONV_CODE_INVALID_DATA = 4,
-    CONV_CODE_NUMERIC_OUT_OF_RANGE = 5,
-    CONV_CODE_INVALID_MULTI_FIELD_INTERVAL_CONVERSION = 6,
-    CONV_CODE_STRING_RIGHT_TRUNCATION = 7,
-    CONV_CODE_STRING_RIGHT_TRUNCATION_ERROR = 8,
-    CONV_CODE_FRACTIONAL_TRUNCATION = 9,
-    CONV_CODE_INTERVAL_FIELD_OVERFLOW = 10,
-    CONV_CODE_INVALID_CHAR_VAL_FOR_CAST = 11,
-    CONV_CODE_OUT_OF_MEMORY = 12,
-    CONV_CODE_NULL_IND_PTR_NOT_SUPPLIED = 13,
-    CONV_CODE_DSI_INVALID_MULTI_FIELD_INTERVAL_CONVERSION = 14,
-    CONV_CODE_CUSTOM = 15,
+    kConvCodeLogicError = 0,
+    kConvCodeInvalidDatetimeFormat = 1,
+    kConvCodeInvalidDatetimeValue = 2,
+    kConvCodeDatetimeFieldOverflow = 3,
+    kConvCodeInvalidData = 4,
+    kConvCodeNumericOutOfRange = 5,
+    kConvCodeInvalidMultiFieldIntervalConversion = 6,
+    kConvCodeStringRightTruncation = 7,
+    kConvCodeStringRightTruncationError = 8,
+    kConvCodeFractionalTruncation = 9,
+    kConvCodeIntervalFieldOverflow = 10,
+    kConvCodeInvalidCharValForCast = 11,
+    kConvCodeOutOfMemory = 12,
+    kConvCodeNullIndPtrNotSupplied = 13,
+    kConvCodeDSIInvalidMultiFieldIntervalConversion = 14,
+    kConvCodeCustom = 15,
 };
 
 // Which way an overflowing value went, and the sign of a value whose fraction was dropped.
 enum ConversionInfo : std::int32_t
 {
-    OVERFLOW_TOO_LARGE = 0,
-    OVERFLOW_TOO_SMALL = 1,
-    INFO_NOT_TOLD = 2,
-    FRACTION_OF_NEGATIVE = 0,
-    FRACTION_OF_NON_NEGATIVE = 1,
+    kOverflowTooLarge = 0,
+    kOverflowTooSmall = 1,
+    kInfoNotTold = 2,
+    kFractionOfNegative = 0,
+    kFractionOfNonNegative = 1,
 };
 
 class ConversionResult
@@ -117,8 +117,8 @@ private:
     bool m_messageBuilt = false;
     std::int32_t m_componentId = 3;
     std::int32_t m_code = 0;
-    std::int32_t m_overflowInfo = INFO_NOT_TOLD;
-    std::int32_t m_fractionalTruncationInfo = INFO_NOT_TOLD;
+    std::int32_t m_overflowInfo = kInfoNotTold;
+    std::int32_t m_fractionalTruncationInfo = kInfoNotTold;
     SqlState m_customState;
     std::uint32_t m_lastWord = 0;
 };

@@ -10,16 +10,16 @@ template <typename Float> struct FloatLayout;
 template <> struct FloatLayout<double>
 {
     using Bits = std::uint64_t;
-    static constexpr int FRACTION_BITS = 52;
-    static constexpr int BIAS = 1023;
-    static constexpr int MAX_BIASED = 0x7FF;
+    static constexpr int kFractionBits = 52;
+    static constexpr int kBias = 1023;
+    static constexpr int kMaxBiased = 0x7FF;
 };
 
 template <> struct FloatLayout<float>
 {
     using Bits = std::uint32_t;
-    static constexpr int FRACTION_BITS = 23;
-    static constexpr int BIAS = 127;
-    static constexpr int MAX_BIASED = 0xFF;
+    static constexpr int kFractionBits = 23;
+    static constexpr int kBias = 127;
+    static constexpr int kMaxBiased = 0xFF;
 };
 } // namespace Orvane::Support

@@ -64,7 +64,7 @@ constexpr std::uint32_t kSmallPowersOfTen[10] = {1,      10,      100,      1000
 // Entry L: the most decimal digits a value of bit length L can have (digits of 2^L - 1).
 constexpr auto kDigitsForBitLength = []
 {
-    std::array<std::uint8_t, 32 * LargeInteger::MAX_WORDS + 1> table{};
+    std::array<std::uint8_t, 32 * LargeInteger::kMaxWords + 1> table{};
     table[0] = 1;
     // floor(L * log10(2)) + 1, with log10(2) as a 64-bit binary fraction.
     __extension__ typedef unsigned __int128 Wide;
@@ -116,7 +116,7 @@ std::uint32_t FastStringToInt(const char* digits, std::size_t length)
 
 void WriteNineDigits(std::uint32_t chunk, char* out)
 {
-    const char* pairs = NumberConverter::DIGIT_PAIRS;
+    const char* pairs = NumberConverter::kDigitPairs;
     for (int i = 7; i >= 1; i -= 2)
     {
         std::memcpy(out + i, pairs + 2 * (chunk % 100), 2);
@@ -184,7 +184,7 @@ void LargeInteger::FromString(const char* digits, std::size_t length)
         }
         if (carry != 0)
         {
-            if (result.m_count == MAX_WORDS)
+            if (result.m_count == kMaxWords)
             {
                 TypedDataErrors::ThrowNumericArithmetic("RadixTwoConversion");
             }
@@ -198,11 +198,11 @@ void LargeInteger::FromString(const char* digits, std::size_t length)
 void LargeInteger::FromLittleEndianBytes(const std::uint8_t* bytes, std::size_t length)
 {
     *this = LargeInteger();
-    for (std::size_t i = 0; i < length && i < 4u * MAX_WORDS; ++i)
+    for (std::size_t i = 0; i < length && i < 4u * kMaxWords; ++i)
     {
         m_words[i / 4] |= static_cast<std::uint32_t>(bytes[i]) << (8 * (i % 4));
     }
-    m_count = MAX_WORDS;
+    m_count = kMaxWords;
     Trim();
 }
 
@@ -219,7 +219,7 @@ void LargeInteger::Add(const LargeInteger& other)
     m_count = count;
     if (carry != 0)
     {
-        if (m_count == MAX_WORDS)
+        if (m_count == kMaxWords)
         {
             TypedDataErrors::ThrowNumericArithmetic("Add");
         }
@@ -254,7 +254,7 @@ void LargeInteger::Multiply(const LargeInteger& other)
         *this = other;
         return;
     }
-    std::uint32_t sum[MAX_WORDS + 1] = {};
+    std::uint32_t sum[kMaxWords + 1] = {};
     std::uint16_t low = 0;
     while (m_words[low] == 0)
     {
@@ -289,7 +289,7 @@ void LargeInteger::Multiply(const LargeInteger& other)
                 rowWord = static_cast<std::uint32_t>(rowCarry);
             }
             const std::size_t position = static_cast<std::size_t>(i) + j;
-            if (position >= MAX_WORDS)
+            if (position >= kMaxWords)
             {
                 if (rowWord != 0)
                 {
@@ -304,7 +304,7 @@ void LargeInteger::Multiply(const LargeInteger& other)
         for (std::size_t position = static_cast<std::size_t>(i) + other.m_count + 1; addCarry != 0;
              ++position)
         {
-            if (position >= MAX_WORDS)
+            if (position >= kMaxWords)
             {
                 TypedDataErrors::ThrowNumericArithmetic("Add");
             }
@@ -314,7 +314,7 @@ void LargeInteger::Multiply(const LargeInteger& other)
         }
     }
     std::memcpy(m_words, sum, sizeof(m_words));
-    m_count = MAX_WORDS;
+    m_count = kMaxWords;
     Trim();
 }
 
@@ -363,7 +363,7 @@ bool LargeInteger::ScaleByPowerOfTen(std::int32_t n, LargeInteger* remainder)
             }
             if (carry != 0)
             {
-                if (m_count == MAX_WORDS)
+                if (m_count == kMaxWords)
                 {
                     return true;
                 }
@@ -545,7 +545,7 @@ std::int32_t LargeInteger::WriteDigits(char* out) const
 
 std::int32_t LargeInteger::ToDecimalText(char* buffer, std::int32_t scale) const
 {
-    char digits[MAX_DIGITS + 2];
+    char digits[kMaxDigits + 2];
     const std::int32_t n = WriteDigits(digits);
     char* out = buffer;
     if (m_count == 0 || scale <= 0)
@@ -581,7 +581,7 @@ template <typename Float>
 Float ParseScaled(const char* digits, std::int32_t digitCount, std::int32_t exponent, bool& tooLarge,
                   bool& tooSmall)
 {
-    char text[LargeInteger::MAX_DIGITS + 16];
+    char text[LargeInteger::kMaxDigits + 16];
     std::memcpy(text, digits, static_cast<std::size_t>(digitCount));
     char* end = text + digitCount;
     *end++ = 'e';
@@ -603,12 +603,12 @@ typename FloatLayout<Float>::Bits LargeInteger::ToSignificand(std::int32_t decim
 {
     using Layout = FloatLayout<Float>;
     using Bits = typename Layout::Bits;
-    binaryExponent = -Layout::BIAS;
+    binaryExponent = -Layout::kBias;
     if (m_count == 0)
     {
         return 0;
     }
-    char digits[MAX_DIGITS + 2];
+    char digits[kMaxDigits + 2];
     const std::int32_t n = WriteDigits(digits);
     bool tooLarge = false;
     bool tooSmall = false;
@@ -618,19 +618,19 @@ typename FloatLayout<Float>::Bits LargeInteger::ToSignificand(std::int32_t decim
         return 0;
     }
     const auto bits = std::bit_cast<Bits>(value);
-    const auto biased = static_cast<std::int32_t>((bits >> Layout::FRACTION_BITS) & Layout::MAX_BIASED);
-    const Bits fraction = bits & ((Bits{1} << Layout::FRACTION_BITS) - 1);
-    if (tooLarge || biased == Layout::MAX_BIASED)
+    const auto biased = static_cast<std::int32_t>((bits >> Layout::kFractionBits) & Layout::kMaxBiased);
+    const Bits fraction = bits & ((Bits{1} << Layout::kFractionBits) - 1);
+    if (tooLarge || biased == Layout::kMaxBiased)
     {
-        binaryExponent = Layout::BIAS + 1;
+        binaryExponent = Layout::kBias + 1;
         return 0;
     }
     if (biased == 0)
     {
         return fraction;
     }
-    binaryExponent = biased - Layout::BIAS;
-    return fraction | (Bits{1} << Layout::FRACTION_BITS);
+    binaryExponent = biased - Layout::kBias;
+    return fraction | (Bits{1} << Layout::kFractionBits);
 }
 
 std::uint64_t LargeInteger::ToDoubleSignificand(std::int32_t decimalExponent,
@@ -649,22 +649,22 @@ void LargeInteger::ShiftLeft(std::uint32_t bits)
 {
     const std::uint32_t wordShift = bits / 32;
     const std::uint32_t bitShift = bits % 32;
-    std::uint32_t shifted[MAX_WORDS] = {};
+    std::uint32_t shifted[kMaxWords] = {};
     for (std::int32_t i = m_count - 1; i >= 0; --i)
     {
         const std::uint64_t wide = static_cast<std::uint64_t>(m_words[i]) << bitShift;
         const std::uint32_t target = static_cast<std::uint32_t>(i) + wordShift;
-        if (target < MAX_WORDS)
+        if (target < kMaxWords)
         {
             shifted[target] |= static_cast<std::uint32_t>(wide);
         }
-        if (target + 1 < MAX_WORDS)
+        if (target + 1 < kMaxWords)
         {
             shifted[target + 1] |= static_cast<std::uint32_t>(wide >> 32);
         }
     }
     std::memcpy(m_words, shifted, sizeof(m_words));
-    m_count = MAX_WORDS;
+    m_count = kMaxWords;
     Trim();
 }
 
@@ -704,7 +704,7 @@ std::int16_t LargeInteger::SetFromBinary(std::uint64_t significand, std::int16_t
         std::uint32_t remaining = static_cast<std::uint32_t>(binaryExponent);
         while (remaining > 0)
         {
-            const std::uint32_t room = 32u * MAX_WORDS - BitLength();
+            const std::uint32_t room = 32u * kMaxWords - BitLength();
             const std::uint32_t step = remaining < room ? remaining : room;
             ShiftLeft(step);
             remaining -= step;

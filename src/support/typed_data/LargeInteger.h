@@ -12,9 +12,9 @@ namespace Orvane::Support
 class LargeInteger
 {
 public:
-    static constexpr std::uint16_t MAX_WORDS = 14;
-    // The largest number of decimal digits every value of MAX_WORDS words can have.
-    static constexpr std::int32_t MAX_DIGITS = 134;
+    static constexpr std::uint16_t kMaxWords = 14;
+    // The largest number of decimal digits every value of kMaxWords words can have.
+    static constexpr std::int32_t kMaxDigits = 134;
 
     constexpr LargeInteger() = default;
     explicit LargeInteger(std::uint64_t value);
@@ -91,7 +91,7 @@ private:
     // Digits in text order, no NUL; returns their count.
     std::int32_t WriteDigits(char* out) const;
 
-    std::uint32_t m_words[MAX_WORDS] = {};
+    std::uint32_t m_words[kMaxWords] = {};
     std::uint16_t m_count = 0;
     // Explicit padding, always zero, so that a binary image of the value leaks nothing.
     std::uint16_t m_padding = 0;

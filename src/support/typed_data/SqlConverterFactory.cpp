@@ -12,12 +12,12 @@ namespace
 {
 std::size_t Cell(std::int32_t row, std::int32_t column)
 {
-    return static_cast<std::size_t>(row) * TDW_TYPE_COUNT + static_cast<std::size_t>(column);
+    return static_cast<std::size_t>(row) * kTDWTypeCount + static_cast<std::size_t>(column);
 }
 
 bool InTable(std::int32_t index)
 {
-    return index >= 0 && index < TDW_TYPE_COUNT;
+    return index >= 0 && index < kTDWTypeCount;
 }
 
 [[noreturn]] void ThrowNotSupported(const TypeMetadata& source, const TypeMetadata& target)
@@ -29,9 +29,9 @@ bool InTable(std::int32_t index)
 } // namespace
 
 SqlConverterFactory::SqlConverterFactory()
-    : m_sqlToC(std::make_unique<std::array<SqlToCConverterCreator, TABLE_SIZE>>()),
-      m_sqlToSql(std::make_unique<std::array<SqlToSqlConverterCreator, TABLE_SIZE>>()),
-      m_cToSql(std::make_unique<std::array<CToSqlConverterCreator, TABLE_SIZE>>())
+    : m_sqlToC(std::make_unique<std::array<SqlToCConverterCreator, kTableSize>>()),
+      m_sqlToSql(std::make_unique<std::array<SqlToSqlConverterCreator, kTableSize>>()),
+      m_cToSql(std::make_unique<std::array<CToSqlConverterCreator, kTableSize>>())
 {
     m_sqlToC->fill(nullptr);
     m_sqlToSql->fill(nullptr);

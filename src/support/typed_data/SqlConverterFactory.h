@@ -16,7 +16,7 @@ namespace Orvane::Support
 class SqlConverterFactory
 {
 public:
-    static constexpr std::size_t TABLE_SIZE = static_cast<std::size_t>(TDW_TYPE_COUNT) * TDW_TYPE_COUNT;
+    static constexpr std::size_t kTableSize = static_cast<std::size_t>(kTDWTypeCount) * kTDWTypeCount;
 
     SqlConverterFactory();
     SqlConverterFactory(const SqlConverterFactory&) = delete;
@@ -44,13 +44,13 @@ public:
 
 protected:
     // The tables, for the converter families and derived factories that fill them.
-    std::array<SqlToCConverterCreator, TABLE_SIZE>& SqlToCTable() { return *m_sqlToC; }
-    std::array<SqlToSqlConverterCreator, TABLE_SIZE>& SqlToSqlTable() { return *m_sqlToSql; }
-    std::array<CToSqlConverterCreator, TABLE_SIZE>& CToSqlTable() { return *m_cToSql; }
+    std::array<SqlToCConverterCreator, kTableSize>& SqlToCTable() { return *m_sqlToC; }
+    std::array<SqlToSqlConverterCreator, kTableSize>& SqlToSqlTable() { return *m_sqlToSql; }
+    std::array<CToSqlConverterCreator, kTableSize>& CToSqlTable() { return *m_cToSql; }
 
 private:
-    std::unique_ptr<std::array<SqlToCConverterCreator, TABLE_SIZE>> m_sqlToC;
-    std::unique_ptr<std::array<SqlToSqlConverterCreator, TABLE_SIZE>> m_sqlToSql;
-    std::unique_ptr<std::array<CToSqlConverterCreator, TABLE_SIZE>> m_cToSql;
+    std::unique_ptr<std::array<SqlToCConverterCreator, kTableSize>> m_sqlToC;
+    std::unique_ptr<std::array<SqlToSqlConverterCreator, kTableSize>> m_sqlToSql;
+    std::unique_ptr<std::array<CToSqlConverterCreator, kTableSize>> m_cToSql;
 };
 } // namespace Orvane::Support

@@ -34,40 +34,40 @@ struct SqlTypeDefaults
     std::uint16_t classes;
 };
 
-constexpr std::uint16_t kNarrow = TC_NARROW_CHARACTER;
-constexpr std::uint16_t kWide = TC_WIDE_CHARACTER;
-constexpr std::uint16_t kBinary = TC_BINARY;
-constexpr std::uint16_t kInterval = TC_INTERVAL;
+constexpr std::uint16_t kNarrow = kTcNarrowCharacter;
+constexpr std::uint16_t kWide = kTcWideCharacter;
+constexpr std::uint16_t kBinary = kTcBinary;
+constexpr std::uint16_t kInterval = kTcInterval;
 
 // clang-format off
 constexpr std::array<SqlTypeDefaults, 41> kDefaults = {{
     {1, TDW_SQL_CHAR, "SQL_CHAR", "CHAR", "length", "'", "'", kKeep, kKeep, kKeep, 1, 1, 0, true, kNarrow},
     {12, TDW_SQL_VARCHAR, "SQL_VARCHAR", "VARCHAR", "length", "'", "'", kKeep, kKeep, kKeep, 1, 1, 0, true, kNarrow},
-    {-1, TDW_SQL_LONGVARCHAR, "SQL_LONGVARCHAR", "LONGVARCHAR", "length", "'", "'", kKeep, kKeep, kKeep, 1, 1, 0, true, kNarrow | TC_LONG},
+    {-1, TDW_SQL_LONGVARCHAR, "SQL_LONGVARCHAR", "LONGVARCHAR", "length", "'", "'", kKeep, kKeep, kKeep, 1, 1, 0, true, kNarrow | kTcLong},
     {-8, TDW_SQL_WCHAR, "SQL_WCHAR", "WCHAR", "max length", "'", "'", kKeep, kKeep, kKeep, 0, 0, 0, true, kWide},
     {-9, TDW_SQL_WVARCHAR, "SQL_WVARCHAR", "WVARCHAR", "length", "'", "'", kKeep, kKeep, kKeep, 0, 0, 0, true, kWide},
-    {-10, TDW_SQL_WLONGVARCHAR, "SQL_WLONGVARCHAR", "WLONGVARCHAR", "length", "'", "'", kKeep, kKeep, kKeep, 0, 0, 0, true, kWide | TC_LONG},
-    {-7, TDW_SQL_BIT, "SQL_BIT", "BIT", "", "", "", 1, 1, 1, 1, 1, 0, true, TC_NONE},
+    {-10, TDW_SQL_WLONGVARCHAR, "SQL_WLONGVARCHAR", "WLONGVARCHAR", "length", "'", "'", kKeep, kKeep, kKeep, 0, 0, 0, true, kWide | kTcLong},
+    {-7, TDW_SQL_BIT, "SQL_BIT", "BIT", "", "", "", 1, 1, 1, 1, 1, 0, true, kTcNone},
     {-2, TDW_SQL_BINARY, "SQL_BINARY", "BINARY", "length", "0x", "", kKeep, kKeep, kKeep, 1, 1, 0, true, kBinary},
     {-3, TDW_SQL_VARBINARY, "SQL_VARBINARY", "VARBINARY", "length", "0x", "", kKeep, kKeep, kKeep, 1, 1, 0, true, kBinary},
-    {-4, TDW_SQL_LONGVARBINARY, "SQL_LONGVARBINARY", "LONGVARBINARY", "length", "0x", "", kKeep, kKeep, kKeep, 1, 1, 0, true, kBinary | TC_LONG},
-    {2, TDW_SQL_NUMERIC, "SQL_NUMERIC", "NUMERIC", "precision,scale", "", "", kKeep, kKeep, 40, 38, 38, 10, false, TC_EXACT_NUMERIC},
-    {3, TDW_SQL_DECIMAL, "SQL_DECIMAL", "DECIMAL", "precision,scale", "", "", kKeep, kKeep, 40, 38, 38, 10, false, TC_EXACT_NUMERIC},
-    {-6, TDW_SQL_STINYINT, "SQL_TINYINT", "STINYINT", "", "", "", 3, 4, 1, 3, 3, 10, false, TC_INTEGER},
-    {5, TDW_SQL_SSMALLINT, "SQL_SMALLINT", "SSMALLINT", "", "", "", 5, 6, 2, 5, 5, 10, false, TC_INTEGER},
-    {4, TDW_SQL_SINTEGER, "SQL_INTEGER", "SINTEGER", "", "", "", 10, 11, 4, 10, 10, 10, false, TC_INTEGER},
-    {-5, TDW_SQL_SBIGINT, "SQL_BIGINT", "SBIGINT", "", "", "", 19, 20, 20, 19, 19, 10, false, TC_INTEGER},
-    {7, TDW_SQL_REAL, "SQL_REAL", "REAL", "", "", "", 7, 14, 4, 24, 14, 2, false, TC_APPROXIMATE_NUMERIC},
-    {6, TDW_SQL_FLOAT, "SQL_FLOAT", "FLOAT", "", "", "", 15, 24, 8, 53, 24, 2, false, TC_APPROXIMATE_NUMERIC},
-    {8, TDW_SQL_DOUBLE, "SQL_DOUBLE", "DOUBLE", "", "", "", 15, 24, 8, 53, 24, 2, false, TC_APPROXIMATE_NUMERIC},
-    {9, TDW_SQL_TYPE_DATE, "SQL_DATE", "DATE", "", "'", "'", 10, 10, 6, 0, 10, 0, true, TC_DATETIME},
-    {91, TDW_SQL_TYPE_DATE, "SQL_TYPE_DATE", "TYPE_DATE", "", "'", "'", 10, 10, 6, 0, 10, 0, true, TC_DATETIME},
-    {10, TDW_SQL_TYPE_TIME, "SQL_TIME", "TIME", "", "'", "'", 8, 8, 6, 0, 8, 0, true, TC_DATETIME | TC_TIME_WITH_FRACTION},
-    {92, TDW_SQL_TYPE_TIME, "SQL_TYPE_TIME", "TYPE_TIME", "", "'", "'", 8, 8, 6, 0, 8, 0, true, TC_DATETIME | TC_TIME_WITH_FRACTION},
-    {11, TDW_SQL_TYPE_TIMESTAMP, "SQL_TIMESTAMP", "TIMESTAMP", "", "'", "'", 26, 26, 16, 6, 26, 0, true, TC_DATETIME | TC_TIME_WITH_FRACTION},
-    {93, TDW_SQL_TYPE_TIMESTAMP, "SQL_TYPE_TIMESTAMP", "TYPE_TIMESTAMP", "", "'", "'", 26, 26, 16, 6, 26, 0, true, TC_DATETIME | TC_TIME_WITH_FRACTION},
-    {-11, TDW_SQL_GUID, "SQL_GUID", "GUID", "", "", "", 36, 36, 16, 16, 36, 0, true, TC_NONE},
-    {0, TDW_SQL_NOTYPE, "", "", "", "", "", kKeep, kKeep, kKeep, 1, 1, 0, true, TC_NONE},
+    {-4, TDW_SQL_LONGVARBINARY, "SQL_LONGVARBINARY", "LONGVARBINARY", "length", "0x", "", kKeep, kKeep, kKeep, 1, 1, 0, true, kBinary | kTcLong},
+    {2, TDW_SQL_NUMERIC, "SQL_NUMERIC", "NUMERIC", "precision,scale", "", "", kKeep, kKeep, 40, 38, 38, 10, false, kTcExactNumeric},
+    {3, TDW_SQL_DECIMAL, "SQL_DECIMAL", "DECIMAL", "precision,scale", "", "", kKeep, kKeep, 40, 38, 38, 10, false, kTcExactNumeric},
+    {-6, TDW_SQL_STINYINT, "SQL_TINYINT", "STINYINT", "", "", "", 3, 4, 1, 3, 3, 10, false, kTcInteger},
+    {5, TDW_SQL_SSMALLINT, "SQL_SMALLINT", "SSMALLINT", "", "", "", 5, 6, 2, 5, 5, 10, false, kTcInteger},
+    {4, TDW_SQL_SINTEGER, "SQL_INTEGER", "SINTEGER", "", "", "", 10, 11, 4, 10, 10, 10, false, kTcInteger},
+    {-5, TDW_SQL_SBIGINT, "SQL_BIGINT", "SBIGINT", "", "", "", 19, 20, 20, 19, 19, 10, false, kTcInteger},
+    {7, TDW_SQL_REAL, "SQL_REAL", "REAL", "", "", "", 7, 14, 4, 24, 14, 2, false, kTcApproximateNumeric},
+    {6, TDW_SQL_FLOAT, "SQL_FLOAT", "FLOAT", "", "", "", 15, 24, 8, 53, 24, 2, false, kTcApproximateNumeric},
+    {8, TDW_SQL_DOUBLE, "SQL_DOUBLE", "DOUBLE", "", "", "", 15, 24, 8, 53, 24, 2, false, kTcApproximateNumeric},
+    {9, TDW_SQL_TYPE_DATE, "SQL_DATE", "DATE", "", "'", "'", 10, 10, 6, 0, 10, 0, true, kTcDatetime},
+    {91, TDW_SQL_TYPE_DATE, "SQL_TYPE_DATE", "TYPE_DATE", "", "'", "'", 10, 10, 6, 0, 10, 0, true, kTcDatetime},
+    {10, TDW_SQL_TYPE_TIME, "SQL_TIME", "TIME", "", "'", "'", 8, 8, 6, 0, 8, 0, true, kTcDatetime | kTcTimeWithFraction},
+    {92, TDW_SQL_TYPE_TIME, "SQL_TYPE_TIME", "TYPE_TIME", "", "'", "'", 8, 8, 6, 0, 8, 0, true, kTcDatetime | kTcTimeWithFraction},
+    {11, TDW_SQL_TYPE_TIMESTAMP, "SQL_TIMESTAMP", "TIMESTAMP", "", "'", "'", 26, 26, 16, 6, 26, 0, true, kTcDatetime | kTcTimeWithFraction},
+    {93, TDW_SQL_TYPE_TIMESTAMP, "SQL_TYPE_TIMESTAMP", "TYPE_TIMESTAMP", "", "'", "'", 26, 26, 16, 6, 26, 0, true, kTcDatetime | kTcTimeWithFraction},
+    {-11, TDW_SQL_GUID, "SQL_GUID", "GUID", "", "", "", 36, 36, 16, 16, 36, 0, true, kTcNone},
+    {0, TDW_SQL_NOTYPE, "", "", "", "", "", kKeep, kKeep, kKeep, 1, 1, 0, true, kTcNone},
     {101, TDW_SQL_INTERVAL_YEAR, "SQL_INTERVAL_YEAR", "INTERVAL_YEAR", "precision", "", "", 2, 3, 34, 0, 2, 0, true, kInterval},
     {102, TDW_SQL_INTERVAL_MONTH, "SQL_INTERVAL_MONTH", "INTERVAL_MONTH", "precision", "", "", 2, 3, 34, 0, 2, 0, true, kInterval},
     {103, TDW_SQL_INTERVAL_DAY, "SQL_INTERVAL_DAY", "INTERVAL_DAY", "precision", "", "", 2, 3, 34, 0, 2, 0, true, kInterval},
@@ -167,7 +167,7 @@ void SqlTypeMetadataFactory::SetupStandardMetadata(SqlTypeMetadata& metadata, st
         metadata.SetOctetLength(row->octetLength);
     }
     // The type-class flags are still clear, so the precision leaves the octet length alone.
-    const bool integer = (row->classes & TC_INTEGER) != 0;
+    const bool integer = (row->classes & kTcInteger) != 0;
     if (!integer)
     {
         metadata.SetUnsigned(row->isUnsigned);
@@ -179,7 +179,7 @@ void SqlTypeMetadataFactory::SetupStandardMetadata(SqlTypeMetadata& metadata, st
     {
         metadata.ApplySignedness(isUnsigned);
     }
-    const bool wide = (row->classes & TC_WIDE_CHARACTER) != 0;
+    const bool wide = (row->classes & kTcWideCharacter) != 0;
     metadata.SetEncoding(wide ? TypedDataGlobals::GetWideSqlEncoding()
                               : TypedDataGlobals::GetNarrowSqlEncoding());
     metadata.m_bufferAttached = IsCharacterOrBinaryCode(code) && bufferAttached;

@@ -195,7 +195,7 @@ void TDWExactNumericType::FromString(const char* text, std::size_t length)
         m_magnitude = LargeInteger();
         return;
     }
-    if (digitCount > static_cast<std::size_t>(MAX_DIGITS))
+    if (digitCount > static_cast<std::size_t>(kMaxDigits))
     {
         m_invalid = 1;
         fail(SI_ERR_TDW_NUMERIC_RANGE);
@@ -209,7 +209,7 @@ void TDWExactNumericType::FromString(const char* text, std::size_t length)
         }
         exponent = -static_cast<std::int32_t>(fractionLength);
     }
-    char digits[MAX_DIGITS];
+    char digits[kMaxDigits];
     std::size_t copied = 0;
     for (std::size_t k = digitsStart; copied < digitCount; ++k)
     {
@@ -252,7 +252,7 @@ void TDWExactNumericType::Set(const std::uint8_t* bytes, std::int16_t length, bo
         TypedDataErrors::ThrowSupport(SI_ERR_TDW_NUMERIC_RANGE,
                                       {orvane_wstring("Negative value length"), orvane_wstring("Set")});
     }
-    if (length >= 4 * LargeInteger::MAX_WORDS)
+    if (length >= 4 * LargeInteger::kMaxWords)
     {
         TypedDataErrors::ThrowSupport(SI_ERR_TDW_NUMERIC_RANGE,
                                       {orvane_wstring("Value length out-of-range"), orvane_wstring("Set")});
@@ -578,15 +578,15 @@ template <typename Float> Float TDWExactNumericType::GetBinary(bool& overflow) c
     {
         significand = m_magnitude.ToFloatSignificand(m_exponent, binaryExponent);
     }
-    const std::int32_t biased = binaryExponent + Layout::BIAS;
-    if (biased < 0 || biased >= Layout::MAX_BIASED)
+    const std::int32_t biased = binaryExponent + Layout::kBias;
+    if (biased < 0 || biased >= Layout::kMaxBiased)
     {
         overflow = true;
         return 0;
     }
     const Bits sign = m_sign < 0 ? Bits{1} << (sizeof(Bits) * 8 - 1) : 0;
-    const Bits bits = sign | (static_cast<Bits>(biased) << Layout::FRACTION_BITS) |
-                      (significand & ((Bits{1} << Layout::FRACTION_BITS) - 1));
+    const Bits bits = sign | (static_cast<Bits>(biased) << Layout::kFractionBits) |
+                      (significand & ((Bits{1} << Layout::kFractionBits) - 1));
     const auto value = std::bit_cast<Float>(bits);
     if (value == 0 && !m_magnitude.IsZero())
     {

@@ -15,7 +15,7 @@ namespace Orvane::Support
 class TDWExactNumericType
 {
 public:
-    static constexpr std::int32_t MAX_DIGITS = LargeInteger::MAX_DIGITS;
+    static constexpr std::int32_t kMaxDigits = LargeInteger::kMaxDigits;
 
     TDWExactNumericType() = default;
     explicit TDWExactNumericType(std::int8_t value);

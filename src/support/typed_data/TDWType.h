@@ -91,7 +91,7 @@ enum TDWType : std::int32_t
 };
 
 // Rows and columns of the converter tables: every index below TDW_SQL_NOTYPE.
-inline constexpr std::int32_t TDW_TYPE_COUNT = 79;
+inline constexpr std::int32_t kTDWTypeCount = 79;
 
 inline constexpr bool IsSqlTDWType(std::int32_t type)
 {

@@ -19,7 +19,7 @@ namespace
 constexpr const char* kSourceFile = "typed_data/TypeConversionInfo";
 constexpr std::int16_t kDefaultCode = 99;
 constexpr std::int32_t kFirstCustomCode = 0x4000;
-constexpr std::size_t kMapSize = TypeConversionInfo::MAX_CODE - TypeConversionInfo::MIN_CODE + 1;
+constexpr std::size_t kMapSize = TypeConversionInfo::kMaxCode - TypeConversionInfo::kMinCode + 1;
 
 // C side: the SQL_C code of each index, the codes mapped to it, its name for messages. The ODBC 2
 // SQL_C_TINYINT, SQL_C_SHORT and SQL_C_LONG are the signed types, as their C types are.
@@ -142,7 +142,7 @@ template <typename Rows> constexpr std::array<TDWType, kMapSize> BuildMap(const 
         {
             if (code != kNone)
             {
-                map[static_cast<std::size_t>(code - TypeConversionInfo::MIN_CODE)] = row.index;
+                map[static_cast<std::size_t>(code - TypeConversionInfo::kMinCode)] = row.index;
             }
         }
     }
@@ -154,7 +154,7 @@ constexpr auto kCMap = BuildMap(kCTypes);
 
 bool InMap(std::int16_t code)
 {
-    return code >= TypeConversionInfo::MIN_CODE && code <= TypeConversionInfo::MAX_CODE;
+    return code >= TypeConversionInfo::kMinCode && code <= TypeConversionInfo::kMaxCode;
 }
 
 orvane_wstring ToText(std::string_view text)
@@ -194,12 +194,12 @@ TDWType RequireCIndex(std::int16_t cType)
 
 TDWType TypeConversionInfo::GetTDWTypeForSqlType(std::int16_t sqlType)
 {
-    return InMap(sqlType) ? kSqlMap[static_cast<std::size_t>(sqlType - MIN_CODE)] : TDW_SQL_NOTYPE;
+    return InMap(sqlType) ? kSqlMap[static_cast<std::size_t>(sqlType - kMinCode)] : TDW_SQL_NOTYPE;
 }
 
 TDWType TypeConversionInfo::GetTDWTypeForCType(std::int16_t cType)
 {
-    return InMap(cType) ? kCMap[static_cast<std::size_t>(cType - MIN_CODE)] : TDW_SQL_NOTYPE;
+    return InMap(cType) ? kCMap[static_cast<std::size_t>(cType - kMinCode)] : TDW_SQL_NOTYPE;
 }
 
 TDWType TypeConversionInfo::GetCDefaultType(TDWType sqlIndex)

@@ -16,8 +16,8 @@ class TypeConversionInfo
 {
 public:
     // The maps cover the ODBC codes -28 to 113.
-    static constexpr std::int32_t MIN_CODE = -28;
-    static constexpr std::int32_t MAX_CODE = 113;
+    static constexpr std::int32_t kMinCode = -28;
+    static constexpr std::int32_t kMaxCode = 113;
 
     // The index of an ODBC code; TDW_SQL_NOTYPE for a code without one.
     static TDWType GetTDWTypeForSqlType(std::int16_t sqlType);

@@ -12,17 +12,17 @@ namespace Orvane::Support
 // The type-class flags, as a set for the tables of defaults.
 enum TypeClass : std::uint16_t
 {
-    TC_NONE = 0,
-    TC_APPROXIMATE_NUMERIC = 1 << 0,
-    TC_BINARY = 1 << 1,
-    TC_NARROW_CHARACTER = 1 << 2,
-    TC_DATETIME = 1 << 3,
-    TC_EXACT_NUMERIC = 1 << 4,
-    TC_INTEGER = 1 << 5,
-    TC_INTERVAL = 1 << 6,
-    TC_LONG = 1 << 7,
-    TC_TIME_WITH_FRACTION = 1 << 8,
-    TC_WIDE_CHARACTER = 1 << 9,
+    kTcNone = 0,
+    kTcApproximateNumeric = 1 << 0,
+    kTcBinary = 1 << 1,
+    kTcNarrowCharacter = 1 << 2,
+    kTcDatetime = 1 << 3,
+    kTcExactNumeric = 1 << 4,
+    kTcInteger = 1 << 5,
+    kTcInterval = 1 << 6,
+    kTcLong = 1 << 7,
+    kTcTimeWithFraction = 1 << 8,
+    kTcWideCharacter = 1 << 9,
 };
 
 class TypeMetadata
@@ -40,22 +40,22 @@ public:
     void SetOctetLength(std::int32_t length) { m_octetLength = length; }
     void SetEncoding(EncodingType encoding) { m_encoding = encoding; }
 
-    bool IsApproximateNumericType() const { return Has(TC_APPROXIMATE_NUMERIC); }
-    bool IsBinaryType() const { return Has(TC_BINARY); }
-    bool IsNarrowCharacterType() const { return Has(TC_NARROW_CHARACTER); }
-    bool IsDatetimeType() const { return Has(TC_DATETIME); }
-    bool IsExactNumericType() const { return Has(TC_EXACT_NUMERIC); }
-    bool IsIntegerType() const { return Has(TC_INTEGER); }
-    bool IsIntervalType() const { return Has(TC_INTERVAL); }
-    bool IsLongType() const { return Has(TC_LONG); }
-    bool IsTimeWithFractionType() const { return Has(TC_TIME_WITH_FRACTION); }
-    bool IsWideCharacterType() const { return Has(TC_WIDE_CHARACTER); }
-    bool IsCharacterType() const { return Has(TC_NARROW_CHARACTER) || Has(TC_WIDE_CHARACTER); }
-    bool IsCharacterOrBinaryType() const { return IsCharacterType() || Has(TC_BINARY); }
+    bool IsApproximateNumericType() const { return Has(kTcApproximateNumeric); }
+    bool IsBinaryType() const { return Has(kTcBinary); }
+    bool IsNarrowCharacterType() const { return Has(kTcNarrowCharacter); }
+    bool IsDatetimeType() const { return Has(kTcDatetime); }
+    bool IsExactNumericType() const { return Has(kTcExactNumeric); }
+    bool IsIntegerType() const { return Has(kTcInteger); }
+    bool IsIntervalType() const { return Has(kTcInterval); }
+    bool IsLongType() const { return Has(kTcLong); }
+    bool IsTimeWithFractionType() const { return Has(kTcTimeWithFraction); }
+    bool IsWideCharacterType() const { return Has(kTcWideCharacter); }
+    bool IsCharacterType() const { return Has(kTcNarrowCharacter) || Has(kTcWideCharacter); }
+    bool IsCharacterOrBinaryType() const { return IsCharacterType() || Has(kTcBinary); }
 
     std::uint16_t GetTypeClasses() const { return m_typeClasses; }
     void SetTypeClasses(std::uint16_t classes) { m_typeClasses = classes; }
-    void ClearTypeClasses() { m_typeClasses = TC_NONE; }
+    void ClearTypeClasses() { m_typeClasses = kTcNone; }
 
 protected:
     TypeMetadata() = default;
@@ -68,7 +68,7 @@ private:
     TDWType m_tdwType = TDW_SQL_NOTYPE;
     std::int32_t m_numPrecRadix = 10;
     std::int32_t m_octetLength = 0;
-    EncodingType m_encoding = ENC_INVALID;
-    std::uint16_t m_typeClasses = TC_NONE;
+    EncodingType m_encoding = kEncInvalid;
+    std::uint16_t m_typeClasses = kTcNone;
 };
 } // namespace Orvane::Support

@@ -25,8 +25,8 @@ struct Installed
     std::unique_ptr<SqlTypeMetadataFactory> sqlTypeMetadataFactory;
     std::unique_ptr<CTypeUtilities> cTypeUtilities;
     std::unique_ptr<SqlCTypeMetadataFactory> sqlCTypeMetadataFactory;
-    EncodingType narrowEncoding = ENC_UTF8;
-    EncodingType wideEncoding = ENC_UTF16_LE;
+    EncodingType narrowEncoding = kEncUtf8;
+    EncodingType wideEncoding = kEncUtf16Le;
 };
 
 Installed& GetInstalled()

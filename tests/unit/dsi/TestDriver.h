@@ -40,7 +40,7 @@ public:
 private:
     static void WorkerEvent(int event, void*)
     {
-        ++(event == Orvane::Support::ThreadPool::WORKER_STARTS ? TestDriverRecord::workersStarted
+        ++(event == Orvane::Support::ThreadPool::kWorkerStarts ? TestDriverRecord::workersStarted
                                                                : TestDriverRecord::workersEnded);
     }
 };

@@ -34,8 +34,8 @@ protected:
         }
         SharedSingletonManager::SetDriverFactory(nullptr);
         Support::Platform::SetDebugStreamEnabled(false);
-        Support::orvane_wstring::SetDriverManagerEncoding(Support::ENC_UTF8);
-        Support::orvane_wstring::InitializeAnsiEncoding(Support::ENC_UTF8);
+        Support::orvane_wstring::SetDriverManagerEncoding(Support::kEncUtf8);
+        Support::orvane_wstring::InitializeAnsiEncoding(Support::kEncUtf8);
         SettingsFixture::TearDown();
     }
 
@@ -98,11 +98,11 @@ TEST_F(StartUpTest, SettingsComeFromTheIniFileTheDriverNamesAndSetTheEncodingsIn
     SharedSingletonManager::Initialize();
     const std::string debugLines = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Support::Platform::IsDebugStreamEnabled());
-    EXPECT_EQ(Support::orvane_wstring::GetDriverManagerEncoding(), Support::ENC_UTF32_LE);
-    EXPECT_EQ(Support::orvane_wstring::GetAnsiEncoding(), Support::ENC_ISO_8859_1);
+    EXPECT_EQ(Support::orvane_wstring::GetDriverManagerEncoding(), Support::kEncUtf32Le);
+    EXPECT_EQ(Support::orvane_wstring::GetAnsiEncoding(), Support::kEncIso8859_1);
     // New CHAR metadata takes the configured ANSI encoding, not the one in force before start-up.
-    EXPECT_EQ(Support::TypedDataGlobals::GetNarrowSqlEncoding(), Support::ENC_ISO_8859_1);
-    EXPECT_EQ(Support::TypedDataGlobals::GetWideSqlEncoding(), Support::ENC_UTF16_LE);
+    EXPECT_EQ(Support::TypedDataGlobals::GetNarrowSqlEncoding(), Support::kEncIso8859_1);
+    EXPECT_EQ(Support::TypedDataGlobals::GetWideSqlEncoding(), Support::kEncUtf16Le);
     // The debug stream is on before the encodings are read, the driver-manager encoding first.
     EXPECT_EQ(debugLines, "OrvaneSettingReader::GetDriverManagerEncoding()\n"
                           "orvane_wstring::SetDriverManagerEncoding()\n"
@@ -117,7 +117,7 @@ TEST_F(StartUpTest, WithoutSettingsTheDebugStreamStaysOffAndTheEncodingsTakeThei
     SharedSingletonManager::Initialize();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(Support::Platform::IsDebugStreamEnabled());
-    EXPECT_EQ(Support::orvane_wstring::GetDriverManagerEncoding(), Support::ENC_UTF16_LE);
+    EXPECT_EQ(Support::orvane_wstring::GetDriverManagerEncoding(), Support::kEncUtf16Le);
     EXPECT_EQ(Support::orvane_wstring::GetAnsiEncoding(), Support::ICUUtils::GetDefaultAnsiEncoding());
 }
 

@@ -73,7 +73,7 @@ TEST(StartUpTypedData, InstallsTheDriversObjectsAndRemovesThem)
         EXPECT_NE(Support::SqlCDataPool::GetInstance(), nullptr);
         auto& types = Support::TypedDataGlobals::GetSqlTypeMetadataFactory();
         EXPECT_EQ(types.CreateNewSqlTypeMetadata(1234)->GetTypeName().GetAsUTF8(), "DRIVER_TYPE");
-        EXPECT_EQ(types.CreateNewSqlTypeMetadata(-9)->GetEncoding(), Support::ENC_UTF16_LE);
+        EXPECT_EQ(types.CreateNewSqlTypeMetadata(-9)->GetEncoding(), Support::kEncUtf16Le);
         EXPECT_EQ(types.CreateNewSqlTypeMetadata(12)->GetEncoding(),
                   Support::orvane_wstring::GetAnsiEncoding());
         DSI::SharedSingletonManager::Uninitialize();

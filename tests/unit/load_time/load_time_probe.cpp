@@ -53,7 +53,7 @@ void DestroyDriverTables()
 }
 
 const LoadTimeInitializer s_load({
-    {LoadStage::ODBC, &BuildOdbcTables, &DestroyOdbcTables},
-    {LoadStage::DRIVER, &BuildDriverTables, &DestroyDriverTables},
+    {LoadStage::kODBC, &BuildOdbcTables, &DestroyOdbcTables},
+    {LoadStage::kDriver, &BuildDriverTables, &DestroyDriverTables},
 });
 } // namespace

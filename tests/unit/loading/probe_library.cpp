@@ -54,7 +54,7 @@ protected:
     {
         while (IsRunning())
         {
-            m_wake.Wait(Support::Semaphore::INFINITE_WAIT);
+            m_wake.Wait(Support::Semaphore::kInfiniteWait);
         }
     }
     void OnStop() override { m_wake.Release(); }

@@ -43,9 +43,9 @@ TEST(ParseEntry, DefaultConnectionLimitsOnlyNames)
 TEST(ParseEntry, ReadsTheLimitsOfTheConnection)
 {
     DSI::DSIConnection connection;
-    connection.SetProperty(DSI::DSI_CONN_MAX_COLUMNS_IN_SELECT, Support::MakeNewUInt16AttributeData(2));
-    connection.SetProperty(DSI::DSI_CONN_MAX_STATEMENT_LEN, Support::MakeNewUInt32AttributeData(40));
-    connection.SetProperty(DSI::DSI_CONN_KEYWORDS,
+    connection.SetProperty(DSI::kDSIConnMaxColumnsInSelect, Support::MakeNewUInt16AttributeData(2));
+    connection.SetProperty(DSI::kDSIConnMaxStatementLen, Support::MakeNewUInt32AttributeData(40));
+    connection.SetProperty(DSI::kDSIConnKeywords,
                            Support::MakeNewWStringAttributeData(orvane_wstring(u"UPSERT,INSTR,LPAD")));
     EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT a, b FROM t"));
     EXPECT_EQ("MaxColumnsInSelectExceeded 2", Outcome(connection, "SELECT a, b, c FROM t"));
@@ -54,14 +54,14 @@ TEST(ParseEntry, ReadsTheLimitsOfTheConnection)
     EXPECT_EQ("ReservedKeywordUsed lpad", Outcome(connection, "SELECT lpad(a) FROM t"));
     // With enforcement off only the identifier length is read and checked.
     EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT a, b, c, lpad(d) FROM t", true));
-    connection.SetProperty(DSI::DSI_CONN_MAX_IDENTIFIER_LEN, Support::MakeNewUInt16AttributeData(3));
+    connection.SetProperty(DSI::kDSIConnMaxIdentifierLen, Support::MakeNewUInt16AttributeData(3));
     EXPECT_EQ("MaxIdentifierLenExceeded abcd 3", Outcome(connection, "SELECT abcd", true));
 }
 
 TEST(ParseEntry, APropertyOfTheWrongTypeStopsTheParseBeforeItStarts)
 {
     DSI::DSIConnection connection;
-    connection.SetProperty(DSI::DSI_CONN_MAX_COLUMNS_IN_SELECT, Support::MakeNewUInt32AttributeData(2));
+    connection.SetProperty(DSI::kDSIConnMaxColumnsInSelect, Support::MakeNewUInt32AttributeData(2));
     EXPECT_EQ("InvalidOperation", Outcome(connection, "SELECT a").substr(0, 16));
     EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT a", true));
 }

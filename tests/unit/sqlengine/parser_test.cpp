@@ -234,8 +234,8 @@ TEST(Parser, NestingDeeperThanTheGeneratorAllowsIsRefusedWithAMark)
     const auto nested = [](std::size_t depth)
     { return "SELECT " + Repeat("f(", depth) + "x" + Repeat(")", depth) + " FROM t"; };
     // Each call nests three nodes: the function, its FUNC node and its argument list.
-    EXPECT_EQ("accepted", Outcome(nested(PS_MAX_NESTING_DEPTH / 3 - 2), limits));
-    const std::string outcome = Outcome(nested(PS_MAX_NESTING_DEPTH), limits);
+    EXPECT_EQ("accepted", Outcome(nested(kPSMaxNestingDepth / 3 - 2), limits));
+    const std::string outcome = Outcome(nested(kPSMaxNestingDepth), limits);
     EXPECT_EQ(0u, outcome.find("ParsingFailure statement nested too deeply SELECT f(f("))
         << outcome.substr(0, 80);
     EXPECT_NE(std::string::npos, outcome.find(")<<< ??? >>>)")) << outcome;
@@ -291,7 +291,7 @@ TEST(Parser, TheDeepestAcceptedStatementsFitAWorkerThreadStack)
 #else
     constexpr std::size_t kStack = 512 * 1024;
 #endif
-    const std::size_t depth = PS_MAX_NESTING_DEPTH - 10;
+    const std::size_t depth = kPSMaxNestingDepth - 10;
     std::string negated = "x";
     std::string cases = "x";
     for (std::size_t i = 0; i < depth; ++i)

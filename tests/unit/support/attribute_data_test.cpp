@@ -11,7 +11,7 @@ using namespace Orvane::Support;
 TEST(AttributeData, DefaultIsUnsignedZeroAndNativeValuesKeepTheirWidth)
 {
     const AttributeData data;
-    EXPECT_EQ(data.GetType(), ATTR_UINT32);
+    EXPECT_EQ(data.GetType(), kAttrUint32);
     EXPECT_EQ(data.GetUInt32Value(), 0u);
     const std::intptr_t big = std::numeric_limits<std::intptr_t>::min() + 5;
     EXPECT_EQ(MakeNewIntNativeAttributeData(big)->GetIntNativeValue(), big);
@@ -83,7 +83,7 @@ TEST(Variant, BooleanReadings)
         {Variant(std::string("nope")), true},
         {Variant(static_cast<std::uint16_t>(0)), false},
         {Variant(static_cast<std::uint16_t>(10)), true},
-        {Variant::FromUnsigned(0, VARIANT_UINT64), false},
+        {Variant::FromUnsigned(0, kVariantUint64), false},
         {Variant(), false},
     };
     for (const Case& c : cases)
@@ -96,7 +96,7 @@ TEST(Variant, BooleanReadings)
 TEST(Variant, NumbersAndTheirFailures)
 {
     const Variant minusFive(static_cast<std::int16_t>(-5));
-    EXPECT_EQ(minusFive.GetType(), VARIANT_INT16);
+    EXPECT_EQ(minusFive.GetType(), kVariantInt16);
     EXPECT_EQ(minusFive.GetStringValue(), "-5");
     EXPECT_EQ(minusFive.GetInt32Value(), -5);
     EXPECT_EQ(Variant(std::string("4294967295")).GetUInt32Value(), 4294967295u);
@@ -105,5 +105,5 @@ TEST(Variant, NumbersAndTheirFailures)
     EXPECT_THROW(Variant(std::string("12x")).GetInt32Value(), NumberConversionInvalidDataException);
     EXPECT_THROW(Variant(std::string("")).GetInt32Value(), NumberConversionInvalidDataException);
     Variant moved(Variant(std::string("7")));
-    EXPECT_EQ(moved.GetType(), VARIANT_STRING);
+    EXPECT_EQ(moved.GetType(), kVariantString);
 }

@@ -12,7 +12,7 @@ using Orvane::Support::Testing::ThrownKey;
 
 TEST(EncodingType, EveryCanonicalNameOpensInIcu)
 {
-    for (std::int32_t e = 0; e < ENCODING_COUNT; ++e)
+    for (std::int32_t e = 0; e < kEncodingCount; ++e)
     {
         const char* name = GetCanonicalEncodingName(static_cast<EncodingType>(e));
         ASSERT_NE(name, nullptr) << e;
@@ -22,19 +22,19 @@ TEST(EncodingType, EveryCanonicalNameOpensInIcu)
         EXPECT_TRUE(status == U_ZERO_ERROR || status == U_AMBIGUOUS_ALIAS_WARNING) << name << u_errorName(status);
         ucnv_close(converter);
     }
-    EXPECT_EQ(GetCanonicalEncodingName(ENC_INVALID), nullptr);
-    EXPECT_EQ(GetCanonicalEncodingName(static_cast<EncodingType>(ENCODING_COUNT)), nullptr);
-    EXPECT_STREQ(GetCanonicalEncodingName(ENC_UTF8), "UTF-8");
-    EXPECT_STREQ(GetCanonicalEncodingName(ENC_ISO_8859_1), "latin1");
-    EXPECT_STREQ(GetCanonicalEncodingName(ENC_IBM_5348), "ibm-5348");
-    EXPECT_STREQ(GetCanonicalEncodingName(ENC_IBM868), "IBM868");
+    EXPECT_EQ(GetCanonicalEncodingName(kEncInvalid), nullptr);
+    EXPECT_EQ(GetCanonicalEncodingName(static_cast<EncodingType>(kEncodingCount)), nullptr);
+    EXPECT_STREQ(GetCanonicalEncodingName(kEncUtf8), "UTF-8");
+    EXPECT_STREQ(GetCanonicalEncodingName(kEncIso8859_1), "latin1");
+    EXPECT_STREQ(GetCanonicalEncodingName(kEncIbm5348), "ibm-5348");
+    EXPECT_STREQ(GetCanonicalEncodingName(kEncIbm868), "IBM868");
 }
 
 TEST(ICUUtils, NameMapHoldsCanonicalNamesAndAliases)
 {
     const auto& map = ICUUtils::GetEncodingNameMap();
     EXPECT_EQ(map.size(), 131u);
-    EXPECT_EQ(map.at("LATIN1"), ENC_ISO_8859_1);
+    EXPECT_EQ(map.at("LATIN1"), kEncIso8859_1);
     EXPECT_EQ(map.at("SHIFT-JIS"), 18);
     EXPECT_EQ(map.at("WINDOWS-950"), 115);
     EXPECT_EQ(map.at("ISO_2022,LOCALE=JA,VERSION=1"), 17);
@@ -57,9 +57,9 @@ TEST(ICUUtils, GetEncodingEnumResolvesNamesThroughAliases)
     }
     // Windows' name of code page 1252 resolves to the listed name ICU gives first.
     const EncodingType windows = ICUUtils::GetEncodingEnum("windows-1252");
-    EXPECT_TRUE(windows == ENC_CP1252 || windows == ENC_IBM_5348);
+    EXPECT_TRUE(windows == kEncCp1252 || windows == kEncIbm5348);
     EXPECT_EQ(ThrownKey([] { ICUUtils::GetEncodingEnum("no-such-encoding"); }), "EncodingNotRecog");
-    EXPECT_EQ(ICUUtils::LookUpEncodingName("no-such-encoding"), ENC_INVALID);
+    EXPECT_EQ(ICUUtils::LookUpEncodingName("no-such-encoding"), kEncInvalid);
 }
 
 TEST(EncodingUtils, CodeUnitSizes)
@@ -83,7 +83,7 @@ TEST(EncodingUtils, MaxCodeUnitsPerChar)
         EXPECT_EQ(EncodingUtils::GetMaxCodeUnitsPerChar(static_cast<EncodingType>(encoding)), units) << encoding;
     }
     // Never fewer bytes per character than ICU can write for one code unit.
-    for (std::int32_t e = 0; e < ENCODING_COUNT; ++e)
+    for (std::int32_t e = 0; e < kEncodingCount; ++e)
     {
         const auto encoding = static_cast<EncodingType>(e);
         UErrorCode status = U_ZERO_ERROR;
@@ -98,8 +98,8 @@ TEST(EncodingUtils, MaxCodeUnitsPerChar)
 TEST(EncodingUtils, NulTerminatedLengthCountsWholeUnits)
 {
     const char utf16be[] = {0, 'a', 0x01, 0, 0, 0};
-    EXPECT_EQ(EncodingUtils::GetNulTerminatedLength(utf16be, ENC_UTF16_BE), 4);
+    EXPECT_EQ(EncodingUtils::GetNulTerminatedLength(utf16be, kEncUtf16Be), 4);
     const char utf32[] = {'a', 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(EncodingUtils::GetNulTerminatedLength(utf32, ENC_UTF32_LE), 4);
-    EXPECT_EQ(EncodingUtils::GetNulTerminatedLength("abc", ENC_UTF8), 3);
+    EXPECT_EQ(EncodingUtils::GetNulTerminatedLength(utf32, kEncUtf32Le), 4);
+    EXPECT_EQ(EncodingUtils::GetNulTerminatedLength("abc", kEncUtf8), 3);
 }

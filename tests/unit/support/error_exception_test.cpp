@@ -65,7 +65,7 @@ std::string Text(const orvane_wstring& s)
 
 TEST(DiagState, SqlStateTableHasEveryStateInOrder)
 {
-    EXPECT_EQ(DIAG_STATE_COUNT, 107);
+    EXPECT_EQ(kDiagStateCount, 107);
     const std::pair<DiagState, const char*> known[] = {
         {static_cast<DiagState>(0), "01000"}, {DIAG_PREPD_STMT_NOT_CURSOR_SPEC, "07005"},
         {DIAG_INVALID_CURSOR_STATE, "24000"}, {DIAG_DUPLICATE_CURSOR_NAME, "3C000"},
@@ -84,8 +84,8 @@ TEST(DiagState, SqlStateTableHasEveryStateInOrder)
 
 TEST(ErrorTables, SizesAndKnownEntries)
 {
-    EXPECT_EQ(SI_ERR_COUNT, 72);
-    EXPECT_EQ(Orvane::SQLEngine::SE_ERR_COUNT, 138);
+    EXPECT_EQ(kSIErrCount, 72);
+    EXPECT_EQ(Orvane::SQLEngine::kSEErrCount, 138);
 
     const SupportError guid(SI_ERR_INVALID_GUID_VALUE);
     EXPECT_EQ(SI_ERR_INVALID_GUID_VALUE, 29);

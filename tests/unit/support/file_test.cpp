@@ -22,7 +22,7 @@ std::string KeyOf(const ErrorException& e)
 
 std::vector<std::string> ReadLines(const std::string& path)
 {
-    TextFile file(orvane_wstring(path), OPEN_READ);
+    TextFile file(orvane_wstring(path), kOpenRead);
     std::vector<std::string> lines;
     std::string line;
     while (file.ReadLine(line))
@@ -62,26 +62,26 @@ TEST(TextFile, OpenModesAppendTruncateAndCreateWithPrivateMode)
     TempDirectory dir;
     dir.Write("log.txt", "old");
     {
-        TextFile append(orvane_wstring(dir.File("log.txt")), OPEN_WRITE_APPEND);
+        TextFile append(orvane_wstring(dir.File("log.txt")), kOpenWriteAppend);
         append.Write("+new", 4);
     }
     EXPECT_EQ(dir.Read("log.txt"), "old+new");
     {
-        TextFile truncate(orvane_wstring(dir.File("log.txt")), OPEN_WRITE_TRUNCATE);
+        TextFile truncate(orvane_wstring(dir.File("log.txt")), kOpenWriteTruncate);
         truncate.Write(orvane_wstring("x"));
     }
     EXPECT_EQ(dir.Read("log.txt"), "x");
     {
-        TextFile readWrite(orvane_wstring(dir.File("log.txt")), OPEN_READ_WRITE_CREATE);
+        TextFile readWrite(orvane_wstring(dir.File("log.txt")), kOpenReadWriteCreate);
     }
     EXPECT_EQ(dir.Read("log.txt"), "");
     dir.Write("bin", "keep");
     {
-        BinaryFile binary(orvane_wstring(dir.File("bin")), OPEN_READ_WRITE_CREATE);
+        BinaryFile binary(orvane_wstring(dir.File("bin")), kOpenReadWriteCreate);
     }
     EXPECT_EQ(dir.Read("bin"), "keep");
     {
-        TextFile fresh(orvane_wstring(dir.File("fresh.log")), OPEN_WRITE_APPEND);
+        TextFile fresh(orvane_wstring(dir.File("fresh.log")), kOpenWriteAppend);
     }
     struct stat info
     {
@@ -105,15 +105,15 @@ TEST(TextFile, OpenFailuresCarryTheirKeys)
         }
         return std::string("opened");
     };
-    EXPECT_EQ(keyOfOpen("", OPEN_READ), "InvalidFileName");
+    EXPECT_EQ(keyOfOpen("", kOpenRead), "InvalidFileName");
     EXPECT_EQ(keyOfOpen(dir.File("x"), 7), "UnrecognizedOpenMode");
-    EXPECT_EQ(keyOfOpen(dir.File("missing"), OPEN_READ), "CannotOpenFile");
+    EXPECT_EQ(keyOfOpen(dir.File("missing"), kOpenRead), "CannotOpenFile");
     // One missing directory is created; a missing grandparent is not.
-    EXPECT_EQ(keyOfOpen(dir.File("sub/file.log"), OPEN_WRITE_TRUNCATE), "opened");
-    EXPECT_EQ(keyOfOpen(dir.File("a/b/file.log"), OPEN_WRITE_TRUNCATE), "CannotOpenFile");
+    EXPECT_EQ(keyOfOpen(dir.File("sub/file.log"), kOpenWriteTruncate), "opened");
+    EXPECT_EQ(keyOfOpen(dir.File("a/b/file.log"), kOpenWriteTruncate), "CannotOpenFile");
     try
     {
-        TextFile file(orvane_wstring(dir.File("missing")), OPEN_READ);
+        TextFile file(orvane_wstring(dir.File("missing")), kOpenRead);
     }
     catch (const ProductException& e)
     {
@@ -126,11 +126,11 @@ TEST(BinaryFile, SeekSetSizeClearAndDelete)
 {
     TempDirectory dir;
     dir.Write("data", std::string(100, 'a'));
-    BinaryFile file(orvane_wstring(dir.File("data")), OPEN_READ_WRITE);
-    EXPECT_EQ(file.Seek(0, SEEK_ORIGIN_END), 100);
-    EXPECT_EQ(file.Seek(10, SEEK_ORIGIN_BACKWARD), 90);
-    EXPECT_EQ(file.Seek(5, SEEK_ORIGIN_FORWARD), 95);
-    EXPECT_EQ(file.Seek(std::numeric_limits<std::int64_t>::min(), SEEK_ORIGIN_BACKWARD), -1);
+    BinaryFile file(orvane_wstring(dir.File("data")), kOpenReadWrite);
+    EXPECT_EQ(file.Seek(0, kSeekOriginEnd), 100);
+    EXPECT_EQ(file.Seek(10, kSeekOriginBackward), 90);
+    EXPECT_EQ(file.Seek(5, kSeekOriginForward), 95);
+    EXPECT_EQ(file.Seek(std::numeric_limits<std::int64_t>::min(), kSeekOriginBackward), -1);
     EXPECT_EQ(file.SetSize(50), -1);
     EXPECT_EQ(file.SetSize(200), 200);
     EXPECT_EQ(std::filesystem::file_size(dir.File("data")), 200u);
@@ -195,17 +195,17 @@ TEST(TextFile, WideTextIsWrittenInTheApplicationAnsiEncoding)
     TempDirectory dir;
     const orvane_wstring text(u"\u00e9t\u00e9");
     const std::pair<EncodingType, std::string> cases[] = {
-        {ENC_ISO_8859_1, "\xe9t\xe9"},
-        {ENC_UTF8, "\xc3\xa9t\xc3\xa9"},
+        {kEncIso8859_1, "\xe9t\xe9"},
+        {kEncUtf8, "\xc3\xa9t\xc3\xa9"},
     };
     for (const auto& [encoding, bytes] : cases)
     {
         orvane_wstring::InitializeAnsiEncoding(encoding);
         {
-            TextFile file(orvane_wstring(dir.File("ansi.txt")), OPEN_WRITE_TRUNCATE);
+            TextFile file(orvane_wstring(dir.File("ansi.txt")), kOpenWriteTruncate);
             EXPECT_EQ(file.Write(text), bytes.size());
         }
         EXPECT_EQ(dir.Read("ansi.txt"), bytes) << encoding;
     }
-    orvane_wstring::InitializeAnsiEncoding(ENC_UTF8);
+    orvane_wstring::InitializeAnsiEncoding(kEncUtf8);
 }

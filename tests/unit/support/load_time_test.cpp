@@ -50,12 +50,12 @@ TEST(LoadTimeConstants, TextsHoldTheirValues)
     EXPECT_EQ(&LoadTimeConstants::EmptyText(), &LoadTimeConstants::EmptyText());
 
     std::uint32_t floatBits = 0;
-    std::memcpy(&floatBits, &LoadTimeConstants::FLOAT_QUIET_NAN, 4);
+    std::memcpy(&floatBits, &LoadTimeConstants::kFloatQuietNan, 4);
     std::uint64_t doubleBits = 0;
-    std::memcpy(&doubleBits, &LoadTimeConstants::DOUBLE_QUIET_NAN, 8);
+    std::memcpy(&doubleBits, &LoadTimeConstants::kDoubleQuietNan, 8);
     EXPECT_EQ(floatBits, 0x7FC00000u);
     EXPECT_EQ(doubleBits, 0x7FF8000000000000u);
-    EXPECT_TRUE(std::isnan(LoadTimeConstants::DOUBLE_QUIET_NAN));
+    EXPECT_TRUE(std::isnan(LoadTimeConstants::kDoubleQuietNan));
 }
 
 // Texts built before the platform exists go through ICU directly and must come out the same as
@@ -71,7 +71,7 @@ TEST(LoadTimeConstants, TextsBuiltBeforeThePlatformEqualTextsBuiltAfter)
     EXPECT_EQ(LoadTimeConstants::NegativeInfinityText(), orvane_wstring("-INFINITY"));
     EXPECT_EQ(LoadTimeConstants::EmptyText(), orvane_wstring(std::string()));
     // The name map is complete before the first lookup.
-    EXPECT_EQ(ICUUtils::GetEncodingNameMap().size(), std::size_t{ENCODING_COUNT} + 12);
+    EXPECT_EQ(ICUUtils::GetEncodingNameMap().size(), std::size_t{kEncodingCount} + 12);
 }
 
 namespace
@@ -113,11 +113,11 @@ TEST(LoadTimeInitializer, BuildsByLayerAndUnloadsInReverse)
     const int startsBefore = g_startsBefore = Platform::GetInitializeCount();
     {
         LoadTimeInitializer load({
-            {LoadStage::ODBC, &Build<3>, &Destroy<3>},
-            {LoadStage::SUPPORT, &Build<2>, &Destroy<2>},
-            {LoadStage::DRIVER, &Build<0>, &Destroy<0>},
-            {LoadStage::ODBC, &Build<4>, nullptr},
-            {LoadStage::DSI, nullptr, &Destroy<1>},
+            {LoadStage::kODBC, &Build<3>, &Destroy<3>},
+            {LoadStage::kSupport, &Build<2>, &Destroy<2>},
+            {LoadStage::kDriver, &Build<0>, &Destroy<0>},
+            {LoadStage::kODBC, &Build<4>, nullptr},
+            {LoadStage::kDSI, nullptr, &Destroy<1>},
         });
         EXPECT_EQ(Platform::GetInitializeCount(), startsBefore + 1);
         g_events.push_back("loaded");
@@ -137,9 +137,9 @@ TEST(LoadTimeInitializer, FailedLoadUnwindsWhatWasBuilt)
     g_events.clear();
     const int startsBefore = g_startsBefore = Platform::GetInitializeCount();
     EXPECT_THROW(LoadTimeInitializer({
-                     {LoadStage::DRIVER, &Build<0>, &Destroy<0>},
-                     {LoadStage::ODBC, &Build<3>, &Destroy<3>},
-                     {LoadStage::ODBC, &Fail, &Destroy<4>},
+                     {LoadStage::kDriver, &Build<0>, &Destroy<0>},
+                     {LoadStage::kODBC, &Build<3>, &Destroy<3>},
+                     {LoadStage::kODBC, &Fail, &Destroy<4>},
                  }),
                  std::runtime_error);
     EXPECT_EQ(Platform::GetInitializeCount(), startsBefore);

@@ -34,18 +34,18 @@ using LoggerTest = SettingsFixture;
 TEST(LogSettings, LevelFromText)
 {
     const std::pair<const char*, LogLevel> cases[] = {
-        {"log_debug", LOG_LEVEL_DEBUG}, {"DEBUG", LOG_LEVEL_DEBUG},
-        {"5", LOG_LEVEL_DEBUG},         {"LOG_", LOG_LEVEL_OFF},
-        {"9", LOG_LEVEL_TRACE},         {"-3", LOG_LEVEL_OFF},
-        {"verbose", LOG_LEVEL_OFF},     {"", LOG_LEVEL_OFF},
-        {"LOG_4", LOG_LEVEL_INFO},      {"warning", LOG_LEVEL_WARNING},
-        {"99999999999", LOG_LEVEL_OFF},
+        {"log_debug", kLogLevelDebug}, {"DEBUG", kLogLevelDebug},
+        {"5", kLogLevelDebug},         {"LOG_", kLogLevelOff},
+        {"9", kLogLevelTrace},         {"-3", kLogLevelOff},
+        {"verbose", kLogLevelOff},     {"", kLogLevelOff},
+        {"LOG_4", kLogLevelInfo},      {"warning", kLogLevelWarning},
+        {"99999999999", kLogLevelOff},
     };
     for (const auto& [text, level] : cases)
     {
         EXPECT_EQ(LogLevelFromString(text), level) << text;
     }
-    EXPECT_STREQ(LogLevelText(LOG_LEVEL_WARNING), "WARN ");
+    EXPECT_STREQ(LogLevelText(kLogLevelWarning), "WARN ");
     EXPECT_STREQ(LogLevelText(7), "UNKWN");
 }
 
@@ -61,7 +61,7 @@ TEST(LogSettings, FileSizeAndCount)
         EXPECT_EQ(ParseLogFileSize(text), size) << text;
     }
     const std::pair<const char*, std::uint32_t> counts[] = {
-        {"", 50u}, {"0", 50u}, {"x", 50u}, {"3", 3u}, {"4000000000", MAXIMUM_LOG_FILE_COUNT},
+        {"", 50u}, {"0", 50u}, {"x", 50u}, {"3", 3u}, {"4000000000", kMaximumLogFileCount},
     };
     for (const auto& [text, count] : counts)
     {
@@ -72,7 +72,7 @@ TEST(LogSettings, FileSizeAndCount)
 TEST(FileLoggerFormat, LineLayout)
 {
     std::string line;
-    FileLogger::FormatLogLine(FixedClock(), LOG_LEVEL_WARNING, 4242, "Statement", "SQLCloseCursor", "%d rows",
+    FileLogger::FormatLogLine(FixedClock(), kLogLevelWarning, 4242, "Statement", "SQLCloseCursor", "%d rows",
                               line);
     EXPECT_EQ(line, "Dec 14 01:05:09.042 WARN  4242 Statement::SQLCloseCursor: %d rows");
 }
@@ -86,8 +86,7 @@ TEST(FileHandlerNames, RotationNamesAndZeroCount)
     EXPECT_EQ(names[2].GetAsUTF8(), "/logs/driver.2.log");
     EXPECT_EQ(FileHandler(orvane_wstring("/x/ab"), 0, 2).GetRotationNames()[1].GetAsUTF8(), "/x/ab.1");
     EXPECT_EQ(FileHandler(orvane_wstring("/x/a.b"), 0, 2).GetRotationNames()[1].GetAsUTF8(), "/x/a.b.1");
-    EXPECT_EQ(FileHandler(orvane_wstring("/x/l"), 0, 100000).GetRotationNames().size(),
-              MAXIMUM_LOG_FILE_COUNT);
+    EXPECT_EQ(FileHandler(orvane_wstring("/x/l"), 0, 100000).GetRotationNames().size(), kMaximumLogFileCount);
     EXPECT_THROW(FileHandler handler0(orvane_wstring("/x/l"), 0, 0), InvalidArgumentException);
 }
 
@@ -233,7 +232,7 @@ TEST(LogCurrentException, LogsErrorsAndOtherExceptionsAboveFatalOnly)
 {
     OrvaneSettingReader::Uninitialize();
     CountingLogger logger;
-    logger.SetLogLevel(LOG_LEVEL_FATAL);
+    logger.SetLogLevel(kLogLevelFatal);
     try
     {
         throw std::runtime_error("quiet");
@@ -243,7 +242,7 @@ TEST(LogCurrentException, LogsErrorsAndOtherExceptionsAboveFatalOnly)
         LogCurrentException(&logger, "N", "C", "F");
     }
     EXPECT_TRUE(logger.lines.empty());
-    logger.SetLogLevel(LOG_LEVEL_ERROR);
+    logger.SetLogLevel(kLogLevelError);
     try
     {
         throw std::runtime_error("standard failure");

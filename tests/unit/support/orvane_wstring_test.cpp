@@ -25,7 +25,7 @@ TEST(OrvaneWString, NullIsDistinctFromEmpty)
     EXPECT_TRUE(null == orvane_wstring());
     EXPECT_TRUE(orvane_wstring(static_cast<const char*>(nullptr)).IsNull());
     EXPECT_TRUE(orvane_wstring(static_cast<const char16_t*>(nullptr)).IsNull());
-    EXPECT_TRUE(orvane_wstring(static_cast<const void*>(nullptr), 4, ENC_UTF8).IsNull());
+    EXPECT_TRUE(orvane_wstring(static_cast<const void*>(nullptr), 4, kEncUtf8).IsNull());
     EXPECT_TRUE(orvane_wstring("").GetAsUTF8().empty());
     EXPECT_FALSE(orvane_wstring("").IsNull());
 }
@@ -73,17 +73,17 @@ TEST(OrvaneWString, FallbackAndPlatformConversionsAgree)
     const std::string utf8 = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";
     ASSERT_EQ(Platform::GetInstance(), nullptr);
     const orvane_wstring before(utf8);
-    const std::string iso = before.GetAsString(ENC_ISO_8859_1);
-    const std::string be = before.GetAsString(ENC_UTF16_BE);
+    const std::string iso = before.GetAsString(kEncIso8859_1);
+    const std::string be = before.GetAsString(kEncUtf16Be);
     PlatformScope platform;
     const orvane_wstring after(utf8);
     EXPECT_EQ(before, after);
     EXPECT_EQ(after.GetAsUTF8(), utf8);
-    EXPECT_EQ(after.GetAsString(ENC_ISO_8859_1), iso);
-    EXPECT_EQ(after.GetAsString(ENC_UTF16_BE), be);
+    EXPECT_EQ(after.GetAsString(kEncIso8859_1), iso);
+    EXPECT_EQ(after.GetAsString(kEncUtf16Be), be);
     EXPECT_EQ(after.GetLength(), 9);
     EXPECT_EQ(after.Char32At(7), 0x1F600);
-    EXPECT_EQ(orvane_wstring(be.data(), static_cast<std::int32_t>(be.size()), ENC_UTF16_BE), after);
+    EXPECT_EQ(orvane_wstring(be.data(), static_cast<std::int32_t>(be.size()), kEncUtf16Be), after);
 }
 
 TEST(OrvaneWString, AssignmentKeepsNullAndText)
@@ -222,16 +222,16 @@ TEST(OrvaneWString, AcquireAndReleaseBuffer)
 TEST(OrvaneWString, ProcessEncodings)
 {
     const EncodingType ansi = orvane_wstring::GetAnsiEncoding();
-    orvane_wstring::InitializeAnsiEncoding(ENC_ISO_8859_1);
+    orvane_wstring::InitializeAnsiEncoding(kEncIso8859_1);
     EXPECT_EQ(orvane_wstring("\xE9").GetAsWString(), u"\u00E9");
     EXPECT_EQ(orvane_wstring(u"\u00E9").GetAsAnsiString(), "\xE9");
     // The C locale's ASCII means UTF-8.
-    orvane_wstring::InitializeAnsiEncoding(ENC_INVALID);
-    EXPECT_EQ(orvane_wstring::GetAnsiEncoding(), ENC_UTF8);
+    orvane_wstring::InitializeAnsiEncoding(kEncInvalid);
+    EXPECT_EQ(orvane_wstring::GetAnsiEncoding(), kEncUtf8);
     orvane_wstring::InitializeAnsiEncoding(ansi);
     const EncodingType dm = orvane_wstring::GetDriverManagerEncoding();
-    orvane_wstring::SetDriverManagerEncoding(ENC_UTF16_LE);
-    EXPECT_EQ(orvane_wstring::GetDriverManagerEncoding(), ENC_UTF16_LE);
+    orvane_wstring::SetDriverManagerEncoding(kEncUtf16Le);
+    EXPECT_EQ(orvane_wstring::GetDriverManagerEncoding(), kEncUtf16Le);
     orvane_wstring::SetDriverManagerEncoding(dm);
 }
 

@@ -68,7 +68,7 @@ TEST_F(SettingReaderTest, IniLinesQuotesCommentsAndSections)
     ASSERT_EQ(map.size(), 4u);
     EXPECT_EQ(map.at(orvane_wstring("LOGLEVEL")).GetStringValue(), "4");
     EXPECT_EQ(map.at(orvane_wstring("PATH")).GetStringValue(), "a b");
-    EXPECT_EQ(map.at(orvane_wstring("path")).GetType(), VARIANT_STRING);
+    EXPECT_EQ(map.at(orvane_wstring("path")).GetType(), kVariantString);
     EXPECT_EQ(map.at(orvane_wstring("EMPTY")).GetStringValue(), "");
     EXPECT_EQ(map.at(orvane_wstring("REPEAT")).GetStringValue(), "2");
 }
@@ -124,7 +124,7 @@ TEST_F(SettingReaderTest, RegistryUserKeyWinsOverMachineWithoutMerging)
     RegistryConfigurationReader registry;
     registry.LoadConfiguration(map, "HKEY_LOCAL_MACHINE", orvane_wstring("SOFTWARE\\Vendor\\Driver\\Driver"));
     EXPECT_EQ(map.at(orvane_wstring("LOGLEVEL")).GetStringValue(), "1");
-    EXPECT_EQ(map.at(orvane_wstring("LOGLEVEL")).GetType(), VARIANT_WSTRING);
+    EXPECT_EQ(map.at(orvane_wstring("LOGLEVEL")).GetType(), kVariantWstring);
     registry.LoadConfiguration(map, "", orvane_wstring("SOFTWARE\\Missing"));
     EXPECT_EQ(map.size(), 2u);
 }
@@ -208,7 +208,7 @@ TEST_F(SettingReaderTest, DriverManagerEncodingNamesAreExact)
 {
     const OrvaneTest::ScopedEnvironment noOverride("ORVANE_APP_ANSI_ENCODING", nullptr);
     const std::pair<const char*, EncodingType> legal[] = {
-        {"", ENC_UTF16_LE}, {"UTF-8", ENC_UTF8}, {"UTF-16", ENC_UTF16_LE}, {"UTF-32", ENC_UTF32_LE}};
+        {"", kEncUtf16Le}, {"UTF-8", kEncUtf8}, {"UTF-16", kEncUtf16Le}, {"UTF-32", kEncUtf32Le}};
     for (const auto& [text, encoding] : legal)
     {
         StartReader(std::string("[Driver]\nDRIVERMANAGERENCODING=") + text + "\n");
@@ -232,10 +232,10 @@ TEST_F(SettingReaderTest, AppCharEncodingFromTheEnvironmentFirstThenTheSetting)
         EncodingType expected;
     };
     const Case cases[] = {
-        {nullptr, "", ENC_INVALID},          {nullptr, "UTF-16", ENC_UTF16_LE},
-        {nullptr, "UTF-32", ENC_UTF32_LE},   {nullptr, "utf-8", ENC_UTF8},
-        {nullptr, "latin1", ENC_ISO_8859_1}, {nullptr, "ISO-8859-1", ENC_ISO_8859_1},
-        {"CP1252", "UTF-8", ENC_CP1252},     {"", "UTF-8", ENC_INVALID}, // set but empty still wins
+        {nullptr, "", kEncInvalid},         {nullptr, "UTF-16", kEncUtf16Le},
+        {nullptr, "UTF-32", kEncUtf32Le},   {nullptr, "utf-8", kEncUtf8},
+        {nullptr, "latin1", kEncIso8859_1}, {nullptr, "ISO-8859-1", kEncIso8859_1},
+        {"CP1252", "UTF-8", kEncCp1252},    {"", "UTF-8", kEncInvalid}, // set but empty still wins
     };
     for (const Case& c : cases)
     {
@@ -253,8 +253,8 @@ TEST_F(SettingReaderTest, EncodingGettersTreatAnUnreadableSettingAsUnset)
 {
     const OrvaneTest::ScopedEnvironment noOverride("ORVANE_APP_ANSI_ENCODING", nullptr);
     StartReader("[Driver]\nDRIVERMANAGERENCODING=UTF-8\nbroken\n");
-    EXPECT_EQ(OrvaneSettingReader::GetDriverManagerEncoding(), ENC_UTF16_LE);
-    EXPECT_EQ(OrvaneSettingReader::GetAppCharEncoding(), ENC_INVALID);
+    EXPECT_EQ(OrvaneSettingReader::GetDriverManagerEncoding(), kEncUtf16Le);
+    EXPECT_EQ(OrvaneSettingReader::GetAppCharEncoding(), kEncInvalid);
 }
 
 TEST_F(SettingReaderTest, EncodingGettersWriteToTheDebugStream)

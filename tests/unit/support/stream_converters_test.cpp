@@ -50,25 +50,25 @@ std::string Stream(IStreamConverter& converter, const std::string& source, std::
 
 TEST(StreamConverterFactory, ChoosesTheCheapestConverter)
 {
-    EXPECT_NE(dynamic_cast<WideStreamBlitter*>(Make(ENC_UTF8, ENC_UTF8, false).get()), nullptr);
-    EXPECT_NE(dynamic_cast<WideStreamBlitter*>(Make(ENC_US_ASCII, ENC_UTF8, false).get()), nullptr);
-    EXPECT_NE(dynamic_cast<WideStreamBlitter*>(Make(ENC_US_ASCII, ENC_CP1252, false).get()), nullptr);
+    EXPECT_NE(dynamic_cast<WideStreamBlitter*>(Make(kEncUtf8, kEncUtf8, false).get()), nullptr);
+    EXPECT_NE(dynamic_cast<WideStreamBlitter*>(Make(kEncUsAscii, kEncUtf8, false).get()), nullptr);
+    EXPECT_NE(dynamic_cast<WideStreamBlitter*>(Make(kEncUsAscii, kEncCp1252, false).get()), nullptr);
     // ASCII is not copied byte for byte into EBCDIC, UTF-16 or HZ (whose '~' is an escape).
-    EXPECT_NE(dynamic_cast<WideStreamConverter*>(Make(ENC_US_ASCII, ENC_IBM037, false).get()), nullptr);
-    EXPECT_NE(dynamic_cast<WideStreamConverter*>(Make(ENC_US_ASCII, ENC_UTF16_LE, false).get()), nullptr);
-    EXPECT_NE(dynamic_cast<WideStreamConverter*>(Make(ENC_US_ASCII, static_cast<EncodingType>(67), false).get()), nullptr);
-    EXPECT_NE(dynamic_cast<KernelStreamConverter*>(Make(ENC_UTF8, ENC_UTF16_LE, false).get()), nullptr);
-    EXPECT_NE(dynamic_cast<KernelStreamConverter*>(Make(ENC_IBM_5348, ENC_UTF8, false).get()), nullptr);
-    EXPECT_NE(dynamic_cast<WideStreamConverter*>(Make(ENC_IBM037, ENC_UTF8, false).get()), nullptr);
-    EXPECT_TRUE(Make(ENC_US_ASCII, ENC_UTF8, false)->HasEncodings(ENC_US_ASCII, ENC_UTF8));
+    EXPECT_NE(dynamic_cast<WideStreamConverter*>(Make(kEncUsAscii, kEncIbm037, false).get()), nullptr);
+    EXPECT_NE(dynamic_cast<WideStreamConverter*>(Make(kEncUsAscii, kEncUtf16Le, false).get()), nullptr);
+    EXPECT_NE(dynamic_cast<WideStreamConverter*>(Make(kEncUsAscii, static_cast<EncodingType>(67), false).get()), nullptr);
+    EXPECT_NE(dynamic_cast<KernelStreamConverter*>(Make(kEncUtf8, kEncUtf16Le, false).get()), nullptr);
+    EXPECT_NE(dynamic_cast<KernelStreamConverter*>(Make(kEncIbm5348, kEncUtf8, false).get()), nullptr);
+    EXPECT_NE(dynamic_cast<WideStreamConverter*>(Make(kEncIbm037, kEncUtf8, false).get()), nullptr);
+    EXPECT_TRUE(Make(kEncUsAscii, kEncUtf8, false)->HasEncodings(kEncUsAscii, kEncUtf8));
     const std::string ascii = "AB~";
-    auto toEbcdic = Make(ENC_US_ASCII, ENC_IBM037, false);
+    auto toEbcdic = Make(kEncUsAscii, kEncIbm037, false);
     EXPECT_EQ(Stream(*toEbcdic, ascii, 8, 0), Bytes({0xC1, 0xC2, 0xA1}));
 }
 
 TEST(StreamConverters, KernelSplitsACharacterAcrossTargets)
 {
-    auto converter = Make(ENC_UTF8, ENC_UTF16_LE, false);
+    auto converter = Make(kEncUtf8, kEncUtf16Le, false);
     const std::string source = "a" + Bytes({0xE2, 0x82, 0xAC});
     converter->SetSource(source.data(), 4);
     char target[3];
@@ -84,7 +84,7 @@ TEST(StreamConverters, KernelSplitsACharacterAcrossTargets)
 
 TEST(StreamConverters, KernelNeverSplitsWhenNulTerminating)
 {
-    auto converter = Make(ENC_UTF8, ENC_UTF16_LE, true);
+    auto converter = Make(kEncUtf8, kEncUtf16Le, true);
     const std::string source = "a" + Bytes({0xE2, 0x82, 0xAC});
     converter->SetSource(source.data(), 4);
     char target[5];
@@ -102,7 +102,7 @@ TEST(StreamConverters, CharacterCutBetweenSourcesIsCarried)
 {
     for (const bool nul : {false, true})
     {
-        auto converter = Make(ENC_UTF8, ENC_UTF16_LE, nul);
+        auto converter = Make(kEncUtf8, kEncUtf16Le, nul);
         const std::string first = "a" + Bytes({0xF0, 0x9F});
         const std::string second = Bytes({0x98, 0x80}) + "b";
         char target[16];
@@ -114,7 +114,7 @@ TEST(StreamConverters, CharacterCutBetweenSourcesIsCarried)
         EXPECT_EQ(converter->Convert(true), 6);
         EXPECT_EQ(std::string(target, 6), Bytes({0x3D, 0xD8, 0x00, 0xDE, 'b', 0}));
     }
-    auto converter = Make(ENC_UTF8, ENC_UTF16_LE, false);
+    auto converter = Make(kEncUtf8, kEncUtf16Le, false);
     const std::string invalid = "x" + Bytes({0xC0});
     converter->SetSource(invalid.data(), 2);
     char target[8];
@@ -124,7 +124,7 @@ TEST(StreamConverters, CharacterCutBetweenSourcesIsCarried)
 
 TEST(StreamConverters, CountingTheFullLength)
 {
-    auto converter = Make(ENC_ISO_8859_1, ENC_UTF16_LE, true);
+    auto converter = Make(kEncIso8859_1, kEncUtf16Le, true);
     const std::string source(3000, 'x');
     converter->SetSource(source.data(), 3000);
     std::string target(100, '\0');
@@ -151,7 +151,7 @@ TEST(StreamConverters, CountingTheFullLength)
 
 TEST(StreamConverters, BlitterNeedsRoomForTheTerminator)
 {
-    auto converter = Make(ENC_UTF16_LE, ENC_UTF16_LE, true);
+    auto converter = Make(kEncUtf16Le, kEncUtf16Le, true);
     const std::u16string source = u"ab";
     converter->SetSource(source.data(), 4);
     char target[1] = {'#'};
@@ -163,7 +163,7 @@ TEST(StreamConverters, BlitterNeedsRoomForTheTerminator)
 
 TEST(StreamConverters, NtsSourceAndRejectedNtsTarget)
 {
-    auto converter = Make(ENC_UTF8, ENC_UTF8, false);
+    auto converter = Make(kEncUtf8, kEncUtf8, false);
     EXPECT_EQ(converter->SetSource("abc", kNts), 3);
     char target[4];
     EXPECT_EQ(ThrownKey([&] { converter->SetTarget(target, kNts); }), "InvalidArgument");
@@ -181,14 +181,14 @@ TEST(StreamConverters, PiecesJoinToTheWholeConversion)
         EncodingType source;
         EncodingType target;
     };
-    const Pair pairs[] = {{ENC_UTF8, ENC_UTF16_LE}, {ENC_UTF8, ENC_UTF32_BE}, {ENC_UTF16_LE, ENC_UTF8},
-                          {ENC_UTF16_BE, ENC_UTF16_LE}, {ENC_UTF8, static_cast<EncodingType>(19)},
-                          {ENC_UTF16_LE, static_cast<EncodingType>(17)}, {ENC_UTF8, ENC_CP1252}};
+    const Pair pairs[] = {{kEncUtf8, kEncUtf16Le}, {kEncUtf8, kEncUtf32Be}, {kEncUtf16Le, kEncUtf8},
+                          {kEncUtf16Be, kEncUtf16Le}, {kEncUtf8, static_cast<EncodingType>(19)},
+                          {kEncUtf16Le, static_cast<EncodingType>(17)}, {kEncUtf8, kEncCp1252}};
     for (const Pair& p : pairs)
     {
         const std::string source = wide.GetAsString(p.source);
         const std::string whole = wide.GetAsString(p.target);
-        const std::int32_t terminator = p.target == ENC_UTF32_BE ? 4 : (p.target == ENC_UTF16_LE ? 2 : 1);
+        const std::int32_t terminator = p.target == kEncUtf32Be ? 4 : (p.target == kEncUtf16Le ? 2 : 1);
         for (const bool nul : {false, true})
         {
             for (std::int32_t size = nul ? 9 : 1; size <= 40; size += 3)

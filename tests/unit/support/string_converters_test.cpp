@@ -27,27 +27,27 @@ TEST(WideStringConverter, ConvertToWString)
 {
     WideStringConverter converter;
     orvane_wstring out("old");
-    converter.ConvertToWString(nullptr, 3, ENC_UTF8, out);
+    converter.ConvertToWString(nullptr, 3, kEncUtf8, out);
     EXPECT_TRUE(out.IsNull());
-    converter.ConvertToWString("abc", 0, ENC_UTF8, out);
+    converter.ConvertToWString("abc", 0, kEncUtf8, out);
     EXPECT_FALSE(out.IsNull());
     EXPECT_TRUE(out.IsEmpty());
-    converter.ConvertToWString("a\0b\0c", 5, ENC_UTF16_LE, out);
+    converter.ConvertToWString("a\0b\0c", 5, kEncUtf16Le, out);
     EXPECT_EQ(out.GetAsWString(), u"ab");
-    converter.ConvertToWString("abc", kNts, ENC_UTF8, out);
+    converter.ConvertToWString("abc", kNts, kEncUtf8, out);
     EXPECT_EQ(Utf8Of(out), "abc");
     // Invalid UTF-8 is left to ICU, which substitutes instead of failing.
     const std::string invalid = "a" + Bytes({0xC0}) + "b";
-    converter.ConvertToWString(invalid.data(), 3, ENC_UTF8, out);
+    converter.ConvertToWString(invalid.data(), 3, kEncUtf8, out);
     EXPECT_EQ(out.GetAsWString(), u"a\uFFFDb");
     const std::string cut = "a" + Bytes({0xE2, 0x82});
-    converter.ConvertToWString(cut.data(), 3, ENC_UTF8, out);
+    converter.ConvertToWString(cut.data(), 3, kEncUtf8, out);
     EXPECT_EQ(out.GetAsWString(), u"a\uFFFD");
     const std::string ebcdic = Bytes({0xC1, 0x40, 0xF1});
-    converter.ConvertToWString(ebcdic.data(), 3, ENC_IBM037, out);
+    converter.ConvertToWString(ebcdic.data(), 3, kEncIbm037, out);
     EXPECT_EQ(Utf8Of(out), "A 1");
     const char be[] = {0, 'h', 0, 'i', 0, 0};
-    converter.ConvertToWString(be, kNts, ENC_UTF16_BE, out);
+    converter.ConvertToWString(be, kNts, kEncUtf16Be, out);
     EXPECT_EQ(Utf8Of(out), "hi");
 }
 
@@ -57,21 +57,21 @@ TEST(WideStringConverter, ConvertFromWString)
     const orvane_wstring abc(u"abc");
     char target[16] = {};
     bool truncated = false;
-    EXPECT_EQ(converter.ConvertFromWString(abc, target, 5, ENC_UTF16_LE, truncated), 4);
+    EXPECT_EQ(converter.ConvertFromWString(abc, target, 5, kEncUtf16Le, truncated), 4);
     EXPECT_TRUE(truncated);
     // Below the kernel's bound: ICU writes what fits and reports the length the text needs.
-    EXPECT_EQ(converter.ConvertFromWString(abc, target, 2, ENC_UTF8, truncated), 3);
+    EXPECT_EQ(converter.ConvertFromWString(abc, target, 2, kEncUtf8, truncated), 3);
     EXPECT_TRUE(truncated);
     EXPECT_EQ(std::string(target, 2), "ab");
-    EXPECT_EQ(converter.ConvertFromWString(abc, target, 9, ENC_UTF8, truncated), 3);
+    EXPECT_EQ(converter.ConvertFromWString(abc, target, 9, kEncUtf8, truncated), 3);
     EXPECT_FALSE(truncated);
-    EXPECT_EQ(converter.ConvertFromWString(orvane_wstring(), target, 9, ENC_UTF8, truncated), 0);
+    EXPECT_EQ(converter.ConvertFromWString(orvane_wstring(), target, 9, kEncUtf8, truncated), 0);
     EXPECT_FALSE(truncated);
     // A lone surrogate is not text the kernel writes; ICU substitutes.
     const orvane_wstring lone(u"a\xD800");
-    EXPECT_EQ(converter.ConvertFromWString(lone, target, 16, ENC_UTF8, truncated), 4);
+    EXPECT_EQ(converter.ConvertFromWString(lone, target, 16, kEncUtf8, truncated), 4);
     EXPECT_EQ(std::string(target, 4), "a" + Bytes({0xEF, 0xBF, 0xBD}));
-    EXPECT_EQ(converter.ConvertFromWString(orvane_wstring(u"\u00E9"), target, 16, ENC_IBM037, truncated), 1);
+    EXPECT_EQ(converter.ConvertFromWString(orvane_wstring(u"\u00E9"), target, 16, kEncIbm037, truncated), 1);
     EXPECT_EQ(static_cast<unsigned char>(target[0]), 0x51);
 }
 
@@ -79,47 +79,48 @@ TEST(WideStringConverter, EncodedLengths)
 {
     WideStringConverter converter;
     const orvane_wstring text(u"a\u20AC\U0001F600");
-    EXPECT_EQ(converter.GetEncodedLength(text, ENC_UTF8), 1 + 3 + 4);
-    EXPECT_EQ(converter.GetEncodedLength(text, ENC_UTF16_LE), 8);
-    EXPECT_EQ(converter.GetMaxEncodedLength(text, ENC_UTF8), 12);
-    EXPECT_EQ(converter.GetMaxEncodedLength(text, ENC_UTF32_BE), 16);
-    EXPECT_EQ(converter.GetMaxEncodedLength(text, ENC_ISO_8859_1), 4);
-    EXPECT_EQ(converter.GetMaxEncodedLength(text, ENC_US_ASCII), converter.GetEncodedLength(text, ENC_US_ASCII));
-    EXPECT_EQ(converter.GetMaxEncodedLength(orvane_wstring(), ENC_UTF8), 0);
+    EXPECT_EQ(converter.GetEncodedLength(text, kEncUtf8), 1 + 3 + 4);
+    EXPECT_EQ(converter.GetEncodedLength(text, kEncUtf16Le), 8);
+    EXPECT_EQ(converter.GetMaxEncodedLength(text, kEncUtf8), 12);
+    EXPECT_EQ(converter.GetMaxEncodedLength(text, kEncUtf32Be), 16);
+    EXPECT_EQ(converter.GetMaxEncodedLength(text, kEncIso8859_1), 4);
+    EXPECT_EQ(converter.GetMaxEncodedLength(text, kEncUsAscii),
+              converter.GetEncodedLength(text, kEncUsAscii));
+    EXPECT_EQ(converter.GetMaxEncodedLength(orvane_wstring(), kEncUtf8), 0);
 }
 
 TEST(WideStringConverter, AsciiCopies)
 {
     WideStringConverter converter;
     unsigned char out[12];
-    EXPECT_TRUE(converter.ConvertASCIIToEncoding("ab", 2, out, 6, ENC_UTF16_BE, true));
+    EXPECT_TRUE(converter.ConvertASCIIToEncoding("ab", 2, out, 6, kEncUtf16Be, true));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 6), Bytes({0, 'a', 0, 'b', 0, 0}));
-    EXPECT_TRUE(converter.ConvertASCIIToEncoding("ab", 2, out, 8, ENC_UTF32_LE, false));
+    EXPECT_TRUE(converter.ConvertASCIIToEncoding("ab", 2, out, 8, kEncUtf32Le, false));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 8), Bytes({'a', 0, 0, 0, 'b', 0, 0, 0}));
     std::fill(std::begin(out), std::end(out), 0xEE);
-    EXPECT_FALSE(converter.ConvertASCIIToEncoding("ab", 2, out, 5, ENC_UTF16_LE, true));
+    EXPECT_FALSE(converter.ConvertASCIIToEncoding("ab", 2, out, 5, kEncUtf16Le, true));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 6), Bytes({0, 0, 0, 0, 0, 0xEE}));
-    EXPECT_TRUE(converter.ConvertASCIIToEncoding("ab", -1, out, 0, ENC_UTF8, true));
+    EXPECT_TRUE(converter.ConvertASCIIToEncoding("ab", -1, out, 0, kEncUtf8, true));
 
     char narrow[8];
     const char wide[] = {'h', 0, 'i', 1};
-    EXPECT_FALSE(converter.ConvertEncodingToASCII(wide, 4, ENC_UTF16_LE, narrow, 3));
+    EXPECT_FALSE(converter.ConvertEncodingToASCII(wide, 4, kEncUtf16Le, narrow, 3));
     EXPECT_STREQ(narrow, "hi");
-    EXPECT_FALSE(converter.ConvertEncodingToASCII(wide, 4, ENC_UTF16_LE, narrow, 2));
-    EXPECT_TRUE(converter.ConvertEncodingToASCII("xyz", 3, ENC_UTF8, narrow, 4));
+    EXPECT_FALSE(converter.ConvertEncodingToASCII(wide, 4, kEncUtf16Le, narrow, 2));
+    EXPECT_TRUE(converter.ConvertEncodingToASCII("xyz", 3, kEncUtf8, narrow, 4));
     EXPECT_STREQ(narrow, "xyz");
 }
 
 TEST(WideStringConverter, ConcurrentCallsUseTheirOwnPooledConverters)
 {
     WideStringConverter converter;
-    EXPECT_EQ(converter.GetIdleConverterCount(ENC_IBM037), 0u);
+    EXPECT_EQ(converter.GetIdleConverterCount(kEncIbm037), 0u);
     {
-        AutoPoolConverter first(converter, ENC_IBM037);
-        AutoPoolConverter second(converter, ENC_IBM037);
+        AutoPoolConverter first(converter, kEncIbm037);
+        AutoPoolConverter second(converter, kEncIbm037);
         EXPECT_NE(first.Get(), second.Get());
     }
-    EXPECT_EQ(converter.GetIdleConverterCount(ENC_IBM037), 2u);
+    EXPECT_EQ(converter.GetIdleConverterCount(kEncIbm037), 2u);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
@@ -127,7 +128,7 @@ TEST(WideStringConverter, ConcurrentCallsUseTheirOwnPooledConverters)
             for (int i = 0; i < 200; ++i)
             {
                 orvane_wstring out;
-                converter.ConvertToWString("\xC1\xC2", 2, ENC_IBM037, out);
+                converter.ConvertToWString("\xC1\xC2", 2, kEncIbm037, out);
                 ASSERT_EQ(out.GetAsUTF8(), "AB");
             }
         });
@@ -136,7 +137,7 @@ TEST(WideStringConverter, ConcurrentCallsUseTheirOwnPooledConverters)
     {
         t.join();
     }
-    EXPECT_LE(converter.GetIdleConverterCount(ENC_IBM037), 4u);
+    EXPECT_LE(converter.GetIdleConverterCount(kEncIbm037), 4u);
 }
 
 class ODBCStringConverterTest : public testing::Test
@@ -172,7 +173,7 @@ TEST_F(ODBCStringConverterTest, Utf16TargetKeepsWholeCharactersAndTerminator)
         {u"a\U0001F600", 4, 3, false, u"a\U0001F600"},
         {u"a\xD800z", 4, 3, false, u"a\uFFFDz"}, // ICU substitutes the unpaired surrogate
     };
-    ODBCStringConverter converter = Make(ENC_UTF16_LE);
+    ODBCStringConverter converter = Make(kEncUtf16Le);
     for (const Case& c : cases)
     {
         char16_t buffer[8];
@@ -197,7 +198,7 @@ TEST_F(ODBCStringConverterTest, Utf16TargetKeepsWholeCharactersAndTerminator)
 
 TEST_F(ODBCStringConverterTest, NtsIsNoOutputBufferLength)
 {
-    ODBCStringConverter converter = Make(ENC_UTF16_LE);
+    ODBCStringConverter converter = Make(kEncUtf16Le);
     char16_t buffer[4] = {u'x', u'x', u'x', 0};
     bool truncated = false;
     EXPECT_EQ(ThrownKey([&] {
@@ -213,7 +214,7 @@ TEST_F(ODBCStringConverterTest, NtsIsNoOutputBufferLength)
 
 TEST_F(ODBCStringConverterTest, Utf8TargetLeavesOutACharacterThatDoesNotFit)
 {
-    ODBCStringConverter converter = Make(ENC_UTF8);
+    ODBCStringConverter converter = Make(kEncUtf8);
     const orvane_wstring text(u"ab\u20AC");
     for (std::int32_t length = 1; length <= 7; ++length)
     {
@@ -237,7 +238,7 @@ TEST_F(ODBCStringConverterTest, Utf8TargetLeavesOutACharacterThatDoesNotFit)
 
 TEST_F(ODBCStringConverterTest, ArgumentsToWideStrings)
 {
-    ODBCStringConverter converter = Make(ENC_UTF16_LE);
+    ODBCStringConverter converter = Make(kEncUtf16Le);
     orvane_wstring out("old");
     converter.ConvertSQLWCHARStringToWString(u"hello", kNts, false, out);
     EXPECT_EQ(Utf8Of(out), "hello");
@@ -261,7 +262,7 @@ TEST_F(ODBCStringConverterTest, ArgumentsToWideStrings)
 
 TEST_F(ODBCStringConverterTest, Utf32DriverManager)
 {
-    ODBCStringConverter converter = Make(ENC_UTF32_LE);
+    ODBCStringConverter converter = Make(kEncUtf32Le);
     char32_t buffer[4] = {};
     bool truncated = false;
     EXPECT_EQ(converter.ConvertWStringToSQLWCHARString(orvane_wstring(u"a\U0001F600"), buffer, 4, false, truncated), 2);

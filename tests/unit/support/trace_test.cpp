@@ -52,7 +52,7 @@ void ThrowTraced()
 
 TEST(TraceErrnoNames, TableAndNumbering)
 {
-    EXPECT_EQ(TRACE_ERRNO_NAMES.size(), 108u);
+    EXPECT_EQ(kTraceErrnoNames.size(), 108u);
     const std::pair<int, const char*> cases[] = {
         {0, ""},
         {1, "EPERM"},
@@ -94,7 +94,7 @@ TEST(TraceFunctionName, QualifiedNameFromSignature)
 TEST_F(TraceToFile, LevelFourWritesEntryLinesEndingWithTheSourceFile)
 {
     Configure("4");
-    EXPECT_EQ(GetTraceWord(), TRACE_NOT_CONFIGURED);
+    EXPECT_EQ(GetTraceWord(), kTraceNotConfigured);
     trace_printf(4, "Orvane::X::Y", "/src/support/Thing.cpp", 12, "Entering function");
     trace_printf(5, "Orvane::X::Y", "/src/support/Thing.cpp", 13, "too detailed");
     EXPECT_EQ(GetTraceWord(), 4);
@@ -107,7 +107,7 @@ TEST_F(TraceToFile, FlagLettersRaiseTheWordAndShapeTheLine)
     EXPECT_THROW(ThrowTraced(), SupportException);
     // The flag bit lifts the word above 3, so callers write entry lines too.
     ORVANE_TRACE_ENTRY();
-    EXPECT_EQ(GetTraceWord(), 1 | TRACE_FLAG_NO_FILE);
+    EXPECT_EQ(GetTraceWord(), 1 | kTraceFlagNoFile);
     const std::string lines = Lines();
     EXPECT_NE(lines.find("ThrowTraced:"), std::string::npos) << lines;
     EXPECT_NE(lines.find("\tThrowing: SupportException(SupportError(SI_ERR_SEM_INIT))\t\n"),

@@ -26,17 +26,17 @@ TEST(TrailingBlankTrimmer, TrimsBlanksInEachEncoding)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {ENC_UTF8, "ab \t ", 2},
-        {ENC_UTF8, "   ", 0},
-        {ENC_UTF16_LE, Bytes({'a', 0, ' ', 0, '\t', 0}), 2},
-        {ENC_UTF16_LE, Bytes({'a', 0, ' ', 0, '\t', 0, ' '}), 2}, // 7 bytes: works on 6
-        {ENC_UTF16_LE, Bytes({0, ' ', 'a', 0}), 4},                // U+2000 is not a blank
-        {ENC_UTF16_BE, Bytes({0, 'a', 0, ' '}), 2},
-        {ENC_UTF32_LE, Bytes({'a', 0, 0, 0, ' ', 0, 0, 0}), 4},
-        {ENC_UTF32_BE, Bytes({0, 0, 0, 'a', 0, 0, 0, '\t', 0}), 4},
-        {ENC_IBM037, Bytes({0xC1, 0x40, 0x05, 0x40}), 1}, // EBCDIC space 0x40 and tab 0x05
-        {ENC_IBM037, Bytes({0xC1, 0x20}), 2},              // 0x20 is no blank in EBCDIC
-        {static_cast<EncodingType>(19), "x\xA4\xA2  ", 3},  // EUC-JP
+        {kEncUtf8, "ab \t ", 2},
+        {kEncUtf8, "   ", 0},
+        {kEncUtf16Le, Bytes({'a', 0, ' ', 0, '\t', 0}), 2},
+        {kEncUtf16Le, Bytes({'a', 0, ' ', 0, '\t', 0, ' '}), 2}, // 7 bytes: works on 6
+        {kEncUtf16Le, Bytes({0, ' ', 'a', 0}), 4},               // U+2000 is not a blank
+        {kEncUtf16Be, Bytes({0, 'a', 0, ' '}), 2},
+        {kEncUtf32Le, Bytes({'a', 0, 0, 0, ' ', 0, 0, 0}), 4},
+        {kEncUtf32Be, Bytes({0, 0, 0, 'a', 0, 0, 0, '\t', 0}), 4},
+        {kEncIbm037, Bytes({0xC1, 0x40, 0x05, 0x40}), 1},  // EBCDIC space 0x40 and tab 0x05
+        {kEncIbm037, Bytes({0xC1, 0x20}), 2},              // 0x20 is no blank in EBCDIC
+        {static_cast<EncodingType>(19), "x\xA4\xA2  ", 3}, // EUC-JP
     };
     for (const Case& c : cases)
     {
@@ -53,7 +53,7 @@ TEST(TrailingBlankTrimmer, NullAndEmptyInput)
     EXPECT_EQ(single.Trim(nullptr, 5).first, nullptr);
     Utf16LEBlankTrimmer wide;
     EXPECT_EQ(wide.Trim(spaces.data(), 1).second, 0);
-    ConvertingBlankTrimmer converting(ENC_IBM037);
+    ConvertingBlankTrimmer converting(kEncIbm037);
     EXPECT_EQ(converting.Trim(spaces.data(), 0), std::make_pair(static_cast<const void*>(spaces.data()), 0));
     EXPECT_EQ(converting.Trim(nullptr, 3).second, 0);
 }

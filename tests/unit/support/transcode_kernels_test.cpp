@@ -61,8 +61,8 @@ TEST(TranscodeKernels, TableHasTheKernelPairs)
     }
     EXPECT_EQ(GetTranscodeKernel(7, 0), nullptr);
     EXPECT_EQ(GetTranscodeKernel(0, 7), nullptr);
-    EXPECT_EQ(ToKernelIndex(ENC_IBM_5348), ENC_CP1252);
-    EXPECT_EQ(ToKernelIndex(ENC_US_ASCII), KERNEL_INDEX_NONE);
+    EXPECT_EQ(ToKernelIndex(kEncIbm5348), kEncCp1252);
+    EXPECT_EQ(ToKernelIndex(kEncUsAscii), kKernelIndexNone);
     EXPECT_EQ(GetTranscodeBound(0, 1, 10), 20);
     EXPECT_EQ(GetTranscodeBound(1, 0, 10), 15);
     EXPECT_EQ(GetTranscodeBound(1, 5, 10), 5);

@@ -23,7 +23,7 @@ public:
         started.Release();
         if (m_gated)
         {
-            gate.Wait(Semaphore::INFINITE_WAIT);
+            gate.Wait(Semaphore::kInfiniteWait);
         }
         done.Release();
     }
@@ -46,7 +46,7 @@ std::atomic<int> g_ends{0};
 void CountingCallback(int event, void* reserved)
 {
     EXPECT_EQ(reserved, nullptr);
-    ++(event == ThreadPool::WORKER_STARTS ? g_starts : g_ends);
+    ++(event == ThreadPool::kWorkerStarts ? g_starts : g_ends);
 }
 } // namespace
 

@@ -37,7 +37,7 @@ protected:
         started = true;
         while (IsRunning())
         {
-            m_wake.Wait(Semaphore::INFINITE_WAIT);
+            m_wake.Wait(Semaphore::kInfiniteWait);
         }
     }
     void OnStop() override
@@ -67,7 +67,7 @@ public:
 protected:
     void Run() override
     {
-        gate.Wait(Semaphore::INFINITE_WAIT);
+        gate.Wait(Semaphore::kInfiniteWait);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         finished = true;
     }
@@ -107,7 +107,7 @@ TEST(Semaphore, NegativeCountAndOverflowFail)
 TEST(Semaphore, WakesAWaiterOnAnotherThread)
 {
     Semaphore semaphore;
-    std::thread waiter([&] { EXPECT_TRUE(semaphore.Wait(Semaphore::INFINITE_WAIT)); });
+    std::thread waiter([&] { EXPECT_TRUE(semaphore.Wait(Semaphore::kInfiniteWait)); });
     semaphore.Release();
     waiter.join();
 }

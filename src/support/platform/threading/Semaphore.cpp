@@ -18,7 +18,7 @@ void Semaphore::Release()
 {
     // Notified under the lock: a woken waiter may destroy the semaphore as soon as it returns.
     std::lock_guard<std::mutex> guard(m_mutex);
-    if (m_count >= MAXIMUM_COUNT)
+    if (m_count >= kMaximumCount)
     {
         throw SupportException(SupportError(SI_ERR_ERR_SEMAPHORE_MAX_VALUE));
     }
@@ -30,7 +30,7 @@ bool Semaphore::Wait(std::uint32_t timeoutMilliseconds)
 {
     std::unique_lock<std::mutex> guard(m_mutex);
     const auto available = [this] { return m_count > 0; };
-    if (timeoutMilliseconds == INFINITE_WAIT)
+    if (timeoutMilliseconds == kInfiniteWait)
     {
         m_available.wait(guard, available);
     }

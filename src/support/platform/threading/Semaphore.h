@@ -10,8 +10,8 @@ namespace Orvane::Support
 class Semaphore
 {
 public:
-    static constexpr std::uint32_t INFINITE_WAIT = 0xFFFFFFFFu;
-    static constexpr std::int64_t MAXIMUM_COUNT = 0x7FFFFFFF;
+    static constexpr std::uint32_t kInfiniteWait = 0xFFFFFFFFu;
+    static constexpr std::int64_t kMaximumCount = 0x7FFFFFFF;
 
     Semaphore() = default;
     explicit Semaphore(int initialCount);
@@ -21,7 +21,7 @@ public:
 
     // Raises the count by one; fails when that would pass the maximum.
     void Release();
-    // Takes one unit; true when it got one within the time-out (milliseconds, or INFINITE_WAIT).
+    // Takes one unit; true when it got one within the time-out (milliseconds, or kInfiniteWait).
     bool Wait(std::uint32_t timeoutMilliseconds);
 
 private:

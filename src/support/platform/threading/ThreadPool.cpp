@@ -38,7 +38,7 @@ struct ThreadPool::State
     std::uint32_t maxWorkerCount = 0; // 0: no limit
     bool stopping = false;
     WorkerCallback callback = nullptr;
-    std::chrono::milliseconds stopTimeout = DEFAULT_STOP_TIMEOUT;
+    std::chrono::milliseconds stopTimeout = kDefaultStopTimeout;
     ILogger* logger = nullptr;
 };
 
@@ -98,7 +98,7 @@ void WorkerMain(std::shared_ptr<State> state, std::shared_ptr<Worker> self)
     }();
     if (callback != nullptr)
     {
-        callback(ThreadPool::WORKER_STARTS, nullptr);
+        callback(ThreadPool::kWorkerStarts, nullptr);
     }
     while (ITask* task = GetNextTask(*state, *self))
     {
@@ -106,7 +106,7 @@ void WorkerMain(std::shared_ptr<State> state, std::shared_ptr<Worker> self)
     }
     if (callback != nullptr)
     {
-        callback(ThreadPool::WORKER_ENDS, nullptr);
+        callback(ThreadPool::kWorkerEnds, nullptr);
     }
     {
         CriticalSectionLock lock(state->event);

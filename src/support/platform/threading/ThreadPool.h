@@ -21,9 +21,9 @@ public:
     // Called on each worker with event 0 when it starts and 1 when it ends; the second argument
     // is always null.
     using WorkerCallback = void (*)(int event, void* reserved);
-    static constexpr int WORKER_STARTS = 0;
-    static constexpr int WORKER_ENDS = 1;
-    static constexpr std::chrono::milliseconds DEFAULT_STOP_TIMEOUT{60000};
+    static constexpr int kWorkerStarts = 0;
+    static constexpr int kWorkerEnds = 1;
+    static constexpr std::chrono::milliseconds kDefaultStopTimeout{60000};
 
     ThreadPool();
     ThreadPool(const ThreadPool&) = delete;

@@ -25,7 +25,7 @@ std::string ToUpperAscii(std::string text)
 std::map<std::string, EncodingType> BuildEncodingNameMap()
 {
     std::map<std::string, EncodingType> map;
-    for (std::int32_t e = 0; e < ENCODING_COUNT; ++e)
+    for (std::int32_t e = 0; e < kEncodingCount; ++e)
     {
         const auto encoding = static_cast<EncodingType>(e);
         map.emplace(ToUpperAscii(GetCanonicalEncodingName(encoding)), encoding);
@@ -53,17 +53,17 @@ EncodingType ICUUtils::LookUpEncodingName(const std::string& name)
 {
     const auto& map = GetEncodingNameMap();
     const auto found = map.find(ToUpperAscii(name));
-    return found == map.end() ? ENC_INVALID : found->second;
+    return found == map.end() ? kEncInvalid : found->second;
 }
 
 EncodingType ICUUtils::GetEncodingEnum(const std::string& name)
 {
     EncodingType result = LookUpEncodingName(name);
-    if (result == ENC_INVALID)
+    if (result == kEncInvalid)
     {
         UErrorCode status = U_ZERO_ERROR;
         const std::uint16_t aliases = ucnv_countAliases(name.c_str(), &status);
-        for (std::uint16_t i = 0; i < aliases && result == ENC_INVALID; ++i)
+        for (std::uint16_t i = 0; i < aliases && result == kEncInvalid; ++i)
         {
             status = U_ZERO_ERROR;
             const char* alias = ucnv_getAlias(name.c_str(), i, &status);
@@ -73,7 +73,7 @@ EncodingType ICUUtils::GetEncodingEnum(const std::string& name)
             }
         }
     }
-    if (result == ENC_INVALID)
+    if (result == kEncInvalid)
     {
         ThrowTextError("EncodingNotRecog");
     }
@@ -89,6 +89,6 @@ EncodingType ICUUtils::GetDefaultAnsiEncoding()
     }
     const EncodingType encoding = GetEncodingEnum(name);
     // The C locale reports ASCII; its narrow text is read as UTF-8, of which ASCII is a subset.
-    return encoding == ENC_US_ASCII || encoding == ENC_ISO_646_IRV ? ENC_UTF8 : encoding;
+    return encoding == kEncUsAscii || encoding == kEncIso646Irv ? kEncUtf8 : encoding;
 }
 } // namespace Orvane::Support

@@ -16,7 +16,7 @@ public:
     // listed; throws "EncodingNotRecog" when nothing resolves.
     static EncodingType GetEncodingEnum(const std::string& name);
 
-    // The encoding listed under the name (compared upper-cased), or ENC_INVALID.
+    // The encoding listed under the name (compared upper-cased), or kEncInvalid.
     static EncodingType LookUpEncodingName(const std::string& name);
 
     // The process's narrow-text encoding: nl_langinfo(CODESET), else ICU's default converter;

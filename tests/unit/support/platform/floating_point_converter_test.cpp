@@ -14,7 +14,7 @@ namespace
 {
 std::string Format(double value, std::uint16_t precision = 15)
 {
-    char buffer[FloatingPointConverter::BUFFER_SIZE];
+    char buffer[FloatingPointConverter::kBufferSize];
     const std::size_t n = FloatingPointConverter::DoubleToString(buffer, precision, value);
     EXPECT_EQ(n, std::strlen(buffer));
     return std::string(buffer, n);

@@ -253,6 +253,6 @@ TEST(NumberConverter, DigitTable)
     EXPECT_TRUE(NumberConverter::IsDigit('9'));
     EXPECT_FALSE(NumberConverter::IsDigit('/'));
     EXPECT_FALSE(NumberConverter::IsDigit(':'));
-    EXPECT_EQ(std::string(NumberConverter::DIGIT_PAIRS).size(), 200u);
-    EXPECT_EQ(std::string(NumberConverter::DIGIT_PAIRS + 2 * 47, 2), "47");
+    EXPECT_EQ(std::string(NumberConverter::kDigitPairs).size(), 200u);
+    EXPECT_EQ(std::string(NumberConverter::kDigitPairs + 2 * 47, 2), "47");
 }

@@ -36,8 +36,8 @@ class OneCellFactory : public SqlConverterFactory
 public:
     OneCellFactory()
     {
-        SqlToCTable()[TDW_SQL_SINTEGER * TDW_TYPE_COUNT + TDW_C_SLONG] = &CreateNothing;
-        CToSqlTable()[TDW_C_SLONG * TDW_TYPE_COUNT + TDW_SQL_SINTEGER] = &CreateNothingCToSql;
+        SqlToCTable()[TDW_SQL_SINTEGER * kTDWTypeCount + TDW_C_SLONG] = &CreateNothing;
+        CToSqlTable()[TDW_C_SLONG * kTDWTypeCount + TDW_SQL_SINTEGER] = &CreateNothingCToSql;
     }
     bool CanConvertCustomCToSql(std::int16_t cType, TDWType) const override { return cType == 0x4001; }
 };

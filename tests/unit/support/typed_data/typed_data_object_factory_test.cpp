@@ -70,7 +70,7 @@ void CreateCopyInteger(std::unique_ptr<ISqlToCConverter>& out, const SqlTypeMeta
 class IntegerFactory : public SqlConverterFactory
 {
 public:
-    IntegerFactory() { SqlToCTable()[TDW_SQL_SINTEGER * TDW_TYPE_COUNT + TDW_C_SLONG] = &CreateCopyInteger; }
+    IntegerFactory() { SqlToCTable()[TDW_SQL_SINTEGER * kTDWTypeCount + TDW_C_SLONG] = &CreateCopyInteger; }
 };
 
 class IntegerObjects : public TypedDataObjectFactory

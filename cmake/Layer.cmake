@@ -26,6 +26,8 @@ function(orvane_unit_tests name dir)
   add_executable(${name} ${_sources})
   orvane_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} GTest::gmock GTest::gtest_main)
+  # Test data is found from here: __FILE__ is relative when ccache rewrites paths to its base dir.
+  target_compile_definitions(${name} PRIVATE ORVANE_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS unit)
   if(T_LABELS)
     orvane_add_test_labels(${name} ${T_LABELS})

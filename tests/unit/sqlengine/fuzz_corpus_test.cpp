@@ -14,8 +14,7 @@ namespace
 {
 std::vector<std::string> ReadCorpus()
 {
-    const std::filesystem::path folder =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / "sql";
+    const std::filesystem::path folder = std::filesystem::path(ORVANE_TESTS_DIR) / "fuzz" / "corpus" / "sql";
     std::vector<std::string> inputs;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {

@@ -123,7 +123,8 @@ class GoldenTable : public testing::TestWithParam<const char*>
 
 TEST_P(GoldenTable, EveryRecordParsesAndGeneratesAsRecorded)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "golden" / GetParam();
+    const std::filesystem::path path =
+        std::filesystem::path(ORVANE_TESTS_DIR) / "unit" / "sqlengine" / "golden" / GetParam();
     const std::vector<Record> records = ReadRecords(path);
     ASSERT_FALSE(records.empty()) << "no records in " << path;
     for (const Record& record : records)

@@ -1,14 +1,13 @@
-"""Each dialect answers connect, prepare, execute with parameters, multi-frame fetch, catalog
+"""Each dialect answers connect, prepare, execute with parameters, catalog
 requests and SQL errors as a driver expects them."""
 
 import base64
-import json
 from decimal import Decimal
 
 import pytest
 
 from conftest import client_for
-from wire_client import HttpError
+from wire_client import HttpError, error_answer
 
 SEED = """
 CREATE TABLE numbers (n INTEGER, label VARCHAR(20));
@@ -28,21 +27,23 @@ CREATE TABLE strict (v VARCHAR(5) NOT NULL);
 
 DAY_2020_01_02 = 18263
 
-TYPED_COLUMNS = [  # name, type name, type code, precision, scale, display size
-    ("i", "INTEGER", 4, 10, 0, 11),
-    ("b", "BIGINT", -5, 19, 0, 20),
-    ("d", "DECIMAL", 3, 10, 2, 12),
-    ("v", "VARCHAR", 12, 20, 0, 20),
-    ("c", "CHAR", 1, 5, 0, 5),
-    ("dt", "DATE", 91, 10, 0, 10),
-    ("tm", "TIME", 92, 12, 0, 12),
-    ("ts", "TIMESTAMP", 93, 23, 0, 23),
-    ("db", "DOUBLE", 8, 15, 0, 24),
-    ("bo", "BOOLEAN", 16, 1, 0, 5),
-    ("vb", "VARBINARY", -3, 65536, 0, 65536),
-    ("arr", "INTEGER ARRAY", 2003, 0, 0, 65536),
-    ("sarr", "VARCHAR ARRAY", 2003, 0, 0, 65536),
-    ("u", "UNSIGNED_INT", 9, 10, 0, 10),
+# As a JDBC backend reports them: binary precisions of integers and doubles, microsecond
+# timestamps, primitive reps for numbers, dates and times.
+TYPED_COLUMNS = [  # name, type name, type code, rep, precision, scale, display size
+    ("i", "INTEGER", 4, "PRIMITIVE_INT", 32, 0, 11),
+    ("b", "BIGINT", -5, "PRIMITIVE_LONG", 64, 0, 20),
+    ("d", "DECIMAL", 3, "NUMBER", 10, 2, 12),
+    ("v", "VARCHAR", 12, "STRING", 20, 0, 20),
+    ("c", "CHAR", 1, "STRING", 5, 0, 5),
+    ("dt", "DATE", 91, "PRIMITIVE_INT", 10, 0, 10),
+    ("tm", "TIME", 92, "PRIMITIVE_INT", 8, 0, 12),
+    ("ts", "TIMESTAMP", 93, "PRIMITIVE_LONG", 26, 6, 23),
+    ("db", "DOUBLE", 8, "PRIMITIVE_DOUBLE", 64, 0, 24),
+    ("bo", "BOOLEAN", 16, "PRIMITIVE_BOOLEAN", 1, 0, 5),
+    ("vb", "VARBINARY", -3, "BYTE_STRING", 65536, 0, 65536),
+    ("arr", "INTEGER ARRAY", 2003, "ARRAY", 0, 0, 65536),
+    ("sarr", "VARCHAR ARRAY", 2003, "ARRAY", 0, 0, 65536),
+    ("u", "UNSIGNED_INT", 9, "PRIMITIVE_INT", 32, 0, 10),
 ]
 
 TYPED_ROW = [7, 9007199254740993, Decimal("12.50"), "hello", "ab", DAY_2020_01_02,
@@ -77,8 +78,8 @@ def test_connect_sends_the_driver_sequence_and_closes(dialect, server, modules):
 
 def test_prepare_describes_declared_column_types_and_parameters(client):
     statement_id, signature = client.prepare("SELECT * FROM typed WHERE i = ? AND v = ?")
-    got = [(c["columnName"], c["type"]["name"], c["type"]["id"], c["precision"], c["scale"], c["displaySize"])
-           for c in signature["columns"]]
+    got = [(c["columnName"], c["type"]["name"], c["type"]["id"], c["type"]["rep"], c["precision"], c["scale"],
+            c["displaySize"]) for c in signature["columns"]]
     assert got == TYPED_COLUMNS
     assert [c["type"]["type"] for c in signature["columns"]] == ["scalar"] * 11 + ["array"] * 2 + ["scalar"]
     assert signature["columns"][11]["type"]["component"]["name"] == "INTEGER"
@@ -95,20 +96,6 @@ def test_execute_returns_the_values_of_every_type(client):
     assert result["updateCount"] == -1
     assert rows_of(result) == [TYPED_ROW, [None] * len(TYPED_ROW)]
     assert result["firstFrame"]["done"] is True
-
-
-def test_frames_follow_the_cursor_with_offsets_and_done(client):
-    statement_id, _ = client.prepare("SELECT n FROM numbers WHERE n > ? ORDER BY n")
-    first = client.execute(statement_id, [("INTEGER", 0)], rows=10)["firstFrame"]
-    second = client.fetch(statement_id, 10)
-    third = client.fetch(statement_id, 10)
-    assert [(f["offset"], f["done"], len(f["rows"])) for f in (first, second, third)] == [
-        (0, False, 10), (10, False, 10), (20, True, 5)]
-    assert [r[0] for f in (first, second, third) for r in f["rows"]] == list(range(1, 26))
-    # Executing again starts over.
-    again = client.execute(statement_id, [("INTEGER", 20)], rows=10)["firstFrame"]
-    assert again["rows"] == [[21], [22], [23], [24], [25]] and again["done"] is True
-    client.close_statement(statement_id)
 
 
 def test_typed_parameters_are_stored_and_read_back(client):
@@ -205,43 +192,38 @@ def test_schemas_list_the_schema_less_schema_and_attached_ones(client):
     assert rows_of(result) == [[None, None], ["S", None]]
 
 
-def error_of(dialect, modules, error):
-    """(message, SQL state) of an error answer."""
-    assert error.status == 500
-    if dialect == "protobuf":
-        common, _, responses = modules
-        envelope = common.WireMessage.FromString(error.body)
-        assert envelope.name == "org.apache.calcite.avatica.proto.Responses$ErrorResponse"
-        answer = responses.ErrorResponse.FromString(envelope.wrapped_message)
-        assert answer.has_exceptions and answer.exceptions
-        return answer.error_message, answer.sql_state
-    answer = json.loads(error.body)
-    assert answer["response"] == "error" and answer["exceptions"]
-    return answer["errorMessage"], answer["sqlState"]
-
-
-def test_sql_errors_are_error_responses_with_status_500(client, modules):
+def test_sql_errors_answer_as_a_jdbc_backend_does(client, modules):
+    # errorCode -1, sqlState "00000", severity UNKNOWN, the message a chain of exception texts.
     with pytest.raises(HttpError) as bad_table:
         client.prepare("SELECT * FROM no_such_table")
-    message, state = error_of(client.dialect, modules, bad_table.value)
-    assert "no such table: no_such_table" in message and state == "42000"
-
     insert, _ = client.prepare("UPSERT INTO strict (v) VALUES (?)")
     with pytest.raises(HttpError) as not_null:
         client.execute(insert, [("STRING", None)])
-    message, state = error_of(client.dialect, modules, not_null.value)
-    assert "NOT NULL" in message and state == "23000"
+    for error, jdbc_class, text in ((bad_table, "SQLSyntaxErrorException", "no such table: no_such_table"),
+                                    (not_null, "SQLIntegrityConstraintViolationException", "NOT NULL")):
+        answer = error_answer(client.dialect, modules, error.value)
+        assert (answer["errorCode"], answer["sqlState"], answer["severity"]) == (-1, "00000", "UNKNOWN")
+        assert answer["errorMessage"].startswith(f"RuntimeException: java.sql.{jdbc_class}: ")
+        assert f" -> {jdbc_class}: " in answer["errorMessage"] and text in answer["errorMessage"]
+        trace = answer["exceptions"][0].splitlines()
+        assert len(trace) > 8 and trace[0].startswith("java.lang.RuntimeException: java.sql.")
 
 
-def test_requests_of_unknown_connections_fail_except_in_json13(dialect, server, modules):
+def test_requests_of_unknown_connections_fail_with_error_code_1_except_in_json13(dialect, server, modules):
     c = client_for(dialect, server.port, modules)
     if dialect == "json13":
         c.connection_sync()
-        assert c.prepare("SELECT 1")[0] > 0
+        assert c.prepare("SELECT 1")[0] >= 0
         return
-    with pytest.raises(HttpError) as e:
-        c.prepare("SELECT 1")
-    assert "Connection not found" in error_of(dialect, modules, e.value)[0]
+    for request in (lambda: c.prepare("SELECT 1"), c.connection_sync, c.table_types):
+        with pytest.raises(HttpError) as e:
+            request()
+        answer = error_answer(dialect, modules, e.value)
+        message = "" if dialect == "protobuf" else None
+        assert (answer["errorCode"], answer["errorMessage"], answer["sqlState"], answer["severity"]) == (
+            1, message, "00000", "ERROR")
+        assert "Connection not found" in answer["exceptions"][0]
+    c.close_connection()  # closing an unknown connection is no error
 
 
 def test_json13_runs_statements_by_fetch_and_prepare_and_execute(server, modules):

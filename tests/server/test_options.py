@@ -1,5 +1,5 @@
 """The server's options: single dialect, TLS, Basic authentication, path prefix, faults, the
-ClassCastException answer, the control path and the speed table."""
+ClassCastException answer, the control path, the speed table and chunked answers."""
 
 import http.client
 import json
@@ -15,6 +15,8 @@ from vqs.speed import speed_row
 from wire_client import HttpError, post
 
 OPEN = b'{"request":"openConnection","connectionId":"c1","info":{}}'
+# A request with the same answer every time: closing a connection that is not open.
+CLOSE = b'{"request":"closeConnection","connectionId":"c1"}'
 
 
 def control(port, **command):
@@ -127,24 +129,24 @@ def test_redirect_to_another_port(start_server, modules):
 
 
 def test_delay_drop_truncate_and_garbage(plain, modules):
-    full = post(plain.port, "/", OPEN)[1]
+    full = post(plain.port, "/", CLOSE)[1]
     control(plain.port, action="fault", spec="delay=0.3")
     started = time.monotonic()
-    assert post(plain.port, "/", OPEN)[0] == 200
+    assert post(plain.port, "/", CLOSE)[0] == 200
     assert time.monotonic() - started >= 0.3
 
     control(plain.port, action="fault", spec="drop")
     with pytest.raises((http.client.HTTPException, ConnectionError)):
-        post(plain.port, "/", OPEN)
+        post(plain.port, "/", CLOSE)
 
     control(plain.port, action="fault", spec="truncate")
-    status, truncated, _ = post(plain.port, "/", OPEN)
+    status, truncated, _ = post(plain.port, "/", CLOSE)
     assert status == 200 and truncated == full[: len(full) // 2]
     with pytest.raises(ValueError):
         json.loads(truncated)
 
     control(plain.port, action="fault", spec="garbage")
-    status, garbage, _ = post(plain.port, "/", OPEN)
+    status, garbage, _ = post(plain.port, "/", CLOSE)
     assert status == 200
     with pytest.raises(ValueError):
         json.loads(garbage)
@@ -153,7 +155,7 @@ def test_delay_drop_truncate_and_garbage(plain, modules):
         assert not common.WireMessage.FromString(garbage).name.startswith("org.apache")
     except Exception:
         pass  # not even a WireMessage
-    assert post(plain.port, "/", OPEN)[1] == full  # faults are used up
+    assert post(plain.port, "/", CLOSE)[1] == full  # faults are used up
 
 
 def test_bad_fault_specs_are_refused(plain):
@@ -182,7 +184,8 @@ def test_json13_typed_parameters_get_a_class_cast_exception_when_asked(start_ser
     j15.connect()
     s15, _ = j15.prepare("SELECT a FROM t WHERE a = ?")
     assert j15.execute(s15, [("INTEGER", 5)])["firstFrame"]["rows"] == [[5]]
-    assert control(server.port, action="reject-typed-parameters", on=False)["reject-typed-parameters"] is False
+    assert control(server.port, action="switch", name="reject-typed-parameters", on=False)["switches"][
+        "reject-typed-parameters"] is False
     c.untyped = False
     assert c.execute(statement, [("INTEGER", 5)])["firstFrame"]["rows"] == [[5]]
 
@@ -201,6 +204,19 @@ def test_control_path_runs_sql_and_keeps_a_journal(plain, modules):
     assert journal[3]["body"]["parameterValues"] == []
     status, body, _ = post(plain.port, "/_control", b'{"action":"sql","sql":"SELECT * FROM nowhere"}')
     assert status == 400 and b"no such table" in body
+    # Protobuf requests are journalled in their JSON form, with the fields they carried.
+    p = client_for("protobuf", plain.port, modules)
+    p.connect()
+    statement, _ = p.prepare("WITH RECURSIVE c(x) AS (SELECT ? UNION ALL SELECT x + 1 FROM c WHERE x < 20) "
+                             "SELECT x FROM c")
+    control(plain.port, action="clear-journal")
+    p.execute(statement, [("INTEGER", 1)], rows=7)
+    p.fetch_answer(statement, 5, offset=12)
+    execute, fetch = (e["body"] for e in control(plain.port, action="journal")["journal"])
+    assert execute["parameterValues"] == [{"type": "INTEGER", "numberValue": 1}]
+    assert (execute["maxRowCount"], execute["hasParameterValues"]) == (7, True)
+    assert "signature" in execute["statementHandle"]
+    assert (fetch["offset"], fetch["fetchMaxRowCount"], fetch["statementId"]) == (12, 5, statement)
 
 
 @pytest.fixture(scope="module")
@@ -232,16 +248,58 @@ def test_speed_table_serves_its_rows_in_frames_built_once(speed, modules, dialec
     assert encoded[0] >= 3 and encoded[1] == encoded[0]  # the second pass encodes nothing
 
 
-def test_legacy_column_values_use_the_value_list(start_server, modules):
+def test_large_answers_are_chunked_and_small_ones_carry_a_length(speed, modules, dialect):
+    c = client_for(dialect, speed.port, modules)
+    c.connect()
+    statement, _ = c.prepare("SELECT * FROM SPEED")
+    c.execute(statement, rows=100)
+    if dialect == "protobuf":
+        def fetch(rows):
+            request = c.requests.FetchRequest(connection_id=c.connection_id, statement_id=statement,
+                                              fetch_max_row_count=rows)
+            envelope = c.common.WireMessage(name="org.apache.calcite.avatica.proto.Requests$FetchRequest",
+                                            wrapped_message=request.SerializeToString())
+            return post(speed.port, "/", envelope.SerializeToString())
+        content_type = "application/octet-stream;charset=utf-8"
+    else:
+        def fetch(rows):
+            text = json.dumps({"request": "fetch", "connectionId": c.connection_id, "statementId": statement,
+                               "offset": 0, "fetchMaxRowCount": rows})
+            if dialect == "json13":
+                return post(speed.port, "/", b"", {"request": text})
+            return post(speed.port, "/", text.encode())
+        content_type = "application/json;charset=utf-8"
+    status, small, small_headers = fetch(1)
+    assert status == 200 and small_headers["Content-Length"] == str(len(small))
+    status, large, large_headers = fetch(1000)
+    assert status == 200 and len(large) > 32768
+    assert large_headers["Transfer-Encoding"] == "chunked" and "Content-Length" not in large_headers
+    assert small_headers["Content-Type"] == large_headers["Content-Type"] == content_type
+
+
+def test_chunked_request_bodies_are_read(plain):
+    connection = http.client.HTTPConnection("127.0.0.1", plain.port, timeout=10)
+    try:
+        connection.request("POST", "/", body=iter([CLOSE[:10], CLOSE[10:]]), encode_chunked=True,
+                           headers={"Transfer-Encoding": "chunked"})
+        response = connection.getresponse()
+        assert response.status == 200 and json.loads(response.read())["response"] == "closeConnection"
+    finally:
+        connection.close()
+
+
+def test_legacy_column_values_fill_only_the_value_list(start_server, modules):
     server = start_server("--legacy-column-values", "--sql", "CREATE TABLE t (a INTEGER); UPSERT INTO t VALUES (3)")
     c = client_for("protobuf", server.port, modules)
     c.connect()
     statement, _ = c.prepare("SELECT a FROM t")
-    handle = c.common.StatementHandle(connection_id=c.connection_id, id=statement)
-    answer = c.call(c.requests.ExecuteRequest(statementHandle=handle, max_row_count=10, has_parameter_values=True),
-                    c.responses.ExecuteResponse)
-    value = answer.results[0].first_frame.rows[0].value[0]
-    assert not value.HasField("scalar_value") and value.value[0].number_value == 3
+    handle = c.common.StatementHandle(connection_id=c.connection_id, id=statement, signature=c.signatures[statement])
+    request = c.requests.ExecuteRequest(statementHandle=handle, max_row_count=10, has_parameter_values=True)
+    value = c.call(request, c.responses.ExecuteResponse).results[0].first_frame.rows[0].value[0]
+    assert not value.HasField("scalar_value") and [v.number_value for v in value.value] == [3]
+    control(server.port, action="switch", name="legacy-column-values", on=False)
+    value = c.call(request, c.responses.ExecuteResponse).results[0].first_frame.rows[0].value[0]
+    assert value.scalar_value.number_value == 3 and list(value.value) == [value.scalar_value]
 
 
 def test_port_is_the_first_line_printed(start_server):

@@ -16,7 +16,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from vqs import faults, messages  # noqa: E402
 from vqs.engine import Engine  # noqa: E402
-from vqs.server import Application, QueryServer, Settings, tls_context  # noqa: E402
+from vqs.server import SWITCHES, Application, QueryServer, Settings, tls_context  # noqa: E402
 
 
 def parse_arguments(argv):
@@ -34,13 +34,15 @@ def parse_arguments(argv):
                    help="inject a fault, e.g. status=503,count=2 or redirect=8766 or drop,request=fetch")
     p.add_argument("--reject-typed-parameters", action="store_true",
                    help="answer JSON 1.3 requests with typed parameter values by a ClassCastException error")
-    p.add_argument("--database", default=":memory:", help="sqlite database file (default in memory)")
+    p.add_argument("--pass-sql-states", action="store_true",
+                   help="SQL errors carry the backend's SQL state and error code and severity ERROR")
+    p.add_argument("--database", help="sqlite database file (default: one in a temporary folder)")
     p.add_argument("--init-sql", action="append", default=[], metavar="FILE", help="run this SQL file at start")
     p.add_argument("--sql", action="append", default=[], help="run this SQL text at start")
     p.add_argument("--speed-rows", type=int, default=0, help="serve a synthetic table of this many rows")
     p.add_argument("--speed-table", default="SPEED", help="name of the synthetic table (default SPEED)")
     p.add_argument("--legacy-column-values", action="store_true",
-                   help="protobuf: put scalar values in ColumnValue.value instead of scalar_value")
+                   help="protobuf: put scalar values only in ColumnValue.value, not in scalar_value")
     p.add_argument("--proto-dir", help="folder of the generated protobuf modules (made when missing)")
     p.add_argument("--verbose", "-v", action="count", default=0, help="log requests to standard error")
     args = p.parse_args(argv)
@@ -69,13 +71,18 @@ def build(args):
         log = logging.getLogger("vqs")
     modules = messages.load(args.proto_dir)
     engine = Engine(args.database, args.speed_rows, args.speed_table)
-    for path in args.init_sql:
-        engine.run_script(Path(path).read_text())
-    for text in args.sql:
-        engine.run_script(text)
-    settings = Settings(args.dialects, args.user, args.password, args.path_prefix, args.reject_typed_parameters,
-                        tls=bool(args.tls_cert))
-    app = Application(engine, modules, settings, args.legacy_column_values, log)
+    try:
+        for path in args.init_sql:
+            engine.run_script(Path(path).read_text())
+        for text in args.sql:
+            engine.run_script(text)
+    except Exception:
+        engine.close()
+        raise
+    switches = [name for name in SWITCHES if getattr(args, name.replace("-", "_"))]
+    settings = Settings(args.dialects, args.user, args.password, args.path_prefix, tls=bool(args.tls_cert),
+                        switches=switches)
+    app = Application(engine, modules, settings, log)
     for fault in args.fault:
         app.faults.add(fault)
     context = tls_context(args.tls_cert, args.tls_key) if args.tls_cert else None
@@ -85,17 +92,20 @@ def build(args):
 def main(argv=None):
     args = parse_arguments(argv)
     server = build(args)
-    print(server.server_port, flush=True)
 
     def stop(signum, frame):
         threading.Thread(target=server.shutdown, daemon=True).start()
 
+    # Before the port is printed: a client may stop the server as soon as it has read it, and the
+    # database folder goes away on the way out.
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
+    print(server.server_port, flush=True)
     try:
         server.serve_forever(poll_interval=0.2)
     finally:
         server.server_close()
+        server.app.engine.close()
     return 0
 
 

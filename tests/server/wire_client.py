@@ -3,7 +3,7 @@
 Each client sends the requests a driver sends and hands back answers in one shape for every
 dialect: JSON-like dicts, with the rows of frames as lists of Python values (protobuf values
 read by their type's field; dates as day counts, times and timestamps as milliseconds, binary
-values as bytes, decimals as Decimal).
+values as bytes, decimals as Decimal). JSON numbers are read with their exact digits.
 """
 
 import base64
@@ -47,6 +47,45 @@ def _decimal(value):
     return None if value is None else Decimal(str(value))
 
 
+def json_text(value):
+    """Compact JSON with UTF-8 left unescaped, as a driver's JSON writer does; a Decimal is written
+    as a JSON number with all its digits."""
+    numbers = []
+
+    def mark(v):
+        if isinstance(v, Decimal):
+            numbers.append(format(v, "f"))
+            return f"\u0000{len(numbers) - 1}\u0000"
+        if isinstance(v, dict):
+            return {k: mark(e) for k, e in v.items()}
+        if isinstance(v, (list, tuple)):
+            return [mark(e) for e in v]
+        return v
+    text = json.dumps(mark(value), ensure_ascii=False, separators=(",", ":"))
+    for i, number in enumerate(numbers):
+        text = text.replace(f'"\\u0000{i}\\u0000"', number)
+    return text
+
+
+def error_answer(dialect, modules, error):
+    """The members of an error answer (HTTP 500) in JSON form: errorMessage, sqlState, errorCode,
+    severity ("UNKNOWN", "ERROR", ...) and exceptions."""
+    assert error.status == 500, error
+    if dialect != "protobuf":
+        answer = json.loads(error.body)
+        assert answer["response"] == "error"
+        return answer
+    common, _, responses = modules
+    envelope = common.WireMessage.FromString(error.body)
+    assert envelope.name == "org.apache.calcite.avatica.proto.Responses$ErrorResponse"
+    answer = responses.ErrorResponse.FromString(envelope.wrapped_message)
+    assert answer.has_exceptions
+    code = answer.error_code - (1 << 32) if answer.error_code >= 1 << 31 else answer.error_code
+    return {"errorMessage": answer.error_message, "sqlState": answer.sql_state, "errorCode": code,
+            "severity": common.Severity.Name(answer.severity).replace("_SEVERITY", ""),
+            "exceptions": list(answer.exceptions)}
+
+
 class Client:
     dialect = None
 
@@ -76,8 +115,7 @@ class JsonClient(Client):
     sends_connection_id_with_metadata = True
 
     def call(self, request):
-        # Written compactly with UTF-8 left unescaped, as a driver's JSON writer does.
-        return json.loads(self.send(json.dumps(request, ensure_ascii=False, separators=(",", ":"))))
+        return json.loads(self.send(json_text(request)), parse_float=Decimal)
 
     def send(self, text):
         return self._post(text.encode("utf-8"))
@@ -93,6 +131,18 @@ class JsonClient(Client):
     def close_connection(self):
         return self.call({"request": "closeConnection", "connectionId": self.connection_id})
 
+    def sync(self, **props):
+        """A connectionSync that sends only the given properties; returns the properties answered."""
+        answer = self.call({"request": "connectionSync", "connectionId": self.connection_id,
+                            "connProps": {"connProps": "connPropsImpl", **props}})
+        return {k: v for k, v in answer["connProps"].items() if k not in ("connProps", "dirty")}
+
+    def commit(self):
+        return self.call({"request": "commit", "connectionId": self.connection_id})
+
+    def rollback(self):
+        return self.call({"request": "rollback", "connectionId": self.connection_id})
+
     def prepare(self, sql):
         answer = self.call({"request": "prepare", "connectionId": self.connection_id, "sql": sql,
                             "maxRowCount": -1})
@@ -103,13 +153,24 @@ class JsonClient(Client):
     def typed(self, parameters):
         return [{"type": rep, "value": value} for rep, value in parameters]
 
-    def execute(self, statement_id, parameters=(), rows=10000):
-        """parameters: [(JSON rep name, JSON value)]. Returns the first result of the answer."""
-        answer = self.call({"request": "execute", "statementHandle": {
-            "connectionId": self.connection_id, "id": statement_id, "signature": {}},
-            "parameterValues": self.typed(parameters), "maxRowCount": rows})
+    def execute_answer(self, statement_id, parameters=(), rows=10000, signature=True):
+        """The executeResults answer. parameters: [(JSON rep name, JSON value)]; rows None leaves
+        maxRowCount out; signature False sends a handle without one."""
+        handle = {"connectionId": self.connection_id, "id": statement_id}
+        if signature:
+            handle["signature"] = {}  # an empty signature, as the driver sends
+        request = {"request": "execute", "statementHandle": handle, "parameterValues": self.typed(parameters)}
+        if rows is not None:
+            request["maxRowCount"] = rows
+        answer = self.call(request)
         assert answer["response"] == "executeResults"
-        return self._result(answer["results"][0])
+        if answer["results"] is not None:
+            answer["results"] = [self._result(r) for r in answer["results"]]
+        return answer
+
+    def execute(self, statement_id, parameters=(), rows=10000):
+        """Returns the first result of the answer."""
+        return self.execute_answer(statement_id, parameters, rows)["results"][0]
 
     def _result(self, result):
         result = dict(result)
@@ -133,13 +194,25 @@ class JsonClient(Client):
             return _decimal(value)
         if name in ("BINARY", "VARBINARY"):
             return base64.b64decode(value)
-        return value
+        return float(value) if isinstance(value, Decimal) else value
 
-    def fetch(self, statement_id, rows):
-        answer = self.call({"request": "fetch", "connectionId": self.connection_id, "statementId": statement_id,
-                            "offset": 0, "fetchMaxRowCount": rows})
+    def fetch_answer(self, statement_id, rows, offset=0):
+        """The fetch answer with its frame read (None when the answer has none); rows None leaves
+        fetchMaxRowCount out."""
+        request = {"request": "fetch", "connectionId": self.connection_id, "statementId": statement_id,
+                   "offset": offset}
+        if rows is not None:
+            request["fetchMaxRowCount"] = rows
+        answer = self.call(request)
         assert answer["response"] == "fetch"
-        return self._frame(answer["frame"], self.signatures.get(statement_id))
+        if answer["frame"] is not None:
+            answer["frame"] = self._frame(answer["frame"], self.signatures.get(statement_id))
+        return answer
+
+    def fetch(self, statement_id, rows, offset=0):
+        answer = self.fetch_answer(statement_id, rows, offset)
+        assert answer["frame"] is not None, answer
+        return answer["frame"]
 
     def close_statement(self, statement_id):
         return self.call({"request": "closeStatement", "connectionId": self.connection_id,
@@ -196,9 +269,10 @@ class Json13Client(JsonClient):
         return {"response": "fetch", "updateCount": -1,
                 "firstFrame": self._frame(answer["frame"], self.signatures.get(statement_id))}
 
-    def prepare_and_execute(self, sql):
+    def prepare_and_execute(self, sql, **members):
+        """members: the row counts to send (maxRowCount -1 when none is given, as the driver sends)."""
         answer = self.call({"request": "prepareAndExecute", "connectionId": self.connection_id, "sql": sql,
-                            "maxRowCount": -1})
+                            **(members or {"maxRowCount": -1})})
         return self._result(answer["results"][0])
 
 
@@ -206,7 +280,8 @@ class Json13Client(JsonClient):
 _REPS = {"STRING": "STRING", "BOOLEAN": "REP_BOOLEAN", "BYTE": "REP_BYTE", "SHORT": "REP_SHORT",
          "INTEGER": "INTEGER", "LONG": "REP_LONG", "FLOAT": "DOUBLE", "DOUBLE": "DOUBLE",
          "JAVA_SQL_DATE": "JAVA_SQL_DATE", "JAVA_SQL_TIME": "JAVA_SQL_TIME",
-         "JAVA_SQL_TIMESTAMP": "JAVA_SQL_TIMESTAMP", "BYTE_STRING": "BYTE_STRING", "OBJECT": "OBJECT"}
+         "JAVA_SQL_TIMESTAMP": "JAVA_SQL_TIMESTAMP", "BYTE_STRING": "BYTE_STRING", "OBJECT": "OBJECT",
+         "NUMBER": "NUMBER", "BIG_DECIMAL": "BIG_DECIMAL"}
 
 
 class ProtoClient(Client):
@@ -234,6 +309,26 @@ class ProtoClient(Client):
     def close_connection(self):
         return self.call(self.requests.CloseConnectionRequest(connection_id=self.connection_id),
                          self.responses.CloseConnectionResponse)
+
+    def sync(self, autoCommit=None, readOnly=None, transactionIsolation=0, catalog="", schema=""):
+        props = self.common.ConnectionProperties(is_dirty=True, transaction_isolation=transactionIsolation,
+                                                 catalog=catalog, schema=schema)
+        if autoCommit is not None:
+            props.auto_commit, props.has_auto_commit = autoCommit, True
+        if readOnly is not None:
+            props.read_only, props.has_read_only = readOnly, True
+        answer = self.call(self.requests.ConnectionSyncRequest(connection_id=self.connection_id, conn_props=props),
+                           self.responses.ConnectionSyncResponse).conn_props
+        return {"autoCommit": answer.auto_commit, "readOnly": answer.read_only,
+                "transactionIsolation": answer.transaction_isolation, "catalog": answer.catalog,
+                "schema": answer.schema}
+
+    def commit(self):
+        return self.call(self.requests.CommitRequest(connection_id=self.connection_id), self.responses.CommitResponse)
+
+    def rollback(self):
+        return self.call(self.requests.RollbackRequest(connection_id=self.connection_id),
+                         self.responses.RollbackResponse)
 
     def prepare(self, sql):
         answer = self.call(self.requests.PrepareRequest(connection_id=self.connection_id, sql=sql,
@@ -271,19 +366,29 @@ class ProtoClient(Client):
             v.number_value = value
         elif rep in ("FLOAT", "DOUBLE"):
             v.double_value = value
+        elif rep == "NUMBER":
+            v.number_value = value
         else:
             v.string_value = value  # STRING, and BYTE_STRING as base64 text
         return v
 
-    def execute(self, statement_id, parameters=(), rows=10000):
+    def execute_answer(self, statement_id, parameters=(), rows=10000, signature=True, has_values=True):
+        """The ExecuteResponse in JSON form. rows None (or 0) leaves max_row_count out; signature
+        False sends a handle without one; has_values sets has_parameter_values."""
         handle = self.common.StatementHandle(connection_id=self.connection_id, id=statement_id)
-        handle.signature.CopyFrom(self.signatures[statement_id])
-        request = self.requests.ExecuteRequest(statementHandle=handle, max_row_count=rows,
-                                               has_parameter_values=True)
+        if signature:
+            handle.signature.SetInParent()
+            handle.signature.MergeFrom(self.signatures.get(statement_id, self.common.Signature()))
+        request = self.requests.ExecuteRequest(statementHandle=handle, max_row_count=(rows or 0) & ((1 << 64) - 1),
+                                               has_parameter_values=has_values)
         for rep, value in parameters:
             request.parameter_values.append(self._typed_value(rep, value))
         answer = self.call(request, self.responses.ExecuteResponse)
-        return self._result(answer.results[0])
+        return {"response": "executeResults", "missingStatement": answer.missing_statement,
+                "results": [self._result(r) for r in answer.results] or None}
+
+    def execute(self, statement_id, parameters=(), rows=10000):
+        return self.execute_answer(statement_id, parameters, rows)["results"][0]
 
     def _result(self, r):
         out = {"response": "resultSet", "statementId": r.statement_id, "connectionId": r.connection_id,
@@ -306,6 +411,8 @@ class ProtoClient(Client):
             return typed.double_value
         if rep == "BIG_DECIMAL":
             return Decimal(typed.string_value)
+        if rep == "NUMBER":
+            return typed.number_value
         if rep == "BYTE_STRING":
             return typed.bytes_values
         return typed.string_value
@@ -324,11 +431,19 @@ class ProtoClient(Client):
             rows.append(values)
         return {"offset": frame.offset, "done": frame.done, "rows": rows}
 
-    def fetch(self, statement_id, rows):
+    def fetch_answer(self, statement_id, rows, offset=0):
+        """The FetchResponse in JSON form; rows None (or 0) leaves fetch_max_row_count out, -1 is
+        sent as the unsigned all-ones value."""
         answer = self.call(self.requests.FetchRequest(connection_id=self.connection_id, statement_id=statement_id,
-                                                      offset=0, fetch_max_row_count=rows),
+                                                      offset=offset, fetch_max_row_count=(rows or 0) & 0xFFFFFFFF),
                            self.responses.FetchResponse)
-        return self._frame(answer.frame)
+        return {"response": "fetch", "frame": self._frame(answer.frame) if answer.HasField("frame") else None,
+                "missingStatement": answer.missing_statement, "missingResults": answer.missing_results}
+
+    def fetch(self, statement_id, rows, offset=0):
+        answer = self.fetch_answer(statement_id, rows, offset)
+        assert answer["frame"] is not None, answer
+        return answer["frame"]
 
     def close_statement(self, statement_id):
         return self.call(self.requests.CloseStatementRequest(connection_id=self.connection_id,

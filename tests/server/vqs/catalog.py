@@ -9,6 +9,7 @@ null or absent matches everything, and names compare without regard to case like
 import re
 
 from . import vtypes
+from .engine import table_columns
 from .model import Column, Signature
 
 _V = vtypes.TYPES["VARCHAR"]
@@ -81,18 +82,18 @@ def _schema_matches(pattern, schema):
     return like(pattern)(schema or "")
 
 
-def _databases(engine):
+def _databases(session):
     """(schema or None, sqlite database name) of the main database and every attached one."""
-    return [(None, "main")] + [(s, s) for s in engine.schema_names()]
+    return [(None, "main")] + [(s, s) for s in session.schema_names()]
 
 
-def _tables(engine, schema_pattern, table_pattern, types):
+def _tables(session, schema_pattern, table_pattern, types):
     table_matches = like(table_pattern)
     found = []
-    for schema, database in _databases(engine):
+    for schema, database in _databases(session):
         if not _schema_matches(schema_pattern, schema):
             continue
-        rows = engine.db.execute(
+        rows = session.db.execute(
             f'SELECT type, name FROM "{database}".sqlite_master WHERE type IN (\'table\', \'view\') '
             "ORDER BY name").fetchall()
         for kind, name in rows:
@@ -105,9 +106,9 @@ def _tables(engine, schema_pattern, table_pattern, types):
     return found
 
 
-def tables(engine, schema_pattern=None, table_pattern=None, types=None):
+def tables(session, schema_pattern=None, table_pattern=None, types=None):
     rows = [[None, schema, name, table_type, None, None, None, None, None, None]
-            for schema, name, table_type in _tables(engine, schema_pattern, table_pattern, types)]
+            for schema, name, table_type in _tables(session, schema_pattern, table_pattern, types)]
     return signature(TABLES_COLUMNS, "getTables"), rows
 
 
@@ -117,43 +118,42 @@ def _column_size(vtype):
     return vtype.precision
 
 
-def columns(engine, schema_pattern=None, table_pattern=None, column_pattern=None):
+def columns(session, schema_pattern=None, table_pattern=None, column_pattern=None):
     column_matches = like(column_pattern)
     rows = []
-    for schema, table, _ in _tables(engine, schema_pattern, table_pattern, None):
-        prefix = f'"{schema}".' if schema else ""
-        info = engine.db.execute(f'PRAGMA {prefix}table_info("{table}")').fetchall()
-        for position, name, declared, notnull, default, _pk in info:
-            if not column_matches(name):
+    for schema, table, _ in _tables(session, schema_pattern, table_pattern, None):
+        for c in sorted(table_columns(session.db, schema, table).values(), key=lambda c: c["position"]):
+            if not column_matches(c["name"]):
                 continue
-            t = vtypes.from_declared(declared)
+            t = vtypes.from_declared(c["type"])
             numeric = t.kind in ("int", "float", "decimal")
+            notnull, default = c["notnull"], c["default"]
             rows.append([
-                None, schema, table, name, t.id, t.name, _column_size(t), None,
+                None, schema, table, c["name"], t.id, t.name, _column_size(t), None,
                 t.scale if t.kind == "decimal" else (0 if t.kind == "int" else None),
                 10 if numeric else None,
                 0 if notnull else 1, None, None if default is None else str(default), None, None,
                 t.precision if t.kind in ("str", "bytes") else None,
-                position + 1, "NO" if notnull else "YES", None, None, None, None, "NO", "NO",
+                c["position"] + 1, "NO" if notnull else "YES", None, None, None, None, "NO", "NO",
             ])
     return signature(COLUMNS_COLUMNS, "getColumns"), rows
 
 
-def schemas(engine, schema_pattern=None):
-    names = [None] + sorted(engine.schema_names(), key=str.upper)
+def schemas(session, schema_pattern=None):
+    names = [None] + sorted(session.schema_names(), key=str.upper)
     rows = [[name, None] for name in names if _schema_matches(schema_pattern, name)]
     return signature(SCHEMAS_COLUMNS, "getSchemas"), rows
 
 
-def table_types(engine):
+def table_types(session):
     return signature(TABLE_TYPES_COLUMNS, "getTableTypes"), [[t] for t in TABLE_TYPES]
 
 
-def catalogs(engine):
+def catalogs(session):
     return signature(CATALOGS_COLUMNS, "getCatalogs"), []
 
 
-def type_info(engine):
+def type_info(session):
     rows = []
     for t in sorted(vtypes.TYPES.values(), key=lambda t: (t.id, t.name)):
         quoted = t.kind in ("str", "date", "time", "timestamp")

@@ -1,22 +1,29 @@
 """The protobuf dialect: the POST body is a serialized WireMessage whose name is
 "org.apache.calcite.avatica.proto.Requests$" + the request type and whose wrapped_message is the
-request; the answer is a WireMessage named "...Responses$" + the response type."""
+request; the answer is a WireMessage named "...Responses$" + the response type.
+
+Frame cells carry each scalar twice, in scalar_value and in the older value list, unless the
+legacy-column-values switch asks for the value list alone; binary cells hold the bytes and their
+Base64 text. A parameter of rep NUMBER is read from number_value and one of BIG_DECIMAL from the
+exact text in string_value.
+"""
+
+import base64
+from decimal import Decimal, InvalidOperation
 
 from google.protobuf.message import DecodeError
 
-from .errors import ServerError
+from .errors import request_error
 from .model import Frame, Signature
 from .protocol import REQUEST_MESSAGES
+from .values import BOOLEAN_REPS, DATE_REPS, FLOAT_REPS, INT_REPS
 
 REQUEST_PREFIX = "org.apache.calcite.avatica.proto.Requests$"
 RESPONSE_PREFIX = "org.apache.calcite.avatica.proto.Responses$"
-CONTENT_TYPE = "application/octet-stream"
+CONTENT_TYPE = "application/octet-stream;charset=utf-8"
 
 _KINDS = {message: kind for kind, message in REQUEST_MESSAGES.items()}
-_INT_REPS = {"PRIMITIVE_BYTE", "PRIMITIVE_SHORT", "PRIMITIVE_INT", "PRIMITIVE_LONG", "REP_BYTE", "REP_SHORT",
-             "INTEGER", "REP_LONG", "BIG_INTEGER", "JAVA_SQL_DATE", "JAVA_SQL_TIME", "JAVA_SQL_TIMESTAMP",
-             "JAVA_UTIL_DATE"}
-_FLOAT_REPS = {"PRIMITIVE_FLOAT", "PRIMITIVE_DOUBLE", "FLOAT", "DOUBLE"}
+_NUMBER_REPS = INT_REPS | DATE_REPS | {"NUMBER"}
 _MASK32 = 0xFFFFFFFF
 
 
@@ -38,33 +45,37 @@ def _message_field(number, payload):
 
 
 class ProtoDialect:
-    def __init__(self, modules, legacy_values=False):
+    def __init__(self, modules, switches):
         self.common, self.requests, self.responses = modules
-        self.legacy_values = legacy_values
+        self.switches = switches
         self.rep_names = self.common.Rep.Name
 
     # --- requests ----------------------------------------------------------------------
 
     def decode(self, body):
-        """The request of a body: (its JSON form with (rep, value) parameters, envelope name)."""
+        """The request of a body: (its JSON form with (rep, value) parameters, the request as it
+        arrived in JSON form, False: no typed JSON values)."""
         try:
             envelope = self.common.WireMessage.FromString(body)
         except DecodeError as e:
-            raise ServerError(f"Cannot read the request as a WireMessage: {e}")
+            raise request_error("InvalidProtocolBufferException", f"Cannot read the request as a WireMessage: {e}")
         name = envelope.name
         message_name = name[len(REQUEST_PREFIX):] if name.startswith(REQUEST_PREFIX) else None
         kind = _KINDS.get(message_name)
         if kind is None:
-            raise ServerError(f"Unknown request type: {name!r}", exception="java.lang.IllegalArgumentException")
+            raise request_error("java.lang.IllegalArgumentException", f"Unknown request type: {name!r}")
         message_class = getattr(self.requests, message_name)
         try:
             message = message_class.FromString(envelope.wrapped_message)
         except DecodeError as e:
-            raise ServerError(f"Cannot read the {message_name}: {e}")
+            raise request_error("InvalidProtocolBufferException", f"Cannot read the {message_name}: {e}")
+        received = dict(self._as_json(message), request=kind)
         request = self._as_json(message)
         request["request"] = kind
         if message_name == "ExecuteRequest":
-            request["parameterValues"] = [self._parameter(v) for v in message.parameter_values]
+            # Values count only when flagged; otherwise the statement keeps the values in force.
+            request["parameterValues"] = [self._parameter(v) for v in message.parameter_values] \
+                if message.has_parameter_values else None
         if message_name == "TablesRequest" and not message.has_type_list and not message.type_list:
             request.pop("typeList", None)
         if message_name == "ConnectionSyncRequest" and message.HasField("conn_props"):
@@ -75,7 +86,7 @@ class ProtoDialect:
                 "transactionIsolation": props.transaction_isolation or None,
                 "catalog": props.catalog or None, "schema": props.schema or None,
             }
-        return request, name
+        return request, received, False
 
     def _as_json(self, message):
         out = {}
@@ -87,8 +98,14 @@ class ProtoDialect:
                     out[field.json_name] = [self._as_json(v) for v in value]
                 else:
                     out[field.json_name] = self._as_json(value)
+            elif field.enum_type is not None:
+                names = field.enum_type.values_by_number
+                name = lambda n: names[n].name if n in names else n  # noqa: E731
+                out[field.json_name] = [name(v) for v in value] if field.label == field.LABEL_REPEATED else name(value)
             elif field.label == field.LABEL_REPEATED:
                 out[field.json_name] = list(value)
+            elif isinstance(value, bytes):
+                out[field.json_name] = base64.b64encode(value).decode("ascii")
             else:
                 out[field.json_name] = value
         return out
@@ -97,17 +114,21 @@ class ProtoDialect:
         try:
             rep = self.rep_names(value.type)
         except ValueError:
-            raise ServerError(f"Unknown parameter type {value.type}", sql_state="22018") from None
+            raise request_error("java.lang.IllegalArgumentException", f"Unknown parameter type {value.type}") from None
         if value.null or rep == "NULL":
             return rep, None
-        if rep in ("PRIMITIVE_BOOLEAN", "REP_BOOLEAN"):
+        if rep in BOOLEAN_REPS:
             return rep, value.bool_value
-        if rep in _INT_REPS:
+        if rep in _NUMBER_REPS:
             return rep, value.number_value
-        if rep in _FLOAT_REPS:
+        if rep in FLOAT_REPS:
             return rep, value.double_value
-        if rep in ("BIG_DECIMAL", "NUMBER"):
-            return rep, value.string_value or value.double_value
+        if rep == "BIG_DECIMAL":
+            try:
+                return rep, Decimal(value.string_value)
+            except InvalidOperation:
+                raise request_error("java.lang.NumberFormatException",
+                                    f"Character array is not a decimal: {value.string_value!r}") from None
         if rep == "BYTE_STRING":
             return rep, value.bytes_values if value.bytes_values else value.string_value
         if rep == "OBJECT":
@@ -136,11 +157,13 @@ class ProtoDialect:
                 ordinal=i, auto_increment=False, case_sensitive=column.case_sensitive, searchable=True,
                 currency=False, nullable=column.nullable, signed=t.signed, display_size=t.display_size,
                 label=column.label or column.name, column_name=column.name, schema_name=column.schema,
-                precision=t.precision, scale=t.scale, table_name=column.table, catalog_name=column.catalog,
+                precision=t.signature_precision, scale=t.signature_scale, table_name=column.table,
+                catalog_name=column.catalog,
                 read_only=not column.writable, writable=column.writable, definitely_writable=False,
                 column_class_name=t.class_name, type=self._avatica_type(t))
         for p in signature.parameters:
-            out.parameters.add(signed=p.vtype.signed, precision=p.vtype.precision, scale=p.vtype.scale,
+            out.parameters.add(signed=p.vtype.signed, precision=p.vtype.signature_precision,
+                               scale=p.vtype.signature_scale,
                                parameter_type=p.vtype.id & _MASK32, type_name=p.vtype.name,
                                class_name=p.vtype.class_name, name=p.name)
         out.cursor_factory.style = c.CursorFactory.LIST
@@ -153,7 +176,7 @@ class ProtoDialect:
             target.type = c.NULL
             target.null = True
             return
-        target.type = c.Rep.Value(vtype.rep)
+        target.type = c.Rep.Value(vtype.cell_rep)
         kind = vtype.kind
         if kind in ("int", "date", "time", "timestamp"):
             target.number_value = int(value)
@@ -165,11 +188,13 @@ class ProtoDialect:
             target.bool_value = bool(value)
         elif kind == "bytes":
             target.bytes_values = bytes(value)
+            target.string_value = base64.b64encode(value).decode("ascii")
         else:
             target.string_value = value
 
     def frame_bytes(self, frame):
-        key = ("protobuf", self.legacy_values, frame.key)
+        legacy = self.switches["legacy-column-values"]
+        key = ("protobuf", legacy, frame.key)
         if frame.cache is not None and key in frame.cache:
             return frame.cache[key]
         out = self.common.Frame(offset=frame.offset, done=frame.done)
@@ -181,10 +206,11 @@ class ProtoDialect:
                     column.has_array_value = True
                     for element in value:
                         self._typed_value(vtype.component, element, column.array_value.add())
-                elif self.legacy_values:
+                elif legacy:
                     self._typed_value(vtype, value, column.value.add())
                 else:
                     self._typed_value(vtype, value, column.scalar_value)
+                    column.value.add().CopyFrom(column.scalar_value)
         data = out.SerializeToString()
         if frame.cache is not None:
             frame.cache[key] = data
@@ -211,14 +237,15 @@ class ProtoDialect:
             name = "ExecuteResponse"
             data = r.ExecuteResponse(missing_statement=response.get("missingStatement", False),
                                      metadata=md).SerializeToString()
-            for result in response["results"]:
+            for result in response["results"] or ():
                 data += _message_field(1, self._result_set(result, server_address))
         elif kind == "fetch":
             name = "FetchResponse"
             data = r.FetchResponse(missing_statement=response.get("missingStatement", False),
                                    missing_results=response.get("missingResults", False),
                                    metadata=md).SerializeToString()
-            data += _message_field(1, self.frame_bytes(response["frame"]))
+            if response["frame"] is not None:
+                data += _message_field(1, self.frame_bytes(response["frame"]))
         elif kind == "prepare":
             name = "PrepareResponse"
             statement = response["statement"]
@@ -264,20 +291,24 @@ class ProtoDialect:
             for key, value in response["map"].items():
                 element = message.props.add()
                 element.key.name = key
-                if isinstance(value, int):
+                if isinstance(value, bool):
+                    element.value.type = c.REP_BOOLEAN
+                    element.value.bool_value = value
+                elif isinstance(value, int):
                     element.value.type = c.INTEGER
                     element.value.number_value = value
                 else:
                     element.value.type = c.STRING
                     element.value.string_value = str(value)
             return "DatabasePropertyResponse", message
-        raise ServerError(f"No protobuf answer for {kind}")
+        raise request_error("java.lang.IllegalStateException", f"No protobuf answer for {kind}")
 
-    def encode_error(self, error, server_address):
+    def encode_error(self, error, server_address, pass_sql_states=False):
+        text, state, code, severity = error.answer(pass_sql_states)
         message = self.responses.ErrorResponse(
-            exceptions=[error.stack_trace], has_exceptions=True, error_message=error.message,
-            severity=self.common.ERROR_SEVERITY, error_code=max(error.error_code, 0), sql_state=error.sql_state,
-            metadata=self._metadata(server_address))
+            exceptions=[error.trace], has_exceptions=True, error_message=text or "",
+            severity=self.common.Severity.Value(severity + "_SEVERITY"), error_code=code & _MASK32,
+            sql_state=state, metadata=self._metadata(server_address))
         envelope = self.common.WireMessage(name=RESPONSE_PREFIX + "ErrorResponse",
                                            wrapped_message=message.SerializeToString())
         return envelope.SerializeToString()

@@ -4,10 +4,16 @@ A request arrives as its JSON form (the dialects turn protobuf messages into it)
 "request" names the operation, with the members of the JSON dialect, and whose parameter values
 are (rep, value) pairs. The answer is a dict in the same form whose "signature", "firstFrame"
 and "frame" members hold model objects; the dialect writes it out.
+
+Statements are found by their id alone, from one counter that starts at 0. A statement that is not
+(or no longer) open is no error: the answer says missingStatement. JSON 1.3 differs from the
+others in three ways: it has no openConnection (a connection comes into being when first named),
+its fetch may carry parameter values and then runs the statement, and its prepareAndExecute makes
+a statement of its own when it names none.
 """
 
-from . import catalog
-from .errors import ServerError
+from . import catalog, properties
+from .errors import missing_connection, request_error
 
 # Request kinds of the JSON dialects and the protobuf message names they correspond to.
 REQUEST_MESSAGES = {
@@ -33,21 +39,32 @@ REQUEST_MESSAGES = {
 }
 
 
-def result_set(outcome, connection_id):
+def result_set(outcome, connection_id, frame):
     return {
         "response": "resultSet",
         "connectionId": connection_id,
         "statementId": outcome.statement.id,
         "ownStatement": True,
         "signature": outcome.signature,
-        "firstFrame": outcome.frame,
+        "firstFrame": frame,
         "updateCount": outcome.update_count,
     }
 
 
-def execute_results(outcome, connection_id):
+def execute_results(outcome, connection_id, frame):
     return {"response": "executeResults", "missingStatement": False,
-            "results": [result_set(outcome, connection_id)]}
+            "results": [result_set(outcome, connection_id, frame)]}
+
+
+MISSING_EXECUTE = {"response": "executeResults", "missingStatement": True, "results": None}
+
+
+def missing_fetch(statement_missing):
+    return {"response": "fetch", "frame": None, "missingStatement": statement_missing, "missingResults": True}
+
+
+def first_frame(outcome, requested):
+    return outcome.cursor.first_frame(requested) if outcome.cursor is not None else None
 
 
 class Protocol:
@@ -58,14 +75,18 @@ class Protocol:
         kind = request.get("request")
         handler = getattr(self, "_" + str(kind), None) if kind in REQUEST_MESSAGES else None
         if handler is None:
-            raise ServerError(f"Unknown request: {kind}", exception="java.lang.IllegalArgumentException")
+            raise request_error("java.lang.IllegalArgumentException", f"Unknown request: {kind}")
         with self.engine.lock:
             return handler(request, dialect)
 
     def _connection(self, request, dialect):
-        # The JSON 1.3 dialect has no openConnection: its connections come into being when used.
         connection_id = request.get("connectionId")
-        return self.engine.connection(connection_id, create=(dialect == "json13"))
+        connection = self.engine.connection(connection_id)
+        if connection is None:
+            if dialect != "json13":
+                raise missing_connection(connection_id)
+            connection = self.engine.open_connection(connection_id)
+        return connection
 
     # --- connections -----------------------------------------------------------------
 
@@ -75,44 +96,31 @@ class Protocol:
 
     def _connectionSync(self, request, dialect):
         connection = self._connection(request, dialect)
-        props = request.get("connProps") or {}
-        if "autoCommit" in props and props["autoCommit"] is not None:
-            connection.auto_commit = bool(props["autoCommit"])
-        if "readOnly" in props and props["readOnly"] is not None:
-            connection.read_only = bool(props["readOnly"])
-        for member, attribute in (("transactionIsolation", "transaction_isolation"), ("catalog", "catalog"),
-                                  ("schema", "schema")):
-            if props.get(member) is not None:
-                setattr(connection, attribute, props[member])
-        return {"response": "connectionSync", "connProps": {
-            "connProps": "connPropsImpl", "autoCommit": connection.auto_commit,
-            "readOnly": connection.read_only, "transactionIsolation": connection.transaction_isolation,
-            "catalog": connection.catalog, "schema": connection.schema, "dirty": False}}
+        self.engine.sync_connection(connection, request.get("connProps") or {})
+        return {"response": "connectionSync",
+                "connProps": {"connProps": "connPropsImpl", **connection.properties(), "dirty": False}}
 
     def _closeConnection(self, request, dialect):
         self.engine.close_connection(request.get("connectionId"))
         return {"response": "closeConnection"}
 
     def _commit(self, request, dialect):
-        if self.engine.db.in_transaction:
-            self.engine.db.commit()
+        self.engine.commit(self._connection(request, dialect))
         return {"response": "commit"}
 
     def _rollback(self, request, dialect):
-        if self.engine.db.in_transaction:
-            self.engine.db.rollback()
+        self.engine.rollback(self._connection(request, dialect))
         return {"response": "rollback"}
 
     def _databaseProperties(self, request, dialect):
-        return {"response": "databaseProperties", "map": {
-            "GET_DATABASE_PRODUCT_NAME": "Vazedez", "GET_DATABASE_PRODUCT_VERSION": "1.0",
-            "GET_DRIVER_NAME": "Vazedez local query server", "GET_DEFAULT_TRANSACTION_ISOLATION": 0}}
+        self._connection(request, dialect)
+        return {"response": "databaseProperties", "map": properties.database_properties()}
 
     # --- statements ------------------------------------------------------------------
 
     def _createStatement(self, request, dialect):
         connection = self._connection(request, dialect)
-        statement = self.engine.new_statement(connection.id)
+        statement = self.engine.new_statement(connection)
         return {"response": "createStatement", "connectionId": connection.id, "statementId": statement.id}
 
     def _closeStatement(self, request, dialect):
@@ -121,67 +129,90 @@ class Protocol:
 
     def _prepare(self, request, dialect):
         connection = self._connection(request, dialect)
-        statement = self.engine.prepare(connection.id, request.get("sql") or "", request.get("maxRowCount"))
+        statement = self.engine.prepare(connection, request.get("sql") or "", request.get("maxRowCount"))
         return {"response": "prepare", "statement": {
             "connectionId": connection.id, "id": statement.id, "signature": statement.signature}}
 
     def _execute(self, request, dialect):
         handle = request.get("statementHandle") or {}
         statement = self.engine.statement(handle.get("id"))
-        rows = request.get("maxRowCount", request.get("firstFrameMaxSize"))
-        outcome = self.engine.execute(statement, request.get("parameterValues"), rows)
-        return execute_results(outcome, handle.get("connectionId") or statement.connection_id)
+        if statement is None:
+            return MISSING_EXECUTE
+        if handle.get("signature") is None:
+            raise request_error("java.lang.NullPointerException",
+                                "the statement handle carries no signature: the handle of the prepare answer is needed")
+        outcome = self.engine.execute(statement, request.get("parameterValues"))
+        return execute_results(outcome, handle.get("connectionId") or statement.connection.id,
+                               first_frame(outcome, request.get("maxRowCount")))
 
     def _prepareAndExecute(self, request, dialect):
         connection = self._connection(request, dialect)
-        existing = self.engine.statements.get(request.get("statementId"))
-        statement = self.engine.prepare(connection.id, request.get("sql") or "", request.get("maxRowCount"),
-                                        statement=existing)
-        outcome = self.engine.execute(statement, [], request.get("maxRowsInFirstFrame"))
-        return execute_results(outcome, connection.id)
+        statement = None
+        if dialect != "json13" or request.get("statementId") is not None:
+            statement = self.engine.statement(request.get("statementId"))
+            if statement is None:
+                return MISSING_EXECUTE
+        # The older maxRowCount limits both the rows and the first frame.
+        older = request.get("maxRowCount")
+        total = request.get("maxRowsTotal", older)
+        first = request.get("maxRowsInFirstFrame", older)
+        statement = self.engine.prepare(connection, request.get("sql") or "", total, statement=statement)
+        outcome = self.engine.execute(statement)
+        return execute_results(outcome, connection.id, first_frame(outcome, first))
 
     def _fetch(self, request, dialect):
         statement = self.engine.statement(request.get("statementId"))
-        rows = request.get("fetchMaxRowCount", request.get("maxRowCount"))
+        if statement is None:
+            return missing_fetch(True)
+        rows, offset = request.get("fetchMaxRowCount"), request.get("offset", 0)
         if request.get("parameterValues") is not None:
-            # A fetch that carries parameter values (the JSON 1.3 dialect) runs the statement.
-            outcome = self.engine.execute(statement, request["parameterValues"], rows)
-            if outcome.frame is None:
-                return execute_results(outcome, statement.connection_id)
-            return {"response": "fetch", "frame": outcome.frame}
-        return {"response": "fetch", "frame": self.engine.next_frame(statement, rows),
+            # A JSON 1.3 fetch that carries parameter values runs the statement.
+            outcome = self.engine.execute(statement, request["parameterValues"])
+            if outcome.cursor is None:
+                return execute_results(outcome, statement.connection.id, None)
+        if statement.cursor is None:
+            return missing_fetch(False)
+        return {"response": "fetch", "frame": statement.cursor.fetch(rows, offset),
                 "missingStatement": False, "missingResults": False}
 
     def _syncResults(self, request, dialect):
-        statement = self.engine.statements.get(request.get("statementId"))
-        more = statement is not None and statement.rows is not None and statement.position < statement.total
-        return {"response": "syncResults", "missingStatement": statement is None, "moreResults": more}
+        statement = self.engine.statement(request.get("statementId"))
+        if statement is None:
+            return {"response": "syncResults", "missingStatement": True, "moreResults": False}
+        # The statement runs again and its cursor moves to the offset the client stands at.
+        state_sql = (request.get("state") or {}).get("sql")
+        if statement.signature is None and state_sql:
+            self.engine.prepare(statement.connection, state_sql, statement=statement)
+        if statement.signature is not None:
+            outcome = self.engine.execute(statement)
+            if outcome.cursor is not None:
+                outcome.cursor.skip_to(request.get("offset"))
+        return {"response": "syncResults", "missingStatement": False, "moreResults": True}
 
     # --- catalog ---------------------------------------------------------------------
 
-    def _catalog(self, request, answer):
-        signature, rows = answer
-        outcome = self.engine.result_of_rows(request.get("connectionId"), signature, rows)
-        return result_set(outcome, request.get("connectionId"))
+    def _catalog(self, request, dialect, build, *arguments):
+        connection = self._connection(request, dialect)
+        signature, rows = build(connection.session, *arguments)
+        outcome = self.engine.catalog_result(connection, signature, rows)
+        return result_set(outcome, connection.id, outcome.cursor.whole())
 
     def _getTables(self, request, dialect):
-        return self._catalog(request, catalog.tables(
-            self.engine, request.get("schemaPattern"), request.get("tableNamePattern"),
-            catalog.type_list(request.get("typeList"))))
+        return self._catalog(request, dialect, catalog.tables, request.get("schemaPattern"),
+                             request.get("tableNamePattern"), catalog.type_list(request.get("typeList")))
 
     def _getColumns(self, request, dialect):
-        return self._catalog(request, catalog.columns(
-            self.engine, request.get("schemaPattern"), request.get("tableNamePattern"),
-            request.get("columnNamePattern")))
+        return self._catalog(request, dialect, catalog.columns, request.get("schemaPattern"),
+                             request.get("tableNamePattern"), request.get("columnNamePattern"))
 
     def _getSchemas(self, request, dialect):
-        return self._catalog(request, catalog.schemas(self.engine, request.get("schemaPattern")))
+        return self._catalog(request, dialect, catalog.schemas, request.get("schemaPattern"))
 
     def _getTableTypes(self, request, dialect):
-        return self._catalog(request, catalog.table_types(self.engine))
+        return self._catalog(request, dialect, catalog.table_types)
 
     def _getTypeInfo(self, request, dialect):
-        return self._catalog(request, catalog.type_info(self.engine))
+        return self._catalog(request, dialect, catalog.type_info)
 
     def _getCatalogs(self, request, dialect):
-        return self._catalog(request, catalog.catalogs(self.engine))
+        return self._catalog(request, dialect, catalog.catalogs)

@@ -1,5 +1,9 @@
 """The HTTP side: dialect detection, path prefix, Basic authentication, TLS, fault injection,
-the request journal and the control path."""
+the request journal, the control path and the switches.
+
+Answers above CHUNK_SIZE bytes go out with Transfer-Encoding: chunked in chunks of that size, as a
+servlet container sends what outgrows its output buffer; smaller ones carry a Content-Length.
+"""
 
 import base64
 import hmac
@@ -13,35 +17,42 @@ from collections import deque
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 from . import faults as faults_module
-from . import json_dialect
-from .errors import ServerError
+from . import json_dialect, proto_dialect
+from .errors import ServerError, request_error
 from .proto_dialect import ProtoDialect
 from .protocol import Protocol
 
 CONTROL_PATH = "/_control"
+CHUNK_SIZE = 32768
 GARBAGE = b"\xff\xfe\x00garbage\x00\x01 not an answer of any dialect \xc3\x28"
-CLASS_CAST = ("java.lang.ClassCastException: java.util.LinkedHashMap cannot be cast to a parameter value "
-              "of the statement")
+CLASS_CAST = "java.util.LinkedHashMap cannot be cast to a parameter value of the statement"
+
+# The switches that make the server answer as other servers do, all off by default.
+SWITCHES = (
+    "reject-typed-parameters",   # JSON 1.3: typed parameter values get a ClassCastException
+    "pass-sql-states",           # SQL errors carry the backend's SQL state, error code and severity ERROR
+    "legacy-column-values",      # protobuf: frame cells fill only the older value list
+)
 
 
 class Settings:
-    def __init__(self, dialects=faults_module.DIALECTS, user=None, password=None, path_prefix="",
-                 reject_typed_parameters=False, tls=False):
+    def __init__(self, dialects=faults_module.DIALECTS, user=None, password=None, path_prefix="", tls=False,
+                 switches=()):
         self.dialects = tuple(dialects)
         self.user = user
         self.password = password
         self.path_prefix = "/" + path_prefix.strip("/") if path_prefix and path_prefix.strip("/") else ""
-        self.reject_typed_parameters = reject_typed_parameters
         self.tls = tls
+        self.switches = {name: name in switches for name in SWITCHES}
 
 
 class Application:
     """Everything a request meets between the socket and the protocol."""
 
-    def __init__(self, engine, modules, settings, legacy_values=False, log=None):
+    def __init__(self, engine, modules, settings, log=None):
         self.engine = engine
         self.protocol = Protocol(engine)
-        self.proto = ProtoDialect(modules, legacy_values)
+        self.proto = ProtoDialect(modules, settings.switches)
         self.settings = settings
         self.faults = faults_module.FaultQueue()
         self.journal = deque(maxlen=2000)
@@ -68,16 +79,17 @@ class Application:
                               extra={"WWW-Authenticate": 'Basic realm="vazedez"'})
         dialect = self.detect(h, body)
         if dialect not in self.settings.dialects:
-            error = ServerError(f"This server does not accept the {dialect} dialect")
+            error = request_error("java.lang.IllegalArgumentException",
+                                  f"This server does not accept the {dialect} dialect")
             return self.reply(h, 500, *self.encode_error(error, self.settings.dialects[0]))
         try:
-            request, typed = self.decode(h, body, dialect)
+            request, received, typed = self.decode(h, body, dialect)
         except ServerError as e:
             self.record(h, dialect, None, None, user, None)
             return self.reply(h, 500, *self.encode_error(e, dialect))
         kind = request.get("request")
         fault = self.faults.take(kind, dialect)
-        self.record(h, dialect, kind, request, user, fault)
+        self.record(h, dialect, kind, received, user, fault)
         if fault is not None:
             if fault.kind == "status":
                 return self.reply_status_fault(h, int(fault.value), dialect)
@@ -91,8 +103,8 @@ class Application:
                 return self.reply(h, 200, GARBAGE, "application/octet-stream")
             if fault.kind == "delay":
                 time.sleep(fault.value)
-        if typed and dialect == "json13" and self.settings.reject_typed_parameters:
-            error = ServerError(CLASS_CAST, exception="java.lang.ClassCastException")
+        if typed and dialect == "json13" and self.settings.switches["reject-typed-parameters"]:
+            error = request_error("java.lang.ClassCastException", CLASS_CAST)
             return self.reply(h, 500, *self.encode_error(error, dialect))
         try:
             response = self.protocol.handle(request, dialect)
@@ -100,12 +112,12 @@ class Application:
         except ServerError as e:
             status, (data, content_type) = e.status, self.encode_error(e, dialect)
         except Exception as e:  # a fault of the server itself still gets an answer
-            error = ServerError(f"Internal error: {type(e).__name__}: {e}", exception="java.lang.RuntimeException")
+            error = request_error("java.lang.RuntimeException", f"Internal error: {type(e).__name__}: {e}")
             status, (data, content_type) = 500, self.encode_error(error, dialect)
             if self.log:
                 self.log.exception("request failed")
         if fault is not None and fault.kind == "truncate":
-            data = data[: len(data) // 2]
+            return self.reply(h, status, data[: len(data) // 2], content_type, chunked=False)
         return self.reply(h, status, data, content_type)
 
     # --- pieces ----------------------------------------------------------------------
@@ -139,34 +151,34 @@ class Application:
 
     def decode(self, h, body, dialect):
         if dialect == "protobuf":
-            request, _ = self.proto.decode(body)
-            return request, False
+            return self.proto.decode(body)
         if dialect == "json13":
             # Header values arrive decoded as Latin-1; the JSON text itself is UTF-8.
             raw = h.headers.get("request").encode("latin-1", "replace")
-            return json_dialect.decode(raw.decode("utf-8", "replace"))
-        return json_dialect.decode(body.decode("utf-8", "replace"))
+            return json_dialect.decode(raw.decode("utf-8", "replace"), dialect)
+        return json_dialect.decode(body.decode("utf-8", "replace"), dialect)
 
     def encode(self, response, dialect):
         if dialect == "protobuf":
-            return self.proto.encode(response, self.server_address), "application/octet-stream"
+            return self.proto.encode(response, self.server_address), proto_dialect.CONTENT_TYPE
         return json_dialect.encode(response, self.server_address), json_dialect.CONTENT_TYPE
 
     def encode_error(self, error, dialect):
+        pass_states = self.settings.switches["pass-sql-states"]
         if dialect == "protobuf":
-            return self.proto.encode_error(error, self.server_address), "application/octet-stream"
-        return json_dialect.encode_error(error, self.server_address), json_dialect.CONTENT_TYPE
+            return self.proto.encode_error(error, self.server_address, pass_states), proto_dialect.CONTENT_TYPE
+        return json_dialect.encode_error(error, self.server_address, pass_states), json_dialect.CONTENT_TYPE
 
     def reply_status_fault(self, h, status, dialect):
         extra = {"WWW-Authenticate": 'Basic realm="vazedez"'} if status == 401 else None
         if status == 500:
-            error = ServerError("Injected fault: HTTP status 500")
+            error = request_error("java.lang.RuntimeException", "Injected fault: HTTP status 500")
             return self.reply(h, 500, *self.encode_error(error, dialect))
         return self.reply(h, status, f"Injected fault: HTTP status {status}\n".encode(), "text/plain", extra=extra)
 
     def record(self, h, dialect, kind, request, user, fault):
         entry = {"time": time.time(), "path": h.path, "dialect": dialect, "request": kind, "user": user,
-                 "fault": fault.kind if fault else None, "body": _journal_body(request),
+                 "fault": fault.kind if fault else None, "body": request,
                  "headers": {k: v for k, v in h.headers.items() if k.lower() != "authorization"}}
         with self.journal_lock:
             self.journal.append(entry)
@@ -174,21 +186,33 @@ class Application:
             self.log.info("%s %s%s", dialect, kind, f" (fault {fault.kind})" if fault else "")
 
     @staticmethod
-    def reply(h, status, data, content_type, extra=None):
+    def reply(h, status, data, content_type, extra=None, chunked=True):
+        chunked = chunked and len(data) > CHUNK_SIZE and h.request_version == "HTTP/1.1"
         h.send_response(status)
         h.send_header("Content-Type", content_type)
-        h.send_header("Content-Length", str(len(data)))
+        if chunked:
+            h.send_header("Transfer-Encoding", "chunked")
+        else:
+            h.send_header("Content-Length", str(len(data)))
         for key, value in (extra or {}).items():
             h.send_header(key, value)
         h.end_headers()
-        if h.command != "HEAD":
+        if h.command == "HEAD":
+            return
+        if not chunked:
             h.wfile.write(data)
+            return
+        view = memoryview(data)
+        for start in range(0, len(data), CHUNK_SIZE):
+            piece = view[start:start + CHUNK_SIZE]
+            h.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+        h.wfile.write(b"0\r\n\r\n")
 
     # --- control ---------------------------------------------------------------------
 
     def control(self, h, body):
         """POST /_control with {"action": ...}: fault (with "spec"), clear-faults, journal,
-        clear-journal, sql (with "sql"), reject-typed-parameters (with "on"), status."""
+        clear-journal, sql (with "sql"), switch (with "name" and "on"), status."""
         try:
             command = json.loads(body or b"{}") if h.command == "POST" else {"action": "status"}
             answer = self.control_action(command)
@@ -217,21 +241,23 @@ class Application:
         if action == "sql":
             self.engine.run_script(command["sql"])
             return {"ok": True}
-        if action == "reject-typed-parameters":
-            self.settings.reject_typed_parameters = bool(command.get("on", True))
-            return {"reject-typed-parameters": self.settings.reject_typed_parameters}
+        if action == "switch":
+            name = command["name"]
+            if name not in self.settings.switches:
+                raise ValueError(f"unknown switch {name!r}; known: {', '.join(SWITCHES)}")
+            self.settings.switches[name] = bool(command.get("on", True))
+            return {"switches": dict(self.settings.switches)}
         if action == "status":
             speed = self.engine.speed
+            with self.engine.lock:
+                connections = sorted(str(c) for c in self.engine.connections)
+                statements = len(self.engine.statements)
             return {"dialects": list(self.settings.dialects), "faults": self.faults.pending(),
-                    "connections": sorted(self.engine.connections), "statements": len(self.engine.statements),
-                    "speed_frames_encoded": len(speed.cache) if speed else 0}
+                    "switches": dict(self.settings.switches), "connections": connections,
+                    "statements": statements, "speed_frames_encoded": len(speed.cache) if speed else 0}
         raise ValueError(f"unknown action {action!r}")
 
 
-def _journal_body(request):
-    if request is None:
-        return None
-    return json.loads(json_dialect.write(request))
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -241,9 +267,23 @@ class Handler(BaseHTTPRequestHandler):
     def read_body(self):
         if getattr(self, "_body", None) is not None:
             return self._body
-        length = int(self.headers.get("Content-Length") or 0)
-        self._body = self.rfile.read(length) if length > 0 else b""
+        if "chunked" in self.headers.get("Transfer-Encoding", "").lower():
+            self._body = self._read_chunks()
+        else:
+            length = int(self.headers.get("Content-Length") or 0)
+            self._body = self.rfile.read(length) if length > 0 else b""
         return self._body
+
+    def _read_chunks(self):
+        pieces = []
+        while True:
+            size = int(self.rfile.readline().split(b";")[0].strip() or b"0", 16)
+            if size == 0:
+                while self.rfile.readline() not in (b"\r\n", b"\n", b""):
+                    pass  # trailer lines
+                return b"".join(pieces)
+            pieces.append(self.rfile.read(size))
+            self.rfile.readline()
 
     def drop(self):
         self.close_connection = True

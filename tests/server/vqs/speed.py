@@ -10,7 +10,7 @@ import datetime
 from decimal import Decimal
 
 from . import sqltext
-from .model import Frame, Outcome, frame_size
+from .model import Cursor
 
 COLUMNS = (
     ("ID", "BIGINT"),
@@ -42,29 +42,18 @@ def speed_row(i):
 
 
 class SpeedTable:
-    def __init__(self, engine, rows, name):
+    def __init__(self, db, rows, name):
         self.rows = rows
         self.name = name
         self.query = sqltext.normalized(f"SELECT * FROM {name}")
         self.cache = {}
         columns = ", ".join(f'"{c}" {t}' for c, t in COLUMNS)
-        engine.db.execute(f'CREATE TABLE IF NOT EXISTS "{name}" ({columns})')
+        db.execute(f'CREATE TABLE IF NOT EXISTS "{name}" ({columns})')
 
     def matches(self, sql):
         return sqltext.normalized(sql) == self.query
 
-    def execute(self, statement, frame_rows):
-        statement.rows = None
-        statement.position = 0
-        statement.total = self.rows
-        statement.types = [c.vtype for c in statement.signature.columns]
-        return Outcome(statement, signature=statement.signature, frame=self.frame(statement, frame_rows))
-
-    def frame(self, statement, frame_rows):
-        size = frame_size(frame_rows)
-        start = statement.position
-        end = min(start + size, self.rows)
-        statement.position = end
-        return Frame(offset=start, done=end >= self.rows, types=statement.types,
-                     rows_fn=lambda: [speed_row(i) for i in range(start, end)],
-                     cache=self.cache, key=(start, size))
+    def cursor(self, signature):
+        """A cursor over the synthetic rows whose frames share one cache across executions."""
+        return Cursor(self.rows, [c.vtype for c in signature.columns],
+                      lambda start, end: [speed_row(i) for i in range(start, end)], cache=self.cache)

@@ -11,17 +11,18 @@ import base64
 import datetime
 import json
 import math
-from decimal import Decimal, InvalidOperation
+from decimal import Context, Decimal, InvalidOperation
 
-from .errors import ServerError
+from .errors import backend_error
 
 EPOCH_DATE = datetime.date(1970, 1, 1)
 EPOCH = datetime.datetime(1970, 1, 1)
 MS_PER_DAY = 86400000
+_WIDE = Context(prec=100)  # room for 38 digits and any scale
 
 
 def _bad(value, what):
-    return ServerError(f"Cannot read {value!r} as {what}", sql_state="22007")
+    return backend_error(f"Cannot read {value!r} as {what}", "22007", "java.sql.SQLDataException")
 
 
 def _parse_timestamp(text):
@@ -81,7 +82,7 @@ def _to_decimal(raw, scale):
         except InvalidOperation:
             raise _bad(raw, "a decimal") from None
     if scale and value.is_finite():
-        value = value.quantize(Decimal(1).scaleb(-scale))
+        value = value.quantize(Decimal(1).scaleb(-scale), context=_WIDE)
     return value
 
 
@@ -172,22 +173,35 @@ def to_wire(vtype, raw):
 
 
 # Parameter reps (Rep enum names) and how their values are stored.
-_INT_REPS = {"PRIMITIVE_BYTE", "PRIMITIVE_SHORT", "PRIMITIVE_INT", "PRIMITIVE_LONG", "REP_BYTE", "REP_SHORT",
-             "INTEGER", "REP_LONG", "BIG_INTEGER"}
-_FLOAT_REPS = {"PRIMITIVE_FLOAT", "PRIMITIVE_DOUBLE", "FLOAT", "DOUBLE", "NUMBER", "BIG_DECIMAL"}
-
-
-def rep_of_json_name(name):
-    """The Rep enum name of a JSON rep name ("LONG" -> "REP_LONG")."""
-    name = str(name).upper()
-    return "REP_" + name if name in ("BOOLEAN", "BYTE", "SHORT", "LONG") else name
+INT_REPS = {"PRIMITIVE_BYTE", "PRIMITIVE_SHORT", "PRIMITIVE_INT", "PRIMITIVE_LONG", "REP_BYTE", "REP_SHORT",
+            "INTEGER", "REP_LONG", "BIG_INTEGER"}
+FLOAT_REPS = {"PRIMITIVE_FLOAT", "PRIMITIVE_DOUBLE", "FLOAT", "DOUBLE"}
+EXACT_REPS = {"NUMBER", "BIG_DECIMAL"}
+BOOLEAN_REPS = {"PRIMITIVE_BOOLEAN", "REP_BOOLEAN"}
+TEXT_REPS = {"STRING", "CHARACTER", "PRIMITIVE_CHAR"}
+DATE_REPS = {"JAVA_SQL_DATE", "JAVA_SQL_TIME", "JAVA_SQL_TIMESTAMP", "JAVA_UTIL_DATE"}
+_INT64 = 1 << 63
 
 
 def _base64(text):
     try:
         return base64.b64decode(text, validate=True)
     except ValueError:
-        raise ServerError(f"Parameter is not base64: {text!r}", sql_state="22018") from None
+        raise backend_error(f"Parameter is not base64: {text!r}", "22018", "java.sql.SQLDataException") from None
+
+
+def exact_to_storage(value):
+    """An exact number as sqlite gets it without a float on the way: an integer, a double only when
+    it is the same decimal, else the decimal's text."""
+    if isinstance(value, int):
+        return value
+    number = value if isinstance(value, Decimal) else Decimal(str(value))
+    if not number.is_finite():
+        raise _bad(value, "a decimal")
+    if number == number.to_integral_value() and -_INT64 <= number < _INT64:
+        return int(number)
+    as_float = float(number)
+    return as_float if Decimal(repr(as_float)) == number else format(number, "f")
 
 
 def parameter_to_storage(rep, value, vtype=None):
@@ -197,14 +211,14 @@ def parameter_to_storage(rep, value, vtype=None):
         return None
     if rep is None or rep == "OBJECT":
         return _bare_to_storage(value, vtype)
-    if rep in ("PRIMITIVE_BOOLEAN", "REP_BOOLEAN"):
+    if rep in BOOLEAN_REPS:
         return 1 if _to_bool(value) else 0
-    if rep in _INT_REPS:
+    if rep in INT_REPS:
         return _to_int(value)
-    if rep in _FLOAT_REPS:
-        if isinstance(value, str):
-            return float(_to_decimal(value, 0))
+    if rep in FLOAT_REPS:
         return _to_float(value)
+    if rep in EXACT_REPS:
+        return exact_to_storage(value)
     if rep == "JAVA_SQL_DATE":
         return days_to_text(_to_int(value))
     if rep == "JAVA_SQL_TIME":
@@ -213,9 +227,9 @@ def parameter_to_storage(rep, value, vtype=None):
         return millis_to_timestamp_text(_to_int(value))
     if rep == "BYTE_STRING":
         return value if isinstance(value, bytes) else _base64(value)
-    if rep in ("STRING", "CHARACTER", "PRIMITIVE_CHAR"):
+    if rep in TEXT_REPS:
         return _to_text(value)
-    raise ServerError(f"Parameters of type {rep} are not supported", sql_state="22018")
+    raise backend_error(f"Parameters of type {rep} are not supported", "22018", "java.sql.SQLDataException")
 
 
 def _bare_to_storage(value, vtype):
@@ -230,6 +244,8 @@ def _bare_to_storage(value, vtype):
         return millis_to_timestamp_text(value)
     if kind == "bytes" and isinstance(value, str):
         return _base64(value)
+    if isinstance(value, Decimal):
+        return exact_to_storage(value) if kind in ("decimal", "int", None) else float(value)
     if isinstance(value, (list, dict)):
         return json.dumps(value)
     return value

@@ -19,59 +19,94 @@ UNBOUNDED_LENGTH = 65536
 class VType:
     name: str           # Vazedez type name, as in the server's answers
     id: int             # Vazedez type code
-    rep: str            # Rep enum name of the values of this type
+    rep: str            # Rep enum name a column of this type reports in its signature
+    cell_rep: str       # Rep enum name of the values of this type in protobuf frames
     kind: str           # value kind: int, float, decimal, str, bool, date, time, timestamp, bytes, array
     class_name: str
     display_size: int
-    precision: int
+    precision: int      # in decimal digits or characters: catalog answers and type information
     scale: int = 0
     signed: bool = False
     unsigned: bool = False
     component: Optional["VType"] = None
+    column_precision: Optional[int] = None   # what a signature reports, when it differs
+    column_scale: Optional[int] = None
 
     @property
     def is_array(self):
         return self.component is not None
 
     @property
+    def signature_precision(self):
+        return self.precision if self.column_precision is None else self.column_precision
+
+    @property
+    def signature_scale(self):
+        return self.scale if self.column_scale is None else self.column_scale
+
+    @property
     def json_rep(self):
         # The Rep enum prefixes four names to keep them unique; the JSON dialect uses the plain names.
-        return self.rep[4:] if self.rep.startswith("REP_") else self.rep
+        return json_rep_name(self.rep)
 
 
-def _t(name, id, rep, kind, class_name, display, precision, scale=0, signed=False, unsigned=False):
-    return VType(name, id, rep, kind, class_name, display, precision, scale, signed, unsigned)
+def json_rep_name(rep):
+    return rep[4:] if rep.startswith("REP_") else rep
 
+
+def _t(name, id, reps, kind, class_name, display, precision, scale=0, signed=False, unsigned=False,
+       column=(None, None)):
+    rep, cell_rep = reps
+    return VType(name, id, rep, cell_rep, kind, class_name, display, precision, scale, signed, unsigned,
+                 column_precision=column[0], column_scale=column[1])
+
+
+# Column reps and cell reps as a JDBC backend reports them: numbers and dates as primitives in the
+# signature (dates and times are ints, timestamps longs), their frame values as boxed reps.
+_LONG = ("PRIMITIVE_LONG", "REP_LONG")
+_INT = ("PRIMITIVE_INT", "INTEGER")
+_SHORT = ("PRIMITIVE_SHORT", "REP_SHORT")
+_BYTE = ("PRIMITIVE_BYTE", "REP_BYTE")
+_FLOAT = ("PRIMITIVE_FLOAT", "FLOAT")
+_DOUBLE = ("PRIMITIVE_DOUBLE", "DOUBLE")
+_TEXT = ("STRING", "STRING")
+_BINARY = ("BYTE_STRING", "BYTE_STRING")
+_DATE = ("PRIMITIVE_INT", "INTEGER")
+_TIMESTAMP = ("PRIMITIVE_LONG", "REP_LONG")
+
+# Signatures give binary precisions for integers and doubles and the fraction digits of times.
+_TIME_COLUMN = (8, 0)
+_TIMESTAMP_COLUMN = (26, 6)
 
 # One entry per type name; codes as the driver's type mapping expects them.
 TYPES = {t.name: t for t in (
-    _t("BIGINT", -5, "REP_LONG", "int", "java.lang.Long", 20, 19, signed=True),
-    _t("INTEGER", 4, "INTEGER", "int", "java.lang.Integer", 11, 10, signed=True),
-    _t("SMALLINT", 5, "REP_SHORT", "int", "java.lang.Short", 6, 5, signed=True),
-    _t("TINYINT", -6, "REP_BYTE", "int", "java.lang.Byte", 4, 3, signed=True),
-    _t("FLOAT", 6, "FLOAT", "float", "java.lang.Float", 24, 7, signed=True),
-    _t("DOUBLE", 8, "DOUBLE", "float", "java.lang.Double", 24, 15, signed=True),
-    _t("DECIMAL", 3, "BIG_DECIMAL", "decimal", "java.math.BigDecimal", 40, 38, signed=True),
-    _t("CHAR", 1, "STRING", "str", "java.lang.String", 1, 1),
-    _t("VARCHAR", 12, "STRING", "str", "java.lang.String", UNBOUNDED_LENGTH, UNBOUNDED_LENGTH),
-    _t("WCHAR", 1, "STRING", "str", "java.lang.String", 1, 1),
-    _t("WVARCHAR", 12, "STRING", "str", "java.lang.String", UNBOUNDED_LENGTH, UNBOUNDED_LENGTH),
-    _t("BINARY", -2, "BYTE_STRING", "bytes", "[B", 1, 1),
-    _t("VARBINARY", -3, "BYTE_STRING", "bytes", "[B", UNBOUNDED_LENGTH, UNBOUNDED_LENGTH),
-    _t("DATE", 91, "JAVA_SQL_DATE", "date", "java.sql.Date", 10, 10),
-    _t("TIME", 92, "JAVA_SQL_TIME", "time", "java.sql.Time", 12, 12),
-    _t("TIMESTAMP", 93, "JAVA_SQL_TIMESTAMP", "timestamp", "java.sql.Timestamp", 23, 23),
-    _t("BOOLEAN", 16, "REP_BOOLEAN", "bool", "java.lang.Boolean", 5, 1),
-    _t("UNSIGNED_LONG", 10, "REP_LONG", "int", "java.lang.Long", 20, 19, unsigned=True),
-    _t("UNSIGNED_INT", 9, "INTEGER", "int", "java.lang.Integer", 10, 10, unsigned=True),
-    _t("UNSIGNED_SMALLINT", 13, "REP_SHORT", "int", "java.lang.Short", 5, 5, unsigned=True),
-    _t("UNSIGNED_TINYINT", 11, "REP_BYTE", "int", "java.lang.Byte", 3, 3, unsigned=True),
-    _t("UNSIGNED_FLOAT", 14, "FLOAT", "float", "java.lang.Float", 24, 7, unsigned=True),
-    _t("UNSIGNED_DOUBLE", 15, "DOUBLE", "float", "java.lang.Double", 24, 15, unsigned=True),
-    _t("UNSIGNED_DATE", 19, "JAVA_SQL_DATE", "date", "java.sql.Date", 10, 10, unsigned=True),
-    _t("UNSIGNED_TIME", 18, "JAVA_SQL_TIME", "time", "java.sql.Time", 12, 12, unsigned=True),
-    _t("UNSIGNED_TIMESTAMP", 20, "JAVA_SQL_TIMESTAMP", "timestamp", "java.sql.Timestamp", 23, 23,
-       unsigned=True),
+    _t("BIGINT", -5, _LONG, "int", "java.lang.Long", 20, 19, signed=True, column=(64, None)),
+    _t("INTEGER", 4, _INT, "int", "java.lang.Integer", 11, 10, signed=True, column=(32, None)),
+    _t("SMALLINT", 5, _SHORT, "int", "java.lang.Short", 6, 5, signed=True, column=(16, None)),
+    _t("TINYINT", -6, _BYTE, "int", "java.lang.Byte", 4, 3, signed=True, column=(8, None)),
+    _t("FLOAT", 6, _FLOAT, "float", "java.lang.Float", 24, 7, signed=True, column=(32, None)),
+    _t("DOUBLE", 8, _DOUBLE, "float", "java.lang.Double", 24, 15, signed=True, column=(64, None)),
+    _t("DECIMAL", 3, ("NUMBER", "BIG_DECIMAL"), "decimal", "java.math.BigDecimal", 40, 38, signed=True),
+    _t("CHAR", 1, _TEXT, "str", "java.lang.String", 1, 1),
+    _t("VARCHAR", 12, _TEXT, "str", "java.lang.String", UNBOUNDED_LENGTH, UNBOUNDED_LENGTH),
+    _t("WCHAR", 1, _TEXT, "str", "java.lang.String", 1, 1),
+    _t("WVARCHAR", 12, _TEXT, "str", "java.lang.String", UNBOUNDED_LENGTH, UNBOUNDED_LENGTH),
+    _t("BINARY", -2, _BINARY, "bytes", "[B", 1, 1),
+    _t("VARBINARY", -3, _BINARY, "bytes", "[B", UNBOUNDED_LENGTH, UNBOUNDED_LENGTH),
+    _t("DATE", 91, _DATE, "date", "java.sql.Date", 10, 10),
+    _t("TIME", 92, _DATE, "time", "java.sql.Time", 12, 12, column=_TIME_COLUMN),
+    _t("TIMESTAMP", 93, _TIMESTAMP, "timestamp", "java.sql.Timestamp", 23, 23, column=_TIMESTAMP_COLUMN),
+    _t("BOOLEAN", 16, ("PRIMITIVE_BOOLEAN", "REP_BOOLEAN"), "bool", "java.lang.Boolean", 5, 1),
+    _t("UNSIGNED_LONG", 10, _LONG, "int", "java.lang.Long", 20, 19, unsigned=True, column=(64, None)),
+    _t("UNSIGNED_INT", 9, _INT, "int", "java.lang.Integer", 10, 10, unsigned=True, column=(32, None)),
+    _t("UNSIGNED_SMALLINT", 13, _SHORT, "int", "java.lang.Short", 5, 5, unsigned=True, column=(16, None)),
+    _t("UNSIGNED_TINYINT", 11, _BYTE, "int", "java.lang.Byte", 3, 3, unsigned=True, column=(8, None)),
+    _t("UNSIGNED_FLOAT", 14, _FLOAT, "float", "java.lang.Float", 24, 7, unsigned=True, column=(32, None)),
+    _t("UNSIGNED_DOUBLE", 15, _DOUBLE, "float", "java.lang.Double", 24, 15, unsigned=True, column=(64, None)),
+    _t("UNSIGNED_DATE", 19, _DATE, "date", "java.sql.Date", 10, 10, unsigned=True),
+    _t("UNSIGNED_TIME", 18, _DATE, "time", "java.sql.Time", 12, 12, unsigned=True, column=_TIME_COLUMN),
+    _t("UNSIGNED_TIMESTAMP", 20, _TIMESTAMP, "timestamp", "java.sql.Timestamp", 23, 23, unsigned=True,
+       column=_TIMESTAMP_COLUMN),
 )}
 
 # Declared names of other SQL dialects (and sqlite's own) that mean one of the types above.
@@ -102,7 +137,7 @@ def lookup(name):
 
 
 def array_of(component):
-    return VType(component.name + " ARRAY", ARRAY_TYPE_ID, "ARRAY", "array", ARRAY_CLASS,
+    return VType(component.name + " ARRAY", ARRAY_TYPE_ID, "ARRAY", "ARRAY", "array", ARRAY_CLASS,
                  UNBOUNDED_LENGTH, 0, component=component)
 
 

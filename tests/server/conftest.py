@@ -79,3 +79,16 @@ def dialect(request):
 
 def client_for(dialect, port, modules, **options):
     return CLIENTS[dialect](port, modules, **options)
+
+
+def connected(dialect, port, modules):
+    """A client that has gone through the driver's connect sequence."""
+    c = client_for(dialect, port, modules)
+    c.connect()
+    return c
+
+
+@pytest.fixture
+def client(dialect, server, modules):
+    """A connected client of the module's server (each module defines the server fixture)."""
+    return connected(dialect, server.port, modules)

@@ -4,7 +4,7 @@ openConnection of one id refused, syncResults running the statement again."""
 
 import pytest
 
-from conftest import client_for
+from conftest import client_for, connected
 from wire_client import HttpError, error_answer
 
 SEED = """
@@ -17,12 +17,6 @@ CREATE SCHEMA S;
 @pytest.fixture(scope="module")
 def server(start_server):
     return start_server("--sql", SEED)
-
-
-def connected(dialect, server, modules):
-    c = client_for(dialect, server.port, modules)
-    c.connect()
-    return c
 
 
 def run(client, sql):
@@ -48,7 +42,7 @@ def test_a_second_open_connection_of_one_id_is_refused(dialect, server, modules)
 
 
 def test_transactions_are_per_connection(dialect, server, modules):
-    writer, reader = connected(dialect, server, modules), connected(dialect, server, modules)
+    writer, reader = connected(dialect, server.port, modules), connected(dialect, server.port, modules)
     assert writer.sync(autoCommit=False)["autoCommit"] is False
     name = f"tx-{dialect}"
     steps = [  # (action, what the writer sees, what the reader sees)
@@ -68,7 +62,7 @@ def test_transactions_are_per_connection(dialect, server, modules):
 
 
 def test_switching_autocommit_on_commits(server, modules):
-    writer, reader = connected("json15", server, modules), connected("json15", server, modules)
+    writer, reader = connected("json15", server.port, modules), connected("json15", server.port, modules)
     writer.sync(autoCommit=False)
     run(writer, "UPSERT INTO accounts VALUES (3, 'carl')")
     assert owners(reader) == ["ann"]
@@ -78,7 +72,7 @@ def test_switching_autocommit_on_commits(server, modules):
 
 
 def test_read_only_connections_refuse_writes(dialect, server, modules):
-    c = connected(dialect, server, modules)
+    c = connected(dialect, server.port, modules)
     assert c.sync(readOnly=True)["readOnly"] is True
     for sql in ("UPSERT INTO accounts VALUES (4, 'dan')", "CREATE TABLE ro_t (a INTEGER)", "CREATE SCHEMA RO"):
         statement, _ = c.prepare(sql)
@@ -105,7 +99,7 @@ SYNC_CASES = [
 
 
 def test_connection_sync_answers_the_properties_in_force(dialect, server, modules):
-    c = connected(dialect, server, modules)
+    c = connected(dialect, server.port, modules)
     for sent, answered in SYNC_CASES:
         assert c.sync(**sent) == answered, sent
 
@@ -113,24 +107,22 @@ def test_connection_sync_answers_the_properties_in_force(dialect, server, module
 @pytest.mark.parametrize("props, text", [({"schema": "NOWHERE"}, "invalid schema name: NOWHERE"),
                                          ({"transactionIsolation": 3}, "invalid transaction isolation level")])
 def test_connection_sync_refuses_unknown_schemas_and_isolation_levels(dialect, server, modules, props, text):
-    c = connected(dialect, server, modules)
+    c = connected(dialect, server.port, modules)
     with pytest.raises(HttpError) as refused:
         c.sync(**props)
     assert text in error_answer(dialect, modules, refused.value)["errorMessage"]
     assert c.sync() == DEFAULTS
 
 
-def test_sync_results_runs_the_statement_again_from_the_offset(server, modules):
-    c = connected("json15", server, modules)
-    statement, _ = c.prepare("SELECT owner FROM accounts ORDER BY id")
+@pytest.mark.parametrize("dialect", ["protobuf", "json15"])
+def test_sync_results_runs_the_statement_again_from_the_offset(dialect, server, modules):
+    c, other = connected(dialect, server.port, modules), connected(dialect, server.port, modules)
+    sql = "SELECT owner FROM accounts ORDER BY id"
+    statement, _ = c.prepare(sql)
     assert c.execute(statement)["firstFrame"]["rows"] == [["ann"]]
-    other = connected("json15", server, modules)
-    run(other, "UPSERT INTO accounts VALUES (5, 'eve')")
-    for offset, rows in ((0, [["ann"], ["eve"]]), (1, [["eve"]])):
-        answer = c.call({"request": "syncResults", "connectionId": c.connection_id, "statementId": statement,
-                         "state": {"type": "SQL", "sql": "SELECT owner FROM accounts ORDER BY id"}, "offset": offset})
-        assert (answer["missingStatement"], answer["moreResults"]) == (False, True)
+    run(other, f"UPSERT INTO accounts VALUES (5, 'eve-{dialect}')")
+    for offset, rows in ((0, [["ann"], [f"eve-{dialect}"]]), (1, [[f"eve-{dialect}"]])):
+        assert c.sync_results(statement, offset, sql) == {"missingStatement": False, "moreResults": True}
         assert c.fetch(statement, 10)["rows"] == rows
-    missing = c.call({"request": "syncResults", "connectionId": c.connection_id, "statementId": 99999})
-    assert missing["missingStatement"] is True
+    assert c.sync_results(99999)["missingStatement"] is True
     run(other, "DELETE FROM accounts WHERE id = 5")

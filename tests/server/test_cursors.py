@@ -4,7 +4,7 @@ starting at 0, missingStatement answers, whole statement handles and parameter b
 
 import pytest
 
-from conftest import client_for
+from conftest import client_for, connected
 from wire_client import HttpError, error_answer
 
 SEED = """
@@ -63,13 +63,6 @@ def server(start_server):
     return start_server("--sql", SEED)
 
 
-@pytest.fixture
-def client(dialect, server, modules):
-    c = client_for(dialect, server.port, modules)
-    c.connect()
-    return c
-
-
 def outcome(frame):
     rows = frame["rows"]
     return frame["offset"], frame["done"], len(rows), rows[0][0] if rows else None
@@ -113,8 +106,7 @@ PREPARE_AND_EXECUTE_CASES = [
 
 @pytest.mark.parametrize("members, first, then", PREPARE_AND_EXECUTE_CASES)
 def test_json_prepare_and_execute_reads_its_row_counts(server, modules, members, first, then):
-    c = client_for("json15", server.port, modules)
-    c.connect()
+    c = connected("json15", server.port, modules)
     statement = c.call({"request": "createStatement", "connectionId": c.connection_id})["statementId"]
     answer = c.call({"request": "prepareAndExecute", "connectionId": c.connection_id, "statementId": statement,
                      "sql": "SELECT n FROM numbers ORDER BY n", **members})
@@ -124,8 +116,7 @@ def test_json_prepare_and_execute_reads_its_row_counts(server, modules, members,
 
 
 def test_protobuf_prepare_and_execute_takes_its_statement_and_row_count(server, modules):
-    c = client_for("protobuf", server.port, modules)
-    c.connect()
+    c = connected("protobuf", server.port, modules)
     statement = c.call(c.requests.CreateStatementRequest(connection_id=c.connection_id),
                        c.responses.CreateStatementResponse).statement_id
     for max_rows, first in ((5, (0, False, 5, 1)), (0, (0, True, 0, None))):

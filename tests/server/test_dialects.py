@@ -6,7 +6,7 @@ from decimal import Decimal
 
 import pytest
 
-from conftest import client_for
+from conftest import client_for, connected
 from wire_client import HttpError, error_answer
 
 SEED = """
@@ -55,13 +55,6 @@ TYPED_ROW = [7, 9007199254740993, Decimal("12.50"), "hello", "ab", DAY_2020_01_0
 @pytest.fixture(scope="module")
 def server(start_server):
     return start_server("--sql", SEED)
-
-
-@pytest.fixture
-def client(dialect, server, modules):
-    c = client_for(dialect, server.port, modules)
-    c.connect()
-    return c
 
 
 def rows_of(result):
@@ -227,8 +220,7 @@ def test_requests_of_unknown_connections_fail_with_error_code_1_except_in_json13
 
 
 def test_json13_runs_statements_by_fetch_and_prepare_and_execute(server, modules):
-    c = client_for("json13", server.port, modules)
-    c.connect()
+    c = connected("json13", server.port, modules)
     assert c.prepare_and_execute("UPSERT INTO S.T VALUES (10, 'ten')")["updateCount"] == 1
     select, _ = c.prepare("SELECT name FROM S.T WHERE k = ?")
     assert rows_of(c.execute(select, [("INTEGER", 10)])) == [["ten"]]
@@ -238,6 +230,5 @@ def test_json13_runs_statements_by_fetch_and_prepare_and_execute(server, modules
 
 
 def test_json_table_type_restriction_may_be_one_text(server, modules):
-    c = client_for("json15", server.port, modules)
-    c.connect()
+    c = connected("json15", server.port, modules)
     assert [r[2] for r in rows_of(c.tables(types="'VIEW','SYSTEM TABLE'"))] == ["numbers_view"]

@@ -10,7 +10,7 @@ from decimal import Decimal
 
 import pytest
 
-from conftest import SERVER, client_for
+from conftest import SERVER, client_for, connected
 from vqs.speed import speed_row
 from wire_client import HttpError, post
 
@@ -97,8 +97,7 @@ def test_status_fault_hits_the_next_requests(start_server):
 
 def test_faults_can_target_one_request_kind_and_skip_some(plain, modules):
     control(plain.port, action="fault", spec="status=500,request=fetch,skip=1")
-    c = client_for("protobuf", plain.port, modules)
-    c.connect()
+    c = connected("protobuf", plain.port, modules)
     statement, _ = c.prepare("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5) "
                              "SELECT x FROM n")
     assert len(c.execute(statement, rows=1)["firstFrame"]["rows"]) == 1
@@ -168,8 +167,7 @@ def test_bad_fault_specs_are_refused(plain):
 
 def test_json13_typed_parameters_get_a_class_cast_exception_when_asked(start_server, modules):
     server = start_server("--reject-typed-parameters", "--sql", "CREATE TABLE t (a INTEGER); UPSERT INTO t VALUES (5)")
-    c = client_for("json13", server.port, modules)
-    c.connect()
+    c = connected("json13", server.port, modules)
     statement, _ = c.prepare("SELECT a FROM t WHERE a = ?")
     with pytest.raises(HttpError) as rejected:
         c.execute(statement, [("INTEGER", 5)])
@@ -180,8 +178,7 @@ def test_json13_typed_parameters_get_a_class_cast_exception_when_asked(start_ser
     no_parameters, _ = c.prepare("SELECT a FROM t")
     c.untyped = False
     assert c.execute(no_parameters)["firstFrame"]["rows"] == [[5]]  # [] carries no typed value
-    j15 = client_for("json15", server.port, modules)
-    j15.connect()
+    j15 = connected("json15", server.port, modules)
     s15, _ = j15.prepare("SELECT a FROM t WHERE a = ?")
     assert j15.execute(s15, [("INTEGER", 5)])["firstFrame"]["rows"] == [[5]]
     assert control(server.port, action="switch", name="reject-typed-parameters", on=False)["switches"][
@@ -193,8 +190,7 @@ def test_json13_typed_parameters_get_a_class_cast_exception_when_asked(start_ser
 def test_control_path_runs_sql_and_keeps_a_journal(plain, modules):
     control(plain.port, action="clear-journal")
     control(plain.port, action="sql", sql="CREATE TABLE journal_t (a INTEGER); UPSERT INTO journal_t VALUES (1)")
-    c = client_for("json13", plain.port, modules)
-    c.connect()
+    c = connected("json13", plain.port, modules)
     statement, _ = c.prepare("SELECT a FROM journal_t")
     assert c.execute(statement)["firstFrame"]["rows"] == [[1]]
     journal = control(plain.port, action="journal")["journal"]
@@ -205,8 +201,7 @@ def test_control_path_runs_sql_and_keeps_a_journal(plain, modules):
     status, body, _ = post(plain.port, "/_control", b'{"action":"sql","sql":"SELECT * FROM nowhere"}')
     assert status == 400 and b"no such table" in body
     # Protobuf requests are journalled in their JSON form, with the fields they carried.
-    p = client_for("protobuf", plain.port, modules)
-    p.connect()
+    p = connected("protobuf", plain.port, modules)
     statement, _ = p.prepare("WITH RECURSIVE c(x) AS (SELECT ? UNION ALL SELECT x + 1 FROM c WHERE x < 20) "
                              "SELECT x FROM c")
     control(plain.port, action="clear-journal")
@@ -230,8 +225,7 @@ def _normalized(row):
 
 
 def test_speed_table_serves_its_rows_in_frames_built_once(speed, modules, dialect):
-    c = client_for(dialect, speed.port, modules)
-    c.connect()
+    c = connected(dialect, speed.port, modules)
     statement, signature = c.prepare("select * from speed")
     assert [col["type"]["name"] for col in signature["columns"]] == [
         "BIGINT", "INTEGER", "DECIMAL", "DOUBLE", "VARCHAR", "DATE", "TIMESTAMP", "BOOLEAN"]
@@ -249,8 +243,7 @@ def test_speed_table_serves_its_rows_in_frames_built_once(speed, modules, dialec
 
 
 def test_large_answers_are_chunked_and_small_ones_carry_a_length(speed, modules, dialect):
-    c = client_for(dialect, speed.port, modules)
-    c.connect()
+    c = connected(dialect, speed.port, modules)
     statement, _ = c.prepare("SELECT * FROM SPEED")
     c.execute(statement, rows=100)
     if dialect == "protobuf":
@@ -290,8 +283,7 @@ def test_chunked_request_bodies_are_read(plain):
 
 def test_legacy_column_values_fill_only_the_value_list(start_server, modules):
     server = start_server("--legacy-column-values", "--sql", "CREATE TABLE t (a INTEGER); UPSERT INTO t VALUES (3)")
-    c = client_for("protobuf", server.port, modules)
-    c.connect()
+    c = connected("protobuf", server.port, modules)
     statement, _ = c.prepare("SELECT a FROM t")
     handle = c.common.StatementHandle(connection_id=c.connection_id, id=statement, signature=c.signatures[statement])
     request = c.requests.ExecuteRequest(statementHandle=handle, max_row_count=10, has_parameter_values=True)

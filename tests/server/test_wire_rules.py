@@ -8,7 +8,7 @@ from decimal import Decimal
 
 import pytest
 
-from conftest import client_for
+from conftest import client_for, connected
 from test_options import control
 from wire_client import HttpError, error_answer, post
 
@@ -26,13 +26,6 @@ LONG_DECIMAL = "1234567890.123456789012345"
 @pytest.fixture(scope="module")
 def server(start_server):
     return start_server("--sql", SEED)
-
-
-@pytest.fixture
-def client(dialect, server, modules):
-    c = client_for(dialect, server.port, modules)
-    c.connect()
-    return c
 
 
 def refusal(client, modules, request):
@@ -72,8 +65,7 @@ def test_json_members_a_request_type_does_not_have_are_refused(client, modules, 
 def test_parameter_values_of_a_fetch_are_json13_only(server, modules):
     request = {"request": "fetch", "statementId": 0, "offset": 0, "fetchMaxRowCount": 1, "parameterValues": []}
     for dialect in ("json15", "json13"):
-        c = client_for(dialect, server.port, modules)
-        c.connect()
+        c = connected(dialect, server.port, modules)
         statement, _ = c.prepare("SELECT 1")
         request.update(connectionId=c.connection_id, statementId=statement)
         if dialect == "json13":
@@ -116,8 +108,7 @@ def test_json_parameter_types_and_values(client, modules, entry, expected):
 
 
 def test_protobuf_decimal_parameters(server, modules):
-    c = client_for("protobuf", server.port, modules)
-    c.connect()
+    c = connected("protobuf", server.port, modules)
     upsert, _ = c.prepare("UPSERT INTO exact (d, t) VALUES (?, ?)")
     select, _ = c.prepare("SELECT d, t FROM exact")
     T = c.common.TypedValue
@@ -142,8 +133,7 @@ def test_protobuf_decimal_parameters(server, modules):
 
 
 def test_protobuf_cells_fill_scalar_value_and_the_value_list(server, modules):
-    c = client_for("protobuf", server.port, modules)
-    c.connect()
+    c = connected("protobuf", server.port, modules)
     statement, _ = c.prepare("SELECT * FROM cells")
     handle = c.common.StatementHandle(connection_id=c.connection_id, id=statement, signature=c.signatures[statement])
     answer = c.call(c.requests.ExecuteRequest(statementHandle=handle, max_row_count=10, has_parameter_values=True),
@@ -164,8 +154,7 @@ def test_protobuf_cells_fill_scalar_value_and_the_value_list(server, modules):
 
 
 def test_json_decimals_keep_their_digits(server, modules):
-    c = client_for("json15", server.port, modules)
-    c.connect()
+    c = connected("json15", server.port, modules)
     statement, _ = c.prepare("SELECT d FROM cells")
     request = {"request": "execute", "statementHandle": {"connectionId": c.connection_id, "id": statement,
                                                          "signature": {}}, "parameterValues": [], "maxRowCount": 5}
@@ -181,8 +170,7 @@ def test_key_columns_are_reported_not_null(client):
 
 
 def test_database_properties_answer_the_usual_keys(dialect, server, modules):
-    c = client_for(dialect, server.port, modules)
-    c.connect()
+    c = connected(dialect, server.port, modules)
     if dialect == "protobuf":
         answer = c.call(c.requests.DatabasePropertyRequest(connection_id=c.connection_id),
                         c.responses.DatabasePropertyResponse)
@@ -197,8 +185,7 @@ def test_database_properties_answer_the_usual_keys(dialect, server, modules):
 
 
 def test_pass_sql_states_gives_the_backends_states_and_codes(dialect, server, modules):
-    c = client_for(dialect, server.port, modules)
-    c.connect()
+    c = connected(dialect, server.port, modules)
     failing = [lambda: c.prepare("SELECT * FROM nowhere"),
                lambda: c.execute(c.prepare("UPSERT INTO strict VALUES (NULL)")[0]),
                lambda: client_for(dialect, server.port, modules).table_types()]
@@ -225,8 +212,12 @@ def test_pass_sql_states_gives_the_backends_states_and_codes(dialect, server, mo
 
 
 def test_unknown_request_kinds_and_unreadable_bodies_are_errors(server, modules):
-    for body in (b'{"request":"explode","connectionId":"x"}', b'{"connectionId":"x"}', b"{not json"):
+    envelope = modules[0].WireMessage(name="org.apache.calcite.avatica.proto.Requests$ExplodeRequest")
+    for body, dialect in ((b'{"request":"explode","connectionId":"x"}', "json15"), (b'{"connectionId":"x"}', "json15"),
+                          (b"{not json", "json15"), (envelope.SerializeToString(), "protobuf"),
+                          (b"\x0a\xff", "protobuf")):
         status, data, headers = post(server.port, "/", body)
-        answer = json.loads(data)
-        assert status == 500 and answer["response"] == "error" and answer["errorCode"] == -1, body
-        assert headers["Content-Type"] == "application/json;charset=utf-8"
+        answer = error_answer(dialect, modules, HttpError(status, data, headers))
+        assert (answer["errorCode"], answer["sqlState"]) == (-1, "00000"), body
+        assert headers["Content-Type"] == ("application/json;charset=utf-8" if dialect == "json15"
+                                           else "application/octet-stream;charset=utf-8")

@@ -140,6 +140,14 @@ class JsonClient(Client):
     def commit(self):
         return self.call({"request": "commit", "connectionId": self.connection_id})
 
+    def sync_results(self, statement_id, offset=0, sql=None):
+        request = {"request": "syncResults", "connectionId": self.connection_id, "statementId": statement_id,
+                   "offset": offset}
+        if sql is not None:
+            request["state"] = {"type": "SQL", "sql": sql}
+        answer = self.call(request)
+        return {"missingStatement": answer["missingStatement"], "moreResults": answer["moreResults"]}
+
     def rollback(self):
         return self.call({"request": "rollback", "connectionId": self.connection_id})
 
@@ -325,6 +333,14 @@ class ProtoClient(Client):
 
     def commit(self):
         return self.call(self.requests.CommitRequest(connection_id=self.connection_id), self.responses.CommitResponse)
+
+    def sync_results(self, statement_id, offset=0, sql=None):
+        request = self.requests.SyncResultsRequest(connection_id=self.connection_id, statement_id=statement_id,
+                                                   offset=offset)
+        if sql is not None:
+            request.state.CopyFrom(self.common.QueryState(type=self.common.SQL, sql=sql, has_sql=True))
+        answer = self.call(request, self.responses.SyncResultsResponse)
+        return {"missingStatement": answer.missing_statement, "moreResults": answer.more_results}
 
     def rollback(self):
         return self.call(self.requests.RollbackRequest(connection_id=self.connection_id),

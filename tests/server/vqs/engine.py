@@ -391,6 +391,7 @@ class Engine:
             position = statement.bindings.index(_UNBOUND) + 1
             raise backend_error(f"parameter not set: {position}", "07001")
         connection = statement.connection
+        connection.session.sync()
         statement.cursor = None
         if statement.speed:
             statement.cursor = self.speed.cursor(statement.signature)

@@ -258,8 +258,6 @@ class Application:
         raise ValueError(f"unknown action {action!r}")
 
 
-
-
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "VazedezQueryServer/1.0"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/typed_data/SqlTypeMetadata.h"
+#include "support/typed_data/TDWInterval.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,16 +41,6 @@ private:
     [[maybe_unused]] std::uint32_t m_reserved = 0; // keeps the layout of the value record
     bool m_isNull = false;
 };
-
-// The value of the single-field intervals and, with more fields, of the multi-field ones; the
-// padding after the sign is explicit and always zero.
-template <std::size_t FieldCount> struct TDWIntervalValue
-{
-    std::uint32_t Fields[FieldCount] = {};
-    std::uint8_t IsNegative = 0;
-    std::uint8_t Padding[3] = {};
-};
-static_assert(sizeof(TDWIntervalValue<1>) == 8 && sizeof(TDWIntervalValue<5>) == 24);
 
 // A value of fixed size held inside the object.
 template <typename Value> class SqlFixedLengthType : public SqlData

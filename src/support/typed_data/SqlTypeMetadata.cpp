@@ -4,36 +4,17 @@
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlTypeMetadataFactory.h"
+#include "support/typed_data/TypeFacts.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
-#include <array>
 #include <limits>
+#include <string_view>
 
 namespace Orvane::Support
 {
 namespace
 {
 constexpr std::int16_t kMaxTimePrecision = 9;
-
-// The signed and unsigned forms of the four integer types.
-struct Signedness
-{
-    std::int16_t code;
-    TDWType signedType;
-    const char* signedName;
-    std::int32_t signedDisplaySize;
-    TDWType unsignedType;
-    const char* unsignedName;
-    std::int32_t unsignedDisplaySize;
-};
-
-constexpr std::array<Signedness, 4> kSignedness = {{
-    {-6, TDW_SQL_STINYINT, "STINYINT", 4, TDW_SQL_UTINYINT, "UTINYINT", 3},
-    {5, TDW_SQL_SSMALLINT, "SSMALLINT", 6, TDW_SQL_USMALLINT, "USMALLINT", 5},
-    {4, TDW_SQL_SINTEGER, "SINTEGER", 11, TDW_SQL_UINTEGER, "UINTEGER", 10},
-    {-5, TDW_SQL_SBIGINT, "SBIGINT", 20, TDW_SQL_UBIGINT, "UBIGINT", 20},
-}};
-constexpr std::int16_t kBigIntCode = -5;
 
 [[noreturn]] void ThrowPrecisionExceeded(std::int64_t value)
 {
@@ -214,24 +195,25 @@ void SqlTypeMetadata::SetLengthOrIntervalPrecision(std::uint32_t length)
 
 bool SqlTypeMetadata::ApplySignedness(bool isUnsigned)
 {
-    for (const Signedness& row : kSignedness)
+    const TDWType index = TypeFacts::IndexOfSqlCode(m_conciseType);
+    if (TypeFacts::Sign(index) == Signedness::kNoSign)
     {
-        if (row.code != m_conciseType)
-        {
-            continue;
-        }
-        m_unsigned = isUnsigned;
-        SetTDWType(isUnsigned ? row.unsignedType : row.signedType);
-        m_localTypeName = orvane_wstring(isUnsigned ? row.unsignedName : row.signedName);
-        m_displaySize = isUnsigned ? row.unsignedDisplaySize : row.signedDisplaySize;
-        if (row.code == kBigIntCode)
-        {
-            m_columnSize = isUnsigned ? 20 : 19;
-            SetPrecision(isUnsigned ? 20 : 19);
-        }
-        return true;
+        return false;
     }
-    return false;
+    const SqlTypeRow& form = TypeFacts::Sql(TypeFacts::SqlForm(index, isUnsigned));
+    const SqlTypeRow& otherForm = TypeFacts::Sql(TypeFacts::SqlForm(index, !isUnsigned));
+    m_unsigned = isUnsigned;
+    SetTDWType(form.index);
+    // An integer form's local type name is its enumerator without the prefix ("UTINYINT").
+    const std::string_view localName = form.enumerator.substr(std::string_view("TDW_SQL_").size());
+    m_localTypeName = orvane_wstring(localName.data(), static_cast<std::ptrdiff_t>(localName.size()));
+    m_displaySize = form.displaySize;
+    if (form.columnSize != otherForm.columnSize)
+    {
+        m_columnSize = form.columnSize;
+        SetPrecision(form.precision);
+    }
+    return true;
 }
 
 void SqlTypeMetadata::SetUnsigned(bool isUnsigned)

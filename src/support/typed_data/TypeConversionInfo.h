@@ -1,10 +1,11 @@
 // Translates ODBC type codes into type indices, knows the default C type of each SQL type,
-// names types for messages and answers whether a pair of ODBC types can be converted. The
-// tables are constants.
+// names types for messages and answers whether a pair of ODBC types can be converted, all from
+// the table of type facts.
 #pragma once
 
 #include "support/text/orvane_wstring.h"
 #include "support/typed_data/TDWType.h"
+#include "support/typed_data/TypeFacts.h"
 
 #include <cstdint>
 
@@ -15,9 +16,9 @@ class TypeMetadata;
 class TypeConversionInfo
 {
 public:
-    // The maps cover the ODBC codes -28 to 113.
-    static constexpr std::int32_t kMinCode = -28;
-    static constexpr std::int32_t kMaxCode = 113;
+    // The maps cover the ODBC codes SQL_C_UTINYINT (-28) to SQL_INTERVAL_MINUTE_TO_SECOND (113).
+    static constexpr std::int32_t kMinCode = kLowestTypeCode;
+    static constexpr std::int32_t kMaxCode = kHighestTypeCode;
 
     // The index of an ODBC code; TDW_SQL_NOTYPE for a code without one.
     static TDWType GetTDWTypeForSqlType(std::int16_t sqlType);

@@ -4,27 +4,12 @@
 
 #include "support/text/EncodingType.h"
 #include "support/typed_data/TDWType.h"
+#include "support/typed_data/TypeClass.h"
 
 #include <cstdint>
 
 namespace Orvane::Support
 {
-// The type-class flags, as a set for the tables of defaults.
-enum TypeClass : std::uint16_t
-{
-    kTcNone = 0,
-    kTcApproximateNumeric = 1 << 0,
-    kTcBinary = 1 << 1,
-    kTcNarrowCharacter = 1 << 2,
-    kTcDatetime = 1 << 3,
-    kTcExactNumeric = 1 << 4,
-    kTcInteger = 1 << 5,
-    kTcInterval = 1 << 6,
-    kTcLong = 1 << 7,
-    kTcTimeWithFraction = 1 << 8,
-    kTcWideCharacter = 1 << 9,
-};
-
 class TypeMetadata
 {
 public:

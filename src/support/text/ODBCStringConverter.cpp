@@ -60,15 +60,6 @@ ODBCStringConverter::~ODBCStringConverter()
     ucnv_close(m_converter);
 }
 
-void ODBCStringConverter::ResetIfNeeded() noexcept
-{
-    if (m_needsReset)
-    {
-        ucnv_reset(m_converter);
-        m_needsReset = false;
-    }
-}
-
 std::int32_t ODBCStringConverter::ConvertWStringToSQLWCHARString(const orvane_wstring& text, void* target,
                                                                  std::int32_t bufferLength, bool lengthInBytes,
                                                                  bool& truncated)
@@ -112,45 +103,39 @@ std::int32_t ODBCStringConverter::ConvertWStringToSQLWCHARString(const orvane_ws
     else
     {
         const std::lock_guard<std::mutex> guard(m_lock);
-        ResetIfNeeded();
         written = ConvertWithIcu(text.GetBuffer(), text.GetLength(), out, static_cast<std::int32_t>(capacity),
                                  truncated);
-        m_needsReset = truncated;
     }
     MemFill(out + written, 0, static_cast<std::size_t>(m_unitSize));
     return lengthInBytes ? written : written / m_unitSize;
 }
 
 // Whole characters only: a bulk step that keeps room for one more character and the terminator,
-// then one code unit at a time, taking back the bytes of a character that overflowed.
+// then one code unit at a time, taking back the bytes of a character that overflowed. Every call
+// starts from a clean converter and ends with a flush, so a high surrogate at the end of the text
+// gets the encoding's substitute here and never reaches the next text.
 std::int32_t ODBCStringConverter::ConvertWithIcu(const char16_t* text, std::int32_t length, unsigned char* target,
                                                  std::int32_t capacity, bool& truncated)
 {
+    ucnv_resetFromUnicode(m_converter);
     const char16_t* source = text;
     const char16_t* sourceEnd = text + length;
     char* out = reinterpret_cast<char*>(target);
+    char* const limit = reinterpret_cast<char*>(target) + capacity - m_unitSize;
     UErrorCode status = U_ZERO_ERROR;
     if (capacity > m_maxBytesPerChar + m_unitSize)
     {
         char* const bulkLimit = out + capacity - m_maxBytesPerChar - m_unitSize;
         ucnv_fromUnicode(m_converter, &out, bulkLimit, &source, sourceEnd, nullptr, false, &status);
-        if (source == sourceEnd && U_SUCCESS(status))
+        if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
         {
-            truncated = false;
-            return static_cast<std::int32_t>(out - reinterpret_cast<char*>(target));
-        }
-        if (status != U_BUFFER_OVERFLOW_ERROR)
-        {
-            m_needsReset = true;
             ThrowTextError("ICUConvErrNotRecog");
         }
     }
-    char* const limit = reinterpret_cast<char*>(target) + capacity - m_unitSize;
     status = U_ZERO_ERROR;
     ucnv_fromUnicode(m_converter, &out, limit, &source, source, nullptr, false, &status);
     if (U_FAILURE(status))
     {
-        m_needsReset = true;
         ThrowTextError("ICUConvErr");
     }
     truncated = false;
@@ -161,23 +146,37 @@ std::int32_t ODBCStringConverter::ConvertWithIcu(const char16_t* text, std::int3
             truncated = true;
             break;
         }
-        char* const before = out;
-        status = U_ZERO_ERROR;
-        ucnv_fromUnicode(m_converter, &out, limit, &source, source + 1, nullptr, false, &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR)
+        if (!ConvertStep(source, source + 1, out, limit, false))
         {
-            std::memset(before, 0, static_cast<std::size_t>(out - before));
-            out = before;
             truncated = true;
             break;
         }
-        if (U_FAILURE(status))
-        {
-            m_needsReset = true;
-            ThrowTextError("ICUConvErrNotRecog");
-        }
+    }
+    // A pending high surrogate becomes its substitute, if that still fits.
+    if (!truncated && !ConvertStep(source, source, out, limit, true))
+    {
+        truncated = true;
     }
     return static_cast<std::int32_t>(out - reinterpret_cast<char*>(target));
+}
+
+bool ODBCStringConverter::ConvertStep(const char16_t*& source, const char16_t* sourceEnd, char*& out,
+                                      char* limit, bool flush)
+{
+    char* const before = out;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_fromUnicode(m_converter, &out, limit, &source, sourceEnd, nullptr, flush, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR)
+    {
+        std::memset(before, 0, static_cast<std::size_t>(out - before));
+        out = before;
+        return false;
+    }
+    if (U_FAILURE(status))
+    {
+        ThrowTextError("ICUConvErrNotRecog");
+    }
+    return true;
 }
 
 std::int32_t ODBCStringConverter::GetLengthAsSQLWCHARString(const orvane_wstring& text, bool inBytes)
@@ -193,16 +192,15 @@ std::int32_t ODBCStringConverter::GetLengthAsSQLWCHARString(const orvane_wstring
     }
     else
     {
+        // The measure converts from a clean state and flushes, as the conversion does.
         const std::lock_guard<std::mutex> guard(m_lock);
-        ResetIfNeeded();
+        ucnv_resetFromUnicode(m_converter);
         UErrorCode status = U_ZERO_ERROR;
         bytes = text.GetUnicodeString()->extract(nullptr, 0, m_converter, status);
         if (status != U_ZERO_ERROR && status != U_BUFFER_OVERFLOW_ERROR && status != U_STRING_NOT_TERMINATED_WARNING)
         {
-            m_needsReset = true;
             ThrowTextError("ICUConvErrNotRecog");
         }
-        m_needsReset = status != U_ZERO_ERROR;
     }
     if (bytes % m_unitSize != 0)
     {

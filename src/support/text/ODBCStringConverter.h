@@ -38,7 +38,9 @@ public:
 private:
     std::int32_t ConvertWithIcu(const char16_t* text, std::int32_t length, unsigned char* target,
                                 std::int32_t capacity, bool& truncated);
-    void ResetIfNeeded() noexcept;
+    // One conversion step into out (up to limit); false, with nothing written, when the
+    // step's character does not fit.
+    bool ConvertStep(const char16_t*& source, const char16_t* sourceEnd, char*& out, char* limit, bool flush);
 
     IWideStringConverter& m_wideConverter;
     const EncodingType m_encoding;
@@ -47,6 +49,5 @@ private:
     const std::int32_t m_maxBytesPerChar;
     UConverter* m_converter = nullptr;
     std::mutex m_lock;
-    bool m_needsReset = false; // a call left the converter with pending state
 };
 } // namespace Orvane::Support

@@ -236,6 +236,53 @@ TEST_F(ODBCStringConverterTest, Utf8TargetLeavesOutACharacterThatDoesNotFit)
     EXPECT_EQ(converter.GetLengthAsSQLWCHARString(text, true), 5);
 }
 
+// An unpaired high surrogate at the end of a text gets the target encoding's substitute in that
+// text, and the next text converts from a clean state.
+TEST_F(ODBCStringConverterTest, UnpairedSurrogateStaysInItsOwnText)
+{
+    struct Case
+    {
+        EncodingType encoding;
+        std::u16string text;
+        std::int32_t capacity; // bytes
+        std::string expected;
+        bool truncated;
+        std::string next; // "AB" converted right after
+    };
+    const Case cases[] = {
+        {kEncUtf8, u"x\xD800", 16, "x" + Bytes({0xEF, 0xBF, 0xBD}), false, "AB"},
+        {kEncUtf8, u"a\xD800" u"b", 16, "a" + Bytes({0xEF, 0xBF, 0xBD}) + "b", false, "AB"},
+        {kEncUtf8, u"\xD800", 16, Bytes({0xEF, 0xBF, 0xBD}), false, "AB"},
+        // The substitute does not fit: the text is cut before it.
+        {kEncUtf8, u"x\xD800", 4, "x", true, "AB"},
+        {kEncUtf16Le, u"x\xD800", 16, Bytes({'x', 0, 0xFD, 0xFF}), false, Bytes({'A', 0, 'B', 0})},
+        {kEncUtf16Le, u"x\xD800", 4, Bytes({'x', 0}), true, Bytes({'A', 0, 'B', 0})},
+        {kEncIso8859_1, u"x\xD800", 16, "x" + Bytes({0x1A}), false, "AB"},
+    };
+    for (const Case& c : cases)
+    {
+        ODBCStringConverter converter = Make(c.encoding);
+        const std::size_t unit = c.encoding == kEncUtf16Le ? 2 : 1;
+        char buffer[16];
+        std::fill(std::begin(buffer), std::end(buffer), '#');
+        bool truncated = false;
+        const orvane_wstring text(c.text);
+        const std::int32_t n = converter.ConvertWStringToSQLWCHARString(text, buffer, c.capacity, true, truncated);
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), c.expected) << c.encoding << " " << c.capacity;
+        EXPECT_EQ(std::string(buffer + n, unit), std::string(unit, '\0'));
+        EXPECT_EQ(truncated, c.truncated);
+        if (!c.truncated)
+        {
+            EXPECT_EQ(converter.GetLengthAsSQLWCHARString(text, true), n) << c.encoding;
+        }
+        std::fill(std::begin(buffer), std::end(buffer), '#');
+        const std::int32_t m =
+            converter.ConvertWStringToSQLWCHARString(orvane_wstring(u"AB"), buffer, 16, true, truncated);
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(m)), c.next) << c.encoding;
+        EXPECT_FALSE(truncated);
+    }
+}
+
 TEST_F(ODBCStringConverterTest, ArgumentsToWideStrings)
 {
     ODBCStringConverter converter = Make(kEncUtf16Le);

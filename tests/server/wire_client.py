@@ -24,21 +24,29 @@ class HttpError(Exception):
         self.headers = headers
 
 
-def post(port, path="/", body=b"", headers=None, tls_ca=None, auth=None, timeout=10):
-    """One POST; returns (status, body bytes, headers)."""
+def connect(port, tls_ca=None, timeout=10):
     if tls_ca is not None:
         context = ssl.create_default_context(cafile=tls_ca)
-        connection = http.client.HTTPSConnection("127.0.0.1", port, timeout=timeout, context=context)
-    else:
-        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
+        return http.client.HTTPSConnection("127.0.0.1", port, timeout=timeout, context=context)
+    return http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
+
+
+def exchange(connection, path, body, headers, auth):
+    """One POST on an open connection; returns (status, body bytes, headers)."""
     all_headers = {"Content-Type": "application/octet-stream", "Connection": "keep-alive"}
     if auth is not None:
         all_headers["Authorization"] = "Basic " + base64.b64encode(f"{auth[0]}:{auth[1]}".encode()).decode()
     all_headers.update(headers or {})
+    connection.request("POST", path, body=body, headers=all_headers)
+    response = connection.getresponse()
+    return response.status, response.read(), dict(response.getheaders())
+
+
+def post(port, path="/", body=b"", headers=None, tls_ca=None, auth=None, timeout=10):
+    """One POST on a connection of its own; returns (status, body bytes, headers)."""
+    connection = connect(port, tls_ca, timeout)
     try:
-        connection.request("POST", path, body=body, headers=all_headers)
-        response = connection.getresponse()
-        return response.status, response.read(), dict(response.getheaders())
+        return exchange(connection, path, body, headers, auth)
     finally:
         connection.close()
 
@@ -94,9 +102,17 @@ class Client:
         self.common, self.requests, self.responses = modules
         self.connection_id = str(uuid.uuid4())
         self.signatures = {}  # statement id -> signature of its prepare answer
+        self.http = None      # one keep-alive HTTP connection, as a driver keeps
 
     def _post(self, body=b"", headers=None):
-        status, data, response_headers = post(self.port, self.path, body, headers, self.tls_ca, self.auth)
+        if self.http is None:
+            self.http = connect(self.port, self.tls_ca)
+        try:
+            status, data, response_headers = exchange(self.http, self.path, body, headers, self.auth)
+        except (OSError, http.client.HTTPException):
+            self.http.close()
+            self.http = None
+            raise
         if status != 200:
             raise HttpError(status, data, response_headers)
         return data

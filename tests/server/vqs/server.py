@@ -260,6 +260,9 @@ class Application:
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body leave in separate writes: without this a keep-alive client waits for a
+    # delayed acknowledgement before each answer.
+    disable_nagle_algorithm = True
     server_version = "VazedezQueryServer/1.0"
 
     def read_body(self):

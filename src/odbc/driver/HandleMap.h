@@ -1,0 +1,119 @@
+// Handle values and the maps that turn them back into handle objects. A handle value is a 32-bit
+// number from one generator, unique across all maps, never 0; the application receives it,
+// zero-extended, as its 64-bit handle, and no pointer to a handle object leaves the library.
+#pragma once
+
+#include "support/platform/threading/CriticalSection.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+
+namespace Orvane::ODBC
+{
+using HandleValue = std::uint32_t;
+
+// The handle an application receives for a value, and the value of an application's handle. A
+// handle with bits above the low 32 set names no value (0), never a truncated live one.
+void* ToSqlHandle(HandleValue value) noexcept;
+HandleValue ToHandleValue(const void* handle) noexcept;
+
+class HandleGenerator
+{
+public:
+    // Fresh values start at 1; tests start near the end of the range.
+    explicit HandleGenerator(HandleValue firstValue = 1) : m_next(firstValue) {}
+
+    // The value released first, else the next fresh value; 0 once every fresh value was used.
+    HandleValue Allocate();
+    void Release(HandleValue value);
+
+private:
+    Support::CriticalSection m_lock;
+    std::deque<HandleValue> m_released;
+    HandleValue m_next;
+};
+
+// "TooManyHandles" (HY014) when the generator has no value left.
+[[noreturn]] void ThrowTooManyHandles();
+
+template <typename T>
+class HandleMap
+{
+public:
+    explicit HandleMap(HandleGenerator& generator) : m_generator(generator) {}
+    HandleMap(const HandleMap&) = delete;
+    HandleMap& operator=(const HandleMap&) = delete;
+    virtual ~HandleMap() = default;
+
+    // The object of a value, or null; the last hit answers repeated lookups without the tree.
+    T* Find(HandleValue handle)
+    {
+        Support::CriticalSectionLock lock(m_lock);
+        if (handle == m_cachedHandle)
+        {
+            return m_cachedObject;
+        }
+        const auto found = m_entries.find(handle);
+        if (found == m_entries.end())
+        {
+            return nullptr;
+        }
+        m_cachedHandle = handle;
+        m_cachedObject = found->second;
+        return m_cachedObject;
+    }
+
+    T* Find(const void* handle) { return Find(ToHandleValue(handle)); }
+
+    // A fresh value for an object whose constructor needs its own handle.
+    HandleValue AllocateHandle()
+    {
+        const HandleValue value = m_generator.Allocate();
+        if (value == 0)
+        {
+            ThrowTooManyHandles();
+        }
+        return value;
+    }
+
+    HandleValue Register(T* object)
+    {
+        Support::CriticalSectionLock lock(m_lock);
+        const HandleValue value = AllocateHandle();
+        Insert(value, object);
+        return value;
+    }
+
+    void Register(HandleValue value, T* object)
+    {
+        Support::CriticalSectionLock lock(m_lock);
+        Insert(value, object);
+    }
+
+    // Erases the entry, empties the cache and gives the value back to the generator. Each
+    // registered value is unregistered once, by the owner of its object, before the object dies.
+    void Unregister(HandleValue value)
+    {
+        Support::CriticalSectionLock lock(m_lock);
+        m_entries.erase(value);
+        m_cachedHandle = 0;
+        m_cachedObject = nullptr;
+        m_generator.Release(value);
+    }
+
+private:
+    void Insert(HandleValue value, T* object)
+    {
+        m_entries[value] = object;
+        m_cachedHandle = value;
+        m_cachedObject = object;
+    }
+
+    std::map<HandleValue, T*> m_entries;
+    Support::CriticalSection m_lock;
+    HandleGenerator& m_generator;
+    HandleValue m_cachedHandle = 0;
+    T* m_cachedObject = nullptr;
+};
+} // namespace Orvane::ODBC

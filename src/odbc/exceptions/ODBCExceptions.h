@@ -1,0 +1,27 @@
+// The ODBC layer's own exceptions. ODBCInternalException reports a condition an application cannot
+// cause (HY000); NoDataException an absent value, which a handle method answers with SQL_NO_DATA
+// and no diagnostic record.
+#pragma once
+
+#include "support/exceptions/ErrorException.h"
+
+namespace Orvane::ODBC
+{
+class ODBCInternalException : public Support::ErrorException
+{
+public:
+    explicit ODBCInternalException(const Support::orvane_wstring& messageKey);
+    ODBCInternalException(const Support::orvane_wstring& messageKey, const Support::MessageParameters& msgParams);
+};
+
+class NoDataException : public Support::ErrorException
+{
+public:
+    explicit NoDataException(const Support::orvane_wstring& messageKey);
+};
+
+// An error of the ODBC component: a diagnostic state, a key and optional parameters.
+Support::ErrorException OdbcError(Support::DiagState state, const char* messageKey);
+Support::ErrorException OdbcError(Support::DiagState state, const char* messageKey,
+                                  const Support::MessageParameters& msgParams);
+} // namespace Orvane::ODBC

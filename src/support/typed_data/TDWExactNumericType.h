@@ -79,6 +79,10 @@ public:
     // Plain decimal text, never an exponent; "0.05" or ".05" by the leading-zero flag.
     std::unique_ptr<char[]> ToCString(bool leadingZero, std::size_t& length) const;
     std::string ToString(bool leadingZero) const;
+    // The same text without allocating: WriteText needs GetTextCapacity() bytes and returns the
+    // text length (a NUL follows the text).
+    std::size_t GetTextCapacity() const { return TextCapacity(); }
+    std::size_t WriteText(char* buffer, bool leadingZero) const;
 
     std::int32_t GetExponent() const { return m_exponent; }
     std::int32_t GetScale() const { return -m_exponent; }
@@ -93,7 +97,6 @@ private:
     void SetFromBinaryFloat(bool negative, std::uint64_t significand, std::int16_t binaryExponent,
                             std::int32_t keptDigits);
     std::size_t TextCapacity() const;
-    std::size_t WriteText(char* buffer, bool leadingZero) const;
 
     std::int32_t m_exponent = 0;
     LargeInteger m_magnitude;

@@ -1,0 +1,65 @@
+// What the kernel tests compare: every result a kernel posted, written as its SQLSTATE and, for
+// the kinded results, the info ("22003/2", "01S07/1"), joined by commas.
+#pragma once
+
+#include "support/conversion/FormattingFlags.h"
+#include "support/conversion/IWarningListener.h"
+
+#include <string>
+#include <vector>
+
+namespace Orvane::Support::Testing
+{
+inline std::string Describe(const ConversionResult& result)
+{
+    switch (result.GetResultCode())
+    {
+    case CONV_CODE_NUMERIC_OUT_OF_RANGE:
+        return "22003/" + std::to_string(result.GetOverflowInfo());
+    case CONV_CODE_INTERVAL_FIELD_OVERFLOW:
+        return "22015/" + std::to_string(result.GetOverflowInfo());
+    case CONV_CODE_FRACTIONAL_TRUNCATION:
+        return "01S07/" + std::to_string(result.GetFractionalTruncationInfo());
+    case CONV_CODE_STRING_RIGHT_TRUNCATION:
+        return "01004";
+    case CONV_CODE_STRING_RIGHT_TRUNCATION_ERROR:
+        return "22001";
+    case CONV_CODE_INVALID_CHAR_VAL_FOR_CAST:
+        return "22018";
+    case CONV_CODE_DATETIME_FIELD_OVERFLOW:
+        return "22008";
+    default:
+        return "code " + std::to_string(result.GetResultCode());
+    }
+}
+
+// Keeps every posted result in order, so that a test sees a kernel that posts twice.
+class RecordingListener : public IWarningListener
+{
+public:
+    void PostResult(const ConversionResult& result) override { m_posted.push_back(Describe(result)); }
+
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::string& posted : m_posted)
+        {
+            text += (text.empty() ? "" : ",") + posted;
+        }
+        return text;
+    }
+
+private:
+    std::vector<std::string> m_posted;
+};
+
+// Sets the driver-wide formatting flags for one test and restores the defaults.
+class FlagsScope
+{
+public:
+    explicit FlagsScope(const FormattingFlags& flags) { FormattingFlags::Set(flags); }
+    ~FlagsScope() { FormattingFlags::Set(FormattingFlags{}); }
+    FlagsScope(const FlagsScope&) = delete;
+    FlagsScope& operator=(const FlagsScope&) = delete;
+};
+} // namespace Orvane::Support::Testing

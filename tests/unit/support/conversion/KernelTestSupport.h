@@ -2,9 +2,14 @@
 // the kinded results, the info ("22003/2", "01S07/1"), joined by commas.
 #pragma once
 
+#include "support/OdbcTypes.h"
 #include "support/conversion/FormattingFlags.h"
 #include "support/conversion/IWarningListener.h"
 
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +57,39 @@ public:
 private:
     std::vector<std::string> m_posted;
 };
+
+// What a narrow text kernel left: the text up to its terminator ("untouched" when nothing was
+// written), the length and the results.
+struct TextOutcome
+{
+    std::string text;
+    SQLLEN length;
+    std::string posted;
+    bool operator==(const TextOutcome&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TextOutcome& o)
+{
+    return out << "'" << o.text << "' " << o.length << " [" << o.posted << "]";
+}
+
+// Runs kernel(buffer, length, listener) with the capacity in a larger guarded buffer and checks
+// that nothing was written past the capacity.
+template <typename Kernel> TextOutcome RunTextKernel(SQLLEN capacity, Kernel&& kernel)
+{
+    char buffer[64];
+    std::memset(buffer, '#', sizeof(buffer));
+    SQLLEN length = capacity;
+    RecordingListener listener;
+    kernel(buffer, length, listener);
+    const std::size_t room = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
+    for (std::size_t i = room; i < sizeof(buffer); ++i)
+    {
+        EXPECT_EQ(buffer[i], '#') << "written past the capacity at " << i;
+    }
+    const std::string text = buffer[0] == '#' ? "untouched" : std::string(buffer, strnlen(buffer, room));
+    return {text, length, listener.Text()};
+}
 
 // Sets the driver-wide formatting flags for one test and restores the defaults.
 class FlagsScope

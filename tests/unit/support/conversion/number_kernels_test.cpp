@@ -16,6 +16,8 @@ using namespace Orvane::Support;
 using namespace Orvane::Support::ConversionKernels;
 using Orvane::Support::Testing::FlagsScope;
 using Orvane::Support::Testing::RecordingListener;
+using Orvane::Support::Testing::RunTextKernel;
+using Orvane::Support::Testing::TextOutcome;
 
 namespace
 {
@@ -26,36 +28,6 @@ TDWExactNumericType Exact(const char* text)
     return value;
 }
 
-// What a narrow text kernel left: the text (up to the terminator, or "untouched"), the length
-// and the results.
-struct TextOutcome
-{
-    std::string text;
-    SQLLEN length;
-    std::string posted;
-    bool operator==(const TextOutcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const TextOutcome& o)
-{
-    return out << "'" << o.text << "' " << o.length << " [" << o.posted << "]";
-}
-
-template <typename Kernel> TextOutcome RunText(SQLLEN capacity, Kernel&& kernel)
-{
-    char buffer[64];
-    std::memset(buffer, '#', sizeof(buffer));
-    SQLLEN length = capacity;
-    RecordingListener listener;
-    kernel(buffer, length, listener);
-    const std::size_t room = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
-    for (std::size_t i = room; i < sizeof(buffer); ++i)
-    {
-        EXPECT_EQ(buffer[i], '#') << "written past the capacity at " << i;
-    }
-    const std::string text = buffer[0] == '#' ? "untouched" : std::string(buffer, strnlen(buffer, room));
-    return {text, length, listener.Text()};
-}
 } // namespace
 
 TEST(IntegerKernels, TextNeedsRoomForTheTerminator)
@@ -71,15 +43,15 @@ TEST(IntegerKernels, TextNeedsRoomForTheTerminator)
                           Case{0, 2, {"0", 1, ""}}, Case{0, 1, {"untouched", 1, "22003/2"}},
                           Case{-42, 0, {"untouched", 3, "22003/2"}}, Case{-42, -5, {"untouched", 3, "22003/2"}}})
     {
-        EXPECT_EQ(RunText(c.capacity, [&](char* t, SQLLEN& l, auto& s) { ConvertSBigIntToChar(&c.value, t, l, s); }),
+        EXPECT_EQ(RunTextKernel(c.capacity, [&](char* t, SQLLEN& l, auto& s) { ConvertSBigIntToChar(&c.value, t, l, s); }),
                   c.expected)
             << c.value << " into " << c.capacity;
     }
     const std::uint8_t u8 = 255;
-    EXPECT_EQ(RunText(4, [&](char* t, SQLLEN& l, auto& s) { ConvertUTinyIntToChar(&u8, t, l, s); }),
+    EXPECT_EQ(RunTextKernel(4, [&](char* t, SQLLEN& l, auto& s) { ConvertUTinyIntToChar(&u8, t, l, s); }),
               (TextOutcome{"255", 3, ""}));
     const std::uint64_t u64 = std::numeric_limits<std::uint64_t>::max();
-    EXPECT_EQ(RunText(21, [&](char* t, SQLLEN& l, auto& s) { ConvertUBigIntToChar(&u64, t, l, s); }),
+    EXPECT_EQ(RunTextKernel(21, [&](char* t, SQLLEN& l, auto& s) { ConvertUBigIntToChar(&u64, t, l, s); }),
               (TextOutcome{"18446744073709551615", 20, ""}));
 
     const std::int32_t minus42 = -42;
@@ -222,7 +194,7 @@ TEST(ExactNumericKernels, TextCutsOnlyTheFraction)
              Case{"123.45", -7, true, {"untouched", -7, "22003/2"}},
          })
     {
-        EXPECT_EQ(RunText(c.capacity, [&](char* t, SQLLEN& l, auto& s)
+        EXPECT_EQ(RunTextKernel(c.capacity, [&](char* t, SQLLEN& l, auto& s)
                           { ConvertExactNumericToChar(Exact(c.value), t, l, s, c.terminate); }),
                   c.expected)
             << c.value << " into " << c.capacity;
@@ -248,7 +220,7 @@ TEST(ExactNumericKernels, ZeroAndLeadingZeroFlags)
         flags.LeadingZero = c.leadingZero;
         flags.ZeroWithoutFraction = c.zeroWithoutFraction;
         FlagsScope scope(flags);
-        EXPECT_EQ(RunText(c.capacity, [&](char* t, SQLLEN& l, auto& s)
+        EXPECT_EQ(RunTextKernel(c.capacity, [&](char* t, SQLLEN& l, auto& s)
                           { ConvertExactNumericToChar(Exact(c.value), t, l, s, true); }),
                   c.expected)
             << c.value << " into " << c.capacity;
@@ -368,12 +340,12 @@ TEST(ApproximateNumericKernels, NarrowText)
              Case{123.456, -8, {"untouched", 7, "22003/2"}},
          })
     {
-        EXPECT_EQ(RunText(c.capacity, [&](char* t, SQLLEN& l, auto& s) { ConvertDoubleToChar(&c.value, t, l, s); }),
+        EXPECT_EQ(RunTextKernel(c.capacity, [&](char* t, SQLLEN& l, auto& s) { ConvertDoubleToChar(&c.value, t, l, s); }),
                   c.expected)
             << c.value << " into " << c.capacity;
     }
     const float tenth = 0.1f;
-    EXPECT_EQ(RunText(10, [&](char* t, SQLLEN& l, auto& s) { ConvertRealToChar(&tenth, t, l, s); }),
+    EXPECT_EQ(RunTextKernel(10, [&](char* t, SQLLEN& l, auto& s) { ConvertRealToChar(&tenth, t, l, s); }),
               (TextOutcome{"0.1", 3, ""}));
 }
 
@@ -388,11 +360,11 @@ TEST(ApproximateNumericKernels, ExponentFormKeepsItsExponent)
     const std::string exponent = text.substr(text.find('e'));
     ASSERT_NE(text.find('e'), std::string::npos) << text;
 
-    const TextOutcome cut = RunText(static_cast<SQLLEN>(exponent.size() + 4),
+    const TextOutcome cut = RunTextKernel(static_cast<SQLLEN>(exponent.size() + 4),
                                     [&](char* t, SQLLEN& l, auto& s) { ConvertDoubleToChar(&value, t, l, s); });
     EXPECT_EQ(cut.text, "1.2" + exponent);
     EXPECT_EQ(cut.posted, "01S07/1");
-    const TextOutcome none = RunText(static_cast<SQLLEN>(exponent.size() + 1),
+    const TextOutcome none = RunTextKernel(static_cast<SQLLEN>(exponent.size() + 1),
                                      [&](char* t, SQLLEN& l, auto& s) { ConvertDoubleToChar(&value, t, l, s); });
     EXPECT_EQ(none.posted, "22003/2");
     EXPECT_EQ(none.text, "untouched");

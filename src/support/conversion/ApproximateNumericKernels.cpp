@@ -25,11 +25,11 @@ template <typename F> std::string_view SpecialText(F value)
 {
     if (std::isnan(value))
     {
-        return NumberConverter::NAN_TEXT;
+        return NumberConverter::kNanText;
     }
     if (std::isinf(value))
     {
-        return value > 0 ? NumberConverter::INFINITY_TEXT : NumberConverter::NEGATIVE_INFINITY_TEXT;
+        return value > 0 ? NumberConverter::kInfinityText : NumberConverter::kNegativeInfinityText;
     }
     return {};
 }
@@ -38,7 +38,7 @@ template <typename F> std::string_view SpecialText(F value)
 // and, in exponent form, the exponent, which stays at the end of any cut text.
 struct FloatingText
 {
-    char Text[FloatingPointConverter::BUFFER_SIZE + 8];
+    char Text[FloatingPointConverter::kBufferSize + 8];
     std::size_t Length = 0;
     std::size_t Mantissa = 0; // characters before the exponent
     std::size_t Whole = 0;    // characters of the mantissa before its point

@@ -1,9 +1,7 @@
 #include "support/conversion/CharacterBuffers.h"
 
 #include "support/conversion/KernelResults.h"
-#include "support/platform/Platform.h"
 #include "support/text/EncodingUtils.h"
-#include "support/text/IWideStringConverter.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
 #include <cstring>
@@ -26,7 +24,7 @@ bool ConvertCharToWCharBuffer(const char* text, std::size_t n, void* target, SQL
         std::memset(target, 0, static_cast<std::size_t>(capacity));
         return true;
     }
-    Platform::Get().GetWideStringConverter().ConvertASCIIToEncoding(
+    EncodingUtils::ConvertASCIIToEncoding(
         text, static_cast<std::int32_t>(n), target, static_cast<std::int32_t>(needed), encoding, true);
     return false;
 }
@@ -47,7 +45,7 @@ void ConvertWCharToCharBuffer(OwnedCharArray& out, const void* source, std::size
         return;
     }
     static const char kEmpty = 0;
-    const bool clean = Platform::Get().GetWideStringConverter().ConvertEncodingToASCII(
+    const bool clean = EncodingUtils::ConvertEncodingToASCII(
         count == 0 ? &kEmpty : source, static_cast<std::int32_t>(count * unit), encoding, buffer.get(),
         static_cast<std::int32_t>(count + 1));
     if (!clean)

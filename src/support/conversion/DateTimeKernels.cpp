@@ -4,9 +4,7 @@
 #include "support/conversion/FormattingFlags.h"
 #include "support/conversion/KernelResults.h"
 #include "support/numbers/NumberConverter.h"
-#include "support/platform/Platform.h"
 #include "support/text/EncodingUtils.h"
-#include "support/text/IWideStringConverter.h"
 #include "support/typed_data/TypedDataErrors.h"
 
 #include <algorithm>
@@ -31,7 +29,7 @@ char* WriteTwoDigits(char* out, std::uint32_t value)
     {
         ThrowUnwritableField();
     }
-    std::memcpy(out, NumberConverter::DIGIT_PAIRS + 2 * value, 2);
+    std::memcpy(out, NumberConverter::kDigitPairs + 2 * value, 2);
     return out + 2;
 }
 
@@ -318,7 +316,7 @@ void ConvertBinaryToWChar(const void* bytes, SQLLEN sourceLength, void* target, 
     }
     std::string hex(2 * count, '\0');
     WriteHex(static_cast<const unsigned char*>(bytes), count, hex.data());
-    Platform::Get().GetWideStringConverter().ConvertASCIIToEncoding(
+    EncodingUtils::ConvertASCIIToEncoding(
         hex.data(), static_cast<std::int32_t>(hex.size()), target,
         static_cast<std::int32_t>(static_cast<SQLLEN>(hex.size() + 1) * unit), encoding, true);
 }

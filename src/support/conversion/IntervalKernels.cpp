@@ -70,7 +70,7 @@ struct IntervalText
                 ThrowUnwritableField();
             }
             *out++ = SeparatorBefore(static_cast<IntervalUnit>(layout.First + i), layout.First);
-            std::memcpy(out, NumberConverter::DIGIT_PAIRS + 2 * fields[i], 2);
+            std::memcpy(out, NumberConverter::kDigitPairs + 2 * fields[i], 2);
             out += 2;
         }
         const std::int16_t p = std::clamp<std::int16_t>(secondsPrecision, 0, 9);

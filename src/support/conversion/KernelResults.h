@@ -19,27 +19,27 @@ inline SQLLEN Capacity(SQLLEN length)
 // 22003: the value is above (too large) or below (too small) the target's range.
 inline void PostOutOfRangeBySign(IWarningListener& listener, bool negative)
 {
-    listener.PostResult(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(negative ? OVERFLOW_TOO_SMALL : OVERFLOW_TOO_LARGE));
+    listener.PostResult(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(negative ? kOverflowTooSmall : kOverflowTooLarge));
 }
 
 // 22003 with info 2: the target cannot hold the whole part of the value, or there is no number.
 inline void PostTargetTooShort(IWarningListener& listener)
 {
-    listener.PostResult(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(INFO_NOT_TOLD));
+    listener.PostResult(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(kInfoNotTold));
 }
 
 // 01S07: digits after the point or lower fields were dropped from a value of this sign.
 inline void PostFractionalTruncation(IWarningListener& listener, bool negative)
 {
     listener.PostResult(
-        ConversionResult::MAKE_FRACTIONAL_TRUNCATION(negative ? FRACTION_OF_NEGATIVE : FRACTION_OF_NON_NEGATIVE));
+        ConversionResult::MAKE_FRACTIONAL_TRUNCATION(negative ? kFractionOfNegative : kFractionOfNonNegative));
 }
 
 // 22015: an interval's leading field does not fit the leading precision.
 inline void PostIntervalFieldOverflow(IWarningListener& listener, bool negative)
 {
     listener.PostResult(
-        ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(negative ? OVERFLOW_TOO_SMALL : OVERFLOW_TOO_LARGE));
+        ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(negative ? kOverflowTooSmall : kOverflowTooLarge));
 }
 
 inline void PostInvalidCharacterValue(IWarningListener& listener)

@@ -6,10 +6,10 @@ bool IsWarningResult(const ConversionResult& result)
 {
     switch (result.GetResultCode())
     {
-    case CONV_CODE_STRING_RIGHT_TRUNCATION:
-    case CONV_CODE_FRACTIONAL_TRUNCATION:
+    case kConvCodeStringRightTruncation:
+    case kConvCodeFractionalTruncation:
         return true;
-    case CONV_CODE_CUSTOM:
+    case kConvCodeCustom:
         return result.GetCustomState().GetState().starts_with("01");
     default:
         return false;

@@ -156,7 +156,7 @@ void PostIntervalParseResult(std::int32_t index, IWarningListener& listener)
     switch (index)
     {
     case 1:
-        listener.PostResult(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(INFO_NOT_TOLD));
+        listener.PostResult(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(kInfoNotTold));
         break;
     case 2:
         PostIntervalFieldOverflow(listener, true);

@@ -34,8 +34,8 @@ bool HasDigit(std::string_view text)
 void PostSpecialWord(SpecialWord word, IWarningListener& listener)
 {
     listener.PostResult(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(
-        word == SpecialWord::Infinity ? OVERFLOW_TOO_LARGE
-                                      : (word == SpecialWord::NegativeInfinity ? OVERFLOW_TOO_SMALL : INFO_NOT_TOLD)));
+        word == SpecialWord::Infinity ? kOverflowTooLarge
+                                      : (word == SpecialWord::NegativeInfinity ? kOverflowTooSmall : kInfoNotTold)));
 }
 
 // Plain integer text (an optional sign and up to 18 digits), the common case, read directly;

@@ -286,53 +286,12 @@ std::int32_t WideStringConverter::GetNulTerminatedStringLength(const void* text,
 bool WideStringConverter::ConvertASCIIToEncoding(const char* text, std::int32_t length, void* target,
                                                  std::int32_t capacity, EncodingType encoding, bool addNul)
 {
-    if (length < 0)
-    {
-        return true;
-    }
-    const std::int32_t unit = EncodingUtils::GetCodeUnitSize(encoding);
-    const std::int32_t needed = (length + (addNul ? 1 : 0)) * unit;
-    auto* out = static_cast<unsigned char*>(target);
-    if (capacity < needed)
-    {
-        MemFill(out, 0, static_cast<std::size_t>(std::max(capacity, 0)));
-        return false;
-    }
-    MemFill(out, 0, static_cast<std::size_t>(needed));
-    const std::int32_t low = (encoding == kEncUtf16Be || encoding == kEncUtf32Be) ? unit - 1 : 0;
-    for (std::int32_t i = 0; i < length; ++i)
-    {
-        out[i * unit + low] = static_cast<unsigned char>(text[i]);
-    }
-    return true;
+    return EncodingUtils::ConvertASCIIToEncoding(text, length, target, capacity, encoding, addNul);
 }
 
 bool WideStringConverter::ConvertEncodingToASCII(const void* text, std::int32_t byteLength,
                                                  EncodingType encoding, char* target, std::int32_t capacity)
 {
-    if (byteLength < 0)
-    {
-        return true;
-    }
-    const std::int32_t unit = EncodingUtils::GetCodeUnitSize(encoding);
-    const std::int32_t count = byteLength / unit;
-    if (capacity < count + 1)
-    {
-        return false;
-    }
-    const auto* in = static_cast<const unsigned char*>(text);
-    const std::int32_t low = (encoding == kEncUtf16Be || encoding == kEncUtf32Be) ? unit - 1 : 0;
-    bool clean = true;
-    for (std::int32_t i = 0; i < count; ++i)
-    {
-        const unsigned char* u = in + i * unit;
-        target[i] = static_cast<char>(u[low]);
-        for (std::int32_t k = 0; k < unit; ++k)
-        {
-            clean = clean && (k == low || u[k] == 0);
-        }
-    }
-    target[count] = '\0';
-    return clean;
+    return EncodingUtils::ConvertEncodingToASCII(text, byteLength, encoding, target, capacity);
 }
 } // namespace Orvane::Support

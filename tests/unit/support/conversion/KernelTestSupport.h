@@ -19,19 +19,19 @@ inline std::string Describe(const ConversionResult& result)
 {
     switch (result.GetResultCode())
     {
-    case CONV_CODE_NUMERIC_OUT_OF_RANGE:
+    case kConvCodeNumericOutOfRange:
         return "22003/" + std::to_string(result.GetOverflowInfo());
-    case CONV_CODE_INTERVAL_FIELD_OVERFLOW:
+    case kConvCodeIntervalFieldOverflow:
         return "22015/" + std::to_string(result.GetOverflowInfo());
-    case CONV_CODE_FRACTIONAL_TRUNCATION:
+    case kConvCodeFractionalTruncation:
         return "01S07/" + std::to_string(result.GetFractionalTruncationInfo());
-    case CONV_CODE_STRING_RIGHT_TRUNCATION:
+    case kConvCodeStringRightTruncation:
         return "01004";
-    case CONV_CODE_STRING_RIGHT_TRUNCATION_ERROR:
+    case kConvCodeStringRightTruncationError:
         return "22001";
-    case CONV_CODE_INVALID_CHAR_VAL_FOR_CAST:
+    case kConvCodeInvalidCharValForCast:
         return "22018";
-    case CONV_CODE_DATETIME_FIELD_OVERFLOW:
+    case kConvCodeDatetimeFieldOverflow:
         return "22008";
     default:
         return "code " + std::to_string(result.GetResultCode());

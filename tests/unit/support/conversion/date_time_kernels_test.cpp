@@ -48,12 +48,12 @@ TEST(DateTimeKernels, DateText)
     char wide[32];
     SQLLEN length = 22;
     RecordingListener listener;
-    ConvertDateToWChar({2024, 3, 5}, wide, length, ENC_UTF16_LE, listener);
+    ConvertDateToWChar({2024, 3, 5}, wide, length, kEncUtf16Le, listener);
     EXPECT_EQ(length, 20);
     EXPECT_EQ(wide[0], '2');
     EXPECT_EQ(listener.Text(), "");
     length = 21;
-    ConvertDateToWChar({2024, 3, 5}, wide, length, ENC_UTF16_LE, listener);
+    ConvertDateToWChar({2024, 3, 5}, wide, length, kEncUtf16Le, listener);
     EXPECT_EQ(listener.Text(), "22003/2");
 }
 
@@ -97,11 +97,11 @@ TEST(DateTimeKernels, TimeAndTimestampText)
     char wide[64];
     SQLLEN length = 2 * 27 - 2;
     RecordingListener shortTarget;
-    ConvertTimestampToWChar(stamp, 6, wide, length, ENC_UTF16_LE, shortTarget);
+    ConvertTimestampToWChar(stamp, 6, wide, length, kEncUtf16Le, shortTarget);
     EXPECT_EQ(shortTarget.Text(), "22003/2");
     length = 2 * 27;
     RecordingListener whole;
-    ConvertTimestampToWChar(stamp, 6, wide, length, ENC_UTF16_LE, whole);
+    ConvertTimestampToWChar(stamp, 6, wide, length, kEncUtf16Le, whole);
     EXPECT_EQ(whole.Text(), "");
     EXPECT_EQ(length, 52);
 }
@@ -120,7 +120,7 @@ TEST(DateTimeKernels, BinaryAndGuid)
     std::memset(wide, '#', sizeof(wide));
     SQLLEN length = 8;
     RecordingListener cut;
-    ConvertBinaryToWChar(bytes, 2, wide, length, ENC_UTF16_LE, cut);
+    ConvertBinaryToWChar(bytes, 2, wide, length, kEncUtf16Le, cut);
     EXPECT_EQ(cut.Text(), "01004");
     EXPECT_EQ(length, 8);
     EXPECT_EQ(std::string(wide, 8), std::string("0\0A\0\0\0##", 8));
@@ -145,11 +145,11 @@ TEST(DateTimeKernels, BinaryAndGuid)
     char guidText[80];
     length = 2 * 37 - 1;
     RecordingListener tooShort;
-    ConvertGuidToWChar(guid, guidText, length, ENC_UTF16_LE, tooShort);
+    ConvertGuidToWChar(guid, guidText, length, kEncUtf16Le, tooShort);
     EXPECT_EQ(tooShort.Text(), "22003/2");
     length = 2 * 37;
     RecordingListener fits;
-    ConvertGuidToWChar(guid, guidText, length, ENC_UTF16_LE, fits);
+    ConvertGuidToWChar(guid, guidText, length, kEncUtf16Le, fits);
     EXPECT_EQ(length, 72);
     EXPECT_EQ(guidText[22], 'A');
 }

@@ -84,12 +84,12 @@ TEST(IntervalKernels, TextWithZeroPaddingAndWideTargets)
     char wide[32];
     SQLLEN length = 24;
     RecordingListener whole;
-    ConvertMinuteSecondIntervalToWChar(value, wide, length, 2, 6, ENC_UTF16_LE, whole);
+    ConvertMinuteSecondIntervalToWChar(value, wide, length, 2, 6, kEncUtf16Le, whole);
     EXPECT_EQ(whole.Text(), "");
     EXPECT_EQ(length, 22);
     length = 20;
     RecordingListener cut;
-    ConvertMinuteSecondIntervalToWChar(value, wide, length, 2, 6, ENC_UTF16_LE, cut);
+    ConvertMinuteSecondIntervalToWChar(value, wide, length, 2, 6, kEncUtf16Le, cut);
     EXPECT_EQ(cut.Text(), "01S07/1");
     EXPECT_EQ(length, 18);
     EXPECT_EQ(std::string(wide, 20), std::string("7\0:\0" "0\0" "5\0.\0" "0\0" "0\0" "0\0" "0\0\0\0", 20));
@@ -304,10 +304,10 @@ TEST(TextToIntervalKernels, WideText)
     SQL_INTERVAL_STRUCT record;
     SQLLEN length = 0;
     RecordingListener listener;
-    ConvertWCharToDaySecondInterval(text, sizeof(text) - 2, ENC_UTF16_LE, &record, length, 1, 2, listener);
+    ConvertWCharToDaySecondInterval(text, sizeof(text) - 2, kEncUtf16Le, &record, length, 1, 2, listener);
     EXPECT_EQ(listener.Text(), "");
     EXPECT_EQ(record.intval.day_second.fraction, 7u);
     const char16_t notLatin[] = u"3\u0663";
-    ConvertWCharToDayInterval(notLatin, sizeof(notLatin) - 2, ENC_UTF16_LE, &record, length, 0, 2, listener);
+    ConvertWCharToDayInterval(notLatin, sizeof(notLatin) - 2, kEncUtf16Le, &record, length, 0, 2, listener);
     EXPECT_EQ(listener.Text(), "22018");
 }

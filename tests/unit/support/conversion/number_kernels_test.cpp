@@ -68,11 +68,11 @@ TEST(IntegerKernels, WideText)
     char target[16];
     SQLLEN length = 8;
     RecordingListener listener;
-    ConvertSIntegerToWChar(&value, target, length, ENC_UTF16_LE, listener);
+    ConvertSIntegerToWChar(&value, target, length, kEncUtf16Le, listener);
     EXPECT_EQ(std::string(target, 8), std::string("-\0" "4\0" "2\0\0\0", 8));
     EXPECT_EQ(length, 6);
     length = 7;
-    ConvertSIntegerToWChar(&value, target, length, ENC_UTF16_LE, listener);
+    ConvertSIntegerToWChar(&value, target, length, kEncUtf16Le, listener);
     EXPECT_EQ(listener.Text(), "22003/2");
 }
 
@@ -309,13 +309,13 @@ TEST(ExactNumericKernels, NumericRecordAndWideText)
     std::memset(wide, '#', sizeof(wide));
     SQLLEN length = 13;
     RecordingListener tooShort;
-    ConvertExactNumericToWChar(Exact("123.45"), wide, length, ENC_UTF16_LE, tooShort, true);
+    ConvertExactNumericToWChar(Exact("123.45"), wide, length, kEncUtf16Le, tooShort, true);
     EXPECT_EQ(tooShort.Text(), "22003/2");
     EXPECT_EQ(std::string(wide, 13), std::string(13, '\0'));
     EXPECT_EQ(wide[13], '#');
     length = 14;
     RecordingListener whole;
-    ConvertExactNumericToWChar(Exact("123.45"), wide, length, ENC_UTF16_LE, whole, true);
+    ConvertExactNumericToWChar(Exact("123.45"), wide, length, kEncUtf16Le, whole, true);
     EXPECT_EQ(whole.Text(), "");
     EXPECT_EQ(length, 12);
 }
@@ -376,19 +376,19 @@ TEST(ApproximateNumericKernels, WideText)
     SQLLEN length = 20;
     RecordingListener listener;
     const double negativeInfinity = -INFINITY;
-    ConvertDoubleToWChar(&negativeInfinity, target, length, ENC_UTF16_LE, listener);
+    ConvertDoubleToWChar(&negativeInfinity, target, length, kEncUtf16Le, listener);
     EXPECT_EQ(length, 18);
     EXPECT_EQ(std::string(target, 20), std::string("-\0I\0N\0F\0I\0N\0I\0T\0Y\0\0\0", 20));
 
     const double value = 123.456;
     length = 10;
-    ConvertDoubleToWChar(&value, target, length, ENC_UTF16_LE, listener);
+    ConvertDoubleToWChar(&value, target, length, kEncUtf16Le, listener);
     EXPECT_EQ(std::string(target, 10), std::string("1\0" "2\0" "3\0.\0\0\0", 10));
     EXPECT_EQ(length, 8);
     EXPECT_EQ(listener.Text(), "01S07/1");
     RecordingListener tooShort;
     length = 6;
-    ConvertDoubleToWChar(&value, target, length, ENC_UTF16_LE, tooShort);
+    ConvertDoubleToWChar(&value, target, length, kEncUtf16Le, tooShort);
     EXPECT_EQ(tooShort.Text(), "22003/2");
 }
 

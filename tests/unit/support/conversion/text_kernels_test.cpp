@@ -137,18 +137,18 @@ TEST(TextToDateTimeKernels, GuidsAndWideText)
     SQL_DATE_STRUCT record{};
     SQLLEN length = 0;
     RecordingListener truncated;
-    ConvertWCharToDate(date, sizeof(date) - 2, ENC_UTF16_LE, &record, length, truncated);
+    ConvertWCharToDate(date, sizeof(date) - 2, kEncUtf16Le, &record, length, truncated);
     EXPECT_EQ(length, 6);
     EXPECT_EQ(record.day, 5);
     EXPECT_EQ(truncated.Text(), "01S07/1");
     RecordingListener nullTarget;
     const char16_t time[] = u"10:11:12.5";
-    ConvertWCharToTime(time, sizeof(time) - 2, ENC_UTF16_LE, nullptr, length, nullTarget);
+    ConvertWCharToTime(time, sizeof(time) - 2, kEncUtf16Le, nullptr, length, nullTarget);
     EXPECT_EQ(nullTarget.Text(), "01S07/1");
     const char16_t surrogate[] = {u'1', 0xD800, u'0'};
     RecordingListener invalid;
     SQL_TIMESTAMP_STRUCT stamp{};
-    ConvertWCharToTimestamp(surrogate, sizeof(surrogate), ENC_UTF16_LE, &stamp, length, 0, invalid);
+    ConvertWCharToTimestamp(surrogate, sizeof(surrogate), kEncUtf16Le, &stamp, length, 0, invalid);
     EXPECT_EQ(invalid.Text(), "22018");
 }
 
@@ -203,7 +203,7 @@ TEST(TextToNumberKernels, Integers)
     std::int64_t s64 = 0;
     SQLLEN length = 0;
     RecordingListener listener;
-    ConvertWCharToSBigInt(wide, sizeof(wide) - 2, &s64, length, ENC_UTF16_LE, listener);
+    ConvertWCharToSBigInt(wide, sizeof(wide) - 2, &s64, length, kEncUtf16Le, listener);
     EXPECT_EQ(s64, INT64_MIN);
     EXPECT_EQ(length, 8);
     EXPECT_EQ(listener.Text(), "");

@@ -87,12 +87,12 @@ TEST(CharacterBuffers, WidensIntoEveryCodeUnitWidth)
     };
     using namespace std::string_literals;
     for (const Case& c : {
-             Case{ENC_UTF16_LE, 10, false, 8, "1\0002\000.\0005\000\0\0"s},
-             Case{ENC_UTF16_LE, 9, true, 8, std::string(9, '\0')},
-             Case{ENC_UTF32_BE, 20, false, 16, "\0\0\0001\0\0\0002\0\0\0.\0\0\0005\0\0\0\0"s},
-             Case{ENC_UTF8, 5, false, 4, "12.5\0"s},
-             Case{ENC_UTF16_LE, -4, true, 8, ""},   // a negative capacity is none, not its magnitude
-             Case{ENC_UTF16_LE, -20, true, 8, ""},
+             Case{kEncUtf16Le, 10, false, 8, "1\0002\000.\0005\000\0\0"s},
+             Case{kEncUtf16Le, 9, true, 8, std::string(9, '\0')},
+             Case{kEncUtf32Be, 20, false, 16, "\0\0\0001\0\0\0002\0\0\0.\0\0\0005\0\0\0\0"s},
+             Case{kEncUtf8, 5, false, 4, "12.5\0"s},
+             Case{kEncUtf16Le, -4, true, 8, ""},   // a negative capacity is none, not its magnitude
+             Case{kEncUtf16Le, -20, true, 8, ""},
          })
     {
         char target[32];
@@ -104,7 +104,7 @@ TEST(CharacterBuffers, WidensIntoEveryCodeUnitWidth)
         EXPECT_EQ(target[c.bytes.size()], 'x') << "nothing written past the capacity";
     }
     SQLLEN length = 10;
-    EXPECT_FALSE(ConvertCharToWCharBuffer("12.5", 4, nullptr, length, ENC_UTF16_LE));
+    EXPECT_FALSE(ConvertCharToWCharBuffer("12.5", 4, nullptr, length, kEncUtf16Le));
     EXPECT_EQ(length, 8);
 }
 
@@ -117,10 +117,10 @@ TEST(CharacterBuffers, NarrowsOnlyLatinOneText)
         const char* narrow; // null: the narrowing fails
     };
     using namespace std::string_literals;
-    for (const Case& c : {Case{"A\0\xE9\0"s, ENC_UTF16_LE, "A\xE9"}, Case{"A\0:\x04"s, ENC_UTF16_LE, nullptr},
-                          Case{"\0A\0B"s, ENC_UTF16_BE, "AB"}, Case{"A\0B"s, ENC_UTF16_LE, "A"},
-                          Case{"\x3D\xD8"s, ENC_UTF16_LE, nullptr}, // a lone surrogate
-                          Case{"\xFF\xFE"s, ENC_UTF8, "\xFF\xFE"}, Case{""s, ENC_UTF16_LE, ""}})
+    for (const Case& c : {Case{"A\0\xE9\0"s, kEncUtf16Le, "A\xE9"}, Case{"A\0:\x04"s, kEncUtf16Le, nullptr},
+                          Case{"\0A\0B"s, kEncUtf16Be, "AB"}, Case{"A\0B"s, kEncUtf16Le, "A"},
+                          Case{"\x3D\xD8"s, kEncUtf16Le, nullptr}, // a lone surrogate
+                          Case{"\xFF\xFE"s, kEncUtf8, "\xFF\xFE"}, Case{""s, kEncUtf16Le, ""}})
     {
         OwnedCharArray out;
         ConvertWCharToCharBuffer(out, c.bytes.data(), c.bytes.size(), c.encoding);

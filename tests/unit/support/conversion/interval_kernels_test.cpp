@@ -279,7 +279,9 @@ TEST(TextToIntervalKernels, ParsesFoldsAndChecks)
         EXPECT_EQ(listener.Text(), c.posted) << "'" << c.text << "' to " << c.kind;
         if (c.expected.empty())
         {
-            EXPECT_EQ(record.interval_type, 0xABABABABu) << "nothing stored for '" << c.text << "'";
+            std::uint32_t type = 0;
+            std::memcpy(&type, &record.interval_type, sizeof(type));
+            EXPECT_EQ(type, 0xABABABABu) << "nothing stored for '" << c.text << "'";
             continue;
         }
         EXPECT_EQ(record.interval_type, c.kind);

@@ -127,6 +127,17 @@ def test_redirect_to_another_port(start_server, modules):
     assert post(target.port, "/p/", OPEN)[0] == 200
 
 
+@pytest.mark.parametrize("spec, status, location", [
+    ("redirect=9,code=302", 302, "http://127.0.0.1:9/x/"),
+    ("redirect=9,scheme=https,host=localhost,path=/gw/", 307, "https://localhost:9/gw/"),
+    ("redirect=9,relative=1,path=/gw/", 307, "/gw/"),
+])
+def test_redirect_options_shape_the_answer(plain, spec, status, location):
+    control(plain.port, action="fault", spec=spec)
+    answered, _, headers = post(plain.port, "/x/", OPEN)
+    assert (answered, headers["Location"]) == (status, location)
+
+
 def test_delay_drop_truncate_and_garbage(plain, modules):
     full = post(plain.port, "/", CLOSE)[1]
     control(plain.port, action="fault", spec="delay=0.3")
@@ -158,7 +169,8 @@ def test_delay_drop_truncate_and_garbage(plain, modules):
 
 
 def test_bad_fault_specs_are_refused(plain):
-    for spec in ("explode", "status", "status=500,count=x", "drop,dialect=xml", "drop,bogus=1"):
+    for spec in ("explode", "status", "status=500,count=x", "drop,dialect=xml", "drop,bogus=1",
+                 "redirect=9,code=200", "drop,code=302"):
         status, body, _ = post(plain.port, "/_control", json.dumps({"action": "fault", "spec": spec}).encode())
         assert status == 400, spec
     result = subprocess.run([sys.executable, str(SERVER), "--fault", "explode"], capture_output=True, text=True)

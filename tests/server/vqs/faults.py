@@ -2,7 +2,9 @@
 
 A fault is written "KIND[=VALUE][,count=N][,skip=M][,request=NAME][,dialect=D]":
   status=CODE      answer with that HTTP status (an error response for 500, else a short text)
-  redirect=PORT    answer 307 with a Location on 127.0.0.1:PORT (same scheme and path)
+  redirect=PORT    answer 307 with a Location on 127.0.0.1:PORT (same scheme and path); code=N,
+                   scheme=S, host=H and path=P change the status and those parts of the Location,
+                   and relative=1 sends the path alone
   delay=SECONDS    wait, then answer normally
   drop             close the connection without an answer
   truncate         answer normally but send only the first half of the body
@@ -18,6 +20,7 @@ from typing import Optional
 
 KINDS = ("status", "redirect", "delay", "drop", "truncate", "garbage")
 DIALECTS = ("protobuf", "json15", "json13")
+REDIRECT_CODES = (301, 302, 303, 307, 308)
 
 
 @dataclass
@@ -28,6 +31,11 @@ class Fault:
     skip: int = 0
     request: Optional[str] = None
     dialect: Optional[str] = None
+    code: Optional[int] = None        # redirect: the status
+    scheme: Optional[str] = None      # redirect: the parts of the Location
+    host: Optional[str] = None
+    path: Optional[str] = None
+    relative: bool = False
 
     def matches(self, request, dialect):
         return (self.request is None or self.request == request) and \
@@ -35,7 +43,8 @@ class Fault:
 
     def describe(self):
         return {"kind": self.kind, "value": self.value, "count": self.count, "skip": self.skip,
-                "request": self.request, "dialect": self.dialect}
+                "request": self.request, "dialect": self.dialect, "code": self.code, "scheme": self.scheme,
+                "host": self.host, "path": self.path, "relative": self.relative}
 
 
 def parse(spec):
@@ -62,6 +71,14 @@ def parse(spec):
             if v not in DIALECTS:
                 raise ValueError(f"unknown dialect {v!r}")
             fault.dialect = v
+        elif kind == "redirect" and key == "code":
+            if int(v) not in REDIRECT_CODES:
+                raise ValueError(f"redirect code {v!r} is none of {REDIRECT_CODES}")
+            fault.code = int(v)
+        elif kind == "redirect" and key in ("scheme", "host", "path"):
+            setattr(fault, key, v)
+        elif kind == "redirect" and key == "relative":
+            fault.relative = v not in ("", "0")
         else:
             raise ValueError(f"unknown fault option {key!r}")
     return fault

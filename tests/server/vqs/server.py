@@ -94,9 +94,11 @@ class Application:
             if fault.kind == "status":
                 return self.reply_status_fault(h, int(fault.value), dialect)
             if fault.kind == "redirect":
-                scheme = "https" if self.settings.tls else "http"
-                location = f"{scheme}://127.0.0.1:{int(fault.value)}{h.path}"
-                return self.reply(h, 307, b"", "text/plain", extra={"Location": location})
+                scheme = fault.scheme or ("https" if self.settings.tls else "http")
+                path = fault.path if fault.path is not None else h.path
+                location = path if fault.relative else \
+                    f"{scheme}://{fault.host or '127.0.0.1'}:{int(fault.value)}{path}"
+                return self.reply(h, fault.code or 307, b"", "text/plain", extra={"Location": location})
             if fault.kind == "drop":
                 return h.drop()
             if fault.kind == "garbage":

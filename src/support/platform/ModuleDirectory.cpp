@@ -14,6 +14,7 @@ struct ModuleDirectoryCache
 {
     CriticalSection lock;
     orvane_wstring directory; // null until computed
+    std::string bytes;
 };
 
 ModuleDirectoryCache& Cache()
@@ -26,9 +27,9 @@ struct FreeDeleter
 {
     void operator()(char* p) const { std::free(p); }
 };
-} // namespace
 
-const orvane_wstring& GetModuleDirectory(const void* moduleHandle)
+// The cache, filled on first use from the module's path.
+ModuleDirectoryCache& LoadedCache(const void* moduleHandle)
 {
     ModuleDirectoryCache& cache = Cache();
     CriticalSectionLock lock(cache.lock);
@@ -43,12 +44,28 @@ const orvane_wstring& GetModuleDirectory(const void* moduleHandle)
             const std::size_t slash = path.rfind('/');
             if (slash != std::string::npos)
             {
-                cache.directory = orvane_wstring(path.substr(0, slash + 1));
+                cache.bytes = path.substr(0, slash + 1);
+                cache.directory = orvane_wstring(cache.bytes);
             }
         }
     }
+    return cache;
+}
+} // namespace
+
+const orvane_wstring& GetModuleDirectory(const void* moduleHandle)
+{
+    ModuleDirectoryCache& cache = LoadedCache(moduleHandle);
+    CriticalSectionLock lock(cache.lock);
     static const orvane_wstring empty(std::string{});
     return cache.directory.IsNull() ? empty : cache.directory;
+}
+
+std::string GetModuleDirectoryBytes(const void* moduleHandle)
+{
+    ModuleDirectoryCache& cache = LoadedCache(moduleHandle);
+    CriticalSectionLock lock(cache.lock);
+    return cache.bytes;
 }
 
 bool IsRelativePath(const orvane_wstring& path)

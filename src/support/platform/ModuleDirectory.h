@@ -12,6 +12,9 @@ namespace Orvane::Support
 // library). Computed once: later calls return the same text whatever they pass. Empty (and
 // tried again next time) when the module's path cannot be found.
 const orvane_wstring& GetModuleDirectory(const void* moduleHandle);
+// The same directory as the bytes of the path ("" when unknown), for names handed on to the
+// system unchanged (file paths given to other libraries).
+std::string GetModuleDirectoryBytes(const void* moduleHandle);
 
 // True for a null or empty text, a text beginning with "." and any path not rooted at "/".
 bool IsRelativePath(const orvane_wstring& path);

@@ -1,0 +1,10 @@
+#include "driver_support/DSSSLSettings.h"
+
+#include "driver_support/DSProductHelper.h"
+
+namespace Orvane::DriverSupport
+{
+DSSSLSettings::DSSSLSettings() : UseSystemTrustStore(DSProductHelper::GetUseSystemTrustStore())
+{
+}
+} // namespace Orvane::DriverSupport

@@ -1,0 +1,15 @@
+// Failures of the Vazedez driver: component 101, whose texts are in the message file
+// "QNMessages"; a general error (HY000) unless the caller names another state.
+#pragma once
+
+#include "support/exceptions/ErrorException.h"
+
+#include <cstdint>
+
+namespace Orvane::Vazedez
+{
+inline constexpr std::int32_t kVazedezComponent = 101;
+
+Support::ErrorException MakeVazedezError(const char* messageKey, const Support::MessageParameters& params = {},
+                                         Support::DiagState state = Support::DIAG_GENERAL_ERROR);
+} // namespace Orvane::Vazedez

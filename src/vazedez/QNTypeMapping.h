@@ -1,0 +1,71 @@
+// The fixed tables between the server's type vocabulary (Vazedez type names and codes), Avatica's
+// value representations and the ODBC SQL types, and the functions over them. The execution
+// contexts describe columns and parameters with them, the clients build parameter values, the
+// result sets read values and the catalog sources fill catalog rows. The tables never change; the
+// shared type metadata is built once, on first use, safely from any thread.
+#pragma once
+
+#include "common.pb.h"
+#include "support/text/orvane_wstring.h"
+#include "support/typed_data/SqlTypeMetadata.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace Orvane::Vazedez
+{
+struct QNConnectionSettings;
+
+// The server's type codes. The signed types share the JDBC codes (sql.h names them); the
+// unsigned types and arrays have codes of their own.
+namespace VazedezTypeCode
+{
+inline constexpr std::int16_t kUnsignedInt = 9;
+inline constexpr std::int16_t kUnsignedLong = 10;
+inline constexpr std::int16_t kUnsignedTinyint = 11;
+inline constexpr std::int16_t kUnsignedSmallint = 13;
+inline constexpr std::int16_t kUnsignedFloat = 14;
+inline constexpr std::int16_t kUnsignedDouble = 15;
+inline constexpr std::int16_t kBoolean = 16;
+inline constexpr std::int16_t kUnsignedTime = 18;
+inline constexpr std::int16_t kUnsignedDate = 19;
+inline constexpr std::int16_t kUnsignedTimestamp = 20;
+inline constexpr std::int16_t kArray = 2003;
+} // namespace VazedezTypeCode
+
+// 2003 for a name holding "ARRAY" (exact case) anywhere, else the code of the exact upper-case
+// name; "QNUnknownType" ("Vazedez", name) for any other.
+std::int16_t GetSqlTypeFromTypeName(const Support::orvane_wstring& typeName);
+// The element code of an array type name: the name before its first blank ("INTEGER ARRAY" gives
+// 4). A name without "ARRAY" raises "QNSubArrayTypeError" (name).
+std::int16_t GetArrayElementTypeCode(const Support::orvane_wstring& typeName);
+
+// The Avatica representation a value of the type travels as; "QNUnknownType" ("Vazedez", code).
+// DECIMAL travels as "NUMBER", which keeps its exact digits.
+std::string_view GetRepName(std::int16_t vazedezCode);
+// The protobuf representation of a rep name; "QNUnknownType" ("Vazedez", name). "NUMBER" and
+// "BIG_DECIMAL" are BIG_DECIMAL (the decimal's text in string_value), floating values DOUBLE.
+Protobuf::Rep GetProtobufRep(std::string_view repName);
+
+// The Vazedez name of an ODBC SQL type (dates in either code), "UNKNOWN_TYPE" when it has none.
+std::string_view GetVazedezTypeName(std::int16_t odbcType, bool isUnsigned);
+// GetSqlTypeFromTypeName(GetVazedezTypeName(...)): "QNUnknownType" ("Vazedez", "UNKNOWN_TYPE") for
+// an ODBC type without a Vazedez name.
+std::int16_t GetVazedezTypeCode(std::int16_t odbcType, bool isUnsigned);
+
+// The ODBC SQL type of a Vazedez code: wide character types under UseUnicodeSqlCharacterTypes,
+// dates, times and timestamps as 91-93, or as 9-11 when ODBC 2 codes are asked for.
+// "QNUnknownType" ("Vazedez", code) for a code the table lacks.
+std::int16_t GetOdbcSqlType(std::int16_t vazedezCode, const QNConnectionSettings& settings, bool odbc2DatetimeCodes);
+
+// The shared standard metadata of an ODBC SQL type the table yields (91-93 count as 9-11); the
+// caller must not change it. "QNUnknownType" ("SQL", type) for any other type.
+const Support::SqlTypeMetadata& GetCachedSqlTypeMetadata(std::int16_t odbcType);
+
+bool IsUnsignedVazedezType(std::int16_t vazedezCode);
+// Avatica's nullable (0 no nulls, 1 nullable, other unknown) as SQL_NO_NULLS, SQL_NULLABLE or
+// SQL_NULLABLE_UNKNOWN.
+std::int16_t ToOdbcNullable(std::int32_t avaticaNullable);
+// 91, 92, 93 to 9, 10, 11; other types unchanged.
+std::int16_t ToOdbc2DatetimeCode(std::int16_t odbcType);
+} // namespace Orvane::Vazedez

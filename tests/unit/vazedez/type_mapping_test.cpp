@@ -1,0 +1,213 @@
+// The type tables between Vazedez names and codes, Avatica reps and ODBC SQL types: their sizes
+// and known rows, the derived lookups with their failures, DECIMAL's exact representation, and
+// the shared type metadata under concurrent first use.
+#include "VazedezTestSupport.h"
+#include "support/typed_data/TypedDataGlobals.h"
+#include "support/typed_data/TypedDataObjectFactory.h"
+#include "vazedez/QNConnectionSettings.h"
+#include "vazedez/QNErrors.h"
+#include "vazedez/QNTypeMapping.h"
+#include "vazedez/QNTypeTables.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <sqlext.h>
+#include <sqlucode.h>
+#include <thread>
+
+using namespace Orvane;
+using namespace Orvane::Vazedez;
+using OrvaneTest::FailureOf;
+using Support::orvane_wstring;
+
+namespace
+{
+QNConnectionSettings Settings(bool unicode)
+{
+    QNConnectionSettings settings;
+    settings.UseUnicodeSqlCharacterTypes = unicode;
+    return settings;
+}
+
+orvane_wstring W(const char* text)
+{
+    return orvane_wstring(text);
+}
+
+void ExpectUnknownType(const std::function<void()>& body, const std::string& vocabulary, const std::string& what)
+{
+    const OrvaneTest::Failure failure = FailureOf(body);
+    ASSERT_TRUE(failure.thrown);
+    EXPECT_EQ(failure.key, "QNUnknownType");
+    EXPECT_EQ(failure.parameters, (std::vector<std::string>{vocabulary, what}));
+    EXPECT_EQ(failure.component, kVazedezComponent);
+    EXPECT_EQ(failure.sqlState, "HY000");
+}
+
+class TypedData : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Support::TypedDataGlobals::Install(s_factory); }
+    static void TearDownTestSuite() { Support::TypedDataGlobals::Uninstall(); }
+    static inline Support::TypedDataObjectFactory s_factory;
+};
+} // namespace
+
+TEST(TypeTables, HaveTheirSizesAndDistinctKeys)
+{
+    EXPECT_EQ(TypeNameTable().size(), 26u);
+    EXPECT_EQ(RepNameTable().size(), 24u);
+    EXPECT_EQ(ProtobufRepTable().size(), 16u);
+    EXPECT_EQ(OdbcTypeTable().size(), 27u);
+    EXPECT_EQ(VazedezNameTable().size(), 17u);
+    std::set<std::string_view> names;
+    for (const auto& entry : TypeNameTable())
+        EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
+    std::set<std::int16_t> codes;
+    for (const auto& entry : RepNameTable())
+        EXPECT_TRUE(codes.insert(entry.code).second) << entry.code;
+    codes.clear();
+    for (const auto& entry : OdbcTypeTable())
+        EXPECT_TRUE(codes.insert(entry.code).second) << entry.code;
+    // Every name's code has an ODBC type.
+    for (const auto& entry : TypeNameTable())
+        EXPECT_NO_THROW(GetOdbcSqlType(entry.code, Settings(false), false)) << entry.name;
+}
+
+TEST(TypeMapping, NamesToCodesRepsAndOdbcTypes)
+{
+    const struct
+    {
+        const char* name;
+        std::int16_t code;
+        const char* rep;
+        std::int16_t odbc3;
+        std::int16_t odbc2;
+        std::int16_t odbcUnicode;
+        bool isUnsigned;
+    } cases[] = {
+        {"BIGINT", SQL_BIGINT, "LONG", SQL_BIGINT, SQL_BIGINT, SQL_BIGINT, false},
+        {"UNSIGNED_LONG", 10, "LONG", SQL_BIGINT, SQL_BIGINT, SQL_BIGINT, true},
+        {"TINYINT", SQL_TINYINT, "BYTE", SQL_TINYINT, SQL_TINYINT, SQL_TINYINT, false},
+        {"UNSIGNED_DOUBLE", 15, "DOUBLE", SQL_DOUBLE, SQL_DOUBLE, SQL_DOUBLE, true},
+        {"DECIMAL", SQL_DECIMAL, "NUMBER", SQL_DECIMAL, SQL_DECIMAL, SQL_DECIMAL, false},
+        {"BOOLEAN", 16, "BOOLEAN", SQL_BIT, SQL_BIT, SQL_BIT, false},
+        {"UNSIGNED_DATE", 19, "JAVA_SQL_DATE", SQL_TYPE_DATE, SQL_DATE, SQL_TYPE_DATE, true},
+        {"TIME", SQL_TYPE_TIME, "JAVA_SQL_TIME", SQL_TYPE_TIME, SQL_TIME, SQL_TYPE_TIME, false},
+        {"UNSIGNED_TIMESTAMP", 20, "JAVA_SQL_TIMESTAMP", SQL_TYPE_TIMESTAMP, SQL_TIMESTAMP, SQL_TYPE_TIMESTAMP, true},
+        {"WCHAR", SQL_CHAR, "STRING", SQL_CHAR, SQL_CHAR, SQL_WCHAR, false},
+        {"VARCHAR", SQL_VARCHAR, "STRING", SQL_VARCHAR, SQL_VARCHAR, SQL_WVARCHAR, false},
+        {"VARBINARY", SQL_VARBINARY, "BYTE_STRING", SQL_VARBINARY, SQL_VARBINARY, SQL_VARBINARY, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::int16_t code = GetSqlTypeFromTypeName(W(c.name));
+        EXPECT_EQ(code, c.code) << c.name;
+        EXPECT_EQ(GetRepName(code), c.rep) << c.name;
+        EXPECT_EQ(GetOdbcSqlType(code, Settings(false), false), c.odbc3) << c.name;
+        EXPECT_EQ(GetOdbcSqlType(code, Settings(false), true), c.odbc2) << c.name;
+        EXPECT_EQ(GetOdbcSqlType(code, Settings(true), false), c.odbcUnicode) << c.name;
+        EXPECT_EQ(IsUnsignedVazedezType(code), c.isUnsigned) << c.name;
+    }
+}
+
+TEST(TypeMapping, ArraysAreTextWithAnElementType)
+{
+    EXPECT_EQ(GetSqlTypeFromTypeName(W("INTEGER ARRAY")), VazedezTypeCode::kArray);
+    EXPECT_EQ(GetOdbcSqlType(VazedezTypeCode::kArray, Settings(false), false), SQL_VARCHAR);
+    EXPECT_EQ(GetOdbcSqlType(VazedezTypeCode::kArray, Settings(true), false), SQL_WVARCHAR);
+    EXPECT_EQ(GetArrayElementTypeCode(W("INTEGER ARRAY")), SQL_INTEGER);
+    EXPECT_EQ(GetArrayElementTypeCode(W("VARCHAR ARRAY")), SQL_VARCHAR);
+
+    const OrvaneTest::Failure noArray = FailureOf([] { GetArrayElementTypeCode(W("INTEGER")); });
+    EXPECT_EQ(noArray.key, "QNSubArrayTypeError");
+    EXPECT_EQ(noArray.parameters, std::vector<std::string>{"INTEGER"});
+    ExpectUnknownType([] { GetArrayElementTypeCode(W("ARRAY")); }, "Vazedez", "");
+}
+
+TEST(TypeMapping, UnknownNamesCodesRepsAndTypesFailClearly)
+{
+    ExpectUnknownType([] { GetSqlTypeFromTypeName(W("integer")); }, "Vazedez", "integer");
+    ExpectUnknownType([] { GetRepName(2003); }, "Vazedez", "2003");
+    ExpectUnknownType([] { GetOdbcSqlType(SQL_REAL, Settings(false), false); }, "Vazedez", "7");
+    ExpectUnknownType([] { GetOdbcSqlType(1234, Settings(false), false); }, "Vazedez", "1234");
+    ExpectUnknownType([] { GetProtobufRep("PRIMITIVE_INT"); }, "Vazedez", "PRIMITIVE_INT");
+    for (const std::int16_t odbc : {SQL_NUMERIC, SQL_REAL, SQL_LONGVARCHAR, SQL_LONGVARBINARY, SQL_WLONGVARCHAR,
+                                    SQL_GUID, SQL_INTERVAL_DAY})
+    {
+        EXPECT_EQ(GetVazedezTypeName(odbc, false), "UNKNOWN_TYPE") << odbc;
+        ExpectUnknownType([odbc] { GetVazedezTypeCode(odbc, false); }, "Vazedez", "UNKNOWN_TYPE");
+    }
+}
+
+TEST(TypeMapping, OdbcTypesToVazedezNamesAndCodes)
+{
+    const struct
+    {
+        std::int16_t odbc;
+        const char* signedName;
+        const char* unsignedName;
+    } cases[] = {
+        {SQL_BIT, "BOOLEAN", "BOOLEAN"},
+        {SQL_TYPE_DATE, "DATE", "UNSIGNED_DATE"},
+        {SQL_DATE, "DATE", "UNSIGNED_DATE"},
+        {SQL_TYPE_TIMESTAMP, "TIMESTAMP", "UNSIGNED_TIMESTAMP"},
+        {SQL_INTEGER, "INTEGER", "UNSIGNED_INT"},
+        {SQL_WVARCHAR, "WVARCHAR", "WVARCHAR"},
+        {SQL_DECIMAL, "DECIMAL", "DECIMAL"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(GetVazedezTypeName(c.odbc, false), c.signedName) << c.odbc;
+        EXPECT_EQ(GetVazedezTypeName(c.odbc, true), c.unsignedName) << c.odbc;
+        EXPECT_EQ(GetVazedezTypeCode(c.odbc, true), GetSqlTypeFromTypeName(W(c.unsignedName))) << c.odbc;
+    }
+    EXPECT_EQ(ToOdbc2DatetimeCode(SQL_TYPE_TIME), SQL_TIME);
+    EXPECT_EQ(ToOdbc2DatetimeCode(SQL_VARCHAR), SQL_VARCHAR);
+    EXPECT_EQ(ToOdbcNullable(0), SQL_NO_NULLS);
+    EXPECT_EQ(ToOdbcNullable(1), SQL_NULLABLE);
+    EXPECT_EQ(ToOdbcNullable(2), SQL_NULLABLE_UNKNOWN);
+    EXPECT_EQ(ToOdbcNullable(-5), SQL_NULLABLE_UNKNOWN);
+}
+
+TEST(TypeMapping, DecimalsTravelExactlyAndFloatsAsDoubles)
+{
+    // A decimal parameter's rep: NUMBER in JSON, BIG_DECIMAL (text in string_value) in protobuf.
+    EXPECT_EQ(GetRepName(GetVazedezTypeCode(SQL_DECIMAL, false)), "NUMBER");
+    EXPECT_EQ(GetProtobufRep("NUMBER"), Protobuf::BIG_DECIMAL);
+    EXPECT_EQ(GetProtobufRep("BIG_DECIMAL"), Protobuf::BIG_DECIMAL);
+    EXPECT_EQ(GetProtobufRep("FLOAT"), Protobuf::DOUBLE);
+    EXPECT_EQ(GetProtobufRep("DOUBLE"), Protobuf::DOUBLE);
+    EXPECT_EQ(GetProtobufRep("NULL"), Protobuf::NULL_);
+    EXPECT_EQ(GetProtobufRep("JAVA_SQL_TIMESTAMP"), Protobuf::JAVA_SQL_TIMESTAMP);
+}
+
+// First in the suite, so that the threads race to build the cache.
+TEST_F(TypedData, ManyConnectionsAskingAtOnceGetTheSameMetadata)
+{
+    constexpr int kThreads = 8;
+    const std::int16_t types[] = {SQL_BIGINT, SQL_WVARCHAR, SQL_DATE, SQL_DECIMAL, SQL_BIT};
+    std::vector<std::vector<const Support::SqlTypeMetadata*>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round)
+                for (const std::int16_t type : types)
+                    seen[t].push_back(&GetCachedSqlTypeMetadata(type));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 1; t < kThreads; ++t)
+        EXPECT_EQ(seen[t], seen[0]);
+}
+
+TEST_F(TypedData, CachedMetadataIsSharedAndTakesBothDatetimeCodes)
+{
+    const Support::SqlTypeMetadata& timestamp = GetCachedSqlTypeMetadata(SQL_TYPE_TIMESTAMP);
+    EXPECT_EQ(&timestamp, &GetCachedSqlTypeMetadata(SQL_TIMESTAMP));
+    EXPECT_TRUE(timestamp.IsDatetimeType());
+    EXPECT_FALSE(GetCachedSqlTypeMetadata(SQL_BIGINT).IsUnsigned());
+    ExpectUnknownType([] { GetCachedSqlTypeMetadata(SQL_NUMERIC); }, "SQL", "2");
+}

@@ -95,6 +95,12 @@ def test_status_fault_hits_the_next_requests(start_server):
     assert [post(server.port, "/", OPEN)[0] for _ in range(3)] == [503, 503, 200]
 
 
+def test_a_status_without_body_sends_none(plain):
+    control(plain.port, action="fault", spec="status=304")
+    status, body, _ = post(plain.port, "/", OPEN)
+    assert (status, body) == (304, b"")
+
+
 def test_faults_can_target_one_request_kind_and_skip_some(plain, modules):
     control(plain.port, action="fault", spec="status=500,request=fetch,skip=1")
     c = connected("protobuf", plain.port, modules)

@@ -24,6 +24,7 @@ from .protocol import Protocol
 
 CONTROL_PATH = "/_control"
 CHUNK_SIZE = 32768
+NO_BODY_STATUSES = (204, 304)
 GARBAGE = b"\xff\xfe\x00garbage\x00\x01 not an answer of any dialect \xc3\x28"
 CLASS_CAST = "java.util.LinkedHashMap cannot be cast to a parameter value of the statement"
 
@@ -189,6 +190,8 @@ class Application:
 
     @staticmethod
     def reply(h, status, data, content_type, extra=None, chunked=True):
+        if status in NO_BODY_STATUSES:  # HTTP allows no body here; a client would read it as the next answer
+            data = b""
         chunked = chunked and len(data) > CHUNK_SIZE and h.request_version == "HTTP/1.1"
         h.send_response(status)
         h.send_header("Content-Type", content_type)

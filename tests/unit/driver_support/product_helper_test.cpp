@@ -1,14 +1,13 @@
 // The product information: the factory's names, the encrypted product-information file next to
 // the library that overrides them (read whole or not at all, decoded as UTF-8), the names the
 // setting reader gets, the log-file prefix, and getters called from many threads at once.
+#include "../common/CapturingLogger.h"
 #include "../common/SettingsFixture.h"
 #include "driver_support/DSAesCipher.h"
 #include "driver_support/DSProductFile.h"
 #include "driver_support/DSProductHelper.h"
-#include "support/logging/ILogger.h"
 
 #include <atomic>
-#include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -27,37 +26,6 @@ const DriverSupport::DSCipherKey& TestKey()
         *DriverSupport::MakeCipherKey("0123456789abcdefghijklmnopqrstuv", "00112233aabbccdd");
     return key;
 }
-
-// Collects the text of every debug line.
-class LineLogger : public Support::ILogger
-{
-public:
-    const std::string& GetLocale() const override { return m_locale; }
-    Support::LogLevel GetLogLevel() const override { return Support::LOG_LEVEL_TRACE; }
-    void LogDebug(const char*, const char*, const char*, const char* format, ...) override
-    {
-        va_list args;
-        va_start(args, format);
-        char line[1024];
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        lines.emplace_back(line);
-    }
-    void LogError(const char*, const char*, const char*, const char*, ...) override {}
-    void LogError(const char*, const char*, const char*, Support::ErrorException&) override {}
-    void LogFatal(const char*, const char*, const char*, const char*, ...) override {}
-    void LogFunctionEntrance(const char*, const char*, const char*) override {}
-    void LogInfo(const char*, const char*, const char*, const char*, ...) override {}
-    void LogTrace(const char*, const char*, const char*, const char*, ...) override {}
-    void LogWarning(const char*, const char*, const char*, const char*, ...) override {}
-    void SetLocale(const std::string& locale) override { m_locale = locale; }
-    void SetLogLevel(Support::LogLevel) override {}
-
-    std::vector<std::string> lines;
-
-private:
-    std::string m_locale = "en-US";
-};
 
 class ProductHelperTest : public OrvaneTest::SettingsFixture
 {
@@ -120,12 +88,13 @@ TEST_F(ProductHelperTest, WithoutAProductFileTheFactoryNamesHold)
     EXPECT_EQ(DSProductHelper::GetRegistryPath().GetAsUTF8(), "Orvane\\Orvane Quillon Driver");
     EXPECT_EQ(DSProductHelper::GetLogFileNamePrefix().GetAsUTF8(), "OrvaneQuillonDriver");
 
-    LineLogger logger;
+    OrvaneTest::CapturingLogger logger;
     DSProductHelper::LogProductInfo(logger);
-    ASSERT_EQ(logger.lines.size(), 5u);
-    EXPECT_EQ(logger.lines[0], "Vendor name: Orvane");
-    EXPECT_EQ(logger.lines[3], "Driver is read-only");
-    EXPECT_TRUE(logger.lines[4].ends_with(" loaded this 64-bit driver")) << logger.lines[4];
+    const std::vector<std::string> lines = logger.Texts(Support::LOG_LEVEL_DEBUG);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "Vendor name: Orvane");
+    EXPECT_EQ(lines[3], "Driver is read-only");
+    EXPECT_TRUE(lines[4].ends_with(" loaded this 64-bit driver")) << lines[4];
 }
 
 TEST_F(ProductHelperTest, TheProductFileOverridesTheNamesAndTheTrustStoreDefault)

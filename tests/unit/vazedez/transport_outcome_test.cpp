@@ -1,0 +1,216 @@
+// What an exchange ends with: HTTP statuses as diagnostics (401 and 403 are 28000), Basic and
+// Negotiate authentication, time limits, cancel from another thread, the answer cap, large
+// chunked answers, a peer that drops its TLS connection (no SIGPIPE), and a debug log that
+// shows the wire without its secrets.
+#include "TransportTestSupport.h"
+#include "vazedez/RESTCallbacks.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+using namespace Orvane;
+using namespace Orvane::Vazedez;
+using namespace OrvaneTest;
+
+namespace
+{
+double SecondsOf(const std::function<void()>& body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+QNConnectionSettings WithBasic(QNConnectionSettings settings, const char* user, const char* password)
+{
+    settings.AuthMech = AUTH_MECH_USER_PASSWORD;
+    settings.UID = user;
+    settings.PWD = password;
+    return settings;
+}
+
+// A request whose answer is a result set with one text value of the given length.
+std::string LongTextRequests(RESTAction& rest, std::size_t length)
+{
+    const std::string open = OpenConnectionRequest();
+    const std::string id = open.substr(open.find("\"connectionId\":\"") + 16, open.find("\",\"info") - open.find("\"connectionId\":\"") - 16);
+    PostRequest(rest, open);
+    const std::string created = PostRequest(rest, "{\"request\":\"createStatement\",\"connectionId\":\"" + id + "\"}");
+    const std::size_t at = created.find("\"statementId\":");
+    const std::string statement = created.substr(at + 14, created.find_first_of(",}", at) - at - 14);
+    return "{\"request\":\"prepareAndExecute\",\"connectionId\":\"" + id + "\",\"statementId\":" + statement +
+           ",\"sql\":\"SELECT replace(hex(zeroblob(" + std::to_string(length / 2) +
+           ")), '00', 'xy') AS t\",\"maxRowsTotal\":-1,\"maxRowsInFirstFrame\":10}";
+}
+} // namespace
+
+TEST(TransportOutcome, StatusesBecomeDiagnosticsWithTheServersBodyKept)
+{
+    QueryServerProcess server;
+    CapturingLogger logger;
+    RESTAction rest(SettingsFor(server), logger);
+    const struct
+    {
+        const char* status;
+        const char* key;
+        const char* sqlState;
+    } cases[] = {
+        {"401", "QNAuthError", "28000"}, {"403", "QNAuthError", "28000"}, {"404", "QNHttpErr", "HY000"},
+        {"304", "QNHttpErr", "HY000"},   {"500", "QNHttpErr", "HY000"},   {"503", "QNHttpErr", "HY000"},
+    };
+    for (const auto& c : cases)
+    {
+        AddFault(server, std::string("status=") + c.status);
+        std::string answer;
+        const Failure failure = FailureOf([&] {
+            const std::string request = OpenConnectionRequest();
+            rest.Post(kAvaticaContentType, kAvaticaAccept, "/", BuildDefaultHttpHeaders(), answer,
+                      RequestBody{request.data(), request.size(), 0});
+        });
+        EXPECT_EQ(failure.key, c.key) << c.status;
+        EXPECT_EQ(failure.sqlState, c.sqlState) << c.status;
+        EXPECT_EQ(failure.parameters, std::vector<std::string>{c.status});
+        EXPECT_EQ(rest.GetHttpStatus(), std::stoi(c.status));
+        if (std::string(c.status) == "500")
+        {
+            EXPECT_NE(answer.find("\"error\""), std::string::npos) << answer;
+        }
+    }
+    EXPECT_NO_THROW(OpenConnection(rest)) << "the transport stays usable";
+}
+
+TEST(TransportOutcome, BasicCredentialsAreCheckedAndNegotiateSendsNone)
+{
+    QueryServerProcess server({"--user", "u\xc3\xa9", "--password", "p:w\xc3\xa9"});
+    CapturingLogger logger;
+    RESTAction right(WithBasic(SettingsFor(server), "u\xc3\xa9", "p:w\xc3\xa9"), logger);
+    EXPECT_NO_THROW(OpenConnection(right));
+    RESTAction wrong(WithBasic(SettingsFor(server), "u\xc3\xa9", "nope"), logger);
+    EXPECT_EQ(FailureOf([&] { OpenConnection(wrong); }).sqlState, "28000");
+    RESTAction none(SettingsFor(server), logger);
+    EXPECT_EQ(FailureOf([&] { OpenConnection(none); }).key, "QNAuthError");
+    QNConnectionSettings kerberos = WithBasic(SettingsFor(server), "u\xc3\xa9", "p:w\xc3\xa9");
+    kerberos.AuthMech = AUTH_MECH_KERBEROS;
+    RESTAction negotiate(kerberos, logger);
+    EXPECT_EQ(FailureOf([&] { OpenConnection(negotiate); }).key, "QNAuthError")
+        << "a Basic-only server gets no user name or password from Negotiate";
+    EXPECT_EQ(Journal(server).front().user, "u\xc3\xa9");
+}
+
+TEST(TransportOutcome, TimeLimitsEndAnExchangeWithASilentServer)
+{
+    QueryServerProcess server({"--fault", "delay=30,count=always"});
+    CapturingLogger logger;
+    QNConnectionSettings settings = SettingsFor(server);
+    settings.ConnectionTimeout = 1;
+    RESTAction rest(settings, logger);
+    Failure failure;
+    EXPECT_LT(SecondsOf([&] { failure = FailureOf([&] { OpenConnection(rest); }); }), 15.0);
+    EXPECT_EQ(failure.key, "QNRequestTimedOut");
+    EXPECT_EQ(failure.sqlState, "HYT01") << "the connection's own limit";
+
+    ExchangeControl query;
+    query.timeoutSeconds = 1;
+    failure = FailureOf([&] { PostRequest(rest, OpenConnectionRequest(), query); });
+    EXPECT_EQ(failure.key, "QNRequestTimedOut");
+    EXPECT_EQ(failure.sqlState, "HYT00") << "a statement's query timeout";
+}
+
+TEST(TransportOutcome, ACancelFromAnotherThreadEndsTheWait)
+{
+    QueryServerProcess server({"--fault", "delay=30"});
+    CapturingLogger logger;
+    RESTAction rest(SettingsFor(server), logger);
+    std::atomic<bool> canceled{false};
+    ExchangeControl control;
+    control.isAborted = [&] { return canceled.load(); };
+    std::thread canceler([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        canceled = true;
+    });
+    Failure failure;
+    const double seconds = SecondsOf([&] { failure = FailureOf([&] { PostRequest(rest, OpenConnectionRequest(), control); }); });
+    canceler.join();
+    EXPECT_LT(seconds, 15.0);
+    EXPECT_EQ(failure.key, "QNRequestCanceled");
+    EXPECT_EQ(failure.sqlState, "HY008");
+
+    // A stop question that throws counts as a stop, and the exception stays inside.
+    ExchangeControl throwing;
+    throwing.isAborted = []() -> bool { throw std::runtime_error("no"); };
+    EXPECT_EQ(FailureOf([&] { PostRequest(rest, OpenConnectionRequest(), throwing); }).key, "QNRequestCanceled");
+}
+
+TEST(TransportOutcome, LargeAnswersArriveWholeAndAnswersBeyondTheCapAreRefused)
+{
+    QueryServerProcess server;
+    CapturingLogger logger;
+    RESTAction rest(SettingsFor(server), logger);
+    const std::string request = LongTextRequests(rest, 300000);
+    const std::string answer = PostRequest(rest, request);
+    EXPECT_GT(answer.size(), 300000u);
+    std::string pairs;
+    for (int i = 0; i < 150000; ++i)
+        pairs += "xy";
+    EXPECT_NE(answer.find(pairs), std::string::npos);
+
+    RESTAction capped(SettingsFor(server), logger, 100000);
+    const Failure failure = FailureOf([&] { PostRequest(capped, LongTextRequests(capped, 300000)); });
+    EXPECT_EQ(failure.key, "QNAnswerTooLarge");
+    EXPECT_EQ(failure.parameters, std::vector<std::string>{"100000"});
+    EXPECT_NO_THROW(OpenConnection(capped));
+}
+
+TEST(TransportOutcome, APeerDroppingItsTlsConnectionRaisesNoSigpipe)
+{
+    // The default action of SIGPIPE ends the process: this test dies if one reaches it.
+    const auto previous = std::signal(SIGPIPE, SIG_DFL);
+    CapturingLogger logger;
+    {
+        QueryServerProcess server(TlsOptions("signed"));
+        RESTAction rest(SettingsFor(server, true), logger);
+        OpenConnection(rest);
+        // libcurl sends again once on a fresh connection when a kept one dies: drop both.
+        AddFault(server, "drop,count=2", true);
+        EXPECT_EQ(FailureOf([&] { OpenConnection(rest); }).key, "QNAvaticaAPIErr");
+        OpenConnection(rest);
+        server.Kill();
+        EXPECT_EQ(FailureOf([&] { OpenConnection(rest); }).key, "QNAvaticaAPIErr");
+        const std::string big(4 << 20, ' ');
+        EXPECT_TRUE(FailureOf([&] { PostRequest(rest, big + OpenConnectionRequest()); }).thrown);
+    }
+    std::signal(SIGPIPE, previous);
+}
+
+TEST(TransportOutcome, TheDebugLogShowsTheWireWithoutSecrets)
+{
+    QueryServerProcess server({"--user", "someone", "--password", "s3cr3t-pw"});
+    CapturingLogger logger;
+    QNConnectionSettings settings = WithBasic(SettingsFor(server), "someone", "s3cr3t-pw");
+    settings.CurlDebugLogging = true;
+    RESTAction rest(settings, logger);
+    std::string answer;
+    const std::string request = OpenConnectionRequest();
+    rest.Post(kAvaticaContentType, kAvaticaAccept, "/",
+              {"User-Agent: Quillon", "Cookie: session=abc123", "Connection: keep-alive"}, answer,
+              RequestBody{request.data(), request.size(), 0});
+    const std::string log = logger.AllText();
+    EXPECT_NE(log.find("Infor type: CURLINFO_HEADER_OUT"), std::string::npos);
+    EXPECT_NE(log.find("Authorization: *****"), std::string::npos);
+    EXPECT_NE(log.find("Cookie: *****"), std::string::npos);
+    EXPECT_NE(log.find("openConnection"), std::string::npos) << "the body is logged";
+    EXPECT_EQ(log.find("s3cr3t-pw"), std::string::npos);
+    EXPECT_EQ(log.find("c29tZW9uZTpzM2NyM3QtcHc="), std::string::npos) << "no Basic token";
+    EXPECT_EQ(log.find("abc123"), std::string::npos);
+}
+
+TEST(TransportOutcome, MaskedHeaderTextKeepsLinesAndHidesCredentialValues)
+{
+    EXPECT_EQ(MaskedHeaderText("POST / HTTP/1.1\r\nauthorization: Basic eDp5\r\nHost: h\r\n"
+                               "Proxy-Authorization : x\r\nSet-Cookie: a=b\r\nX-Cookie: c\r\n\r\n"),
+              "POST / HTTP/1.1\r\nauthorization: *****\r\nHost: h\r\nProxy-Authorization : *****\r\n"
+              "Set-Cookie: *****\r\nX-Cookie: c\r\n\r\n");
+    EXPECT_EQ(MaskedHeaderText(std::string_view("A: \x01\0b\n", 7)), std::string("A: ..b\n"));
+    EXPECT_EQ(MaskedHeaderText("Cookie: no line end"), "Cookie: *****");
+}

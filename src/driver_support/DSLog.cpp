@@ -12,8 +12,8 @@ namespace
 {
 enum class LineKind
 {
-    DEBUG,
-    WARNING,
+    kDebug,
+    kWarning,
 };
 
 bool TraceWants(std::int32_t level)
@@ -25,8 +25,8 @@ bool TraceWants(std::int32_t level)
 void WriteLine(LineKind kind, Support::ILogger* logger, const LogSite& site, const char* format,
                va_list args) noexcept
 {
-    const std::int32_t traceLevel = kind == LineKind::DEBUG ? 4 : 3;
-    const bool toLogger = logger != nullptr && logger->GetLogLevel() > (kind == LineKind::DEBUG ? 4 : 2);
+    const std::int32_t traceLevel = kind == LineKind::kDebug ? 4 : 3;
+    const bool toLogger = logger != nullptr && logger->GetLogLevel() > (kind == LineKind::kDebug ? 4 : 2);
     if (!toLogger && !TraceWants(traceLevel))
     {
         return;
@@ -47,7 +47,7 @@ void WriteLine(LineKind kind, Support::ILogger* logger, const LogSite& site, con
         Support::trace_printf(traceLevel, name.c_str(), site.file, site.line, "%s", text.c_str());
         if (toLogger)
         {
-            if (kind == LineKind::DEBUG)
+            if (kind == LineKind::kDebug)
             {
                 logger->LogDebug(site.ns, site.cls, site.fn, "%s", text.c_str());
             }
@@ -68,7 +68,7 @@ void LogDebugLine(Support::ILogger* logger, const LogSite& site, const char* for
 {
     va_list args;
     va_start(args, format);
-    WriteLine(LineKind::DEBUG, logger, site, format, args);
+    WriteLine(LineKind::kDebug, logger, site, format, args);
     va_end(args);
 }
 
@@ -76,7 +76,7 @@ void LogWarningLine(Support::ILogger* logger, const LogSite& site, const char* f
 {
     va_list args;
     va_start(args, format);
-    WriteLine(LineKind::WARNING, logger, site, format, args);
+    WriteLine(LineKind::kWarning, logger, site, format, args);
     va_end(args);
 }
 

@@ -79,7 +79,7 @@ std::optional<std::string> ReadWholeFile(const Support::orvane_wstring& path)
 {
     try
     {
-        Support::BinaryFile file(path, Support::OPEN_READ);
+        Support::BinaryFile file(path, Support::kOpenRead);
         std::string content;
         char buffer[8192];
         for (;;)

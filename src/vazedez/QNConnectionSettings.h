@@ -14,10 +14,10 @@ namespace Orvane::Vazedez
 // AuthMech values.
 enum QNAuthMech : std::int32_t
 {
-    AUTH_MECH_NONE = 0,
-    AUTH_MECH_USER_PASSWORD = 1,
-    AUTH_MECH_HOSTED_GATEWAY = 2, // as 1, over HTTPS, certificates checked in full
-    AUTH_MECH_KERBEROS = 3,       // HTTP Negotiate with the current GSSAPI credentials
+    kAuthMechNone = 0,
+    kAuthMechUserPassword = 1,
+    kAuthMechHostedGateway = 2, // as 1, over HTTPS, certificates checked in full
+    kAuthMechKerberos = 3,       // HTTP Negotiate with the current GSSAPI credentials
 };
 
 inline constexpr const char* kDefaultPort = "8765";
@@ -36,7 +36,7 @@ struct QNConnectionSettings : DriverSupport::DSSSLSettings, DriverSupport::DSUid
     std::int32_t DecimalParameterScale = 15;
     std::uint32_t RowsFetchPerBlock = 10000;
     std::uint32_t ConnectionSyncInterval = kDefaultConnectionSyncInterval; // seconds
-    std::int32_t AuthMech = AUTH_MECH_NONE;
+    std::int32_t AuthMech = kAuthMechNone;
     bool EnableDoubleBuffer = true;
     bool UseUnicodeSqlCharacterTypes = false;
     bool CurlDebugLogging = false;

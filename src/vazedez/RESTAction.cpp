@@ -49,7 +49,7 @@ RESTAction::RESTAction(const QNConnectionSettings& settings, Support::ILogger& l
     DriverSupport::InitializeCurl();
     m_exchange.maxAnswerBytes = maxAnswerBytes;
     m_baseEndpoint = BuildBaseEndpoint(m_settings);
-    if (m_settings.AuthMech == AUTH_MECH_KERBEROS && !DriverSupport::CurlHasNegotiate())
+    if (m_settings.AuthMech == kAuthMechKerberos && !DriverSupport::CurlHasNegotiate())
     {
         ORVANE_THROW(MakeVazedezError("QNKerberosUnavailable"));
     }
@@ -97,7 +97,7 @@ void RESTAction::Post(const std::string& contentType, const std::string& accept,
     answer.clear();
     m_exchange.answer = &answer;
     SetPointer(m_curl, CURLOPT_WRITEDATA, &m_exchange);
-    DoAction(REST_POST, contentType, accept, headerLines, body, true, control);
+    DoAction(kRestPost, contentType, accept, headerLines, body, true, control);
 }
 
 void RESTAction::SetEndpoint(const std::string& requestPath)
@@ -165,8 +165,8 @@ void RESTAction::SetAuthenticationOptions()
 {
     switch (m_settings.AuthMech)
     {
-    case AUTH_MECH_USER_PASSWORD:
-    case AUTH_MECH_HOSTED_GATEWAY:
+    case kAuthMechUserPassword:
+    case kAuthMechHostedGateway:
         if (MaySendCredentials())
         {
             SetText(m_curl, CURLOPT_USERNAME, m_settings.UID.c_str());
@@ -177,7 +177,7 @@ void RESTAction::SetAuthenticationOptions()
             SetLong(m_curl, CURLOPT_UNRESTRICTED_AUTH, m_settings.SSL ? 1L : 0L);
         }
         break;
-    case AUTH_MECH_KERBEROS:
+    case kAuthMechKerberos:
         // Negotiate takes the credentials of the current GSSAPI login; the empty user name only
         // switches authentication on. The cookie engine keeps the server's session cookie.
         SetText(m_curl, CURLOPT_USERNAME, "");
@@ -198,18 +198,18 @@ void RESTAction::SetRequestBody(RESTRequestType type, const RequestBody& body)
     const auto length = static_cast<curl_off_t>(body.data != nullptr ? body.size - position : 0);
     switch (type)
     {
-    case REST_DELETE:
+    case kRestDelete:
         SetText(m_curl, CURLOPT_CUSTOMREQUEST, "DELETE");
         break;
-    case REST_GET:
+    case kRestGet:
         SetLong(m_curl, CURLOPT_HTTPGET, 1L);
         break;
-    case REST_POST:
+    case kRestPost:
         SetLong(m_curl, CURLOPT_POST, 1L);
         SetPointer(m_curl, CURLOPT_POSTFIELDS, const_cast<char*>(data));
         SetOffset(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, length);
         break;
-    case REST_PUT:
+    case kRestPut:
         SetLong(m_curl, CURLOPT_UPLOAD, 1L);
         SetFunction(m_curl, CURLOPT_SEEKFUNCTION, &SeekRequestBody);
         SetPointer(m_curl, CURLOPT_SEEKDATA, const_cast<RequestBody*>(&body));
@@ -252,7 +252,7 @@ void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, 
     SetPointer(m_curl, CURLOPT_HEADERDATA, &m_exchange);
 
     std::string url = m_endpoint + m_requestPath;
-    if (type == REST_GET && body.data != nullptr && body.position < body.size)
+    if (type == kRestGet && body.data != nullptr && body.position < body.size)
     {
         url += "?";
         url.append(body.data + body.position, body.size - body.position);

@@ -48,10 +48,10 @@ struct ExchangeControl
 // Request types of an exchange.
 enum RESTRequestType : std::int32_t
 {
-    REST_DELETE = 0,
-    REST_GET = 1,
-    REST_POST = 2,
-    REST_PUT = 3,
+    kRestDelete = 0,
+    kRestGet = 1,
+    kRestPost = 2,
+    kRestPut = 3,
 };
 
 inline constexpr const char* kAvaticaContentType = "application/octet-stream";

@@ -14,7 +14,7 @@ namespace OrvaneTest
 class CapturingLogger : public Orvane::Support::ILogger
 {
 public:
-    explicit CapturingLogger(Orvane::Support::LogLevel level = Orvane::Support::LOG_LEVEL_TRACE) : m_level(level) {}
+    explicit CapturingLogger(Orvane::Support::LogLevel level = Orvane::Support::kLogLevelTrace) : m_level(level) {}
 
     const std::string& GetLocale() const override { return m_locale; }
     Orvane::Support::LogLevel GetLogLevel() const override { return m_level; }
@@ -22,14 +22,14 @@ public:
     {
         va_list args;
         va_start(args, format);
-        Keep(Orvane::Support::LOG_LEVEL_DEBUG, format, args);
+        Keep(Orvane::Support::kLogLevelDebug, format, args);
         va_end(args);
     }
     void LogError(const char*, const char*, const char*, const char* format, ...) override
     {
         va_list args;
         va_start(args, format);
-        Keep(Orvane::Support::LOG_LEVEL_ERROR, format, args);
+        Keep(Orvane::Support::kLogLevelError, format, args);
         va_end(args);
     }
     void LogError(const char*, const char*, const char*, Orvane::Support::ErrorException&) override {}
@@ -37,7 +37,7 @@ public:
     {
         va_list args;
         va_start(args, format);
-        Keep(Orvane::Support::LOG_LEVEL_FATAL, format, args);
+        Keep(Orvane::Support::kLogLevelFatal, format, args);
         va_end(args);
     }
     void LogFunctionEntrance(const char*, const char*, const char* fn) override
@@ -49,21 +49,21 @@ public:
     {
         va_list args;
         va_start(args, format);
-        Keep(Orvane::Support::LOG_LEVEL_INFO, format, args);
+        Keep(Orvane::Support::kLogLevelInfo, format, args);
         va_end(args);
     }
     void LogTrace(const char*, const char*, const char*, const char* format, ...) override
     {
         va_list args;
         va_start(args, format);
-        Keep(Orvane::Support::LOG_LEVEL_TRACE, format, args);
+        Keep(Orvane::Support::kLogLevelTrace, format, args);
         va_end(args);
     }
     void LogWarning(const char*, const char*, const char*, const char* format, ...) override
     {
         va_list args;
         va_start(args, format);
-        Keep(Orvane::Support::LOG_LEVEL_WARNING, format, args);
+        Keep(Orvane::Support::kLogLevelWarning, format, args);
         va_end(args);
     }
     void SetLocale(const std::string& locale) override { m_locale = locale; }

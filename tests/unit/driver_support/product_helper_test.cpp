@@ -90,7 +90,7 @@ TEST_F(ProductHelperTest, WithoutAProductFileTheFactoryNamesHold)
 
     OrvaneTest::CapturingLogger logger;
     DSProductHelper::LogProductInfo(logger);
-    const std::vector<std::string> lines = logger.Texts(Support::LOG_LEVEL_DEBUG);
+    const std::vector<std::string> lines = logger.Texts(Support::kLogLevelDebug);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "Vendor name: Orvane");
     EXPECT_EQ(lines[3], "Driver is read-only");

@@ -24,7 +24,7 @@ double SecondsOf(const std::function<void()>& body)
 
 QNConnectionSettings WithBasic(QNConnectionSettings settings, const char* user, const char* password)
 {
-    settings.AuthMech = AUTH_MECH_USER_PASSWORD;
+    settings.AuthMech = kAuthMechUserPassword;
     settings.UID = user;
     settings.PWD = password;
     return settings;
@@ -91,7 +91,7 @@ TEST(TransportOutcome, BasicCredentialsAreCheckedAndNegotiateSendsNone)
     RESTAction none(SettingsFor(server), logger);
     EXPECT_EQ(FailureOf([&] { OpenConnection(none); }).key, "QNAuthError");
     QNConnectionSettings kerberos = WithBasic(SettingsFor(server), "u\xc3\xa9", "p:w\xc3\xa9");
-    kerberos.AuthMech = AUTH_MECH_KERBEROS;
+    kerberos.AuthMech = kAuthMechKerberos;
     RESTAction negotiate(kerberos, logger);
     EXPECT_EQ(FailureOf([&] { OpenConnection(negotiate); }).key, "QNAuthError")
         << "a Basic-only server gets no user name or password from Negotiate";

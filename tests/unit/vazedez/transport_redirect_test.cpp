@@ -26,7 +26,7 @@ TEST(TransportRedirect, ToHttpsKeepsTlsCredentialsAndPathAndIsRemembered)
 
     QNConnectionSettings settings = SettingsFor(balancer, true);
     settings.HTTPPath = "vz";
-    settings.AuthMech = AUTH_MECH_USER_PASSWORD;
+    settings.AuthMech = kAuthMechUserPassword;
     settings.UID = "u";
     settings.PWD = "p w";
     CapturingLogger logger;
@@ -53,7 +53,7 @@ TEST(TransportRedirect, FromHttpsToHttpIsRefused)
     QueryServerProcess secure(TlsOptions("signed", {"--fault", "redirect=" + plain.PortText() + ",scheme=http"}));
     CapturingLogger logger;
     QNConnectionSettings settings = SettingsFor(secure, true);
-    settings.AuthMech = AUTH_MECH_USER_PASSWORD;
+    settings.AuthMech = kAuthMechUserPassword;
     settings.UID = "u";
     settings.PWD = "secret";
     RESTAction rest(settings, logger);
@@ -108,7 +108,7 @@ TEST(TransportRedirect, OverPlainHttpCredentialsGoOnlyToTheConfiguredHost)
     balancerOptions.insert(balancerOptions.end(), {"--fault", "redirect=" + gateway.PortText() + ",host=localhost"});
     QueryServerProcess balancer(balancerOptions);
     QNConnectionSettings settings = SettingsFor(balancer);
-    settings.AuthMech = AUTH_MECH_USER_PASSWORD;
+    settings.AuthMech = kAuthMechUserPassword;
     settings.UID = "u";
     settings.PWD = "pw";
     CapturingLogger logger;

@@ -95,6 +95,12 @@ def test_status_fault_hits_the_next_requests(start_server):
     assert [post(server.port, "/", OPEN)[0] for _ in range(3)] == [503, 503, 200]
 
 
+def test_set_cookie_comes_with_every_answer(start_server):
+    server = start_server("--set-cookie", "session=s1; Path=/")
+    status, _, headers = post(server.port, "/", OPEN)
+    assert status == 200 and headers["Set-Cookie"] == "session=s1; Path=/"
+
+
 def test_a_status_without_body_sends_none(plain):
     control(plain.port, action="fault", spec="status=304")
     status, body, _ = post(plain.port, "/", OPEN)

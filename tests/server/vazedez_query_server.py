@@ -30,6 +30,7 @@ def parse_arguments(argv):
     p.add_argument("--password", help="the password of --user")
     p.add_argument("--password-file", help="read the password of --user from this file (first line)")
     p.add_argument("--path-prefix", default="", help="answer only under this HTTP path, e.g. /vazedez")
+    p.add_argument("--set-cookie", help="send this Set-Cookie value with every answer of the protocol")
     p.add_argument("--fault", action="append", default=[], metavar="SPEC",
                    help="inject a fault, e.g. status=503,count=2 or redirect=8766 or drop,request=fetch")
     p.add_argument("--reject-typed-parameters", action="store_true",
@@ -81,7 +82,7 @@ def build(args):
         raise
     switches = [name for name in SWITCHES if getattr(args, name.replace("-", "_"))]
     settings = Settings(args.dialects, args.user, args.password, args.path_prefix, tls=bool(args.tls_cert),
-                        switches=switches)
+                        switches=switches, set_cookie=args.set_cookie)
     app = Application(engine, modules, settings, log)
     for fault in args.fault:
         app.faults.add(fault)

@@ -38,13 +38,14 @@ SWITCHES = (
 
 class Settings:
     def __init__(self, dialects=faults_module.DIALECTS, user=None, password=None, path_prefix="", tls=False,
-                 switches=()):
+                 switches=(), set_cookie=None):
         self.dialects = tuple(dialects)
         self.user = user
         self.password = password
         self.path_prefix = "/" + path_prefix.strip("/") if path_prefix and path_prefix.strip("/") else ""
         self.tls = tls
         self.switches = {name: name in switches for name in SWITCHES}
+        self.set_cookie = set_cookie
 
 
 class Application:
@@ -121,7 +122,8 @@ class Application:
                 self.log.exception("request failed")
         if fault is not None and fault.kind == "truncate":
             return self.reply(h, status, data[: len(data) // 2], content_type, chunked=False)
-        return self.reply(h, status, data, content_type)
+        cookie = {"Set-Cookie": self.settings.set_cookie} if self.settings.set_cookie else None
+        return self.reply(h, status, data, content_type, extra=cookie)
 
     # --- pieces ----------------------------------------------------------------------
 

@@ -58,14 +58,25 @@ RESTAction::RESTAction(const QNConnectionSettings& settings, Support::ILogger& l
     {
         ThrowApiError(curl_easy_strerror(CURLE_FAILED_INIT));
     }
+    if (m_settings.AuthMech == kAuthMechKerberos)
+    {
+        // The session cookie a Negotiate login earns is kept for the transport's later requests.
+        m_cookies = curl_share_init();
+        if (m_cookies == nullptr || curl_share_setopt(m_cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK)
+        {
+            curl_share_cleanup(m_cookies);
+            curl_easy_cleanup(m_curl);
+            ThrowApiError(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
+        }
+    }
     DriverSupport::LogCurlVersionInfo(m_logger);
     m_endpoint = m_baseEndpoint;
-    SetEndpoint(std::string());
 }
 
 RESTAction::~RESTAction()
 {
     curl_easy_cleanup(m_curl);
+    curl_share_cleanup(m_cookies);
 }
 
 std::string RESTAction::GetEndpoint() const
@@ -102,6 +113,12 @@ void RESTAction::Post(const std::string& contentType, const std::string& accept,
 
 void RESTAction::SetEndpoint(const std::string& requestPath)
 {
+    if (m_cookies != nullptr)
+    {
+        // libcurl's reset would lose the list the cookie option made; the cookies themselves
+        // stay in the share.
+        curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
+    }
     curl_easy_reset(m_curl);
     m_exchange.errorText[0] = '\0';
     SetPointer(m_curl, CURLOPT_ERRORBUFFER, m_exchange.errorText);
@@ -183,6 +200,7 @@ void RESTAction::SetAuthenticationOptions()
         SetText(m_curl, CURLOPT_USERNAME, "");
         SetText(m_curl, CURLOPT_PASSWORD, "");
         SetLong(m_curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_NEGOTIATE));
+        SetPointer(m_curl, CURLOPT_SHARE, m_cookies);
         SetText(m_curl, CURLOPT_COOKIEFILE, "");
         break;
     default:

@@ -20,6 +20,7 @@
 #include <vector>
 
 typedef void CURL;
+typedef void CURLSH;
 struct curl_slist;
 
 namespace Orvane::Vazedez
@@ -126,6 +127,7 @@ private:
     Support::ILogger& m_logger;
     std::string m_baseEndpoint;
     CURL* m_curl = nullptr;
+    CURLSH* m_cookies = nullptr; // the cookie store of a Negotiate transport
     mutable Support::CriticalSection m_lock; // held for the whole of each exchange
 
     // Guarded by the lock.

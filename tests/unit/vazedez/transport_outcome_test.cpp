@@ -98,6 +98,23 @@ TEST(TransportOutcome, BasicCredentialsAreCheckedAndNegotiateSendsNone)
     EXPECT_EQ(Journal(server).front().user, "u\xc3\xa9");
 }
 
+TEST(TransportOutcome, NegotiateKeepsTheServersCookieForLaterRequests)
+{
+    QueryServerProcess server({"--set-cookie", "session=s1; Path=/"});
+    CapturingLogger logger;
+    QNConnectionSettings settings = SettingsFor(server);
+    settings.AuthMech = kAuthMechKerberos;
+    RESTAction rest(settings, logger);
+    for (int i = 0; i < 3; ++i)
+        OpenConnection(rest);
+    const std::vector<JournalEntry> journal = Journal(server);
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_EQ(journal[0].headers.count("Cookie"), 0u);
+    EXPECT_EQ(journal[1].headers.at("Cookie"), "session=s1");
+    EXPECT_EQ(journal[2].headers.at("Cookie"), "session=s1");
+    EXPECT_EQ(journal[1].user, "") << "no credentials of its own";
+}
+
 TEST(TransportOutcome, TimeLimitsEndAnExchangeWithASilentServer)
 {
     QueryServerProcess server({"--fault", "delay=30,count=always"});

@@ -162,24 +162,83 @@ TEST(ThreadPool, WorkerCallbackSeesEachStartAndEnd)
     EXPECT_EQ(g_ends, 2);
 }
 
-TEST(ThreadPool, StopGivesUpOnATaskThatDoesNotReturnAndLogs)
+// The pool sets no time limit on a running task: the stop and the destructor return only after
+// the task has returned and its worker is joined.
+TEST(ThreadPool, StopAndDestructorWaitForARunningTaskAndJoinItsWorker)
 {
-    GateTask stuck(true);
+    const int before = ThreadCount();
+    GateTask slow(true);
     {
         ThreadPool pool;
-        pool.SetStopTimeout(std::chrono::milliseconds(50));
         pool.AddUser();
-        pool.PostTask(&stuck);
-        ASSERT_TRUE(stuck.started.Wait(5000));
-        testing::internal::CaptureStderr();
-        pool.RemoveUser(); // returns after the bounded wait instead of hanging
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("still ran a task"), std::string::npos);
+        pool.PostTask(&slow);
+        ASSERT_TRUE(slow.started.Wait(5000));
+        std::atomic<bool> stopped{false};
+        std::thread stopper(
+            [&]
+            {
+                pool.RemoveUser();
+                stopped = true;
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(stopped);
+        slow.gate.Release();
+        stopper.join();
+        EXPECT_EQ(slow.runs, 1);
+        EXPECT_EQ(pool.GetWorkerCount(), 0u);
+        EXPECT_EQ(ThreadCount(), before);
+    }
+
+    GateTask busy(true);
+    std::thread release;
+    {
+        ThreadPool pool;
+        pool.PostTask(&busy);
+        ASSERT_TRUE(busy.started.Wait(5000));
+        release = std::thread(
+            [&]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                busy.gate.Release();
+            });
+    }
+    // The destructor returned: the task has ended and no worker is left.
+    EXPECT_TRUE(busy.done.Wait(0));
+    EXPECT_EQ(ThreadCount(), before);
+    release.join();
+}
+
+// A task that takes the last user away stops the pool from a worker: the stop waits for the
+// other workers only, and the task's own worker is joined by the destructor.
+TEST(ThreadPool, ATaskThatStopsThePoolEndsAndIsJoinedLater)
+{
+    struct StoppingTask : ITask
+    {
+        explicit StoppingTask(ThreadPool& pool) : pool(pool) {}
+        void Run() override
+        {
+            pool.RemoveUser();
+            done.Release();
+        }
+        ThreadPool& pool;
+        Semaphore done;
+    };
+    const int before = ThreadCount();
+    {
+        ThreadPool pool;
+        pool.AddUser();
+        GateTask other(true);
+        pool.PostTask(&other);
+        ASSERT_TRUE(other.started.Wait(5000));
+        StoppingTask stopping(pool);
+        pool.PostTask(&stopping);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(stopping.done.Wait(0)); // still waiting for the other task
+        other.gate.Release();
+        ASSERT_TRUE(stopping.done.Wait(5000));
         EXPECT_EQ(pool.GetWorkerCount(), 0u);
     }
-    // The worker left behind ends on its own once its task returns, after the pool is gone.
-    stuck.gate.Release();
-    ASSERT_TRUE(stuck.done.Wait(5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ThreadCount(), before);
 }
 
 TEST(ThreadPool, ATaskThatThrowsDoesNotEndItsWorker)

@@ -1,12 +1,10 @@
 #include "support/platform/threading/ThreadPool.h"
 
 #include "support/exceptions/ProductException.h"
-#include "support/logging/ILogger.h"
 #include "support/platform/threading/ConditionEvent.h"
 #include "support/trace/TraceMacros.h"
 
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <list>
 #include <pthread.h>
@@ -21,12 +19,13 @@ struct Worker
 {
     std::thread thread;
     bool exited = false;  // WorkerMain has returned its last step
-    bool retired = false; // removed from the pool's counts by a stop; ends after its task
+    bool retired = false; // ran the task that stopped the pool; ends after it, joined later
 };
 } // namespace
 
-// Everything the workers touch, so that a worker left behind by a stop can still finish safely
-// after the pool is gone. The ConditionEvent's lock guards all of it.
+// Everything the workers touch. Shared with them, so that the one worker a destructor running
+// on it cannot join finishes on state that is still there. The ConditionEvent's lock guards
+// all of it.
 struct ThreadPool::State
 {
     std::deque<ITask*> queue;
@@ -38,8 +37,6 @@ struct ThreadPool::State
     std::uint32_t maxWorkerCount = 0; // 0: no limit
     bool stopping = false;
     WorkerCallback callback = nullptr;
-    std::chrono::milliseconds stopTimeout = kDefaultStopTimeout;
-    ILogger* logger = nullptr;
 };
 
 namespace
@@ -115,25 +112,6 @@ void WorkerMain(std::shared_ptr<State> state, std::shared_ptr<Worker> self)
     state->workerExited.notify_all();
 }
 
-void ReportStuckWorkers(ILogger* logger, std::size_t count, std::chrono::milliseconds timeout)
-{
-    const long long milliseconds = timeout.count();
-    if (logger != nullptr)
-    {
-        logger->LogError("Orvane::Support", "ThreadPool", "StopAllWorkers",
-                         "%zu worker(s) still ran a task after %lld ms; left to end on their own", count,
-                         milliseconds);
-    }
-    else
-    {
-        std::fprintf(stderr,
-                     "ThreadPool::StopAllWorkers: %zu worker(s) still ran a task after %lld ms; left to end "
-                     "on their own\n",
-                     count, milliseconds);
-        std::fflush(stderr);
-    }
-    ORVANE_TRACE_ERROR("%zu worker(s) still ran a task after %lld ms", count, milliseconds);
-}
 } // namespace
 
 ThreadPool::ThreadPool() : m_state(std::make_shared<State>()) {}
@@ -141,6 +119,13 @@ ThreadPool::ThreadPool() : m_state(std::make_shared<State>()) {}
 ThreadPool::~ThreadPool()
 {
     StopAllWorkers(true);
+    // Left: the worker this runs on, when a task destroys the pool. It cannot join itself; it
+    // ends after its task on the shared state.
+    CriticalSectionLock lock(m_state->event);
+    for (const auto& worker : m_state->workers)
+    {
+        worker->thread.detach();
+    }
 }
 
 void ThreadPool::PostTask(ITask* task)
@@ -188,9 +173,6 @@ void ThreadPool::StopAllWorkers(bool dropQueuedTasks)
 {
     State& state = *m_state;
     std::list<std::shared_ptr<Worker>> finished;
-    std::list<std::shared_ptr<Worker>> leftBehind;
-    ILogger* logger = nullptr;
-    std::chrono::milliseconds timeout{};
     {
         CriticalSectionLock lock(state.event);
         state.stopping = true;
@@ -200,7 +182,8 @@ void ThreadPool::StopAllWorkers(bool dropQueuedTasks)
         }
         state.event.SignalAll();
 
-        // A task that stops the pool runs on a worker: that worker cannot wait for itself.
+        // A task that stops the pool runs on a worker: that worker cannot wait for itself. Every
+        // other one is waited for, however long its task takes.
         const std::thread::id caller = std::this_thread::get_id();
         const auto othersExited = [&]
         {
@@ -213,8 +196,7 @@ void ThreadPool::StopAllWorkers(bool dropQueuedTasks)
             }
             return true;
         };
-        timeout = state.stopTimeout;
-        state.workerExited.wait_for(state.event, timeout, othersExited);
+        state.workerExited.wait(state.event, othersExited);
 
         for (auto it = state.workers.begin(); it != state.workers.end();)
         {
@@ -223,33 +205,20 @@ void ThreadPool::StopAllWorkers(bool dropQueuedTasks)
             {
                 finished.splice(finished.end(), state.workers, it);
             }
-            else
+            else if (!(*it)->retired)
             {
+                // The caller's own worker: it ends after this task and is joined by the next
+                // stop or the destructor.
                 (*it)->retired = true;
                 --state.workerCount;
-                leftBehind.splice(leftBehind.end(), state.workers, it);
             }
             it = next;
         }
         state.stopping = false;
-        logger = state.logger;
     }
     for (const auto& worker : finished)
     {
         worker->thread.join();
-    }
-    std::size_t stuck = 0;
-    for (const auto& worker : leftBehind)
-    {
-        if (worker->thread.get_id() != std::this_thread::get_id())
-        {
-            ++stuck;
-        }
-        worker->thread.detach();
-    }
-    if (stuck > 0)
-    {
-        ReportStuckWorkers(logger, stuck, timeout);
     }
 }
 
@@ -263,18 +232,6 @@ void ThreadPool::SetMaxWorkerCount(std::uint32_t maximum)
 {
     CriticalSectionLock lock(m_state->event);
     m_state->maxWorkerCount = maximum;
-}
-
-void ThreadPool::SetStopTimeout(std::chrono::milliseconds timeout)
-{
-    CriticalSectionLock lock(m_state->event);
-    m_state->stopTimeout = timeout;
-}
-
-void ThreadPool::SetLogger(ILogger* logger)
-{
-    CriticalSectionLock lock(m_state->event);
-    m_state->logger = logger;
 }
 
 std::int32_t ThreadPool::GetUserCount()

@@ -1,20 +1,17 @@
 // The process-wide pool of worker threads that runs the asynchronous ODBC calls. Workers start on
-// demand and live until the last user leaves; then every worker is joined. A task that never
-// returns does not hang the stop for ever: after a bounded wait its worker is left behind and an
-// error is logged.
+// demand and live until the last user leaves; then every worker is joined, after its task has
+// returned. The pool sets no time limit: a task that can block (network) is bounded by its own
+// time-outs.
 #pragma once
 
 #include "support/platform/threading/CriticalSection.h"
 #include "support/platform/threading/ITask.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 
 namespace Orvane::Support
 {
-class ILogger;
-
 class ThreadPool
 {
 public:
@@ -23,26 +20,23 @@ public:
     using WorkerCallback = void (*)(int event, void* reserved);
     static constexpr int kWorkerStarts = 0;
     static constexpr int kWorkerEnds = 1;
-    static constexpr std::chrono::milliseconds kDefaultStopTimeout{60000};
 
     ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
-    // Tasks still queued are neither run nor deleted.
+    // Tasks still queued are neither run nor deleted; running ones are waited for and every
+    // worker is joined.
     ~ThreadPool();
 
     // Queues the task (not owned) and makes sure a worker takes it.
     void PostTask(ITask* task);
 
     void AddUser();
-    // The last user leaving stops every worker once the queue has drained.
+    // The last user leaving stops every worker once the queue has drained, and joins them.
     void RemoveUser();
 
     void SetWorkerCallback(WorkerCallback callback);
     void SetMaxWorkerCount(std::uint32_t maximum);
-    void SetStopTimeout(std::chrono::milliseconds timeout);
-    // Where a stop reports a task that did not return in time (standard error when none).
-    void SetLogger(ILogger* logger);
 
     std::int32_t GetUserCount();
     bool IsStopping();

@@ -1,3 +1,4 @@
+#include "../common/ThreadCount.h"
 #include "support/exceptions/ProductException.h"
 #include "support/exceptions/SupportException.h"
 #include "support/platform/threading/OwningVector.h"
@@ -6,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -50,10 +52,30 @@ private:
     Semaphore m_wake;
 };
 
+// Counts the completions the thread reports after its Run.
+struct CompletionCounter : IThreadCompletionListener
+{
+    void OnThreadCompleted() override
+    {
+        ++completions;
+        done.Release();
+    }
+    std::atomic<int> completions{0};
+    Semaphore done;
+};
+
 class ThrowingThread : public Thread
 {
+public:
+    explicit ThrowingThread(IThreadCompletionListener* listener) : Thread(listener) {}
+    std::atomic<int> runs{0};
+
 protected:
-    void Run() override { throw std::runtime_error("boom"); }
+    void Run() override
+    {
+        ++runs;
+        throw std::runtime_error("boom");
+    }
 };
 
 // Holds Run until released, so that joiners find it still running.
@@ -139,17 +161,38 @@ TEST(Thread, SecondStartFailsWhileRunningAndStopWakesRun)
 
 TEST(Thread, JoinOfAThreadNeverStartedReturnsAtOnce)
 {
+    const int before = OrvaneTest::OrvaneThreadCount();
     SleeperThread thread;
+    auto joined = std::async(std::launch::async, [&] { thread.Join(); });
+    ASSERT_EQ(joined.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    joined.get();
+    thread.Stop(); // not running: OnStop is not called
+    EXPECT_EQ(thread.stops, 0);
+    EXPECT_FALSE(thread.started);
+    EXPECT_EQ(OrvaneTest::OrvaneThreadCount(), before);
+    // The join left the object as it was: it starts and stops as a new one.
+    thread.Start();
+    thread.Stop();
     thread.Join();
+    EXPECT_EQ(thread.stops, 1);
 }
 
 TEST(Thread, RunThatThrowsEndsTheThreadNormally)
 {
-    ThrowingThread thread;
+    const int before = OrvaneTest::OrvaneThreadCount();
+    CompletionCounter counter;
+    ThrowingThread thread(&counter);
     thread.Start();
+    ASSERT_TRUE(counter.done.Wait(5000)); // the thread went on past Run to its completion report
     thread.Join();
-    thread.Start(); // the running flag is clear again
+    EXPECT_EQ(thread.runs, 1);
+    EXPECT_EQ(counter.completions, 1);
+    EXPECT_EQ(OrvaneTest::OrvaneThreadCount(), before);
+    EXPECT_NO_THROW(thread.Start()); // the running flag is clear again
+    ASSERT_TRUE(counter.done.Wait(5000));
     thread.Join();
+    EXPECT_EQ(thread.runs, 2);
+    EXPECT_EQ(counter.completions, 2);
 }
 
 TEST(Thread, ConcurrentJoinsBothWaitUntilTheThreadHasEnded)

@@ -7,7 +7,7 @@
 // 0.5, 2 and 5 KB. sql_or_chain_* and sql_in_list_*: one long filter from 1 KB to 1 MB, to show
 // time linear in the statement length; the baseline of the OR chain is the equivalent IN list,
 // since SQLite refuses expressions nested 1000 deep.
-#include "dsi/DSIConnection.h"
+#include "../../tests/unit/common/TestDSIObjects.h"
 #include "sqlengine/PSParser.h"
 #include "vazedez/QNSql92Generator.h"
 
@@ -63,7 +63,8 @@ std::string LongFilter(std::size_t bytes, bool orChain)
 
 void Rewrite(benchmark::State& state, const std::string& sql)
 {
-    const DSI::DSIConnection connection;
+    const OrvaneTest::TestDSITree dsi;
+    const DSI::IConnection& connection = *dsi.connection;
     const Support::orvane_wstring text = Support::orvane_wstring::FromUTF8(sql);
     for (auto _ : state)
     {

@@ -1,13 +1,14 @@
 #include "driver_support/GetExceptionMessage.h"
 
-#include "dsi/DSIDriver.h"
+#include "dsi/DriverRegistration.h"
+#include "dsi/IDriver.h"
 #include "dsi/IMessageSource.h"
 
 namespace Orvane::DriverSupport
 {
 Support::orvane_wstring GetExceptionMessage(Support::ErrorException& exception)
 {
-    DSI::DSIDriver* driver = DSI::GetRegisteredDriver();
+    DSI::IDriver* driver = DSI::GetRegisteredDriver();
     if (driver == nullptr)
     {
         return Support::orvane_wstring();

@@ -9,7 +9,7 @@ namespace Orvane::DSI
 {
 struct ConnectionSettingEntry
 {
-    // 0 optional, 1 required, 2 has a value.
+    // 0 optional, 1 required, 2 a value the data source worked out itself.
     enum Kind : int
     {
         kOptionalSetting = 0,
@@ -24,6 +24,7 @@ struct ConnectionSettingEntry
     Support::orvane_wstring m_label;
     std::vector<Support::Variant> m_values;
     int m_kind = kOptionalSetting;
+    // A key that is present satisfies the entry even when its value is empty.
     bool m_flag = true;
 };
 } // namespace Orvane::DSI

@@ -12,4 +12,16 @@ DSIException::DSIException(const Support::orvane_wstring& messageKey,
     : Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::DSI_ERROR, messageKey, msgParams)
 {
 }
+
+DSIException::DSIException(Support::DiagState diagState, const Support::orvane_wstring& messageKey,
+                           const Support::MessageParameters& msgParams)
+    : Support::ErrorException(diagState, Support::DSI_ERROR, messageKey, msgParams)
+{
+}
+
+InvalidCatalogException::InvalidCatalogException(std::int32_t componentId, const Support::orvane_wstring& messageKey,
+                                                 const Support::MessageParameters& msgParams)
+    : Support::ErrorException(Support::DIAG_INVALID_CATALOG_NAME, componentId, messageKey, msgParams)
+{
+}
 } // namespace Orvane::DSI

@@ -1,4 +1,5 @@
-// The data store interface's exception: a general error of component 2 with a message key.
+// The data store interface's exceptions: errors of component 2 (DSI) with a message key, a general
+// error unless a diagnostic state is given; InvalidCatalogException for a refused current catalog.
 #pragma once
 
 #include "support/exceptions/ErrorException.h"
@@ -10,5 +11,15 @@ class DSIException : public Support::ErrorException
 public:
     explicit DSIException(const Support::orvane_wstring& messageKey);
     DSIException(const Support::orvane_wstring& messageKey, const Support::MessageParameters& msgParams);
+    DSIException(Support::DiagState diagState, const Support::orvane_wstring& messageKey,
+                 const Support::MessageParameters& msgParams);
+};
+
+// SQLSTATE 3D000.
+class InvalidCatalogException : public Support::ErrorException
+{
+public:
+    InvalidCatalogException(std::int32_t componentId, const Support::orvane_wstring& messageKey,
+                            const Support::MessageParameters& msgParams);
 };
 } // namespace Orvane::DSI

@@ -6,7 +6,7 @@
 
 namespace Orvane::SQLEngine
 {
-std::unique_ptr<PSParseTree> PSParser::Parse(const DSI::DSIConnection* connection,
+std::unique_ptr<PSParseTree> PSParser::Parse(const DSI::IConnection* connection,
                                              const Support::orvane_wstring& statement, bool enforcementOff)
 {
     InitializeNodeNameMaps();

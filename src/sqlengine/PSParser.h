@@ -8,7 +8,7 @@
 
 namespace Orvane::DSI
 {
-class DSIConnection;
+class IConnection;
 }
 
 namespace Orvane::SQLEngine
@@ -18,7 +18,7 @@ class PSParser
 public:
     // The caller owns the tree; null when the parse ended without a root. With enforcementOff
     // only the identifier length is checked. Failures throw ErrorException subclasses.
-    static std::unique_ptr<PSParseTree> Parse(const DSI::DSIConnection* connection,
+    static std::unique_ptr<PSParseTree> Parse(const DSI::IConnection* connection,
                                               const Support::orvane_wstring& statement, bool enforcementOff);
 };
 } // namespace Orvane::SQLEngine

@@ -14,7 +14,7 @@
 
 namespace Orvane::DSI
 {
-class DSIConnection;
+class IConnection;
 }
 
 namespace Orvane::SQLEngine
@@ -23,7 +23,7 @@ class PSParserLimits
 {
 public:
     // With enforcementOff only the maximum identifier length is read and checked.
-    PSParserLimits(const DSI::DSIConnection* connection, bool enforcementOff);
+    PSParserLimits(const DSI::IConnection* connection, bool enforcementOff);
     // The limits of a connection that keeps its defaults: none but the identifier length of 255.
     PSParserLimits();
 
@@ -69,7 +69,7 @@ public:
     std::uint16_t m_groupByColumnCount = 0;
     std::uint16_t m_tableCount = 0;
 
-    const DSI::DSIConnection* m_connection = nullptr;
+    const DSI::IConnection* m_connection = nullptr;
     bool m_enforcementOff = false;
 
     // Fills the reserved-keyword set from the reserved-keyword text; with enforcement off it stays

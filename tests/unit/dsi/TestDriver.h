@@ -3,8 +3,9 @@
 // ini file the way a driver's product set-up does, before any setting is read.
 #pragma once
 
-#include "../common/TestMessageSource.h"
-#include "dsi/DSIDriver.h"
+#include "../common/TestDSIObjects.h"
+#include "dsi/DriverRegistration.h"
+#include "support/platform/threading/ThreadPool.h"
 #include "support/settings/OrvaneSettingReader.h"
 
 #include <atomic>
@@ -12,7 +13,7 @@
 
 namespace OrvaneTest
 {
-// What the test driver's factory and worker callback have seen.
+// What the test driver's factory and event handler have seen.
 struct TestDriverRecord
 {
     static inline std::string iniFileName;
@@ -21,21 +22,26 @@ struct TestDriverRecord
     static inline std::atomic<int> workersEnded{0};
 };
 
-class TestDriver : public Orvane::DSI::DSIDriver
+class TestDriver : public TestDSIDriver
 {
 public:
-    std::shared_ptr<Orvane::DSI::IMessageSource> GetMessageSource() override { return source; }
-    Orvane::Support::ThreadPool::WorkerCallback GetWorkerCallback() override { return &WorkerEvent; }
+    explicit TestDriver(std::shared_ptr<TestMessageSource> messageSource = std::make_shared<TestMessageSource>("Text of ", 7))
+        : TestDSIDriver(messageSource), source(std::move(messageSource))
+    {
+    }
 
-    static std::unique_ptr<Orvane::DSI::DSIDriver> Create()
+    Orvane::DSI::DriverEventHandler GetEventHandler() override { return &WorkerEvent; }
+
+    static std::unique_ptr<Orvane::DSI::IDriver> Create(const void*& module)
     {
         ++TestDriverRecord::driversCreated;
         Orvane::Support::OrvaneSettingReader::SetIniFileName(
             Orvane::Support::orvane_wstring(TestDriverRecord::iniFileName));
+        module = reinterpret_cast<const void*>(&TestDriver::Create);
         return std::make_unique<TestDriver>();
     }
 
-    std::shared_ptr<TestMessageSource> source = std::make_shared<TestMessageSource>("Text of ", 7);
+    std::shared_ptr<TestMessageSource> source;
 
 private:
     static void WorkerEvent(int event, void*)

@@ -27,7 +27,7 @@ std::string ExpectedPrefix()
 // Unregisters the driver when the test ends, however it ends.
 struct Registration
 {
-    explicit Registration(DSI::DSIDriver* driver) { DSI::RegisterDriver(driver); }
+    explicit Registration(DSI::IDriver* driver) { DSI::RegisterDriver(driver); }
     ~Registration() { DSI::RegisterDriver(nullptr); }
     Registration(const Registration&) = delete;
     Registration& operator=(const Registration&) = delete;

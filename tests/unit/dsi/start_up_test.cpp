@@ -8,6 +8,13 @@
 #include "support/text/icu/ICUUtils.h"
 #include "support/platform/threading/Semaphore.h"
 #include "support/typed_data/TypedDataGlobals.h"
+#include "dsi/DSIException.h"
+#include "support/logging/ILogger.h"
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <vector>
 
 using namespace Orvane;
 using Orvane::DSI::SharedSingletonManager;
@@ -173,4 +180,118 @@ TEST_F(StartUpTest, APoolInUseOutlivesShutdownAndTheNextStartUpReplacesIt)
     SharedSingletonManager::Initialize();
     ASSERT_NE(SharedSingletonManager::GetThreadPool(), nullptr);
     EXPECT_EQ(SharedSingletonManager::GetThreadPool()->GetUserCount(), 0);
+}
+
+TEST_F(StartUpTest, TheVersionLinesAreLoggedAtInfoLevelUnlessLoggingIsOff)
+{
+    const std::string logs = m_directory.File("logs");
+    const std::pair<const char*, bool> cases[] = {{"ERROR", true}, {"OFF", false}};
+    for (const auto& [level, logged] : cases)
+    {
+        std::filesystem::remove_all(logs);
+        WriteIni(std::string("LogLevel=") + level + "\nLogPath=" + logs + "\n");
+        SharedSingletonManager::Initialize();
+        const Support::ILogger* log = SharedSingletonManager::GetDriver()->GetDriverLog();
+        EXPECT_EQ(log->GetLogLevel(), Support::LogLevelFromString(level)) << level;
+        SharedSingletonManager::Uninitialize();
+        const std::string text = m_directory.Read("logs/driver.log");
+        EXPECT_EQ(text.find("SharedSingletonManager::LogVersions: SDK Version: 10.00.13.1048") != std::string::npos,
+                  logged)
+            << text;
+        EXPECT_EQ(text.find("DSII Version: 10.00.1048") != std::string::npos, logged) << text;
+    }
+}
+
+TEST_F(StartUpTest, RegistrationGivesTheModuleAndCachesTheSizes)
+{
+    WriteIni("");
+    SharedSingletonManager::Initialize();
+    const DSI::IDriver* driver = DSI::GetRegisteredDriver();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->GetModuleHandle(), reinterpret_cast<const void*>(&OrvaneTest::TestDriver::Create));
+    EXPECT_FALSE(driver->GetDriverDirectory().IsEmpty());
+    const DSI::RegisteredDriverSizes sizes = DSI::GetRegisteredDriverSizes();
+    EXPECT_EQ(sizes.transcodeChunkSize, 65532);
+    EXPECT_EQ(sizes.conversionBufferSize, 65532);
+    EXPECT_EQ(sizes.wideScanLimit, 65532);
+    EXPECT_EQ(&DSI::GetRegisteredDriverLog(), SharedSingletonManager::GetDriver()->GetDriverLog());
+    SharedSingletonManager::Uninitialize();
+    // Without a driver the frame still has a log to write to; it writes nothing.
+    EXPECT_EQ(DSI::GetRegisteredDriverLog().GetLogLevel(), Support::kLogLevelOff);
+
+    // A driver that cannot answer its sizes is not registered.
+    class NoSizes : public OrvaneTest::TestDSIDriver
+    {
+    public:
+        const Support::AttributeData* GetProperty(std::int32_t id) const override
+        {
+            return id == DSI::kDriverTranscodeChunkSize ? throw DSI::DSIException(Support::orvane_wstring("X"))
+                                                        : TestDSIDriver::GetProperty(id);
+        }
+    } noSizes;
+    EXPECT_THROW(DSI::RegisterDriver(&noSizes, nullptr), DSI::DSIException);
+    EXPECT_EQ(DSI::GetRegisteredDriver(), nullptr);
+}
+
+TEST_F(StartUpTest, AFailedStartUpKeepsItsReasonUntilAStartUpSucceeds)
+{
+    WriteIni("DRIVERMANAGERENCODING=UCS-2\n");
+    EXPECT_THROW(SharedSingletonManager::Initialize(), Support::StartupInitException);
+    const auto error = SharedSingletonManager::GetStartUpError();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->GetMessageKeyOrText().GetAsUTF8(), "DriverManagerEncoding setting is not a legal encoding.");
+    EXPECT_TRUE(NothingStarted());
+    WriteIni("");
+    SharedSingletonManager::Initialize();
+    EXPECT_FALSE(SharedSingletonManager::GetStartUpError().has_value());
+}
+
+TEST_F(StartUpTest, ThreadsStartingAndStoppingTogetherShareOneStartUp)
+{
+    WriteIni("");
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 40;
+    std::atomic<int> sawNoDriver{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&]
+            {
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    SharedSingletonManager::Initialize();
+                    if (SharedSingletonManager::GetDriver() == nullptr || DSI::GetRegisteredDriver() == nullptr)
+                    {
+                        ++sawNoDriver;
+                    }
+                    SharedSingletonManager::Uninitialize();
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(sawNoDriver, 0);
+    EXPECT_TRUE(NothingStarted());
+    EXPECT_GE(TestDriverRecord::driversCreated, 1);
+}
+
+TEST_F(StartUpTest, APoolThatOutlivesShutdownStillRunsTasksWithoutTheDriver)
+{
+    WriteIni("");
+    TestDriverRecord::workersStarted = 0;
+    TestDriverRecord::workersEnded = 0;
+    SharedSingletonManager::Initialize();
+    Support::ThreadPool* pool = SharedSingletonManager::GetThreadPool();
+    pool->AddUser();
+    SharedSingletonManager::Uninitialize();
+    ASSERT_EQ(DSI::GetRegisteredDriver(), nullptr);
+    SignalTask task;
+    pool->PostTask(&task);
+    ASSERT_TRUE(task.done.Wait(5000));
+    pool->RemoveUser();
+    EXPECT_GE(TestDriverRecord::workersStarted, 1);
+    EXPECT_EQ(TestDriverRecord::workersEnded, TestDriverRecord::workersStarted);
 }

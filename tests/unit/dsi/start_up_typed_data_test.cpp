@@ -1,5 +1,5 @@
 // The typed-data objects that process-wide start-up installs from the driver and removes again.
-#include "../common/TestMessageSource.h"
+#include "../common/TestDSIObjects.h"
 #include "dsi/SharedSingletonManager.h"
 #include "support/typed_data/SqlCDataPool.h"
 #include "support/typed_data/SqlTypeMetadataFactory.h"
@@ -41,21 +41,17 @@ public:
     }
 };
 
-class TestDriver : public DSI::DSIDriver
+class TestDriver : public OrvaneTest::TestDSIDriver
 {
 public:
-    std::shared_ptr<DSI::IMessageSource> GetMessageSource() override { return m_source; }
     std::unique_ptr<Support::TypedDataObjectFactory> CreateTypedDataObjectFactory() override
     {
         ++g_factoriesCreated;
         return std::make_unique<DriverObjects>();
     }
-
-private:
-    std::shared_ptr<DSI::IMessageSource> m_source = std::make_shared<OrvaneTest::TestMessageSource>("", -1);
 };
 
-std::unique_ptr<DSI::DSIDriver> MakeDriver()
+std::unique_ptr<DSI::IDriver> MakeDriver(const void*&)
 {
     return std::make_unique<TestDriver>();
 }

@@ -1,6 +1,6 @@
 // Uses the foundation services the way the driver does between a load and an unload: start-up,
 // settings, a file logger, the thread pool and a joinable thread, then shutdown.
-#include "../common/TestMessageSource.h"
+#include "../common/TestDSIObjects.h"
 #include "driver_support/LoggerFactory.h"
 #include "dsi/SharedSingletonManager.h"
 #include "support/platform/threading/Semaphore.h"
@@ -14,23 +14,15 @@ using namespace Orvane;
 
 namespace
 {
-class ProbeDriver : public DSI::DSIDriver
-{
-public:
-    std::shared_ptr<DSI::IMessageSource> GetMessageSource() override { return m_source; }
-
-private:
-    std::shared_ptr<DSI::IMessageSource> m_source = std::make_shared<OrvaneTest::TestMessageSource>();
-};
-
 // Names the driver's ini file as a driver's product set-up does: before any setting is read.
-std::unique_ptr<DSI::DSIDriver> MakeProbeDriver()
+std::unique_ptr<DSI::IDriver> MakeProbeDriver(const void*& module)
 {
+    module = reinterpret_cast<const void*>(&MakeProbeDriver);
     if (const char* ini = std::getenv("ORVANE_PROBE_INI"))
     {
         Support::OrvaneSettingReader::SetIniFileName(Support::orvane_wstring(ini));
     }
-    return std::make_unique<ProbeDriver>();
+    return std::make_unique<OrvaneTest::TestDSIDriver>();
 }
 
 class CountTask : public Support::ITask

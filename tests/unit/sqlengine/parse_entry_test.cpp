@@ -1,6 +1,6 @@
 // The parse entry: the limits come from the connection's properties, read once per parse.
+#include "../common/TestDSIObjects.h"
 #include "SqlEngineTestSupport.h"
-#include "dsi/DSIConnection.h"
 #include "dsi/DSIException.h"
 #include "sqlengine/PSParser.h"
 
@@ -13,7 +13,7 @@ using namespace Orvane::SQLEngine;
 using namespace Orvane::SQLEngine::Testing;
 using Support::orvane_wstring;
 
-std::string Outcome(const DSI::DSIConnection& connection, const std::string& sql, bool enforcementOff = false)
+std::string Outcome(const DSI::IConnection& connection, const std::string& sql, bool enforcementOff = false)
 {
     try
     {
@@ -33,7 +33,8 @@ std::string Outcome(const DSI::DSIConnection& connection, const std::string& sql
 
 TEST(ParseEntry, DefaultConnectionLimitsOnlyNames)
 {
-    DSI::DSIConnection connection;
+    OrvaneTest::TestDSITree tree;
+    DSI::IConnection& connection = *tree.connection;
     EXPECT_EQ("TOP_LEVEL_SELECT", Outcome(connection, "SELECT a, b, c FROM t, u ORDER BY a, b"));
     EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT " + std::string(255, 'x')));
     EXPECT_EQ("MaxIdentifierLenExceeded " + std::string(256, 'x') + " 255",
@@ -42,10 +43,11 @@ TEST(ParseEntry, DefaultConnectionLimitsOnlyNames)
 
 TEST(ParseEntry, ReadsTheLimitsOfTheConnection)
 {
-    DSI::DSIConnection connection;
-    connection.SetProperty(DSI::kDSIConnMaxColumnsInSelect, Support::MakeNewUInt16AttributeData(2));
-    connection.SetProperty(DSI::kDSIConnMaxStatementLen, Support::MakeNewUInt32AttributeData(40));
-    connection.SetProperty(DSI::kDSIConnKeywords,
+    OrvaneTest::TestDSITree tree;
+    DSI::IConnection& connection = *tree.connection;
+    connection.SetProperty(DSI::kConnMaxColumnsInSelect, Support::MakeNewUInt16AttributeData(2));
+    connection.SetProperty(DSI::kConnMaxStatementLen, Support::MakeNewUInt32AttributeData(40));
+    connection.SetProperty(DSI::kConnKeywords,
                            Support::MakeNewWStringAttributeData(orvane_wstring(u"UPSERT,INSTR,LPAD")));
     EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT a, b FROM t"));
     EXPECT_EQ("MaxColumnsInSelectExceeded 2", Outcome(connection, "SELECT a, b, c FROM t"));
@@ -54,21 +56,23 @@ TEST(ParseEntry, ReadsTheLimitsOfTheConnection)
     EXPECT_EQ("ReservedKeywordUsed lpad", Outcome(connection, "SELECT lpad(a) FROM t"));
     // With enforcement off only the identifier length is read and checked.
     EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT a, b, c, lpad(d) FROM t", true));
-    connection.SetProperty(DSI::kDSIConnMaxIdentifierLen, Support::MakeNewUInt16AttributeData(3));
+    connection.SetProperty(DSI::kConnMaxIdentifierLen, Support::MakeNewUInt16AttributeData(3));
     EXPECT_EQ("MaxIdentifierLenExceeded abcd 3", Outcome(connection, "SELECT abcd", true));
 }
 
 TEST(ParseEntry, APropertyOfTheWrongTypeStopsTheParseBeforeItStarts)
 {
-    DSI::DSIConnection connection;
-    connection.SetProperty(DSI::kDSIConnMaxColumnsInSelect, Support::MakeNewUInt32AttributeData(2));
+    OrvaneTest::TestDSITree tree;
+    DSI::IConnection& connection = *tree.connection;
+    connection.SetProperty(DSI::kConnMaxColumnsInSelect, Support::MakeNewUInt32AttributeData(2));
     EXPECT_EQ("InvalidOperation", Outcome(connection, "SELECT a").substr(0, 16));
     EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT a", true));
 }
 
 TEST(ParseEntry, UnknownConnectionPropertiesAreRefused)
 {
-    DSI::DSIConnection connection;
+    OrvaneTest::TestDSITree tree;
+    DSI::IConnection& connection = *tree.connection;
     try
     {
         connection.GetProperty(171);

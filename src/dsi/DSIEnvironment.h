@@ -1,0 +1,44 @@
+// Base of the DSI object behind an ODBC environment handle: the environment properties, under a
+// lock since several threads may use one environment, and the driver's message source and log.
+// A concrete driver derives from it and supplies CreateConnection.
+#pragma once
+
+#include "dsi/IEnvironment.h"
+#include "support/platform/threading/CriticalSection.h"
+
+#include <map>
+
+namespace Orvane::DSI
+{
+enum DSIEnvPropertyKey : std::int32_t
+{
+    kEnvOutputNts = 1,               // SQL_ATTR_OUTPUT_NTS; only true is accepted
+    kEnvMaxDriverConnections = 2,    // SQL_MAX_DRIVER_CONNECTIONS
+    kEnvOdbcVersion = 3,             // SQL_ATTR_ODBC_VERSION
+    kEnvClientKind = 4,              // 0 an ODBC client, 3 an OLE DB client; set by the ODBC layer
+    kEnvApplicationKey = 5,          // SQL_ATTR_APPLICATION_KEY
+    kEnvPrivateDriverLocation = 6,   // SQL_ATTR_PRIVATE_DRIVER_LOCATION
+};
+
+class DSIEnvironment : public IEnvironment
+{
+public:
+    explicit DSIEnvironment(IDriver* driver);
+    ~DSIEnvironment() override;
+
+    std::shared_ptr<IMessageSource> GetMessageSource() override;
+    Support::IDiagnosticSink* GetWarningListener() override { return m_warningListener; }
+    void SetWarningListener(Support::IDiagnosticSink* listener) override { m_warningListener = listener; }
+    Support::ILogger* GetLog() override;
+    IDriver* GetParentDriver() override { return m_driver; }
+    std::shared_ptr<const Support::AttributeData> GetProperty(std::int32_t id) override;
+    // Property 1 (output NTS) refuses a zero value with "EnvAttrOutputNtsNotSupported".
+    void SetProperty(std::int32_t id, std::unique_ptr<Support::AttributeData> value) override;
+
+private:
+    Support::CriticalSection m_propertyLock;
+    std::map<std::int32_t, std::shared_ptr<const Support::AttributeData>> m_properties;
+    Support::IDiagnosticSink* m_warningListener = nullptr;
+    IDriver* m_driver;
+};
+} // namespace Orvane::DSI

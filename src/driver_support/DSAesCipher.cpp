@@ -1,6 +1,7 @@
 #include "driver_support/DSAesCipher.h"
 
 #include "driver_support/DSErrors.h"
+#include "support/text/NarrowStringUtils.h"
 #include "support/trace/TraceMacros.h"
 
 #include <algorithm>
@@ -28,17 +29,6 @@ bool Derive(const DSCipherKey& key, int iterations, DerivedKey& derived)
     return EVP_BytesToKey(EVP_aes_256_cbc(), EVP_sha256(), key.salt.data(),
                           reinterpret_cast<const unsigned char*>(key.passPhrase.data()),
                           static_cast<int>(key.passPhrase.size()), iterations, derived.key, derived.iv) == 32;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Runs the whole text through one cipher pass; none when a step fails.
@@ -86,8 +76,8 @@ std::optional<DSCipherKey> MakeCipherKey(std::string_view passPhrase, std::strin
     }
     for (std::size_t i = 0; i < key.salt.size(); ++i)
     {
-        const int high = HexValue(saltHex[2 * i]);
-        const int low = HexValue(saltHex[2 * i + 1]);
+        const int high = Support::HexDigitValue(saltHex[2 * i]);
+        const int low = Support::HexDigitValue(saltHex[2 * i + 1]);
         if (high < 0 || low < 0)
         {
             return std::nullopt;

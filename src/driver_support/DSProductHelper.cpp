@@ -6,9 +6,9 @@
 #include "support/platform/Platform.h"
 #include "support/platform/threading/CriticalSection.h"
 #include "support/settings/OrvaneSettingReader.h"
+#include "support/text/NarrowStringUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 // The product key the build was configured with (ORVANE_PRODUCT_KEY_PHRASE and
@@ -90,12 +90,6 @@ orvane_wstring PropertyOr(const char16_t* name, orvane_wstring ProductState::*st
     return state.*stored;
 }
 
-void LowerAscii(std::string& text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-}
-
 void RemoveAll(std::string& text, std::string_view part)
 {
     if (part.empty())
@@ -120,15 +114,15 @@ std::string IniFileNameOf(const std::string& vendor, const std::string& driver, 
     else
     {
         std::string lowerVendor = vendor;
-        LowerAscii(lowerVendor);
+        Support::StringToLower(lowerVendor);
         std::string rest = "." + driver + ".ini";
-        LowerAscii(rest);
+        Support::StringToLower(rest);
         RemoveAll(rest, lowerVendor);
         RemoveAll(rest, "driver");
         name = vendor + rest;
     }
     std::erase(name, ' ');
-    LowerAscii(name);
+    Support::StringToLower(name);
     return name;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "vazedez/RESTEndpoint.h"
 
+#include "support/text/NarrowStringUtils.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/QNConnectionSettings.h"
 #include "vazedez/QNErrors.h"
@@ -48,8 +49,7 @@ Url Parse(const std::string& text)
 
 std::string Lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    Support::StringToLower(text);
     return text;
 }
 

@@ -62,6 +62,23 @@ void StringToUpper(std::string& text)
     }
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f')
+    {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F')
+    {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 void StringTrimRight(std::string& text)
 {
     const auto end = text.find_last_not_of(" \v\n\t\r\f");

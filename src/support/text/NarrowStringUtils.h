@@ -16,4 +16,6 @@ void StringToLower(std::string& text);
 void StringToUpper(std::string& text);
 // Removes trailing space, vertical tab, newline, tab, carriage return and form feed.
 void StringTrimRight(std::string& text);
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char c);
 } // namespace Orvane::Support

@@ -1,5 +1,7 @@
 #include "support/typed_data/TDWGuid.h"
 
+#include "support/text/NarrowStringUtils.h"
+
 #include "support/typed_data/TypedDataErrors.h"
 
 #include <cstring>
@@ -11,30 +13,13 @@ namespace
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::size_t kTextLength = 36;
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The big-endian hexadecimal number of 'count' digits; false when one is no hex digit.
 bool ReadHex(const char* text, std::size_t count, std::uint32_t& value)
 {
     value = 0;
     for (std::size_t i = 0; i < count; ++i)
     {
-        const int digit = HexValue(text[i]);
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0)
         {
             return false;

@@ -1,0 +1,143 @@
+#include "driver_support/DSConnectionUtils.h"
+
+#include "driver_support/DSLog.h"
+#include "driver_support/DSProductHelper.h"
+#include "dsi/DSIConnection.h"
+#include "support/text/NarrowStringUtils.h"
+
+#include <algorithm>
+
+namespace Orvane::DriverSupport
+{
+using DSI::DSIConnection;
+using Support::orvane_wstring;
+
+namespace
+{
+constexpr const char* kNamespace = "Orvane::DriverSupport";
+constexpr const char* kClass = "DSConnectionUtils";
+constexpr const char* kDefaultTrustedCerts = "cacerts.pem";
+constexpr const char* kSecretParts[] = {"PWD", "PASSWORD", "SECRET", "TOKEN"};
+
+const Support::Variant* Find(const DSI::ConnSettingRequestMap& settings, const char16_t* key)
+{
+    const Support::Variant* value = nullptr;
+    return DSIConnection::GetOptionalSetting(orvane_wstring(key), settings, value) ? value : nullptr;
+}
+
+void ReadFlag(const DSI::ConnSettingRequestMap& settings, const char16_t* key, bool& field)
+{
+    if (const Support::Variant* value = Find(settings, key))
+    {
+        field = value->GetBoolValue();
+    }
+}
+
+
+} // namespace
+
+void DSConnectionUtils::ReadSslConnectionSettings(const DSI::ConnSettingRequestMap& settings, DSSSLSettings& ssl,
+                                                  Support::ILogger* logger, bool forceSsl)
+{
+    LogEntrance(logger, DS_LOG_SITE(kNamespace, kClass, "ReadSslConnectionSettings"));
+    if (forceSsl)
+    {
+        ssl.SSL = true;
+    }
+    else
+    {
+        ReadFlag(settings, u"SSL", ssl.SSL);
+    }
+    if (!ssl.SSL)
+    {
+        return;
+    }
+    ReadFlag(settings, u"AllowSelfSignedServerCert", ssl.AllowSelfSignedServerCert);
+    ReadFlag(settings, u"AllowHostNameCNMismatch", ssl.AllowHostNameCNMismatch);
+    ReadFlag(settings, u"UseSystemTrustStore", ssl.UseSystemTrustStore);
+    if (ssl.UseSystemTrustStore)
+    {
+        return;
+    }
+    if (const Support::Variant* value = Find(settings, u"TrustedCerts"))
+    {
+        ssl.TrustedCerts = value->GetStringValue();
+    }
+    if (ssl.TrustedCerts.empty())
+    {
+        // The path's own bytes, so that any directory name reaches OpenSSL unchanged.
+        ssl.TrustedCerts = DSProductHelper::GetModuleDirectoryBytes() + kDefaultTrustedCerts;
+    }
+}
+
+void DSConnectionUtils::ReadUidPwdConnectionSettings(const DSI::ConnSettingRequestMap& settings,
+                                                     DSUidPwdSettings& uidPwd, Support::ILogger* logger,
+                                                     const DSEncryptionSettings& cipher)
+{
+    LogEntrance(logger, DS_LOG_SITE(kNamespace, kClass, "ReadUidPwdConnectionSettings"));
+    uidPwd.UID = DSIConnection::GetRequiredSetting(orvane_wstring(u"UID"), settings).GetStringValue();
+    const Support::Variant* encrypted = Find(settings, u"EncryptedPWD");
+    if (encrypted == nullptr)
+    {
+        uidPwd.PWD = DSIConnection::GetRequiredSetting(orvane_wstring(u"PWD"), settings).GetStringValue();
+        return;
+    }
+    if (const Support::Variant* password = Find(settings, u"PWD"))
+    {
+        uidPwd.PWD = password->GetStringValue();
+        return;
+    }
+    uidPwd.PWD = DecryptStoredPassword(encrypted->GetStringValue(), cipher);
+}
+
+void DSConnectionUtils::UpdateSslConnectionSettings(const DSI::ConnSettingRequestMap& in,
+                                                    DSI::ConnSettingResponseMap& missing, Support::ILogger* logger)
+{
+    LogEntrance(logger, DS_LOG_SITE(kNamespace, kClass, "UpdateSslConnectionSettings"));
+    for (const char16_t* key :
+         {u"SSL", u"AllowSelfSignedServerCert", u"AllowHostNameCNMismatch", u"TrustedCerts", u"UseSystemTrustStore"})
+    {
+        DSIConnection::VerifyOptionalSetting(orvane_wstring(key), in, missing, true);
+    }
+}
+
+void DSConnectionUtils::UpdateUidPwdConnectionSettings(const DSI::ConnSettingRequestMap& in,
+                                                       DSI::ConnSettingResponseMap& missing, Support::ILogger* logger)
+{
+    LogEntrance(logger, DS_LOG_SITE(kNamespace, kClass, "UpdateUidPwdConnectionSettings"));
+    DSIConnection::VerifyRequiredSetting(orvane_wstring(u"UID"), in, missing, true);
+    if (Find(in, u"EncryptedPWD") == nullptr)
+    {
+        DSIConnection::VerifyRequiredSetting(orvane_wstring(u"PWD"), in, missing, true);
+    }
+    else
+    {
+        DSIConnection::VerifyOptionalSetting(orvane_wstring(u"PWD"), in, missing, true);
+    }
+}
+
+bool DSConnectionUtils::IsSecretSettingKey(const std::string& key)
+{
+    std::string upper = key;
+    Support::StringToUpper(upper);
+    return std::any_of(std::begin(kSecretParts), std::end(kSecretParts),
+                       [&](const char* part) { return upper.find(part) != std::string::npos; });
+}
+
+void DSConnectionUtils::LogConnectionSettings(Support::ILogger* logger, const DSI::ConnSettingRequestMap& settings,
+                                              const std::vector<std::string>* maskedKeys)
+{
+    const auto site = DS_LOG_SITE(kNamespace, kClass, "LogSettings");
+    LogEntrance(logger, site);
+    for (const auto& [name, value] : settings)
+    {
+        const std::string key = name.GetAsUTF8();
+        const bool masked = IsSecretSettingKey(key) ||
+                            (maskedKeys != nullptr &&
+                             std::any_of(maskedKeys->begin(), maskedKeys->end(), [&](const std::string& masked) {
+                                 return Support::StringEqualsNoCase(masked, key);
+                             }));
+        LogDebugLine(logger, site, "%s: %s", key.c_str(), masked ? "*****" : value.GetStringValue().c_str());
+    }
+}
+} // namespace Orvane::DriverSupport

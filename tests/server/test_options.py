@@ -3,6 +3,7 @@ ClassCastException answer, the control path, the speed table and chunked answers
 
 import http.client
 import json
+import os
 import subprocess
 import sys
 import time
@@ -316,6 +317,23 @@ def test_legacy_column_values_fill_only_the_value_list(start_server, modules):
     control(server.port, action="switch", name="legacy-column-values", on=False)
     value = c.call(request, c.responses.ExecuteResponse).results[0].first_frame.rows[0].value[0]
     assert value.scalar_value.number_value == 3 and list(value.value) == [value.scalar_value]
+
+
+def test_database_folders_go_with_their_server_and_stale_ones_at_the_next_start(proto_dir, tmp_path):
+    finished = subprocess.run([sys.executable, "-c", "import os; print(os.getpid())"], capture_output=True,
+                              text=True)
+    stale, live = tmp_path / f"vqs-{finished.stdout.strip()}-x", tmp_path / f"vqs-{os.getpid()}-x"
+    for folder in (stale, live):
+        folder.mkdir()
+        (folder / "main.db").write_bytes(b"")
+    environment = dict(os.environ, TMPDIR=str(tmp_path))
+    process = subprocess.Popen([sys.executable, str(SERVER), "--proto-dir", proto_dir], stdout=subprocess.PIPE,
+                               env=environment, text=True)
+    assert process.stdout.readline().strip().isdigit()
+    own = [f for f in tmp_path.iterdir() if f.name.startswith(f"vqs-{process.pid}-")]
+    assert not stale.exists() and live.exists() and len(own) == 1
+    process.terminate()
+    assert process.wait(timeout=10) == 0 and not own[0].exists()
 
 
 def test_port_is_the_first_line_printed(start_server):

@@ -10,6 +10,7 @@ meets another connection's open transaction fails at once ("database is locked")
 """
 
 import itertools
+import os
 import re
 import shutil
 import sqlite3
@@ -54,11 +55,38 @@ _DUPLICATE_SUFFIX = re.compile(r":\d+$")
 _UNBOUND = object()
 
 
+FOLDER_PREFIX = "vqs-"
+
+
+def _alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    return True
+
+
+def remove_stale_folders():
+    """Removes the folders of servers that were killed and so could not remove theirs; a folder's
+    name carries the process id of its server."""
+    for folder in Path(tempfile.gettempdir()).glob(FOLDER_PREFIX + "*-*"):
+        pid = folder.name[len(FOLDER_PREFIX):].split("-")[0]
+        try:
+            ours = folder.is_dir() and not folder.is_symlink() and folder.stat().st_uid == os.getuid()
+        except OSError:
+            continue
+        if ours and pid.isdigit() and not _alive(int(pid)):
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 class Database:
     """The database files: the main one and one per schema, in the order the schemas were made."""
 
     def __init__(self, path=None):
-        self.folder = Path(tempfile.mkdtemp(prefix="vqs-"))
+        remove_stale_folders()
+        self.folder = Path(tempfile.mkdtemp(prefix=f"{FOLDER_PREFIX}{os.getpid()}-"))
         self.path = str(path) if path and path != ":memory:" else str(self.folder / "main.db")
         self.schemas: Dict[str, tuple] = {}   # lower-case name -> (name, file)
         self._files = itertools.count()

@@ -51,25 +51,31 @@ function(orvane_add_test_labels name)
   endif()
 endfunction()
 
-# A GoogleTest executable that loads and unloads a probe library (a module built from the layers)
-# in one process; the probe's path reaches the test as the macro DEFINE.
+# A probe library (a module built from the layers) that the test binary <host> loads and unloads;
+# the probe's path reaches the host as the macro DEFINE.
+# orvane_probe_library(<host> <probe> <probe source> DEFINE <macro> LIBS libs...)
+function(orvane_probe_library host probe source)
+  cmake_parse_arguments(P "" "DEFINE" "LIBS" ${ARGN})
+  add_library(${probe} MODULE ${source})
+  orvane_warnings(${probe})
+  target_link_libraries(${probe} PRIVATE ${P_LIBS})
+  target_compile_definitions(${host} PRIVATE ${P_DEFINE}="$<TARGET_FILE:${probe}>")
+  add_dependencies(${host} ${probe})
+endfunction()
+
+# A GoogleTest executable of its own that loads and unloads a probe library in one process.
 # orvane_probe_test(<test> <test source> PROBE <probe> <probe source> DEFINE <macro> LIBS libs...
 #                   [LABELS extra labels...])
 function(orvane_probe_test name source)
   cmake_parse_arguments(P "" "DEFINE" "PROBE;LIBS;LABELS" ${ARGN})
   list(GET P_PROBE 0 _probe)
   list(GET P_PROBE 1 _probe_source)
-  add_library(${_probe} MODULE ${_probe_source})
-  orvane_warnings(${_probe})
-  target_link_libraries(${_probe} PRIVATE ${P_LIBS})
-
   add_executable(${name} ${source})
   orvane_warnings(${name})
   # The test host keeps the system ICU loaded, as a real host does: ICU's own process-wide caches
   # are never freed (u_cleanup is never called), so an ICU unloaded with the probe would strand them.
   target_link_libraries(${name} PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS} -Wl,--no-as-needed ICU::uc)
-  target_compile_definitions(${name} PRIVATE ${P_DEFINE}="$<TARGET_FILE:${_probe}>")
-  add_dependencies(${name} ${_probe})
+  orvane_probe_library(${name} ${_probe} ${_probe_source} DEFINE ${P_DEFINE} LIBS ${P_LIBS})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS unit)
   if(P_LABELS)
     orvane_add_test_labels(${name} ${P_LABELS})

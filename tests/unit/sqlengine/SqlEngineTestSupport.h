@@ -1,5 +1,5 @@
 // Shared helpers of the SQL-engine tests: parsing with a limits record, a compact text dump of a
-// parse tree, generating with either generator, and reading an exception's key and parameters.
+// parse tree, generating SQL-92 text, and reading an exception's key and parameters.
 #pragma once
 
 #include "sqlengine/PSIdentifierParseNode.h"
@@ -13,7 +13,6 @@
 #include "sqlengine/PSParserLimits.h"
 #include "sqlengine/PSSql92Generator.h"
 #include "support/exceptions/ErrorException.h"
-#include "vazedez/QNSql92Generator.h"
 
 #include <memory>
 #include <string>
@@ -126,12 +125,6 @@ inline std::string Dump(PSParseNode* node)
 inline std::string GenerateSql92(PSParseNode* root, bool limitAtEnd = false)
 {
     PSSql92Generator generator(true, limitAtEnd);
-    return generator.GenerateSql(root).GetAsUTF8();
-}
-
-inline std::string GenerateVazedez(PSParseNode* root)
-{
-    Vazedez::QNSql92Generator generator(root, true, true);
     return generator.GenerateSql(root).GetAsUTF8();
 }
 

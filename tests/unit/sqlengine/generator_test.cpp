@@ -1,6 +1,6 @@
-// The generators on trees the parser does not make: the refusals and checks of the node
-// operations and of the visitor, and the choices the Vazedez generator makes per node.
-#include "SqlEngineTestSupport.h"
+// The SQL-92 generator on trees the parser does not make: the refusals and checks of the node
+// operations and of the visitor.
+#include "HandBuiltTrees.h"
 #include "sqlengine/PSParseTreeSqlVisitor.h"
 #include "sqlengine/SEInvalidParseTreeException.h"
 #include "support/exceptions/SEExceptions.h"
@@ -11,56 +11,7 @@ namespace
 {
 using namespace Orvane::SQLEngine;
 using namespace Orvane::SQLEngine::Testing;
-using Orvane::Support::ErrorException;
 using Orvane::Support::orvane_wstring;
-
-// Makes nodes through a builder, which owns them.
-class HandBuiltTrees : public testing::Test
-{
-protected:
-    void SetUp() override { InitializeNodeNameMaps(); }
-
-    PSParseNode* NT(PSNonTerminalType kind, std::initializer_list<PSParseNode*> children = {})
-    {
-        return m_builder.MakeNode(kind, children);
-    }
-    PSParseNode* Id(const char* text, bool quoted = false)
-    {
-        return m_builder.MakeIdentifierNode(text, quoted);
-    }
-    PSParseNode* Lit(const char* text, PSLiteralType type = PS_LT_USINT)
-    {
-        return m_builder.MakeLiteralNode(text, type);
-    }
-    PSParseNode* Null() { return m_builder.MakeNullNode(); }
-    PSParseNode* Column(const char* name)
-    {
-        return NT(PS_NT_COLUMN_REFERENCE, {Null(), Null(), Null(), Id(name)});
-    }
-
-    // The key and parameters of the failure of generating the node, or its text.
-    std::string Outcome(PSParseNode* node, bool vazedez = false)
-    {
-        try
-        {
-            return vazedez ? GenerateVazedez(node) : GenerateSql92(node, false);
-        }
-        catch (const ErrorException& e)
-        {
-            std::string text = "! " + Key(e);
-            const std::vector<std::string> parameters = Parameters(e);
-            if (Key(e) == "InvalidOperation")
-            {
-                text += " " + parameters.at(0);
-            }
-            return text;
-        }
-    }
-
-    PSParserLimits m_limits;
-    PSParseTreeBuilder m_builder{&m_limits, orvane_wstring(u"")};
-    PSNodeStore m_nodes;
-};
 
 TEST_F(HandBuiltTrees, EntryPointsNeedATree)
 {
@@ -202,51 +153,6 @@ TEST_F(HandBuiltTrees, VisitorKeepsTheTextOfItsLastDirectVisit)
     EXPECT_THROW(Null()->Accept(visitor), SEInvalidOperationException);
     EXPECT_EQ("\"a\"", visitor.GetResultText().GetAsUTF8());
     EXPECT_THROW(PSParseTreeSqlVisitor(nullptr), SEInvalidArgumentException);
-}
-
-TEST_F(HandBuiltTrees, VazedezKeepsTheParenthesesAnOperandNeeds)
-{
-    // An ORDER BY or a row limit inside an operand stays inside its parentheses.
-    PSParseNode* sorted = Parse("SELECT a FROM (SELECT b FROM t ORDER BY b) x")
-                              ->GetRoot()
-                              ->GetChild(3)
-                              ->GetChild(0)
-                              ->GetChild(0)
-                              ->Clone(m_nodes);
-    PSParseNode* plain = Parse("SELECT c FROM u")->GetRoot()->Clone(m_nodes);
-    EXPECT_EQ("(SELECT b FROM t ORDER BY b) UNION SELECT c FROM u",
-              Outcome(NT(PS_NT_UNION, {sorted, plain}), true));
-    // An AND or OR outside the tree given at construction keeps its parentheses.
-    PSParseNode* both = NT(PS_NT_AND, {Column("a"), Column("b")});
-    Orvane::Vazedez::QNSql92Generator generator(nullptr, true, true);
-    EXPECT_EQ("(a AND b)", generator.GenerateSql(both).GetAsUTF8());
-    EXPECT_EQ("(\"q\"\"x\" AND b)", GenerateVazedez(NT(PS_NT_AND, {Id("q\"x", true), Id("b")})));
-}
-
-TEST_F(HandBuiltTrees, VazedezWritesAPartOfItsTreeWithTheParenthesesOfItsPlace)
-{
-    // The generator is made for the whole statement and asked for parts of its condition: each
-    // AND and OR is parenthesised by its parent in the tree, as when the statement is written.
-    auto tree = Parse("SELECT a FROM t WHERE x = 1 OR y = 2 OR z = 3 AND (u = 1 OR v = 2)");
-    PSParseNode* condition = tree->GetRoot()->GetChild(4)->GetChild(0);
-    struct Case
-    {
-        PSParseNode* node;
-        const char* text;
-    };
-    const Case cases[] = {
-        {condition, "(x = 1 OR y = 2 OR z = 3 AND (u = 1 OR v = 2))"},
-        {condition->GetChild(0), "x = 1 OR y = 2"},
-        {condition->GetChild(1), "z = 3 AND (u = 1 OR v = 2)"},
-        {condition->GetChild(1)->GetChild(1), "(u = 1 OR v = 2)"},
-    };
-    Orvane::Vazedez::QNSql92Generator generator(tree->GetRoot(), true, true);
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(c.text, generator.GenerateSql(c.node).GetAsUTF8());
-    }
-    EXPECT_EQ("SELECT a FROM t WHERE (x = 1 OR y = 2 OR z = 3 AND (u = 1 OR v = 2))",
-              generator.GenerateSql(tree->GetRoot()).GetAsUTF8());
 }
 
 TEST_F(HandBuiltTrees, ErrorsNameTheFileAndLineOfTheCheck)

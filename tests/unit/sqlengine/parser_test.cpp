@@ -1,12 +1,10 @@
 // The parse entry and the parser driver: limits of the connection, parameter numbering, stack and
 // nesting limits, long statements, and failures that leave nothing behind.
-#include "SqlEngineTestSupport.h"
-#include "sqlengine/PSNestingDepth.h"
+#include "StressStatements.h"
 #include "sqlengine/PSParserException.h"
 #include "support/exceptions/SEExceptions.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 namespace
 {
@@ -32,17 +30,6 @@ std::string Outcome(const std::string& sql, PSParserLimits& limits)
         }
         return text;
     }
-}
-
-std::string Repeat(const std::string& text, std::size_t count)
-{
-    std::string repeated;
-    repeated.reserve(text.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        repeated += text;
-    }
-    return repeated;
 }
 
 struct LimitCase
@@ -245,75 +232,19 @@ TEST(Parser, LongChainsOfOneOperatorParseAndGenerateFlat)
 {
     // A chain nests only in the tree, not in the generator: 20000 terms are fine on any stack.
     const std::size_t terms = 20000;
-    std::string sql = "SELECT a FROM t WHERE x = 0";
-    for (std::size_t i = 1; i < terms; ++i)
-    {
-        sql += " OR x = 1";
-    }
-    auto tree = Parse(sql);
-    const std::string vazedez = GenerateVazedez(tree->GetRoot());
-    EXPECT_EQ(sql.size() - std::string("SELECT a FROM t WHERE ").size() + 2 +
-                  std::string("SELECT a FROM t WHERE ").size(),
-              vazedez.size());
-    EXPECT_EQ(0u, vazedez.find("SELECT a FROM t WHERE (x = 0 OR x = 1 OR"));
+    auto tree = Parse(LongOrChain(terms));
     const std::string sql92 = GenerateSql92(tree->GetRoot());
     EXPECT_EQ(0u, sql92.find("SELECT \"a\" FROM \"t\" WHERE " + Repeat("(", terms - 1) +
                              "\"x\" = 0 OR \"x\" = 1)"));
     EXPECT_EQ(std::string(" OR \"x\" = 1)"), sql92.substr(sql92.size() - 12));
 }
 
-struct ThreadJob
-{
-    std::string sql;
-    std::string generated;
-    std::string failure;
-};
-
-void* ParseAndGenerate(void* argument)
-{
-    auto* job = static_cast<ThreadJob*>(argument);
-    try
-    {
-        auto tree = Parse(job->sql);
-        job->generated = GenerateVazedez(tree->GetRoot()) + "\n" + GenerateSql92(tree->GetRoot());
-    }
-    catch (const ErrorException& e)
-    {
-        job->failure = Key(e);
-    }
-    return nullptr;
-}
-
 TEST(Parser, TheDeepestAcceptedStatementsFitAWorkerThreadStack)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr std::size_t kStack = 4 * 1024 * 1024; // sanitizer frames are several times larger
-#else
-    constexpr std::size_t kStack = 512 * 1024;
-#endif
-    const std::size_t depth = kPSMaxNestingDepth - 10;
-    std::string negated = "x";
-    std::string cases = "x";
-    for (std::size_t i = 0; i < depth; ++i)
+    for (const std::string& sql : DeepestAcceptedStatements())
     {
-        negated = "-(" + negated + ")";
-    }
-    for (std::size_t i = 0; i < depth / 3; ++i)
-    {
-        cases = "CASE WHEN a = 1 THEN " + cases + " ELSE 2 END";
-    }
-    for (const std::string& expression : {negated, cases})
-    {
-        ThreadJob job{"SELECT " + expression + " FROM t", "", ""};
-        pthread_attr_t attributes;
-        ASSERT_EQ(0, pthread_attr_init(&attributes));
-        ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, kStack));
-        pthread_t thread;
-        ASSERT_EQ(0, pthread_create(&thread, &attributes, ParseAndGenerate, &job));
-        pthread_join(thread, nullptr);
-        pthread_attr_destroy(&attributes);
-        EXPECT_EQ("", job.failure);
-        EXPECT_FALSE(job.generated.empty());
+        EXPECT_EQ("",
+                  ParseAndGenerateOnAWorkerStack(sql, [](PSParseNode* root) { return GenerateSql92(root); }));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "../common/ThreadCount.h"
+#include "../../../common/ThreadCount.h"
 #include "support/platform/threading/Semaphore.h"
 #include "support/platform/threading/ThreadPool.h"
 

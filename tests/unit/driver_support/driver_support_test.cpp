@@ -1,7 +1,7 @@
 // The driver-level helpers over the registered driver and the settings: the log-file prefix, the
 // logger factory and the text of an exception.
 #include "../common/SettingsFixture.h"
-#include "TestDriver.h"
+#include "../dsi/TestDriver.h"
 #include "driver_support/GetExceptionMessage.h"
 #include "driver_support/LoggerFactory.h"
 #include "support/exceptions/ProductException.h"

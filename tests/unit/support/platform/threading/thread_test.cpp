@@ -1,4 +1,4 @@
-#include "../common/ThreadCount.h"
+#include "../../../common/ThreadCount.h"
 #include "support/exceptions/ProductException.h"
 #include "support/exceptions/SupportException.h"
 #include "support/platform/threading/OwningVector.h"

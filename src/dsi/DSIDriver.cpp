@@ -1,6 +1,7 @@
 #include "dsi/DSIDriver.h"
 
 #include "dsi/DSIException.h"
+#include "dsi/DSIMessageSource.h"
 #include "dsi/IMessageSource.h"
 #include "support/exceptions/ProductException.h"
 #include "support/logging/FileLogger.h"
@@ -75,6 +76,10 @@ std::int16_t AnsiEncodingFromSettings()
 
 DSIDriver::DSIDriver(std::shared_ptr<IMessageSource> messageSource) : m_messageSource(std::move(messageSource))
 {
+    if (m_messageSource == nullptr)
+    {
+        m_messageSource = std::make_shared<DSIMessageSource>();
+    }
     SetDefaultProperties();
 }
 
@@ -155,6 +160,11 @@ const AttributeData* DSIDriver::GetProperty(std::int32_t id) const
 void DSIDriver::SetShuttingDown()
 {
     m_shuttingDown.store(true);
+    // The setting reader goes right after the driver: stop listening to it now.
+    if (auto* source = dynamic_cast<DSIMessageSource*>(m_messageSource.get()); source != nullptr)
+    {
+        source->StopListening();
+    }
 }
 
 void DSIDriver::SetModuleHandle(const void* module)

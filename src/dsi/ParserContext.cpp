@@ -220,6 +220,10 @@ void ParserContext::OnCallbackException() noexcept
 
 void ParserContext::StartElementHandler(const char* name, const char** attributes)
 {
+    if (m_stopped)
+    {
+        return; // Expat may still deliver what it had read when it was stopped
+    }
     switch (m_state)
     {
     case kOutside:
@@ -316,6 +320,10 @@ void ParserContext::OnMissingAttribute(const char* function, const char* element
 
 void ParserContext::CharacterDataHandler(const char* data, int length)
 {
+    if (m_stopped)
+    {
+        return; // Expat may still deliver what it had read when it was stopped
+    }
     if (m_state == kInError)
     {
         m_text.append(data, static_cast<std::size_t>(length));
@@ -328,6 +336,10 @@ void ParserContext::CharacterDataHandler(const char* data, int length)
 
 void ParserContext::EndElementHandler(const char* name)
 {
+    if (m_stopped)
+    {
+        return; // Expat may still deliver what it had read when it was stopped
+    }
     switch (m_state)
     {
     case kOutside:

@@ -11,8 +11,9 @@ namespace Orvane::Support
 {
 namespace
 {
-constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// 10^k for k = 0 to 22, every one exact.
+constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::uint64_t kIntegerPowersOfTen[16] = {1,
                                                    10,
                                                    100,
@@ -29,7 +30,8 @@ constexpr std::uint64_t kIntegerPowersOfTen[16] = {1,
                                                    10000000000000,
                                                    100000000000000,
                                                    1000000000000000};
-// The smallest magnitude the fast writer takes at each precision: 10^-precision.
+// The smallest magnitude the fast writer takes at each precision: 10^-precision (the nearest
+// doubles).
 constexpr double kFastPathMinimum[16] = {1e0,  1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
                                          1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
 constexpr double kFastPathMaximum = 2147483647.0;
@@ -75,6 +77,129 @@ std::size_t FormatGeneral(char* buffer, int precision, double value)
     }
     *end = '\0';
     return static_cast<std::size_t>(end - buffer);
+}
+
+// A value between 10^-p and 0.1: the p significant digits of "%.*g", written without an
+// exponent when they fit in p fraction digits (1e-15 is 0.000000000000001 at p = 15), else as
+// "%.*g" writes them (1.92549098000222e-005). From the exact decimal expansion.
+std::size_t FormatSmallFractionExactly(char* buffer, int precision, double value)
+{
+    const std::size_t length = FormatGeneral(buffer, precision, value);
+    char* e = static_cast<char*>(std::memchr(buffer, 'e', length));
+    if (e == nullptr || e[1] != '-')
+    {
+        return length;
+    }
+    int exponent = 0;
+    for (const char* q = e + 2; q != buffer + length; ++q)
+    {
+        exponent = exponent * 10 + (*q - '0');
+    }
+    char* mantissa = buffer[0] == '-' ? buffer + 1 : buffer;
+    char significant[FloatingPointConverter::kBufferSize];
+    std::size_t count = 0;
+    for (const char* q = mantissa; q != e; ++q)
+    {
+        if (*q != '.')
+        {
+            significant[count++] = *q;
+        }
+    }
+    const int leadingZeros = exponent - 1;
+    if (static_cast<int>(count) + leadingZeros > precision)
+    {
+        return length;
+    }
+    char* out = mantissa;
+    *out++ = '0';
+    *out++ = '.';
+    std::memset(out, '0', static_cast<std::size_t>(leadingZeros));
+    out += leadingZeros;
+    std::memcpy(out, significant, count);
+    out += count;
+    *out = '\0';
+    return static_cast<std::size_t>(out - buffer);
+}
+
+// factor x power (power an exact power of ten), rounded to an integer as the exact product would
+// be, ties to even. The computed product is off by less than half its last place (a fraction of
+// 1/8 at most here), which changes the rounding only when it lands on a half exactly: then the
+// product's exact error, from a fused multiply-add, decides.
+std::uint64_t RoundProduct(double factor, double power)
+{
+    const double scaled = factor * power;
+    auto rounded = static_cast<std::uint64_t>(scaled);
+    const double rest = scaled - static_cast<double>(rounded);
+    if (rest == 0.5)
+    {
+        const double error = std::fma(factor, power, -scaled);
+        return rounded + (error > 0 || (error == 0 && rounded % 2 == 1) ? 1 : 0);
+    }
+    return rounded + (rest > 0.5 ? 1 : 0);
+}
+
+// FormatSmallFractionExactly's text, from p digits scaled out of the magnitude: the decimal
+// exponent e of the first digit, the magnitude times 10^(p-1-e) rounded, trailing zeros dropped.
+// "%.*g" writes exponents from -4 up without an exponent, the fixed form here also those whose
+// digits fit in p fraction digits.
+std::size_t FormatSmallFraction(char* buffer, int precision, double value, bool negative, double magnitude)
+{
+    const int p = precision;
+    int exponent = -2;
+    while (exponent > -15 && magnitude < kFastPathMinimum[-exponent])
+    {
+        --exponent;
+    }
+    // The magnitude times 10^(p-1-e), with the power exact up to 10^22.
+    const int scale = p - 1 - exponent;
+    const std::uint64_t significant = scale <= 22 ? RoundProduct(magnitude, kPowersOfTen[scale]) : 0;
+    if (significant < kIntegerPowersOfTen[p - 1] || significant > kIntegerPowersOfTen[p])
+    {
+        // Tiny digits far out, or a first digit off by one place: the exact expansion decides.
+        return FormatSmallFractionExactly(buffer, p, value);
+    }
+    std::uint64_t kept = significant;
+    if (kept == kIntegerPowersOfTen[p])
+    {
+        kept = kIntegerPowersOfTen[p - 1];
+        ++exponent;
+    }
+    int count = p;
+    while (kept % 10 == 0)
+    {
+        kept /= 10;
+        --count;
+    }
+    char* out = buffer;
+    if (negative)
+    {
+        *out++ = '-';
+    }
+    const int leadingZeros = -exponent - 1;
+    if (exponent >= -4 || count + leadingZeros <= p)
+    {
+        *out++ = '0';
+        *out++ = '.';
+        std::memset(out, '0', static_cast<std::size_t>(leadingZeros));
+        out += leadingZeros;
+        NumberConverter::FormatUInt64Backwards(kept, out, static_cast<std::size_t>(count) + 1);
+        out += count;
+    }
+    else
+    {
+        // The digits one place on, then the first moved before the point.
+        NumberConverter::FormatUInt64Backwards(kept, out + 1, static_cast<std::size_t>(count) + 1);
+        out[0] = out[1];
+        out[1] = '.';
+        out += count > 1 ? count + 1 : 1;
+        *out++ = 'e';
+        *out++ = '-';
+        *out++ = '0';
+        *out++ = static_cast<char>('0' + -exponent / 10);
+        *out++ = static_cast<char>('0' + -exponent % 10);
+    }
+    *out = '\0';
+    return static_cast<std::size_t>(out - buffer);
 }
 } // namespace
 
@@ -204,20 +329,19 @@ std::size_t FloatingPointConverter::DoubleToString(char* buffer, std::uint16_t p
         return FormatGeneral(buffer, p, value);
     }
 
+    // Below 0.1 the fixed form starts with zeros and holds fewer than p significant digits.
+    if (magnitude < 0.1)
+    {
+        return FormatSmallFraction(buffer, p, value, negative, magnitude);
+    }
     auto integer = static_cast<std::uint32_t>(magnitude);
-    const double fraction = magnitude - integer;
+    const double fraction = magnitude - integer; // exact
     const int digits = integer == 0 ? 0 : NumberConverter::GetUInt32DigitCount(integer);
     const int fractionDigits = p - (digits < p ? digits : p);
     std::uint64_t scaledFraction = 0;
     if (fractionDigits > 0)
     {
-        const double scaled = fraction * kPowersOfTen[fractionDigits];
-        scaledFraction = static_cast<std::uint64_t>(scaled);
-        const double rest = scaled - static_cast<double>(scaledFraction);
-        if (rest > 0.5 || (rest == 0.5 && (scaledFraction % 2 == 1 || scaledFraction == 0)))
-        {
-            ++scaledFraction;
-        }
+        scaledFraction = RoundProduct(fraction, kPowersOfTen[fractionDigits]);
         if (scaledFraction >= kIntegerPowersOfTen[fractionDigits])
         {
             ++integer;
@@ -241,18 +365,18 @@ std::size_t FloatingPointConverter::DoubleToString(char* buffer, std::uint16_t p
     out += integerLength;
     if (scaledFraction != 0)
     {
-        *out++ = '.';
-        char* fractionEnd = out + fractionDigits;
-        for (char* q = fractionEnd; q != out;)
+        // The fraction's digits in their places, leading zeros kept, trailing ones dropped.
+        int width = fractionDigits;
+        while (scaledFraction % 10 == 0)
         {
-            *--q = static_cast<char>('0' + scaledFraction % 10);
             scaledFraction /= 10;
+            --width;
         }
-        while (fractionEnd[-1] == '0')
-        {
-            --fractionEnd;
-        }
-        out = fractionEnd;
+        *out++ = '.';
+        const char* first =
+            NumberConverter::FormatUInt64Backwards(scaledFraction, out, static_cast<std::size_t>(width) + 1);
+        std::memset(out, '0', static_cast<std::size_t>(first - out));
+        out += width;
     }
     *out = '\0';
     return static_cast<std::size_t>(out - buffer);

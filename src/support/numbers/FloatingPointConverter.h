@@ -19,9 +19,11 @@ public:
     // given, receives the position after the number, or the text itself when there is none.
     static double StringToDouble(const char* text, const char** end);
 
-    // Writes the value with at most 'precision' (<= 15) significant digits and a NUL; returns the
-    // text length. Ordinary magnitudes are written without an exponent; very large and very
-    // small ones as "%.*g" does, with at least three exponent digits ("1e-016").
+    // Writes the value with at most 'precision' (<= 15) significant digits, correctly rounded,
+    // and a NUL; returns the text length. Ordinary magnitudes are written without an exponent
+    // (an integer part longer than the precision keeps all its digits); fractions whose digits
+    // do not fit in 'precision' fraction digits, and very large and very small magnitudes, as
+    // "%.*g" does, with at least three exponent digits ("1.92549098000222e-005", "1e-016").
     static std::size_t DoubleToString(char* buffer, std::uint16_t precision, double value);
 };
 } // namespace Orvane::Support

@@ -1,5 +1,7 @@
 #include "support/numbers/FloatingPointConverter.h"
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -18,6 +20,80 @@ std::string Format(double value, std::uint16_t precision = 15)
     const std::size_t n = FloatingPointConverter::DoubleToString(buffer, precision, value);
     EXPECT_EQ(n, std::strlen(buffer));
     return std::string(buffer, n);
+}
+
+// The standard formatter's "%.*g" with the exponent widened to three digits.
+std::string General(double value, int precision)
+{
+    char text[64];
+    char* end = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, precision).ptr;
+    std::string result(text, end);
+    const auto e = result.find('e');
+    if (e != std::string::npos)
+    {
+        while (result.size() - e - 2 < 3)
+        {
+            result.insert(e + 2, "0");
+        }
+    }
+    return result;
+}
+
+// The expected text, from the standard formatter's exact decimal expansions alone: fixed form with
+// p significant digits (all integer digits kept) between 10^-p and 2147483647, where the digits
+// fit in p fraction digits; "%.*g" elsewhere.
+std::string Reference(double value, int precision)
+{
+    const int p = std::min(precision, 15);
+    if (value == 0)
+    {
+        return "0";
+    }
+    const double magnitude = std::fabs(value);
+    const std::string general = General(value, p);
+    if (!(magnitude >= std::stod("1e-" + std::to_string(p)) && magnitude <= 2147483647.0))
+    {
+        return general;
+    }
+    const std::string sign = value < 0 ? "-" : "";
+    if (magnitude < 0.1)
+    {
+        const auto e = general.find("e-");
+        if (e == std::string::npos)
+        {
+            return general;
+        }
+        std::string digits;
+        for (std::size_t i = sign.size(); i < e; ++i)
+        {
+            if (general[i] != '.')
+            {
+                digits += general[i];
+            }
+        }
+        const int zeros = std::stoi(general.substr(e + 2)) - 1;
+        if (static_cast<int>(digits.size()) + zeros > p)
+        {
+            return general;
+        }
+        return sign + "0." + std::string(static_cast<std::size_t>(zeros), '0') + digits;
+    }
+    const auto integer = static_cast<std::uint64_t>(magnitude);
+    const int digits = integer == 0 ? 0 : static_cast<int>(std::to_string(integer).size());
+    char text[64];
+    char* end =
+        std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, p - std::min(p, digits))
+            .ptr;
+    std::string fixed(text, end);
+    if (fixed.find('.') != std::string::npos)
+    {
+        fixed.erase(fixed.find_last_not_of('0') + 1);
+        if (fixed.back() == '.')
+        {
+            fixed.pop_back();
+        }
+    }
+    return fixed;
 }
 
 struct ParseCase
@@ -131,6 +207,15 @@ TEST(FloatingPointConverter, WritesAtTheGivenPrecision)
              Case{-0.0, 15, "0"},
              Case{std::numeric_limits<double>::denorm_min(), 15, "4.94065645841247e-324"},
              Case{-std::numeric_limits<double>::max(), 15, "-1.79769313486232e+308"},
+             // The significant digits below 0.1, and the last digit rounded from the exact value.
+             Case{1.9254909800022174e-05, 15, "1.92549098000222e-005"},
+             Case{1.482030865058225, 15, "1.48203086505823"},
+             Case{-1.482030865058225, 15, "-1.48203086505823"},
+             Case{0.0123456789012345678, 15, "0.0123456789012346"},
+             Case{0.00012, 15, "0.00012"},
+             Case{1.5e-5, 15, "0.000015"},
+             Case{std::ldexp(1.0, -16), 2, "1.5e-005"},
+             Case{0.0625, 1, "0.06"},
          })
     {
         EXPECT_EQ(Format(c.value, c.precision), c.text) << c.value << " p=" << c.precision;
@@ -160,6 +245,47 @@ TEST(FloatingPointConverter, IgnoresTheHostLocale)
     EXPECT_EQ(Format(12.25), "12.25");
     EXPECT_EQ(FloatingPointConverter::StringToDouble("12.25", nullptr), 12.25);
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// Fixed-form text keeps the requested significant digits and is rounded from the exact value:
+// below 1 leading zeros never take the place of digits, and the last digit is never off by one.
+TEST(FloatingPointConverter, FixedFormKeepsTheSignificantDigitsAndRoundsExactly)
+{
+    std::mt19937_64 rng(29);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    for (int i = 0; i < 100000; ++i)
+    {
+        const auto precision = static_cast<std::uint16_t>(rng() % 16);
+        double value = 0;
+        switch (i % 3)
+        {
+        case 0: // any magnitude of the fixed range and a little beyond it
+            value = mantissa(rng) * std::pow(10.0, static_cast<int>(rng() % 27) - 17);
+            break;
+        case 1: // short decimals, whose expansions sit next to a rounding tie
+            value = static_cast<double>(rng() % 100000000000000ULL) /
+                        std::pow(10.0, static_cast<int>(rng() % 16)) +
+                    0.5 / std::pow(10.0, precision);
+            break;
+        default: // random bits below 2^31
+            value = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 84) - 84);
+            break;
+        }
+        value = rng() % 2 ? value : -value;
+        const std::string text = Format(value, precision);
+        ASSERT_EQ(text, Reference(value, precision)) << std::hexfloat << value << " p=" << precision;
+        // The text is the value rounded to p significant digits, whatever its form.
+        const double magnitude = std::fabs(value);
+        if (precision > 0 && magnitude >= 0.1 && magnitude < std::pow(10.0, precision))
+        {
+            char rounded[64];
+            char* end = std::to_chars(rounded, rounded + sizeof(rounded), value,
+                                      std::chars_format::scientific, precision - 1)
+                            .ptr;
+            *end = '\0';
+            EXPECT_EQ(std::stod(text), std::stod(rounded)) << text;
+        }
+    }
 }
 
 TEST(FloatingPointConverter, LargeAndSmallMagnitudesFollowTheGeneralFormat)

@@ -46,9 +46,21 @@ struct FloatingText
     template <typename F> explicit FloatingText(F value)
     {
         Length = FloatingPointConverter::DoubleToString(Text, kDigits<F>, static_cast<double>(value));
-        const std::string_view text(Text, Length);
-        Mantissa = std::min(text.find_first_of("eE"), Length);
-        Whole = std::min(text.find('.'), Mantissa);
+        Mantissa = Length;
+        Whole = Length;
+        for (std::size_t i = 0; i < Length; ++i)
+        {
+            if (Text[i] == '.' && Whole == Length)
+            {
+                Whole = i;
+            }
+            else if (Text[i] == 'e' || Text[i] == 'E')
+            {
+                Mantissa = i;
+                Whole = std::min(Whole, i);
+                break;
+            }
+        }
     }
 
     // The characters that fit in 'room' (terminator excluded), or 0 when the whole digits or

@@ -21,9 +21,10 @@ constexpr std::size_t kStackText = 192;
 class ExactText
 {
 public:
-    ExactText(const TDWExactNumericType& value, bool leadingZero)
+    ExactText(const TDWExactNumericType& value, bool leadingZero, std::int32_t digits)
     {
-        const std::size_t capacity = value.GetTextCapacity();
+        const std::int64_t exponent = value.GetExponent();
+        const auto capacity = static_cast<std::size_t>(digits + (exponent < 0 ? -exponent : exponent) + 4);
         char* buffer = m_stack;
         if (capacity > sizeof(m_stack))
         {
@@ -126,7 +127,14 @@ void ConvertExactNumericToChar(const TDWExactNumericType& value, char* target, S
         WriteZero(value, target, capacity, length, listener, terminator, flags);
         return;
     }
-    const ExactText text(value, flags.LeadingZero);
+    const std::int64_t scaleDigits = exponent < 0 ? -static_cast<std::int64_t>(exponent) : exponent;
+    if (capacity >= digits + scaleDigits + 4)
+    {
+        // Room for every text of this many digits and its NUL: written in place.
+        length = static_cast<SQLLEN>(value.WriteText(target, flags.LeadingZero));
+        return;
+    }
+    const ExactText text(value, flags.LeadingZero, digits);
     const auto fullLength = static_cast<SQLLEN>(text.Length());
     if (fullLength + terminator <= capacity)
     {

@@ -7,16 +7,25 @@
 
 namespace Orvane::Support::ConversionKernels
 {
+// Plain loops: the blanks are few, and a search per character would cost more than the parse.
 inline std::string_view SkipLeadingBlanks(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+    std::size_t first = 0;
+    while (first < text.size() && text[first] == ' ')
+    {
+        ++first;
+    }
+    return text.substr(first);
 }
 
 inline std::string_view DropTrailingBlanks(std::string_view text)
 {
-    const std::size_t last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ')
+    {
+        --end;
+    }
+    return text.substr(0, end);
 }
 
 inline std::string_view TrimBlanks(std::string_view text)

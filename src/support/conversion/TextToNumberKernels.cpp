@@ -9,6 +9,7 @@
 #include "support/numbers/NumberConverter.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -80,6 +81,42 @@ template <typename T> T GetInteger(const TDWExactNumericType& value, bool& overf
         return value.GetUInt32(overflow);
     else
         return value.GetUInt64(overflow);
+}
+
+// The number of the text and blanks after it. The common case is read in place; text that is out
+// of the double's range goes through the floating-point converter, which tells overflow (an
+// infinity) from underflow (0).
+bool ReadDouble(std::string_view number, double& value)
+{
+    std::string_view body = number;
+    if (body[0] == '+')
+    {
+        body.remove_prefix(1);
+        if (body.empty() || body[0] == '-')
+        {
+            return false;
+        }
+    }
+    // No words here: the number starts with a digit or a point after its sign.
+    const std::size_t lead = body[0] == '-' ? 1 : 0;
+    if (lead >= body.size() || !(body[lead] == '.' || (body[lead] >= '0' && body[lead] <= '9')))
+    {
+        return false;
+    }
+    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (error == std::errc::invalid_argument)
+    {
+        return false;
+    }
+    if (error == std::errc::result_out_of_range)
+    {
+        const std::string copy(number);
+        const char* parsedEnd = nullptr;
+        value = FloatingPointConverter::StringToDouble(copy.c_str(), &parsedEnd);
+        return parsedEnd != copy.c_str() &&
+               SkipLeadingBlanks(std::string_view(parsedEnd, static_cast<std::size_t>(copy.c_str() + copy.size() - parsedEnd))).empty();
+    }
+    return SkipLeadingBlanks(std::string_view(end, static_cast<std::size_t>(body.data() + body.size() - end))).empty();
 }
 
 template <typename Narrow>
@@ -236,20 +273,8 @@ void ConvertCharToDouble(const char* text, std::size_t length, void* target, SQL
         PostInvalidCharacterValue(listener);
         return;
     }
-    char stack[128];
-    std::unique_ptr<char[]> heap;
-    char* copy = stack;
-    if (number.size() >= sizeof(stack))
-    {
-        heap = std::make_unique<char[]>(number.size() + 1);
-        copy = heap.get();
-    }
-    std::memcpy(copy, number.data(), number.size());
-    copy[number.size()] = '\0';
-    const char* end = nullptr;
-    const double value = FloatingPointConverter::StringToDouble(copy, &end);
-    if (end == copy || std::string_view(end, static_cast<std::size_t>(copy + number.size() - end))
-                               .find_first_not_of(' ') != std::string_view::npos)
+    double value = 0;
+    if (!ReadDouble(number, value))
     {
         PostInvalidCharacterValue(listener);
         return;

@@ -27,6 +27,24 @@ template <typename Char, typename UInt> Char* WriteUnsignedText(UInt value, Char
         *--end = static_cast<Char>('0');
         return end;
     }
+    if constexpr (sizeof(UInt) > 4)
+    {
+        // Eight digits at a time while the value is wider than 32 bits, each group with 32-bit
+        // arithmetic, which is cheaper than dividing the whole 64-bit value by 100 each step.
+        while (value > 0xFFFFFFFFu)
+        {
+            auto group = static_cast<std::uint32_t>(value % 100000000u);
+            value /= 100000000u;
+            for (int i = 0; i < 4; ++i)
+            {
+                const auto pair = static_cast<std::size_t>(group % 100) * 2;
+                *--end = static_cast<Char>(NumberConverter::kDigitPairs[pair + 1]);
+                *--end = static_cast<Char>(NumberConverter::kDigitPairs[pair]);
+                group /= 100;
+            }
+        }
+        return WriteUnsignedText<Char, std::uint32_t>(static_cast<std::uint32_t>(value), end);
+    }
     while (value > 9)
     {
         const auto pair = static_cast<std::size_t>(value % 100) * 2;

@@ -423,6 +423,10 @@ std::int32_t LargeInteger::GetDigitCount() const
     {
         return 1;
     }
+    if (m_count <= 2)
+    {
+        return NumberConverter::GetUInt64DigitCount(LowWords());
+    }
     const std::int32_t estimate = kDigitsForBitLength[BitLength()];
     if (estimate <= 1)
     {
@@ -511,6 +515,15 @@ std::int32_t LargeInteger::WriteDigits(char* out) const
     {
         out[0] = '0';
         return 1;
+    }
+    if (m_count <= 2)
+    {
+        // The common column value: one 64-bit division chain, no chunking.
+        char text[21];
+        const char* first = NumberConverter::FormatUInt64Backwards(LowWords(), text, sizeof(text));
+        const auto length = static_cast<std::size_t>(text + sizeof(text) - 1 - first);
+        std::memcpy(out, first, length);
+        return static_cast<std::int32_t>(length);
     }
     // Base 10^9 chunks, least significant first; 10^9 as a constant divisor turns each step
     // into a multiplication.

@@ -79,6 +79,11 @@ public:
 private:
     friend struct LargeIntegerAccess;
 
+    // The value of the two lowest words (the whole value when it has at most two).
+    std::uint64_t LowWords() const
+    {
+        return (m_count > 1 ? static_cast<std::uint64_t>(m_words[1]) << 32 : 0) | (m_count > 0 ? m_words[0] : 0);
+    }
     constexpr void MultiplySmall(std::uint32_t factor);
     std::uint32_t DivideSmall(std::uint32_t divisor);
     void ShiftLeft(std::uint32_t bits);

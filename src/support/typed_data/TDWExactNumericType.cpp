@@ -675,6 +675,43 @@ std::size_t TDWExactNumericType::WriteText(char* buffer, bool leadingZero) const
     {
         *out++ = '-';
     }
+    if (m_magnitude.GetWordCount() <= 2 && m_exponent <= 0)
+    {
+        // A magnitude of 64 bits, the common column value: its digits once, the point placed.
+        const std::uint64_t magnitude = (m_magnitude.GetWordCount() > 1 ? std::uint64_t{m_magnitude.GetWord(1)} << 32 : 0) |
+                                        m_magnitude.GetWord(0);
+        char digits[21];
+        const char* first = NumberConverter::FormatUInt64Backwards(magnitude, digits, sizeof(digits));
+        const auto n = static_cast<std::size_t>(digits + sizeof(digits) - 1 - first);
+        const auto scale = static_cast<std::size_t>(-m_exponent);
+        if (scale == 0)
+        {
+            std::memcpy(out, first, n);
+            out += n;
+        }
+        else if (n > scale)
+        {
+            std::memcpy(out, first, n - scale);
+            out += n - scale;
+            *out++ = '.';
+            std::memcpy(out, first + n - scale, scale);
+            out += scale;
+        }
+        else
+        {
+            if (leadingZero)
+            {
+                *out++ = '0';
+            }
+            *out++ = '.';
+            std::memset(out, '0', scale - n);
+            out += scale - n;
+            std::memcpy(out, first, n);
+            out += n;
+        }
+        *out = '\0';
+        return static_cast<std::size_t>(out - buffer);
+    }
     if (m_exponent < 0)
     {
         if (leadingZero && -m_exponent >= m_magnitude.GetDigitCount())

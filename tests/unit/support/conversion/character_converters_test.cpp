@@ -1,5 +1,6 @@
 // Character data to SQL_C_CHAR and SQL_C_WCHAR through the converter factory: the plain copy for
 // equal encodings, the transcoder otherwise, and the common frame (null values, no buffer).
+#include "../text/TextTestSupport.h"
 #include "../typed_data/TypedDataTestSupport.h"
 #include "KernelTestSupport.h"
 #include "support/conversion/CharacterConverters.h"
@@ -67,6 +68,8 @@ protected:
     }
 
 private:
+    // The stream converters come from the platform object, started and stopped with each test.
+    Testing::PlatformScope m_platform;
     EncodingType m_savedEncoding = kEncUtf8;
     std::vector<std::unique_ptr<SqlTypeMetadata>> m_metadata;
 };

@@ -1,6 +1,7 @@
 // Replays the message-file fuzz corpus through the fuzz target's own function, then seeded
 // mutations of it and of the test files' shapes: read whole or stopped and resumed at any point,
 // with any read sizes, a file gives the same messages and the same end.
+#include "../common/FuzzCorpus.h"
 #include "../../fuzz/MessageFileFuzzInput.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@ namespace
 {
 std::vector<std::string> ReadCorpus()
 {
-    const std::filesystem::path folder = std::filesystem::path(ORVANE_TESTS_DIR) / "fuzz" / "corpus" / "message_files";
-    std::vector<std::string> inputs;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-    {
-        std::ifstream in(entry.path(), std::ios::binary);
-        inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::sort(inputs.begin(), inputs.end());
-    return inputs;
+    return OrvaneTest::ReadFuzzCorpus("message_files");
 }
 
 std::string RunInput(const std::string& input)

@@ -1,6 +1,7 @@
 // Replays the fuzz corpus through the fuzz target's own function, then a bounded number of
 // deterministic mutations of it, so that every build (the sanitizer one included) runs the inputs
 // that matter: every failure must be a diagnostic, never a crash, a hang or a leak.
+#include "../common/FuzzCorpus.h"
 #include "../../fuzz/SqlFuzzInput.h"
 
 #include <algorithm>
@@ -14,15 +15,7 @@ namespace
 {
 std::vector<std::string> ReadCorpus()
 {
-    const std::filesystem::path folder = std::filesystem::path(ORVANE_TESTS_DIR) / "fuzz" / "corpus" / "sql";
-    std::vector<std::string> inputs;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-    {
-        std::ifstream in(entry.path(), std::ios::binary);
-        inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::sort(inputs.begin(), inputs.end());
-    return inputs;
+    return OrvaneTest::ReadFuzzCorpus("sql");
 }
 
 void RunInput(const std::string& input)

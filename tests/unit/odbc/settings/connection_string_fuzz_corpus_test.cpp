@@ -1,6 +1,7 @@
 // Replays the connection-string fuzz corpus through the fuzz target's own function, then seeded
 // mutations of it, so every build runs the inputs that matter: each one parses and survives the
 // round trips, or ends in a diagnostic.
+#include "../../common/FuzzCorpus.h"
 #include "../../../fuzz/ConnectionStringFuzzInput.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@ namespace
 {
 std::vector<std::string> ReadCorpus()
 {
-    const std::filesystem::path folder = std::filesystem::path(ORVANE_TESTS_DIR) / "fuzz" / "corpus" / "connection_string";
-    std::vector<std::string> inputs;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-    {
-        std::ifstream in(entry.path(), std::ios::binary);
-        inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::sort(inputs.begin(), inputs.end());
-    return inputs;
+    return OrvaneTest::ReadFuzzCorpus("connection_string");
 }
 
 std::string RunInput(const std::string& input)

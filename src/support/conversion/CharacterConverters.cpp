@@ -2,7 +2,7 @@
 
 #include "support/conversion/KernelResults.h"
 #include "support/conversion/SqlToCConversionFrame.h"
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 #include "support/text/EncodingUtils.h"
 #include "support/text/StreamConverterFactory.h"
 #include "support/text/orvane_wstring.h"

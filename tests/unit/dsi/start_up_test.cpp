@@ -2,14 +2,14 @@
 // leaves behind.
 #include "../common/SettingsFixture.h"
 #include "TestDriver.h"
+#include "dsi/DSIException.h"
 #include "dsi/SharedSingletonManager.h"
 #include "support/exceptions/ProductException.h"
-#include "support/platform/Platform.h"
-#include "support/text/icu/ICUUtils.h"
-#include "support/platform/threading/Semaphore.h"
-#include "support/typed_data/TypedDataGlobals.h"
-#include "dsi/DSIException.h"
 #include "support/logging/ILogger.h"
+#include "support/platform/threading/Semaphore.h"
+#include "support/text/Platform.h"
+#include "support/text/icu/ICUUtils.h"
+#include "support/typed_data/TypedDataGlobals.h"
 
 #include <atomic>
 #include <filesystem>

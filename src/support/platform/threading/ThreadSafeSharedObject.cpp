@@ -1,4 +1,4 @@
-#include "support/utilities/ThreadSafeSharedObject.h"
+#include "support/platform/threading/ThreadSafeSharedObject.h"
 
 #include "support/trace/Trace.h"
 

@@ -1,4 +1,5 @@
-// The process-wide object that owns the text-conversion machinery every wide string relies on.
+// The process-wide object that owns the text-conversion machinery every wide string relies on; it
+// lives with the text folder so that wide strings reach their converters without looking up.
 #pragma once
 
 #include "support/text/orvane_wstring.h"
@@ -40,7 +41,8 @@ public:
     // The full name of ICU's default locale when the platform was created.
     const orvane_wstring& GetDefaultLocaleName() const noexcept;
 
-    // The host executable's path, the effective user's name ("" when unknown) and the process id.
+    // The host executable's path, the effective user's name ("" when unknown) and the process id
+    // (defined with the process services, in support/platform/ProcessInfo.cpp).
     static orvane_wstring GetApplicationPath();
     static orvane_wstring GetCurrentUserName();
     static orvane_wstring GetCurrentProcessIdString();

@@ -1,7 +1,6 @@
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 
 #include "support/text/ODBCStringConverter.h"
-#include "support/platform/ProcessInfo.h"
 #include "support/text/StreamConverterFactory.h"
 #include "support/text/WideStringConverter.h"
 
@@ -123,21 +122,6 @@ StreamConverterFactory& Platform::GetStreamConverterFactory() noexcept
 const orvane_wstring& Platform::GetDefaultLocaleName() const noexcept
 {
     return m_defaultLocaleName;
-}
-
-orvane_wstring Platform::GetApplicationPath()
-{
-    return Support::GetApplicationPath();
-}
-
-orvane_wstring Platform::GetCurrentUserName()
-{
-    return Support::GetCurrentUserName();
-}
-
-orvane_wstring Platform::GetCurrentProcessIdString()
-{
-    return Support::GetCurrentProcessIdString();
 }
 
 void Platform::SetDebugStreamEnabled(bool enabled) noexcept

@@ -1,5 +1,6 @@
 // The throw sites of the typed-data layer and the number converters, in one place: each builds
-// the exception that its failure is documented to raise.
+// the exception that its failure is documented to raise. Kept with the number converters, the
+// lowest folder that raises them.
 #pragma once
 
 #include "support/exceptions/SupportError.h"

@@ -1,4 +1,4 @@
-#include "support/typed_data/TypedDataErrors.h"
+#include "support/numbers/TypedDataErrors.h"
 
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/exceptions/ProductException.h"

@@ -16,7 +16,8 @@ void ThrowTextError(const char* key)
 
 void ThrowTextError(const char* key, const orvane_wstring& parameter)
 {
-    throw ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, orvane_wstring(key), MessageParameters{parameter});
+    throw ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, orvane_wstring(key),
+                         MessageParameters{parameter});
 }
 
 void ThrowInvalidArgument(const char* operation, const char* file, int line)

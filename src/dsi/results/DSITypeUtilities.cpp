@@ -1,11 +1,11 @@
 #include "dsi/results/DSITypeUtilities.h"
 
 #include "dsi/DSIException.h"
-#include "support/platform/Platform.h"
 #include "support/text/EncodingUtils.h"
 #include "support/text/IStreamConverter.h"
 #include "support/text/IWideStringConverter.h"
 #include "support/text/NarrowStringUtils.h"
+#include "support/text/Platform.h"
 #include "support/text/StreamConverterFactory.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlData.h"

@@ -2,7 +2,7 @@
 
 #include "dsi/DriverRegistration.h"
 #include "dsi/IDriver.h"
-#include "support/exceptions/IMessageSource.h"
+#include "dsi/IMessageSource.h"
 
 namespace Orvane::DriverSupport
 {

@@ -2,7 +2,7 @@
 
 #include "dsi/DSIException.h"
 #include "dsi/IConnection.h"
-#include "support/exceptions/IMessageSource.h"
+#include "dsi/IMessageSource.h"
 
 namespace Orvane::DSI
 {

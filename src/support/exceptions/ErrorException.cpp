@@ -1,6 +1,6 @@
 #include "support/exceptions/ErrorException.h"
 
-#include "support/exceptions/IMessageSource.h"
+#include "dsi/IMessageSource.h"
 
 #include <exception>
 #include <stdexcept>

@@ -1,6 +1,5 @@
 // The failures the text layer raises, in one place so that every throw site builds its
-// exception the same way. Declared here and defined with the exception family
-// (support/exceptions/TextErrors.cpp), which the text folder, lying below it, does not include.
+// exception the same way.
 #pragma once
 
 namespace Orvane::Support

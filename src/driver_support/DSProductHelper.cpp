@@ -3,10 +3,10 @@
 #include "driver_support/DSLog.h"
 #include "driver_support/DSProductFile.h"
 #include "support/platform/ModuleDirectory.h"
-#include "support/platform/Platform.h"
 #include "support/platform/threading/CriticalSection.h"
 #include "support/settings/OrvaneSettingReader.h"
 #include "support/text/NarrowStringUtils.h"
+#include "support/text/Platform.h"
 
 #include <algorithm>
 #include <string_view>

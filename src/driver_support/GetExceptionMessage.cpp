@@ -2,7 +2,7 @@
 
 #include "dsi/DriverRegistration.h"
 #include "dsi/IDriver.h"
-#include "dsi/IMessageSource.h"
+#include "support/exceptions/IMessageSource.h"
 
 namespace Orvane::DriverSupport
 {

@@ -2,10 +2,10 @@
 
 #include "dsi/DSIException.h"
 #include "dsi/DSIMessageSource.h"
-#include "dsi/IMessageSource.h"
+#include "support/OdbcTypes.h"
+#include "support/exceptions/IMessageSource.h"
 #include "support/exceptions/ProductException.h"
 #include "support/logging/FileLogger.h"
-#include "support/OdbcTypes.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/platform/ModuleDirectory.h"
 #include "support/platform/ProcessInfo.h"

@@ -3,7 +3,7 @@
 #include "dsi/DSIException.h"
 #include "dsi/DSIPropertyMap.h"
 #include "dsi/IDriver.h"
-#include "dsi/IMessageSource.h"
+#include "support/exceptions/IMessageSource.h"
 #include "support/trace/TraceMacros.h"
 
 namespace Orvane::DSI

@@ -19,6 +19,24 @@ DSIException::DSIException(Support::DiagState diagState, const Support::orvane_w
 {
 }
 
+DSIException::DSIException(const Support::orvane_wstring& messageKey, std::int32_t rowNumber,
+                           std::int32_t columnNumber)
+    : Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::DSI_ERROR, messageKey, rowNumber, columnNumber)
+{
+}
+
+BadColumnException::BadColumnException(const Support::orvane_wstring& messageKey,
+                                       const Support::MessageParameters& msgParams)
+    : DSIException(messageKey, msgParams)
+{
+}
+
+BadDefaultParamException::BadDefaultParamException(const Support::orvane_wstring& messageKey, std::int32_t rowNumber,
+                                                   std::int32_t columnNumber)
+    : DSIException(messageKey, rowNumber, columnNumber)
+{
+}
+
 InvalidCatalogException::InvalidCatalogException(std::int32_t componentId, const Support::orvane_wstring& messageKey,
                                                  const Support::MessageParameters& msgParams)
     : Support::ErrorException(Support::DIAG_INVALID_CATALOG_NAME, componentId, messageKey, msgParams)

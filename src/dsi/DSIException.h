@@ -13,6 +13,24 @@ public:
     DSIException(const Support::orvane_wstring& messageKey, const Support::MessageParameters& msgParams);
     DSIException(Support::DiagState diagState, const Support::orvane_wstring& messageKey,
                  const Support::MessageParameters& msgParams);
+
+protected:
+    DSIException(const Support::orvane_wstring& messageKey, std::int32_t rowNumber, std::int32_t columnNumber);
+};
+
+// A column number or name a result does not have.
+class BadColumnException : public DSIException
+{
+public:
+    BadColumnException(const Support::orvane_wstring& messageKey, const Support::MessageParameters& msgParams);
+};
+
+// A default parameter value where none is allowed; carries the row and the parameter number.
+class BadDefaultParamException : public DSIException
+{
+public:
+    BadDefaultParamException(const Support::orvane_wstring& messageKey, std::int32_t rowNumber,
+                             std::int32_t columnNumber);
 };
 
 // SQLSTATE 3D000.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "dsi/DSIMessageManager.h"
-#include "dsi/IMessageSource.h"
+#include "support/exceptions/IMessageSource.h"
 #include "support/settings/ISettingListener.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 
 #include "dsi/DSIException.h"
 #include "dsi/IConnection.h"
-#include "dsi/IMessageSource.h"
+#include "support/exceptions/IMessageSource.h"
 
 namespace Orvane::DSI
 {

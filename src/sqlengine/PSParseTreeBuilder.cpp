@@ -10,7 +10,7 @@
 #include "sqlengine/PSScanner.h"
 #include "sqlengine/PSSqlText.h"
 #include "support/text/IWideStringConverter.h"
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 #include "support/trace/TraceMacros.h"
 
 #include <algorithm>

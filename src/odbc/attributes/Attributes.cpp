@@ -2,8 +2,8 @@
 
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/OutputValue.h"
-#include "support/platform/Platform.h"
 #include "support/text/IODBCStringConverter.h"
+#include "support/text/Platform.h"
 #include "support/trace/TraceMacros.h"
 
 #include <algorithm>

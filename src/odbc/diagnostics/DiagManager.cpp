@@ -1,9 +1,9 @@
 #include "odbc/diagnostics/DiagManager.h"
 
-#include "dsi/IMessageSource.h"
 #include "odbc/diagnostics/SqlStateDialects.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/OutputValue.h"
+#include "support/exceptions/IMessageSource.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/settings/OrvaneSettingReader.h"
 #include "support/trace/TraceMacros.h"

@@ -2,10 +2,10 @@
 
 #include "odbc/diagnostics/IDiagnosticListener.h"
 #include "odbc/exceptions/ODBCExceptions.h"
-#include "support/platform/Platform.h"
 #include "support/text/EncodingUtils.h"
 #include "support/text/IODBCStringConverter.h"
 #include "support/text/IWideStringConverter.h"
+#include "support/text/Platform.h"
 #include "support/trace/TraceMacros.h"
 
 #include <algorithm>

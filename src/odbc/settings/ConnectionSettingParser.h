@@ -2,14 +2,14 @@
 // as the output connection string and as the request text of SQLBrowseConnect.
 #pragma once
 
-#include "dsi/ConnSettingMaps.h"
+#include "support/settings/ConfigurationReader.h"
 
 #include <vector>
 
 namespace Orvane::ODBC
 {
 // Upper-cased keys, ordered without regard to case, to wide-text values.
-using ConnectionSettingMap = DSI::ConnSettingRequestMap;
+using ConnectionSettingMap = Support::ConfigurationMap;
 
 // One setting a browse request asks for.
 struct BrowseEntry

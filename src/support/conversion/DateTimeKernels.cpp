@@ -4,8 +4,8 @@
 #include "support/conversion/FormattingFlags.h"
 #include "support/conversion/KernelResults.h"
 #include "support/numbers/NumberConverter.h"
+#include "support/numbers/TypedDataErrors.h"
 #include "support/text/EncodingUtils.h"
-#include "support/typed_data/TypedDataErrors.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,8 +6,8 @@
 #include "support/conversion/IntervalRecords.h"
 #include "support/conversion/KernelResults.h"
 #include "support/numbers/NumberConverter.h"
+#include "support/numbers/TypedDataErrors.h"
 #include "support/typed_data/TDWExactNumericType.h"
-#include "support/typed_data/TypedDataErrors.h"
 
 #include <cstring>
 #include <limits>

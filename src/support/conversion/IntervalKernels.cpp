@@ -6,9 +6,9 @@
 #include "support/conversion/IntervalLayout.h"
 #include "support/conversion/IntervalRecords.h"
 #include "support/numbers/NumberConverter.h"
+#include "support/numbers/TypedDataErrors.h"
 #include "support/text/EncodingUtils.h"
 #include "support/typed_data/TDWExactNumericType.h"
-#include "support/typed_data/TypedDataErrors.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "support/exceptions/ErrorException.h"
 
-#include "dsi/IMessageSource.h"
+#include "support/exceptions/IMessageSource.h"
 
 #include <exception>
 #include <stdexcept>

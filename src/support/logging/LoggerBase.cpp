@@ -1,7 +1,7 @@
 #include "support/logging/LoggerBase.h"
 
-#include "dsi/IMessageSource.h"
 #include "support/exceptions/ErrorException.h"
+#include "support/exceptions/IMessageSource.h"
 #include "support/logging/RegisteredMessageSource.h"
 #include "support/settings/OrvaneSettingReader.h"
 

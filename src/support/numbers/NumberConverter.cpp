@@ -1,7 +1,7 @@
 #include "support/numbers/NumberConverter.h"
 
 #include "support/numbers/FloatingPointConverter.h"
-#include "support/typed_data/TypedDataErrors.h"
+#include "support/numbers/TypedDataErrors.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "support/platform/LoadTimeInitializer.h"
 
 #include "support/platform/LoadTimeConstants.h"
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 
 #include <algorithm>
 

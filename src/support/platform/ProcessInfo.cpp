@@ -2,6 +2,7 @@
 
 #include "support/files/SystemErrorText.h"
 #include "support/numbers/NumberConverter.h"
+#include "support/text/Platform.h"
 #include "support/trace/TraceMacros.h"
 
 #include <cerrno>
@@ -64,5 +65,21 @@ namespace Orvane::Support
 unsigned long GetCurrentThreadNumber() noexcept
 {
     return static_cast<unsigned long>(::syscall(SYS_gettid));
+}
+
+// The platform object's process questions live here, with the services that answer them.
+orvane_wstring Platform::GetApplicationPath()
+{
+    return Support::GetApplicationPath();
+}
+
+orvane_wstring Platform::GetCurrentUserName()
+{
+    return Support::GetCurrentUserName();
+}
+
+orvane_wstring Platform::GetCurrentProcessIdString()
+{
+    return Support::GetCurrentProcessIdString();
 }
 } // namespace Orvane::Support

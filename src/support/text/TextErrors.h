@@ -1,5 +1,6 @@
 // The failures the text layer raises, in one place so that every throw site builds its
-// exception the same way.
+// exception the same way. Declared here and defined with the exception family
+// (support/exceptions/TextErrors.cpp), which the text folder, lying below it, does not include.
 #pragma once
 
 namespace Orvane::Support

@@ -1,7 +1,7 @@
 #include "support/text/TrailingBlankTrimmer.h"
 
 #include "support/text/IWideStringConverter.h"
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 
 #include <cstring>
 

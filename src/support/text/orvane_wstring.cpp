@@ -2,15 +2,14 @@
 
 #include "support/text/EncodingUtils.h"
 #include "support/text/IWideStringConverter.h"
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 #include "support/text/TextErrors.h"
 #include "support/text/icu/ICUUtils.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
 #include <limits>
 #include <string_view>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
 
 namespace Orvane::Support
 {

@@ -2,9 +2,9 @@
 
 #include "support/exceptions/ErrorException.h"
 #include "support/numbers/NumberConverter.h"
+#include "support/numbers/TypedDataErrors.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/IDiagnosticSink.h"
-#include "support/typed_data/TypedDataErrors.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "support/typed_data/LargeInteger.h"
 
 #include "support/numbers/NumberConverter.h"
-#include "support/typed_data/TypedDataErrors.h"
+#include "support/numbers/TypedDataErrors.h"
 
 #include <array>
 #include <bit>

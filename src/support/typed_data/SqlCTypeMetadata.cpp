@@ -1,9 +1,9 @@
 #include "support/typed_data/SqlCTypeMetadata.h"
 
 #include "support/exceptions/SupportException.h"
+#include "support/numbers/TypedDataErrors.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/CTypeUtilities.h"
-#include "support/typed_data/TypedDataErrors.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
 namespace Orvane::Support

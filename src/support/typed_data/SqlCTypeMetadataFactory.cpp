@@ -1,9 +1,9 @@
 #include "support/typed_data/SqlCTypeMetadataFactory.h"
 
+#include "support/numbers/TypedDataErrors.h"
 #include "support/text/orvane_wstring.h"
 #include "support/typed_data/CTypeUtilities.h"
 #include "support/typed_data/TypeFacts.h"
-#include "support/typed_data/TypedDataErrors.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
 namespace Orvane::Support

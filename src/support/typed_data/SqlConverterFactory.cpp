@@ -36,6 +36,9 @@ SqlConverterFactory::SqlConverterFactory()
     m_sqlToC->fill(nullptr);
     m_sqlToSql->fill(nullptr);
     m_cToSql->fill(nullptr);
+    InitSqlToCTable(m_sqlToC->data());
+    RegisterSqlToSqlConverters(m_sqlToSql->data());
+    RegisterCToSqlConverters(m_cToSql->data());
 }
 
 SqlConverterFactory::~SqlConverterFactory() = default;

@@ -39,6 +39,17 @@ public:
     std::unique_ptr<ICToSqlConverter> CreateNewCToSqlConverter(SqlCData& source, SqlData& target,
                                                                void* context = nullptr);
 
+    // The table builders, run by the constructor in this order; each receives the start of its
+    // own table and only stores creators in it. They are defined with the converter families
+    // (src/support/conversion), which key their cells on the type facts.
+    static void InitSqlToCTable(SqlToCConverterCreator* table);
+    static void RegisterSqlToSqlConverters(SqlToSqlConverterCreator* table);
+    static void RegisterCToSqlConverters(CToSqlConverterCreator* table);
+
+    // The creator of the cells from the six character types to SQL_C_CHAR and SQL_C_WCHAR.
+    static void CreateCharToCharSqlToCConverter(std::unique_ptr<ISqlToCConverter>& out,
+                                                const SqlTypeMetadata& source, const SqlCTypeMetadata& target);
+
     // Whether any of the three tables holds a creator at [row x 79 + column].
     bool HasCreator(std::int32_t row, std::int32_t column) const;
 

@@ -1,8 +1,8 @@
 #include "support/typed_data/SqlDataFactory.h"
 
 #include "support/numbers/NumberConverter.h"
+#include "support/numbers/TypedDataErrors.h"
 #include "support/typed_data/TypeFacts.h"
-#include "support/typed_data/TypedDataErrors.h"
 
 #include <type_traits>
 

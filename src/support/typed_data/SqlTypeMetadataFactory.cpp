@@ -1,9 +1,9 @@
 #include "support/typed_data/SqlTypeMetadataFactory.h"
 
 #include "support/numbers/NumberConverter.h"
+#include "support/numbers/TypedDataErrors.h"
 #include "support/typed_data/SqlTypeUtilities.h"
 #include "support/typed_data/TypeFacts.h"
-#include "support/typed_data/TypedDataErrors.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
 #include <string_view>

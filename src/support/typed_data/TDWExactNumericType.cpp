@@ -2,7 +2,7 @@
 
 #include "support/exceptions/ErrorException.h"
 #include "support/numbers/NumberConverter.h"
-#include "support/typed_data/TypedDataErrors.h"
+#include "support/numbers/TypedDataErrors.h"
 
 #include <bit>
 #include <charconv>

@@ -1,8 +1,7 @@
 #include "support/typed_data/TDWGuid.h"
 
+#include "support/numbers/TypedDataErrors.h"
 #include "support/text/NarrowStringUtils.h"
-
-#include "support/typed_data/TypedDataErrors.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "support/typed_data/TDWTime.h"
 
-#include "support/typed_data/TypedDataErrors.h"
+#include "support/numbers/TypedDataErrors.h"
 
 namespace Orvane::Support
 {

@@ -1,8 +1,8 @@
 #include "support/typed_data/TDWTimestamp.h"
 
 #include "support/numbers/NumberConverter.h"
+#include "support/numbers/TypedDataErrors.h"
 #include "support/typed_data/TDWTime.h"
-#include "support/typed_data/TypedDataErrors.h"
 
 namespace Orvane::Support
 {

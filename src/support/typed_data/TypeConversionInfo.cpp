@@ -1,12 +1,12 @@
 #include "support/typed_data/TypeConversionInfo.h"
 
 #include "support/numbers/NumberConverter.h"
+#include "support/numbers/TypedDataErrors.h"
 #include "support/typed_data/CTypeUtilities.h"
 #include "support/typed_data/SqlCTypeMetadata.h"
 #include "support/typed_data/SqlConverterFactory.h"
 #include "support/typed_data/SqlTypeMetadata.h"
 #include "support/typed_data/SqlTypeUtilities.h"
-#include "support/typed_data/TypedDataErrors.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
 #include <string_view>

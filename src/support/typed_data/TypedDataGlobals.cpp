@@ -1,12 +1,12 @@
 #include "support/typed_data/TypedDataGlobals.h"
 
+#include "support/numbers/TypedDataErrors.h"
 #include "support/typed_data/CTypeUtilities.h"
 #include "support/typed_data/SqlCTypeMetadataFactory.h"
 #include "support/typed_data/SqlConverterFactory.h"
 #include "support/typed_data/SqlDataFactory.h"
 #include "support/typed_data/SqlTypeMetadataFactory.h"
 #include "support/typed_data/SqlTypeUtilities.h"
-#include "support/typed_data/TypedDataErrors.h"
 #include "support/typed_data/TypedDataObjectFactory.h"
 
 #include <memory>

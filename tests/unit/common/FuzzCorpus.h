@@ -1,5 +1,5 @@
-// The inputs of one fuzz corpus folder (tests/fuzz/corpus/<name>), in a stable order, for the
-// unit tests that replay them.
+// The inputs of one fuzz corpus folder (tests/fuzz/corpus/<name>), sorted, for the unit tests that
+// replay a fuzz target's corpus and its mutations.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 
 namespace OrvaneTest
 {
-inline std::vector<std::string> ReadFuzzCorpus(const char* name)
+inline std::vector<std::string> ReadFuzzCorpus(const std::string& name)
 {
     const std::filesystem::path folder = std::filesystem::path(ORVANE_TESTS_DIR) / "fuzz" / "corpus" / name;
     std::vector<std::string> inputs;

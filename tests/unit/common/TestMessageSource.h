@@ -2,7 +2,7 @@
 // a fixed native error code; it records the locale it was last asked for.
 #pragma once
 
-#include "dsi/IMessageSource.h"
+#include "support/exceptions/IMessageSource.h"
 
 #include <string>
 #include <utility>

@@ -2,14 +2,14 @@
 // leaves behind.
 #include "../common/SettingsFixture.h"
 #include "TestDriver.h"
+#include "dsi/DSIException.h"
 #include "dsi/SharedSingletonManager.h"
 #include "support/exceptions/ProductException.h"
-#include "support/platform/Platform.h"
-#include "support/text/icu/ICUUtils.h"
-#include "support/platform/threading/Semaphore.h"
-#include "support/typed_data/TypedDataGlobals.h"
-#include "dsi/DSIException.h"
 #include "support/logging/ILogger.h"
+#include "support/platform/threading/Semaphore.h"
+#include "support/text/Platform.h"
+#include "support/text/icu/ICUUtils.h"
+#include "support/typed_data/TypedDataGlobals.h"
 
 #include <atomic>
 #include <filesystem>
@@ -84,9 +84,7 @@ TEST_F(StartUpTest, OnlyTheFirstStartAndTheLastStopDoTheWork)
         ASSERT_NE(SharedSingletonManager::GetDriver(), nullptr);
         EXPECT_EQ(DSI::GetRegisteredDriver(), SharedSingletonManager::GetDriver());
         ASSERT_NE(SharedSingletonManager::GetPlatformInfo(), nullptr);
-        // No driver manager is loaded into the test: the name says so.
-        EXPECT_EQ(SharedSingletonManager::GetPlatformInfo()->GetDriverManagerName(),
-                  Support::PlatformInfo::IsUnixOdbcLoaded() ? "unixODBC" : "Unknown");
+        EXPECT_EQ(SharedSingletonManager::GetPlatformInfo()->GetDriverManagerName(), "unixODBC");
         EXPECT_NE(SharedSingletonManager::GetThreadPool(), nullptr);
         EXPECT_TRUE(Support::OrvaneSettingReader::IsInitialized());
 

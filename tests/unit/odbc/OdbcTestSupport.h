@@ -3,7 +3,7 @@
 // helpers for application buffers.
 #pragma once
 
-#include "dsi/IMessageSource.h"
+#include "support/exceptions/IMessageSource.h"
 #include "support/text/orvane_wstring.h"
 
 #include <atomic>

@@ -1,11 +1,10 @@
-#include "dsi/IMessageSource.h"
+#include "support/exceptions/IMessageSource.h"
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/exceptions/ProductException.h"
 #include "support/exceptions/SEExceptions.h"
 #include "support/exceptions/SupportException.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 using namespace Orvane::Support;

@@ -1,10 +1,10 @@
 #include "../common/SettingsFixture.h"
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/exceptions/ProductException.h"
-#include "support/platform/Platform.h"
 #include "support/settings/ISettingListener.h"
 #include "support/settings/IniFileConfigurationReader.h"
 #include "support/settings/RegistryConfigurationReader.h"
+#include "support/text/Platform.h"
 #include "support/utilities/CaseInsensitiveLess.h"
 
 #include <vector>

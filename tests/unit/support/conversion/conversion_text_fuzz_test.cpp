@@ -1,7 +1,6 @@
 // Replays the conversion-text fuzz corpus through the fuzz target's own function, then a bounded
 // number of deterministic mutations of it, so that every build (the sanitizer one included)
 // checks the parsers' properties on the inputs that matter.
-#include "../../common/FuzzCorpus.h"
 #include "../../../fuzz/ConversionTextFuzzInput.h"
 
 #include <algorithm>
@@ -15,7 +14,16 @@ namespace
 {
 std::vector<std::string> ReadCorpus()
 {
-    return OrvaneTest::ReadFuzzCorpus("conversion_text");
+    const std::filesystem::path folder =
+        std::filesystem::path(ORVANE_TESTS_DIR) / "fuzz" / "corpus" / "conversion_text";
+    std::vector<std::string> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::sort(inputs.begin(), inputs.end());
+    return inputs;
 }
 
 void RunInput(const std::string& input)

@@ -2,7 +2,7 @@
 // each step, and at unload, to the file named by ORVANE_LOAD_TIME_LOG.
 #include "support/platform/LoadTimeConstants.h"
 #include "support/platform/LoadTimeInitializer.h"
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 #include "support/text/orvane_wstring.h"
 
 #include <cstdio>

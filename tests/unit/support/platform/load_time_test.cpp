@@ -1,7 +1,7 @@
 #include "../text/TextTestSupport.h"
 #include "support/platform/LoadTimeConstants.h"
 #include "support/platform/LoadTimeInitializer.h"
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 #include "support/text/icu/ICUUtils.h"
 #include "support/text/orvane_wstring.h"
 

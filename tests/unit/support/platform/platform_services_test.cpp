@@ -1,7 +1,7 @@
 // The platform object's own services: the locale name, the debug stream, the process facts and
 // the module directory.
 #include "support/platform/ModuleDirectory.h"
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 
 #include <cstdlib>
 #include <filesystem>

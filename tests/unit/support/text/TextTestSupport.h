@@ -1,8 +1,8 @@
 // Helpers shared by the text-layer tests.
 #pragma once
 
-#include "support/platform/Platform.h"
 #include "support/exceptions/ErrorException.h"
+#include "support/text/Platform.h"
 
 #include <functional>
 #include <string>

@@ -1,0 +1,21 @@
+// The collation that compares raw bytes, ignoring trailing blanks. One instance per process,
+// shared by every column that is given no collation of its own.
+#pragma once
+
+#include "dsi/collation/ICollation.h"
+
+namespace Orvane::DSI
+{
+class DSIBinaryCollation final : public ICollation
+{
+public:
+    // The process-wide instance; every caller gets a reference of its own.
+    static std::shared_ptr<ICollation> GetInstance();
+
+    // True when the other collation has the binary collation's identifier.
+    bool IsSameCollation(const ICollation& other) const override;
+    Support::TDWGuid GetCollationId() const override;
+    std::unique_ptr<IComparator> CreateComparator(Support::EncodingType encoding) const override;
+    std::unique_ptr<IHasher> CreateHasher(Support::EncodingType encoding) const override;
+};
+} // namespace Orvane::DSI

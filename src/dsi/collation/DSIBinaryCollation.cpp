@@ -3,6 +3,7 @@
 #include "dsi/DSILoadTimeConstants.h"
 #include "dsi/collation/DSIBinaryComparator.h"
 #include "dsi/collation/DSIBinaryHasher.h"
+#include "dsi/collation/DSIBinaryLikeMatcher.h"
 
 #include <cstring>
 
@@ -43,5 +44,12 @@ std::unique_ptr<IComparator> DSIBinaryCollation::CreateComparator(Support::Encod
 std::unique_ptr<IHasher> DSIBinaryCollation::CreateHasher(Support::EncodingType encoding) const
 {
     return std::make_unique<DSIBinaryHasher>(encoding);
+}
+
+std::unique_ptr<ILikeMatcher> DSIBinaryCollation::CreateLikeMatcher(const void* pattern, std::int32_t patternLength,
+                                                                    const void* escape, std::int32_t escapeLength,
+                                                                    Support::EncodingType encoding) const
+{
+    return std::make_unique<DSIBinaryLikeMatcher>(pattern, patternLength, escape, escapeLength, encoding);
 }
 } // namespace Orvane::DSI

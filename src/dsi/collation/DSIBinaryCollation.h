@@ -17,5 +17,10 @@ public:
     Support::TDWGuid GetCollationId() const override;
     std::unique_ptr<IComparator> CreateComparator(Support::EncodingType encoding) const override;
     std::unique_ptr<IHasher> CreateHasher(Support::EncodingType encoding) const override;
+    // "InvalidEscapeChar" (DiagState 38) or "InvalidEscapeSequence" (39) for a pattern that does
+    // not compile.
+    std::unique_ptr<ILikeMatcher> CreateLikeMatcher(const void* pattern, std::int32_t patternLength,
+                                                    const void* escape, std::int32_t escapeLength,
+                                                    Support::EncodingType encoding) const override;
 };
 } // namespace Orvane::DSI

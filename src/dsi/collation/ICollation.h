@@ -12,6 +12,7 @@ namespace Orvane::DSI
 {
 class IComparator;
 class IHasher;
+class ILikeMatcher;
 
 class ICollation
 {
@@ -22,5 +23,9 @@ public:
     virtual Support::TDWGuid GetCollationId() const = 0;
     virtual std::unique_ptr<IComparator> CreateComparator(Support::EncodingType encoding) const = 0;
     virtual std::unique_ptr<IHasher> CreateHasher(Support::EncodingType encoding) const = 0;
+    // Pattern and escape are bytes in the encoding; an escape length of 0 means no escape.
+    virtual std::unique_ptr<ILikeMatcher> CreateLikeMatcher(const void* pattern, std::int32_t patternLength,
+                                                            const void* escape, std::int32_t escapeLength,
+                                                            Support::EncodingType encoding) const = 0;
 };
 } // namespace Orvane::DSI

@@ -1,6 +1,8 @@
 #include "dsi/results/DSITypeUtilities.h"
 
 #include "dsi/DSIException.h"
+#include "support/exceptions/InvalidArgumentException.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/text/EncodingUtils.h"
 #include "support/text/IStreamConverter.h"
 #include "support/text/IWideStringConverter.h"
@@ -200,6 +202,20 @@ bool DSITypeUtilities::CopyTextToSqlData(const void* bytes, std::int64_t byteLen
     const std::int64_t capacity = maxSize < 0 ? std::min(estimate - offset, kMaxPiece)
                                               : WholeUnits(offset, std::min(maxSize, kMaxPiece), unit);
     return StreamPiece(text, units, targetEncoding, target, offset, capacity);
+}
+
+bool DSITypeUtilities::CopyFixedBytesToSqlData(const void* value, std::int32_t size, SqlData& target)
+{
+    target.SetLength(size);
+    if (target.GetLength() != size || target.GetBuffer() == nullptr)
+    {
+        ORVANE_THROW(Support::InvalidArgumentException(
+            Support::kDsiComponent, Support::SupportError(Support::SI_ERR_INVALID_ARG),
+            {orvane_wstring("dsi/results/DSITypeUtilities.cpp"), Support::NumberConverter::ConvertInt32ToWString(__LINE__)}));
+    }
+    target.SetNull(false);
+    Support::MemCopy(target.GetBuffer(), static_cast<std::size_t>(size), value, static_cast<std::size_t>(size));
+    return false;
 }
 
 std::int64_t DSITypeUtilities::EstimateConvertedSize(std::int64_t byteLength, EncodingType source,

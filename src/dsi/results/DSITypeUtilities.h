@@ -40,6 +40,14 @@ public:
     static bool CopyTextToSqlData(const void* bytes, std::int64_t byteLength, Support::EncodingType sourceEncoding,
                                   Support::SqlData& target, std::int64_t offset, std::int64_t maxSize);
 
+    // A value of fixed size (an integer, a structure) into the target's buffer, null flag cleared;
+    // a target of another size throws InvalidArgument. Returns false: nothing more remains.
+    template <typename T> static bool CopyFixedToSqlData(const T& value, Support::SqlData& target)
+    {
+        return CopyFixedBytesToSqlData(&value, static_cast<std::int32_t>(sizeof(T)), target);
+    }
+    static bool CopyFixedBytesToSqlData(const void* value, std::int32_t size, Support::SqlData& target);
+
     // An upper bound of the bytes a text of that byte length takes in the target encoding.
     static std::int64_t EstimateConvertedSize(std::int64_t byteLength, Support::EncodingType source,
                                               Support::EncodingType target);

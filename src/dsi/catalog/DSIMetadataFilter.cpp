@@ -4,7 +4,7 @@
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/logging/ILogger.h"
 #include "support/numbers/NumberConverter.h"
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 #include "support/text/IWideStringConverter.h"
 #include "support/trace/Trace.h"
 #include "support/typed_data/SqlData.h"

@@ -1,7 +1,7 @@
 #include "dsi/collation/DSIBinaryLikeHelper.h"
 
 #include "support/exceptions/ErrorException.h"
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 #include "support/text/EncodingUtils.h"
 #include "support/text/IWideStringConverter.h"
 #include "support/trace/TraceMacros.h"

@@ -23,15 +23,23 @@ using MemoryRow = std::map<Orvane::DSI::DSIOutputMetadataColumnTag, MemoryValue>
 class MemoryMetadataSource final : public Orvane::DSI::DSIMetadataSource
 {
 public:
-    MemoryMetadataSource(Orvane::DSI::DSIMetadataRestrictions restrictions, std::vector<MemoryRow> rows)
-        : DSIMetadataSource(std::move(restrictions)), m_rows(std::move(rows))
+    // filtersSeen (when given) receives the number of filters the source is handed.
+    MemoryMetadataSource(Orvane::DSI::DSIMetadataRestrictions restrictions, std::vector<MemoryRow> rows,
+                         std::size_t* filtersSeen = nullptr)
+        : DSIMetadataSource(std::move(restrictions)), m_rows(std::move(rows)), m_filtersSeen(filtersSeen)
     {
     }
 
     void CloseCursor() override { m_next = 0; }
     bool Move(std::int32_t, std::int64_t) override { return m_next++ < m_rows.size(); }
     std::int64_t GetRowCount() override { return static_cast<std::int64_t>(m_rows.size()); }
-    void SetFilters(const Orvane::DSI::DSIMetadataFilters& filters) override { filtersSeen = filters.size(); }
+    void SetFilters(const Orvane::DSI::DSIMetadataFilters& filters) override
+    {
+        if (m_filtersSeen != nullptr)
+        {
+            *m_filtersSeen = filters.size();
+        }
+    }
     bool GetMetadata(Orvane::DSI::DSIOutputMetadataColumnTag tag, Orvane::Support::SqlData& target,
                      std::int64_t offset, std::int64_t maxSize) override
     {
@@ -59,11 +67,10 @@ public:
         return DSITypeUtilities::CopyFixedToSqlData(std::get<std::int32_t>(*value->second), target);
     }
 
-    std::size_t filtersSeen = 0;
-
 private:
     std::vector<MemoryRow> m_rows;
     std::size_t m_next = 0;
+    std::size_t* m_filtersSeen;
 };
 
 class MemoryDataEngine final : public Orvane::DSI::DSIDataEngine
@@ -90,14 +97,14 @@ public:
         {
             return nullptr;
         }
-        auto source = std::make_unique<MemoryMetadataSource>(restrictions, rows->second);
-        lastSource = source.get();
-        return source;
+        filtersSeen = 0;
+        return std::make_unique<MemoryMetadataSource>(restrictions, rows->second, &filtersSeen);
     }
 
     std::map<std::int32_t, std::vector<MemoryRow>> tables;
     Orvane::DSI::DSIMetadataRestrictions lastRestrictions;
-    MemoryMetadataSource* lastSource = nullptr;
+    std::size_t filtersSeen = 0; // by the last source made
+
     bool failSource = false;
 };
 } // namespace OrvaneTest

@@ -102,7 +102,7 @@ TEST_F(DataEngineTest, FilteringOnChecksEveryRowAndPassesOnlyExactNames)
 {
     EXPECT_EQ(Tables({{}, {}, u"EMP%", {}}), (Strings{"main|PUBLIC|EMPLOYEE|TABLE|NULL", "other|PUBLIC|EMP|SYSTEM TABLE|NULL"}));
     EXPECT_EQ(Restrictions(engine->lastRestrictions), "");
-    EXPECT_EQ(engine->lastSource->filtersSeen, 4u);
+    EXPECT_EQ(engine->filtersSeen, 4u);
 
     EXPECT_EQ(Tables({{}, {}, u"EMP", {}}), (Strings{"other|PUBLIC|EMP|SYSTEM TABLE|NULL"}));
     EXPECT_EQ(Restrictions(engine->lastRestrictions), "2=EMP");
@@ -122,7 +122,7 @@ TEST_F(DataEngineTest, FilteringOffHandsEveryRestrictionToTheSource)
     SetFiltering(false);
     EXPECT_EQ(Tables({{}, {}, u"EMP%", u"TABLE"}).size(), 4u);
     EXPECT_EQ(Restrictions(engine->lastRestrictions), "2=EMP%,3=TABLE");
-    EXPECT_EQ(engine->lastSource->filtersSeen, 0u);
+    EXPECT_EQ(engine->filtersSeen, 0u);
     auto result = Call(0, Arguments({{}, {}, u"EMP%", {}}));
     EXPECT_EQ(result->GetRowCount(), 4);
 }

@@ -98,4 +98,22 @@ inline std::string Generated(const std::function<std::string()>& generate)
         return "! " + Key(e);
     }
 }
+
+// Reads one golden file and checks each of its records; a file without records fails.
+inline void CheckEveryRecord(const char* file,
+                             const std::function<void(const std::string&, const Record&)>& check)
+{
+    const std::filesystem::path path = GoldenPath(file);
+    const std::vector<Record> records = ReadRecords(path);
+    ASSERT_FALSE(records.empty()) << "no records in " << path;
+    for (const Record& record : records)
+    {
+        check(file, record);
+    }
+}
+
+// The test of one golden file, instantiated for every file of kGoldenFiles.
+class GoldenTable : public testing::TestWithParam<const char*>
+{
+};
 } // namespace Orvane::SQLEngine::Testing

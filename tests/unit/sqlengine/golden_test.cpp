@@ -33,19 +33,9 @@ void CheckRecord(const std::string& file, const Record& record)
     EXPECT_EQ(sql92Limit, Generated([root] { return GenerateSql92(root, true); }));
 }
 
-class GoldenTable : public testing::TestWithParam<const char*>
-{
-};
-
 TEST_P(GoldenTable, EveryRecordParsesAndGeneratesAsRecorded)
 {
-    const std::filesystem::path path = GoldenPath(GetParam());
-    const std::vector<Record> records = ReadRecords(path);
-    ASSERT_FALSE(records.empty()) << "no records in " << path;
-    for (const Record& record : records)
-    {
-        CheckRecord(GetParam(), record);
-    }
+    CheckEveryRecord(GetParam(), CheckRecord);
 }
 
 INSTANTIATE_TEST_SUITE_P(SqlEngine, GoldenTable, testing::ValuesIn(kGoldenFiles));

@@ -32,19 +32,9 @@ void CheckRecord(const std::string& file, const Record& record)
     EXPECT_EQ(fields.at("vazedez"), Generated([root] { return GenerateVazedez(root); }));
 }
 
-class GoldenTable : public testing::TestWithParam<const char*>
-{
-};
-
 TEST_P(GoldenTable, EveryAcceptedRecordGeneratesItsVazedezText)
 {
-    const std::filesystem::path path = GoldenPath(GetParam());
-    const std::vector<Record> records = ReadRecords(path);
-    ASSERT_FALSE(records.empty()) << "no records in " << path;
-    for (const Record& record : records)
-    {
-        CheckRecord(GetParam(), record);
-    }
+    CheckEveryRecord(GetParam(), CheckRecord);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vazedez, GoldenTable, testing::ValuesIn(kGoldenFiles));

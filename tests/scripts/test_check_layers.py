@@ -71,6 +71,17 @@ def test_includes_up_the_order_fail_with_file_and_line(tmp_path, name, text, rea
     assert reason in out
 
 
+def test_a_quoted_include_is_found_beside_the_file_first(tmp_path):
+    # The compiler reads "text/EncodingType.h" from support/ itself before it tries src/.
+    code, out = run(plant(tmp_path, {
+        "support/OdbcTypes.h": '#include "text/EncodingType.h"\n',
+        "support/text/EncodingType.h": "",
+        "support/text/Trim.cpp": '#include "EncodingType.h"\n#include <text/EncodingType.h>\n',
+    }))
+    assert (code, out) == (1, "src/support/OdbcTypes.h:1: includes text/EncodingType.h: "
+                              "support/(top) comes before support/text in the support order\n")
+
+
 def test_folders_outside_the_tables_fail_once_each(tmp_path):
     code, out = run(plant(tmp_path, {
         "newlayer/A.cpp": "",

@@ -1,4 +1,4 @@
-#include "../common/SettingsFixture.h"
+#include "../../common/SettingsFixture.h"
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/exceptions/ProductException.h"
 #include "support/settings/ISettingListener.h"

@@ -1,4 +1,4 @@
-#include "../common/TempDirectory.h"
+#include "../../common/TempDirectory.h"
 #include "support/exceptions/ProductException.h"
 #include "support/files/BinaryFile.h"
 #include "support/files/FileSystemUtils.h"

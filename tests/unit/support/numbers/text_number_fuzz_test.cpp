@@ -1,6 +1,6 @@
 // Runs the conversions' fuzz function on seeded random inputs, so that every build (the sanitizer
 // one included) checks its properties: number-like text, text in several encodings, raw bytes.
-#include "../../fuzz/TextNumberFuzzInput.h"
+#include "../../../fuzz/TextNumberFuzzInput.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,4 +1,4 @@
-#include "../common/TempDirectory.h"
+#include "../../common/TempDirectory.h"
 #include "support/exceptions/SupportException.h"
 #include "support/trace/StepPoint.h"
 #include "support/trace/Trace.h"

@@ -1,7 +1,7 @@
 /* The SQL grammar: one statement of the ODBC dialect of SQL-92 with its escape clauses, vendor
    clauses, TOP and LIMIT, built into a parse tree through the parse-tree builder.
 
-   The automaton is LALR(1). Its ambiguities are decided on purpose: 24 shift/reduce conflicts are
+   The automaton is LALR(1). Its ambiguities are decided on purpose: 21 shift/reduce conflicts are
    decided by shifting (declared below with %expect, so that any change in the grammar that adds or
    removes one fails the build), and 6 more, a CROSS JOIN followed by another join, are decided by
    reducing through the precedence of the join words (checked by the build as well). */
@@ -13,7 +13,7 @@
 %define parse.error simple
 %define api.header.include {"sqlengine/PSGrammar.hpp"}
 %locations
-%expect 24
+%expect 21
 
 %parse-param {Orvane::SQLEngine::PSParseTreeBuilder* builder}
 %lex-param {Orvane::SQLEngine::PSParseTreeBuilder* builder}
@@ -249,8 +249,8 @@ TopLevelSelectStmt
         }
     | DirectSelectStmt Limit
         {
-            if (!builder->AttachLimit($1, $2, yylloc)) YYABORT;
-            $$ = $1;
+            $$ = builder->LimitQuery($1, $2, yylloc);
+            if ($$ == nullptr) YYABORT;
         }
     ;
 
@@ -294,7 +294,10 @@ Limit
         }
     ;
 
-/* ---- Query expressions and set operations ---- */
+/* ---- Query expressions and set operations ----
+   A LIMIT after the last operand of a set operation limits the whole set operation, as in SQL
+   generally: the operand written without parentheses takes none of its own, so the LIMIT falls to
+   the statement or to the subquery around it. An operand in parentheses keeps its own LIMIT. */
 
 DirectSelectStmt
     : QueryExpression
@@ -307,44 +310,44 @@ QueryExpression
 
 NonJoinQueryExpression
     : NonJoinQueryTerm
-    | DirectSelectStmt Limit_Opt T_UNION NonJoinQueryTerm Limit_Opt
+    | DirectSelectStmt Limit_Opt T_UNION NonJoinQueryTerm
         {
-            if (!builder->AttachLimit($1, $2, yylloc) || !builder->AttachLimit($4, $5, yylloc)) YYABORT;
+            if (!builder->AttachLimit($1, $2, @2)) YYABORT;
             $$ = NT(PS_NT_UNION, {$1, $4}); MADE($$);
         }
-    | DirectSelectStmt Limit_Opt T_UNION T_ALL NonJoinQueryTerm Limit_Opt
+    | DirectSelectStmt Limit_Opt T_UNION T_ALL NonJoinQueryTerm
         {
-            if (!builder->AttachLimit($1, $2, yylloc) || !builder->AttachLimit($5, $6, yylloc)) YYABORT;
+            if (!builder->AttachLimit($1, $2, @2)) YYABORT;
             $$ = NT(PS_NT_UNION_ALL, {$1, $5}); MADE($$);
         }
-    | DirectSelectStmt Limit_Opt T_EXCEPT NonJoinQueryTerm Limit_Opt
+    | DirectSelectStmt Limit_Opt T_EXCEPT NonJoinQueryTerm
         {
-            if (!builder->AttachLimit($1, $2, yylloc) || !builder->AttachLimit($4, $5, yylloc)) YYABORT;
+            if (!builder->AttachLimit($1, $2, @2)) YYABORT;
             $$ = NT(PS_NT_EXCEPT, {$1, $4}); MADE($$);
         }
-    | DirectSelectStmt Limit_Opt T_EXCEPT T_ALL NonJoinQueryTerm Limit_Opt
+    | DirectSelectStmt Limit_Opt T_EXCEPT T_ALL NonJoinQueryTerm
         {
-            if (!builder->AttachLimit($1, $2, yylloc) || !builder->AttachLimit($5, $6, yylloc)) YYABORT;
+            if (!builder->AttachLimit($1, $2, @2)) YYABORT;
             $$ = NT(PS_NT_EXCEPT_ALL, {$1, $5}); MADE($$);
         }
     | DirectSelectStmt Limit_Opt T_UNION '(' NonJoinQueryTerm Limit_Opt ')'
         {
-            if (!builder->AttachLimit($1, $2, yylloc) || !builder->AttachLimit($5, $6, yylloc)) YYABORT;
+            if (!builder->AttachLimit($1, $2, @2) || !builder->AttachLimit($5, $6, @6)) YYABORT;
             $$ = NT(PS_NT_UNION, {$1, $5}); MADE($$);
         }
     | DirectSelectStmt Limit_Opt T_UNION T_ALL '(' NonJoinQueryTerm Limit_Opt ')'
         {
-            if (!builder->AttachLimit($1, $2, yylloc) || !builder->AttachLimit($6, $7, yylloc)) YYABORT;
+            if (!builder->AttachLimit($1, $2, @2) || !builder->AttachLimit($6, $7, @7)) YYABORT;
             $$ = NT(PS_NT_UNION_ALL, {$1, $6}); MADE($$);
         }
     | DirectSelectStmt Limit_Opt T_EXCEPT '(' NonJoinQueryTerm Limit_Opt ')'
         {
-            if (!builder->AttachLimit($1, $2, yylloc) || !builder->AttachLimit($5, $6, yylloc)) YYABORT;
+            if (!builder->AttachLimit($1, $2, @2) || !builder->AttachLimit($5, $6, @6)) YYABORT;
             $$ = NT(PS_NT_EXCEPT, {$1, $5}); MADE($$);
         }
     | DirectSelectStmt Limit_Opt T_EXCEPT T_ALL '(' NonJoinQueryTerm Limit_Opt ')'
         {
-            if (!builder->AttachLimit($1, $2, yylloc) || !builder->AttachLimit($6, $7, yylloc)) YYABORT;
+            if (!builder->AttachLimit($1, $2, @2) || !builder->AttachLimit($6, $7, @7)) YYABORT;
             $$ = NT(PS_NT_EXCEPT_ALL, {$1, $6}); MADE($$);
         }
     ;
@@ -393,10 +396,10 @@ SubQuery
             $$ = NT(PS_NT_SORTED_SELECT_STATEMENT, {$2, $3}); MADE($$);
             if (!builder->AttachLimit($2, $4, yylloc)) YYABORT;
         }
-    | '(' QuerySpecification Limit ')'
+    | '(' QueryExpression Limit ')'
         {
-            if (!builder->AttachLimit($2, $3, yylloc)) YYABORT;
-            $$ = $2;
+            $$ = builder->LimitQuery($2, $3, yylloc);
+            if ($$ == nullptr) YYABORT;
         }
     ;
 

@@ -367,6 +367,28 @@ bool PSParseTreeBuilder::AttachLimit(PSParseNode* query, PSParseNode* limit, con
     return true;
 }
 
+PSParseNode* PSParseTreeBuilder::LimitQuery(PSParseNode* query, PSParseNode* limit,
+                                            const PSLocation& location)
+{
+    if (query->GetDataType() != PS_DT_NONTERMINAL || !IsSetOperationKind(query->GetNonTerminalType()))
+    {
+        return AttachLimit(query, limit, location) ? query : nullptr;
+    }
+    PSParseNode* count = limit->GetChild(0);
+    if (count->GetDataType() != PS_DT_LITERAL && count->GetDataType() != PS_DT_PARAMETER)
+    {
+        DeclareSyntaxError(location, TextLength(count));
+        return nullptr;
+    }
+    PSParseNode* limited =
+        MakeNode(PS_NT_LIMIT, {query, MakeNode(PS_NT_SELECT_LIMIT, {count, MakeNullNode()})});
+    if (limited != nullptr)
+    {
+        DeleteNode(limit);
+    }
+    return limited;
+}
+
 bool PSParseTreeBuilder::IsRowCountValue(PSParseNode* node)
 {
     const PSDataType type = node->GetDataType();

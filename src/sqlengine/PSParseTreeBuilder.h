@@ -73,6 +73,9 @@ public:
 
     // Moves a LIMIT clause into the SELECT it follows. False after declaring a syntax error.
     bool AttachLimit(PSParseNode* query, PSParseNode* limit, const PSLocation& location);
+    // A LIMIT clause after a whole query: moved into a SELECT; a set operation becomes child 0 of
+    // LIMIT(query, SELECT_LIMIT(count, NULL)). The limited query, or null after a syntax error.
+    PSParseNode* LimitQuery(PSParseNode* query, PSParseNode* limit, const PSLocation& location);
     // A row count of TOP or LIMIT: an unsigned-integer literal or a parameter.
     static bool IsRowCountValue(PSParseNode* node);
     static int TextLength(PSParseNode* node);

@@ -214,6 +214,12 @@ void PSParseTreeSqlVisitor::VisitNonTerminalParseNode(PSNonTerminalParseNode* no
                   }
                   out.Append(u')');
                   return;
+              case PS_NT_LIMIT:
+                  // A limited set operation nested in an expression or a FROM list.
+                  out.Append(u'(');
+                  m_generator->GenerateLimitedQuery(node, out);
+                  out.Append(u')');
+                  return;
               case PS_NT_SORTED_SELECT_STATEMENT:
               {
                   PSParseNode* select = node->GetChildCount() == 2 ? node->GetChild(0) : nullptr;

@@ -78,6 +78,7 @@ orvane_wstring PSSql92Generator::GenerateSql(PSParseNode* root)
     case PS_NT_DROP_VIEW_STATEMENT:
     case PS_NT_GRANT_STATEMENT:
     case PS_NT_INSERT_STATEMENT:
+    case PS_NT_LIMIT:
     case PS_NT_MERGE_STATEMENT:
     case PS_NT_PROCEDURE_CALL:
     case PS_NT_REVOKE_STATEMENT:
@@ -146,6 +147,9 @@ void PSSql92Generator::GenerateSqlStatement(PSParseNode* node, PSSqlText& out)
         return;
     case PS_NT_UNION_ALL:
         GenerateUnionAll(node, out);
+        return;
+    case PS_NT_LIMIT:
+        GenerateLimitedQuery(node, out);
         return;
     case PS_NT_PROCEDURE_CALL:
         GenerateProcedureCall(node, out);
@@ -227,17 +231,36 @@ constexpr InfixEntry kInfixParts[] = {
 };
 } // namespace
 
-PSInfixParts PSSql92Generator::GetInfixParts(PSParseNode* node, const PSParseNode*)
+PSInfixParts PSSql92Generator::GetInfixParts(PSParseNode* node, const PSParseNode* parent)
 {
     const PSNonTerminalType kind = node->GetNonTerminalType();
     for (const InfixEntry& entry : kInfixParts)
     {
         if (entry.m_kind == kind)
         {
-            return entry.m_parts;
+            return IsSetOperationKind(kind) ? SetOperationParts(entry.m_parts, parent) : entry.m_parts;
         }
     }
     ThrowInvalidArgument();
+}
+
+PSInfixParts PSSql92Generator::SetOperationParts(const PSInfixParts& parts, const PSParseNode* parent)
+{
+    // Written as the statement, as an operand of another set operation or under its own LIMIT, a
+    // set operation needs no parentheses: set operations group to the left.
+    const bool nested = parent != nullptr && parent->GetDataType() == PS_DT_NONTERMINAL &&
+                        !IsSetOperationKind(parent->GetNonTerminalType()) &&
+                        parent->GetNonTerminalType() != PS_NT_LIMIT;
+    if (nested && parts.m_open.empty())
+    {
+        return {u"(", parts.m_operator, u")"};
+    }
+    return parts;
+}
+
+void PSSql92Generator::RenderOperand(PSParseNode*, PSParseNode* operand, PSSqlText& out)
+{
+    Render(operand, out);
 }
 
 void PSSql92Generator::CheckedInfix(PSParseNode* node, PSNonTerminalType kind, PSSqlText& out)
@@ -277,11 +300,11 @@ void PSSql92Generator::Infix(PSParseNode* node, PSSqlText& out)
     {
         const PSInfixParts parts = GetInfixParts(node, m_writing.parent);
         out.Append(parts.m_open);
-        Render(node->GetChild(0), out);
+        RenderOperand(node, node->GetChild(0), out);
         out.Append(u' ');
         out.Append(parts.m_operator);
         out.Append(u' ');
-        Render(node->GetChild(1), out);
+        RenderOperand(node, node->GetChild(1), out);
         out.Append(parts.m_close);
         return;
     }
@@ -320,7 +343,7 @@ void PSSql92Generator::Infix(PSParseNode* node, PSSqlText& out)
     }
     std::size_t link = chain.size();
     m_writing = linkWriting(link - 1);
-    Render(chain.back()->GetChild(0), out);
+    RenderOperand(chain.back(), chain.back()->GetChild(0), out);
     for (auto run = runs.rbegin(); run != runs.rend(); ++run)
     {
         for (std::size_t i = 0; i < run->links; ++i)
@@ -329,7 +352,7 @@ void PSSql92Generator::Infix(PSParseNode* node, PSSqlText& out)
             out.Append(u' ');
             out.Append(run->parts.m_operator);
             out.Append(u' ');
-            Render(chain[link]->GetChild(1), out);
+            RenderOperand(chain[link], chain[link]->GetChild(1), out);
             out.Append(run->parts.m_close);
         }
     }

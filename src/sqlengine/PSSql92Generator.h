@@ -85,6 +85,8 @@ public:
     virtual void GenerateExceptAll(PSParseNode* node, PSSqlText& out);
     virtual void GenerateUnion(PSParseNode* node, PSSqlText& out);
     virtual void GenerateUnionAll(PSParseNode* node, PSSqlText& out);
+    // A set operation with a row limit of its own (LIMIT after its last operand).
+    virtual void GenerateLimitedQuery(PSParseNode* node, PSSqlText& out);
 
     // Aggregates.
     virtual void GenerateAvg(PSParseNode* node, PSSqlText& out);
@@ -151,6 +153,11 @@ protected:
     // parent: the node whose child it is as the generator met it (the node it was rendered for,
     // or the link before it in a chain); null when it has none there.
     virtual PSInfixParts GetInfixParts(PSParseNode* node, const PSParseNode* parent);
+    // Renders an operand of an infix node; the Vazedez generator unwraps the operands of unions.
+    virtual void RenderOperand(PSParseNode* node, PSParseNode* operand, PSSqlText& out);
+    // The parts of a set operation, put in parentheses where the set operation stands for a nested
+    // query (a subquery or a derived table): there it must be one group, whatever its operator.
+    static PSInfixParts SetOperationParts(const PSInfixParts& parts, const PSParseNode* parent);
 
     // The root given to the GenerateSql running now; null outside one.
     const PSParseNode* GetGenerationRoot() const { return m_generationRoot; }

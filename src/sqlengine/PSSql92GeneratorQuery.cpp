@@ -255,6 +255,23 @@ void PSSql92Generator::GenerateUnionAll(PSParseNode* node, PSSqlText& out)
     CheckedInfix(node, PS_NT_UNION_ALL, out);
 }
 
+void PSSql92Generator::GenerateLimitedQuery(PSParseNode* node, PSSqlText& out)
+{
+    CheckKind(node, PS_NT_LIMIT);
+    if (node->GetChildCount() != 2)
+    {
+        ThrowInvalidParseTree();
+    }
+    // TOP belongs to one SELECT; the limit of a whole set operation has only the LIMIT form.
+    if (!m_limitAtEnd)
+    {
+        ThrowInvalidOperation("GenerateLimitedQuery");
+    }
+    Render(node->GetChild(0), out);
+    out.Append(u' ');
+    GenerateSelectLimit(node->GetChild(1), out);
+}
+
 void PSSql92Generator::GenerateProcedureCall(PSParseNode* node, PSSqlText& out)
 {
     CheckKind(node, PS_NT_PROCEDURE_CALL);

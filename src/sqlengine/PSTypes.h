@@ -16,6 +16,12 @@ enum PSNonTerminalType : std::int32_t
 // The largest kind value; 128 has no name and is never used.
 inline constexpr std::int32_t kPSNtMaxValue = 144;
 
+// UNION, UNION ALL, EXCEPT and EXCEPT ALL: the kinds that combine two queries.
+constexpr bool IsSetOperationKind(PSNonTerminalType kind)
+{
+    return kind == PS_NT_UNION || kind == PS_NT_UNION_ALL || kind == PS_NT_EXCEPT || kind == PS_NT_EXCEPT_ALL;
+}
+
 enum PSDataType : std::int32_t
 {
     PS_DT_NONTERMINAL = 0,

@@ -109,6 +109,10 @@ PSInfixParts QNSql92Generator::GetInfixParts(PSParseNode* node, const PSParseNod
         return {u"(", u",", u")"};
     case PS_NT_CONCAT_SIGN:
         return {u"", u"||", u""};
+    case PS_NT_UNION:
+        return SetOperationParts({u"", u"UNION", u""}, parent);
+    case PS_NT_UNION_ALL:
+        return SetOperationParts({u"", u"UNION ALL", u""}, parent);
     default:
         return PSSql92Generator::GetInfixParts(node, parent);
     }
@@ -143,29 +147,15 @@ void QNSql92Generator::RenderUnwrapped(PSParseNode* operand, PSSqlText& out)
     out.Erase(start, lead - start);
 }
 
-void QNSql92Generator::UnwrappedInfix(PSParseNode* node, const char16_t* op, PSSqlText& out)
+void QNSql92Generator::RenderOperand(PSParseNode* node, PSParseNode* operand, PSSqlText& out)
 {
-    if (node->GetChildCount() != 2)
+    const PSNonTerminalType kind = node->GetNonTerminalType();
+    if (kind == PS_NT_UNION || kind == PS_NT_UNION_ALL)
     {
-        ThrowInvalidArgument();
+        RenderUnwrapped(operand, out);
+        return;
     }
-    RenderUnwrapped(node->GetChild(0), out);
-    out.Append(u' ');
-    out.Append(op);
-    out.Append(u' ');
-    RenderUnwrapped(node->GetChild(1), out);
-}
-
-void QNSql92Generator::GenerateUnion(PSParseNode* node, PSSqlText& out)
-{
-    CheckKind(node, PS_NT_UNION);
-    UnwrappedInfix(node, u"UNION", out);
-}
-
-void QNSql92Generator::GenerateUnionAll(PSParseNode* node, PSSqlText& out)
-{
-    CheckKind(node, PS_NT_UNION_ALL);
-    UnwrappedInfix(node, u"UNION ALL", out);
+    Render(operand, out);
 }
 
 void QNSql92Generator::GenerateIdentifier(PSParseNode* node, PSSqlText& out)

@@ -1,7 +1,7 @@
 // The driver's SQL generator: SQL-92 as the Vazedez server accepts it. FROM lists and cross joins
 // use commas, concatenation "||", AND and OR are parenthesised only where the tree needs it, set
-// operations lose the parentheses of their plain operands, and only names quoted in the source
-// are quoted.
+// operations lose the parentheses of their plain operands (a set operation nested as a query keeps
+// its own), and only names quoted in the source are quoted.
 #pragma once
 
 #include "sqlengine/PSSql92Generator.h"
@@ -18,18 +18,18 @@ public:
     QNSql92Generator(SQLEngine::PSParseNode* root, bool firstOption, bool limitAtEnd);
 
     void GenerateTableReferenceList(SQLEngine::PSParseNode* node, SQLEngine::PSSqlText& out) override;
-    void GenerateUnion(SQLEngine::PSParseNode* node, SQLEngine::PSSqlText& out) override;
-    void GenerateUnionAll(SQLEngine::PSParseNode* node, SQLEngine::PSSqlText& out) override;
     void GenerateIdentifier(SQLEngine::PSParseNode* node, SQLEngine::PSSqlText& out) override;
 
 protected:
-    // AND without parentheses under an AND or OR, OR under an OR; "," for CROSS JOIN; "||".
+    // AND without parentheses under an AND or OR, OR under an OR; "," for CROSS JOIN; "||";
+    // UNION and UNION ALL without parentheses unless they stand for a nested query.
     SQLEngine::PSInfixParts GetInfixParts(SQLEngine::PSParseNode* node,
                                           const SQLEngine::PSParseNode* parent) override;
+    // The operands of a union lose the parentheses of a plain operand.
+    void RenderOperand(SQLEngine::PSParseNode* node, SQLEngine::PSParseNode* operand,
+                       SQLEngine::PSSqlText& out) override;
 
 private:
-    // Writes the two operands without the parentheses of a plain operand, then joins them.
-    void UnwrappedInfix(SQLEngine::PSParseNode* node, const char16_t* op, SQLEngine::PSSqlText& out);
     void RenderUnwrapped(SQLEngine::PSParseNode* operand, SQLEngine::PSSqlText& out);
     // The parent of an AND or OR node in the tree given at construction. Writing that tree from
     // its root, the generator meets every node as the child of its parent, so the parent it met

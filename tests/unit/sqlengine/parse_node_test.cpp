@@ -270,10 +270,10 @@ TEST_F(ParseNodes, NamesAndLiteralsKeptInTheStoreAnswerLikeWideStrings)
 
 TEST_F(ParseNodes, ParseTreeDeletesUnlinkedNodesToo)
 {
-    // A LIMIT replaces the select limit and drops the nodes it no longer needs; the tree still
-    // frees every node made (the sanitizer build checks nothing leaks).
-    auto tree = Parse("SELECT a FROM t UNION SELECT b FROM u LIMIT 3");
+    // A LIMIT replaces the select limit or wraps the set operation, and drops the nodes it no
+    // longer needs; the tree still frees every node made (the sanitizer build checks nothing leaks).
+    auto tree = Parse("SELECT a FROM t LIMIT 1 UNION SELECT b FROM u LIMIT 3");
     ASSERT_NE(nullptr, tree);
-    EXPECT_EQ(PS_NT_UNION, tree->GetRoot()->GetNonTerminalType());
+    EXPECT_EQ(PS_NT_LIMIT, tree->GetRoot()->GetNonTerminalType());
 }
 } // namespace

@@ -5,7 +5,7 @@
 
 namespace Orvane::SQLEngine
 {
-class PSFlagParseNode : public PSParseNode
+class PSFlagParseNode final : public PSParseNode
 {
 public:
     PSFlagParseNode(PSNonTerminalType ownerKind, PSFlagType flag);

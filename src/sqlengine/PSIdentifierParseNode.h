@@ -8,7 +8,7 @@
 
 namespace Orvane::SQLEngine
 {
-class PSIdentifierParseNode : public PSParseNode
+class PSIdentifierParseNode final : public PSParseNode
 {
 public:
     PSIdentifierParseNode(const Support::orvane_wstring& identifier, bool isQuoted);

@@ -5,7 +5,7 @@
 
 namespace Orvane::SQLEngine
 {
-class PSIntervalDataTypeParseNode : public PSParseNode
+class PSIntervalDataTypeParseNode final : public PSParseNode
 {
 public:
     PSIntervalDataTypeParseNode(PSIntervalType type, std::uint32_t leadingPrecision,

@@ -5,7 +5,7 @@
 
 namespace Orvane::SQLEngine
 {
-class PSIntervalLiteralParseNode : public PSParseNode
+class PSIntervalLiteralParseNode final : public PSParseNode
 {
 public:
     PSIntervalLiteralParseNode(PSLiteralType kind, const Support::orvane_wstring& value,

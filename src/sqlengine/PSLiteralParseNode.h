@@ -8,7 +8,7 @@
 
 namespace Orvane::SQLEngine
 {
-class PSLiteralParseNode : public PSParseNode
+class PSLiteralParseNode final : public PSParseNode
 {
 public:
     PSLiteralParseNode(const Support::orvane_wstring& text, PSLiteralType type);

@@ -1,9 +1,11 @@
 #include "sqlengine/PSMemoryBlock.h"
 
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <utility>
+#include <vector>
 
 namespace Orvane::SQLEngine
 {
@@ -39,6 +41,63 @@ std::byte* MapAligned(std::size_t size)
     madvise(start + head, size, MADV_HUGEPAGE);
     return start + head;
 }
+
+// Mapped blocks of one huge page given back by the stores of finished parses, kept for the next
+// parse: the first touch of a fresh huge page is a fault that clears all of it, so a long
+// statement would otherwise pay for its whole node memory again on every parse. A kept block is
+// marked free to the system, which takes its memory back under pressure (a later touch then sees
+// a fresh page); at most kPooledBlocks are kept.
+class MappedBlockPool
+{
+public:
+    // Never destroyed: a store may give back its blocks during the destruction of other statics.
+    // The blocks go with the process (the library is never unloaded).
+    static MappedBlockPool& Get()
+    {
+        alignas(MappedBlockPool) static std::byte storage[sizeof(MappedBlockPool)];
+        static MappedBlockPool* const pool = new (storage) MappedBlockPool();
+        return *pool;
+    }
+
+    MappedBlockPool(const MappedBlockPool&) = delete;
+    MappedBlockPool& operator=(const MappedBlockPool&) = delete;
+
+    std::byte* Take() noexcept
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_blocks.empty())
+        {
+            return nullptr;
+        }
+        std::byte* block = m_blocks.back();
+        m_blocks.pop_back();
+        return block;
+    }
+
+    // False when the pool is full; the caller then unmaps the block.
+    bool Keep(std::byte* block) noexcept
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_blocks.size() == kPooledBlocks)
+            {
+                return false;
+            }
+            m_blocks.push_back(block);
+        }
+        madvise(block, PSMemoryBlock::kMappedSize, MADV_FREE);
+        return true;
+    }
+
+private:
+    // Enough for the nodes of a statement of about 1 MB.
+    static constexpr std::size_t kPooledBlocks = 16;
+
+    MappedBlockPool() { m_blocks.reserve(kPooledBlocks); }
+
+    std::mutex m_mutex;
+    std::vector<std::byte*> m_blocks;
+};
 } // namespace
 
 PSMemoryBlock::PSMemoryBlock(std::size_t size)
@@ -46,7 +105,11 @@ PSMemoryBlock::PSMemoryBlock(std::size_t size)
     if (size >= kMappedSize)
     {
         m_size = RoundUp(size, kMappedSize);
-        m_data = MapAligned(m_size);
+        m_data = m_size == kMappedSize ? MappedBlockPool::Get().Take() : nullptr;
+        if (m_data == nullptr)
+        {
+            m_data = MapAligned(m_size);
+        }
         m_mapped = true;
         return;
     }
@@ -83,7 +146,10 @@ void PSMemoryBlock::Release() noexcept
 {
     if (m_mapped)
     {
-        munmap(m_data, m_size);
+        if (m_size != kMappedSize || !MappedBlockPool::Get().Keep(m_data))
+        {
+            munmap(m_data, m_size);
+        }
         m_mapped = false;
     }
     m_heap.reset();

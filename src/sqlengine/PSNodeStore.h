@@ -108,6 +108,13 @@ public:
         return {units, text.size()};
     }
 
+    // ASCII text widened to code units, valid until the store dies; throws std::bad_alloc.
+    std::u16string_view CopyText(std::string_view ascii)
+    {
+        auto* units = static_cast<char16_t*>(Allocate(ascii.size() * sizeof(char16_t)));
+        std::copy(ascii.begin(), ascii.end(), units);
+        return {units, ascii.size()};
+    }
     // Destroys a node of the store; a node it does not hold, and the shared placeholder, are left
     // alone. Its memory is reused only when the store dies.
     void Delete(PSParseNode* node) noexcept;

@@ -8,7 +8,7 @@
 
 namespace Orvane::SQLEngine
 {
-class PSNonTerminalParseNode : public PSParseNode
+class PSNonTerminalParseNode final : public PSParseNode
 {
 public:
     // Throws SEInvalidArgumentException for a kind missing from either kind map.

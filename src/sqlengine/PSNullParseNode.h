@@ -6,7 +6,7 @@
 
 namespace Orvane::SQLEngine
 {
-class PSNullParseNode : public PSParseNode
+class PSNullParseNode final : public PSParseNode
 {
 public:
     PSNullParseNode() = default;

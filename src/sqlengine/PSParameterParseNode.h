@@ -6,7 +6,7 @@
 
 namespace Orvane::SQLEngine
 {
-class PSParameterParseNode : public PSParseNode
+class PSParameterParseNode final : public PSParseNode
 {
 public:
     PSParameterParseNode(std::int16_t number, bool isDefault);

@@ -133,7 +133,18 @@ PSParseNode* PSParseTreeBuilder::MakeNonTerminalNode(PSNonTerminalType kind)
 
 std::u16string_view PSParseTreeBuilder::ConvertIntoStore(const char* utf8Text)
 {
-    // The node keeps its text in the store: no wide string of its own per name or literal.
+    // The node keeps its text in the store: no wide string of its own per name or literal. Names
+    // and numbers are mostly ASCII, whose bytes are their code units.
+    std::size_t length = 0;
+    unsigned char high = 0;
+    for (; utf8Text[length] != '\0'; ++length)
+    {
+        high |= static_cast<unsigned char>(utf8Text[length]);
+    }
+    if (high < 0x80)
+    {
+        return m_nodes.CopyText(std::string_view(utf8Text, length));
+    }
     return m_nodes.CopyText(ViewOf(Convert(utf8Text)));
 }
 
@@ -263,28 +274,51 @@ void PSParseTreeBuilder::DeleteNode(PSParseNode* node)
 PSParseNode* PSParseTreeBuilder::MakeNode(PSNonTerminalType kind,
                                           std::initializer_list<PSParseNode*> children)
 {
+    // The node takes all its children at once: one list of the right size, one depth check.
+    std::uint32_t depth = 1;
+    bool first = true;
     for (PSParseNode* child : children)
     {
         if (child == nullptr)
         {
             return nullptr;
         }
+        depth = std::max(depth, DepthUnder(kind, first, child));
+        first = false;
+    }
+    if (depth > kPSMaxNestingDepth)
+    {
+        ReportSyntaxError(*m_location, "statement nested too deeply");
+        return nullptr;
     }
     PSParseNode* node = MakeNonTerminalNode(kind);
     if (node == nullptr)
     {
         return nullptr;
     }
+    auto* parent = static_cast<PSNonTerminalParseNode*>(node);
     try
     {
-        static_cast<PSNonTerminalParseNode*>(node)->Reserve(static_cast<std::uint32_t>(children.size()),
-                                                            &m_nodes);
+        parent->Reserve(static_cast<std::uint32_t>(children.size()), &m_nodes);
     }
     catch (const std::bad_alloc&)
     {
         return nullptr;
     }
-    return AppendAll(node, children);
+    for (PSParseNode* child : children)
+    {
+        parent->AddChild(child, m_nodes); // within the room reserved: never allocates
+    }
+    parent->SetNestingDepth(depth);
+    return node;
+}
+
+std::uint32_t PSParseTreeBuilder::DepthUnder(PSNonTerminalType kind, bool first, PSParseNode* child)
+{
+    // A left-deep chain of one operator costs the generator no nesting; any other child one level.
+    const bool continuesChain = first && IsInfixChainKind(kind) && child->GetDataType() == PS_DT_NONTERMINAL &&
+                                child->GetNonTerminalType() == kind;
+    return child->GetNestingDepth() + (continuesChain ? 0 : 1);
 }
 
 PSParseNode* PSParseTreeBuilder::Append(PSParseNode* list, PSParseNode* child)
@@ -293,33 +327,32 @@ PSParseNode* PSParseTreeBuilder::Append(PSParseNode* list, PSParseNode* child)
     {
         return nullptr;
     }
-    // A left-deep chain of one operator costs the generator no nesting; any other child one level.
-    const PSNonTerminalType kind = list->GetNonTerminalType();
-    const bool continuesChain = list->GetChildCount() == 0 && IsInfixChainKind(kind) &&
-                                child->GetDataType() == PS_DT_NONTERMINAL &&
-                                child->GetNonTerminalType() == kind;
-    const std::uint32_t depth = child->GetNestingDepth() + (continuesChain ? 0 : 1);
-    if (depth > kPSMaxNestingDepth)
-    {
-        ReportSyntaxError(*m_location, "statement nested too deeply");
-        return nullptr;
-    }
     if (list->GetDataType() != PS_DT_NONTERMINAL)
     {
         // A terminal takes no children: its AddChild throws.
         return list->AddChild(child);
     }
-    auto* parent = static_cast<PSNonTerminalParseNode*>(list);
+    return AppendChild(static_cast<PSNonTerminalParseNode*>(list), child) ? list : nullptr;
+}
+
+bool PSParseTreeBuilder::AppendChild(PSNonTerminalParseNode* parent, PSParseNode* child)
+{
+    const std::uint32_t depth = DepthUnder(parent->GetNonTerminalType(), parent->GetChildCount() == 0, child);
+    if (depth > kPSMaxNestingDepth)
+    {
+        ReportSyntaxError(*m_location, "statement nested too deeply");
+        return false;
+    }
     try
     {
         parent->AddChild(child, m_nodes);
     }
     catch (const std::bad_alloc&)
     {
-        return nullptr;
+        return false;
     }
     parent->SetNestingDepth(std::max(parent->GetNestingDepth(), depth));
-    return list;
+    return true;
 }
 
 PSParseNode* PSParseTreeBuilder::AppendAll(PSParseNode* node, std::initializer_list<PSParseNode*> children)

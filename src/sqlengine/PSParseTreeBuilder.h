@@ -18,6 +18,7 @@
 
 namespace Orvane::SQLEngine
 {
+class PSNonTerminalParseNode;
 class PSParseTree;
 class PSParserLimits;
 class PSScanner;
@@ -111,6 +112,10 @@ public:
 
 private:
     template <typename Node, typename... Args> PSParseNode* Make(Args&&... args);
+    // Appends a child to a non-terminal, checking the nesting; false when it cannot.
+    bool AppendChild(PSNonTerminalParseNode* parent, PSParseNode* child);
+    // How deep the generator nests below a node of the kind through the child (first: at index 0).
+    static std::uint32_t DepthUnder(PSNonTerminalType kind, bool first, PSParseNode* child);
     Support::orvane_wstring& Convert(const char* utf8Text);
     std::u16string_view ConvertIntoStore(const char* utf8Text);
     void Count(std::uint16_t& counter, std::uint16_t maximum, SEErrorType code);

@@ -5,7 +5,7 @@
 
 namespace Orvane::SQLEngine
 {
-class PSScalarOrAggrFnParseNode : public PSParseNode
+class PSScalarOrAggrFnParseNode final : public PSParseNode
 {
 public:
     explicit PSScalarOrAggrFnParseNode(const Support::orvane_wstring& functionName);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace Orvane::SQLEngine
 {
@@ -132,12 +133,59 @@ constexpr PSKeyword kKeywords[] = {
     {"YEAR", T_YEAR, Relaxed},
 };
 
-constexpr bool IsAscending(std::span<const PSKeyword> keywords)
+// Keywords by a hash of their length and three of their letters, in an open-addressing table:
+// a word costs one comparison or two instead of a binary search over all of them.
+constexpr std::size_t kShortestKeyword = 2;  // AS, BY, IN, IS, ON, OR, TO
+constexpr std::size_t kLongestKeyword = 17;  // CURRENT_TIMESTAMP
+constexpr std::size_t kKeywordSlots = 512;   // a power of two, over four times the keywords
+constexpr std::int16_t kNoKeyword = -1;
+
+constexpr std::size_t KeywordSlot(std::string_view upper)
 {
-    return std::is_sorted(keywords.begin(), keywords.end(),
-                          [](const PSKeyword& a, const PSKeyword& b) { return a.m_word < b.m_word; });
+    const auto letter = [upper](std::size_t i) { return static_cast<std::uint32_t>(upper[i]); };
+    std::uint32_t h = static_cast<std::uint32_t>(upper.size());
+    h = h * 31 + letter(0);
+    h = h * 31 + letter(1);
+    h = h * 31 + letter(upper.size() - 1);
+    h ^= h >> 9;
+    return h & (kKeywordSlots - 1);
 }
-static_assert(IsAscending(kKeywords), "the keyword search needs ascending words");
+
+constexpr std::array<std::int16_t, kKeywordSlots> BuildKeywordSlots()
+{
+    std::array<std::int16_t, kKeywordSlots> slots{};
+    slots.fill(kNoKeyword);
+    for (std::size_t k = 0; k < std::size(kKeywords); ++k)
+    {
+        std::size_t slot = KeywordSlot(kKeywords[k].m_word);
+        while (slots[slot] != kNoKeyword)
+        {
+            slot = (slot + 1) & (kKeywordSlots - 1);
+        }
+        slots[slot] = static_cast<std::int16_t>(k);
+    }
+    return slots;
+}
+
+constexpr std::array<std::int16_t, kKeywordSlots> kKeywordSlotTable = BuildKeywordSlots();
+
+// The longest run of taken slots a lookup may walk, and every keyword within its lengths.
+constexpr bool KeywordTableIsCompact()
+{
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < 2 * kKeywordSlots; ++i)
+    {
+        run = kKeywordSlotTable[i & (kKeywordSlots - 1)] == kNoKeyword ? 0 : run + 1;
+        if (run > 4)
+        {
+            return false;
+        }
+    }
+    return std::all_of(std::begin(kKeywords), std::end(kKeywords), [](const PSKeyword& k) {
+        return k.m_word.size() >= kShortestKeyword && k.m_word.size() <= kLongestKeyword;
+    });
+}
+static_assert(KeywordTableIsCompact(), "the keyword hash needs short probe runs");
 
 constexpr std::string_view kOdbcTypeNames[] = {
     "SQL_BIGINT",
@@ -225,18 +273,25 @@ std::span<const std::string_view> GetIntervalUnitNames()
 
 const PSKeyword* FindKeyword(std::string_view text)
 {
-    constexpr std::size_t kLongest = 17; // CURRENT_TIMESTAMP
-    if (text.size() > kLongest)
+    if (text.size() < kShortestKeyword || text.size() > kLongestKeyword)
     {
         return nullptr;
     }
-    char upper[kLongest];
+    char upper[kLongestKeyword];
     std::transform(text.begin(), text.end(), upper, ToUpperAscii);
     const std::string_view word(upper, text.size());
-    const auto* found =
-        std::lower_bound(std::begin(kKeywords), std::end(kKeywords), word,
-                         [](const PSKeyword& keyword, std::string_view w) { return keyword.m_word < w; });
-    return found != std::end(kKeywords) && found->m_word == word ? found : nullptr;
+    for (std::size_t slot = KeywordSlot(word);; slot = (slot + 1) & (kKeywordSlots - 1))
+    {
+        const std::int16_t index = kKeywordSlotTable[slot];
+        if (index == kNoKeyword)
+        {
+            return nullptr;
+        }
+        if (kKeywords[index].m_word == word)
+        {
+            return &kKeywords[index];
+        }
+    }
 }
 
 const std::string_view* FindNameIgnoringCase(std::span<const std::string_view> names, std::string_view text)

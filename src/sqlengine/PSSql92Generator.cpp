@@ -258,7 +258,7 @@ PSInfixParts PSSql92Generator::SetOperationParts(const PSInfixParts& parts, cons
     return parts;
 }
 
-void PSSql92Generator::RenderOperand(PSParseNode*, PSParseNode* operand, PSSqlText& out)
+void PSSql92Generator::RenderOperand(PSNonTerminalType, PSParseNode* operand, PSSqlText& out)
 {
     Render(operand, out);
 }
@@ -300,29 +300,23 @@ void PSSql92Generator::Infix(PSParseNode* node, PSSqlText& out)
     {
         const PSInfixParts parts = GetInfixParts(node, m_writing.parent);
         out.Append(parts.m_open);
-        RenderOperand(node, node->GetChild(0), out);
+        RenderOperand(kind, node->GetChild(0), out);
         out.Append(u' ');
         out.Append(parts.m_operator);
         out.Append(u' ');
-        RenderOperand(node, node->GetChild(1), out);
+        RenderOperand(kind, node->GetChild(1), out);
         out.Append(parts.m_close);
         return;
     }
     // A left-deep chain of the same operator (a AND b AND c ...) is written in a loop rather than
     // by recursion: the open texts from the outermost link in, the innermost left operand, then
     // operator, right operand and close text from the innermost link out. A link's parent is the
-    // link before it.
-    std::vector<PSParseNode*> chain{node};
-    while (continuesChain(chain.back()->GetChild(0)))
+    // link before it. One walk down the chain reads each link once: a long chain is larger than
+    // the caches, and going back up it reads only what the walk kept.
+    struct Link
     {
-        chain.push_back(chain.back()->GetChild(0));
-        if (chain.back()->GetChildCount() != 2)
-        {
-            ThrowInvalidArgument();
-        }
-    }
-    const auto linkWriting = [&chain, outer = m_writing.parent](std::size_t link) {
-        return Writing{chain[link], link > 0 ? chain[link - 1] : outer};
+        PSParseNode* node;
+        PSParseNode* right;
     };
     // Neighbouring links mostly have the same texts, so they are kept once per run of links.
     struct Run
@@ -330,20 +324,34 @@ void PSSql92Generator::Infix(PSParseNode* node, PSSqlText& out)
         PSInfixParts parts;
         std::size_t links;
     };
+    std::vector<Link> chain;
     std::vector<Run> runs;
-    for (std::size_t link = 0; link < chain.size(); ++link)
+    PSParseNode* left = node;
+    const PSParseNode* parent = m_writing.parent;
+    do
     {
-        const PSInfixParts parts = GetInfixParts(chain[link], linkWriting(link).parent);
+        PSParseNode* link = left;
+        if (link->GetChildCount() != 2)
+        {
+            ThrowInvalidArgument();
+        }
+        chain.push_back({link, link->GetChild(1)});
+        const PSInfixParts parts = GetInfixParts(link, parent);
         if (runs.empty() || !SameParts(runs.back().parts, parts))
         {
             runs.push_back({parts, 0});
         }
         ++runs.back().links;
         out.Append(parts.m_open);
-    }
+        left = link->GetChild(0);
+        parent = link;
+    } while (continuesChain(left));
+    const auto linkWriting = [&chain, outer = m_writing.parent](std::size_t link) {
+        return Writing{chain[link].node, link > 0 ? chain[link - 1].node : outer};
+    };
     std::size_t link = chain.size();
     m_writing = linkWriting(link - 1);
-    RenderOperand(chain.back(), chain.back()->GetChild(0), out);
+    RenderOperand(kind, left, out);
     for (auto run = runs.rbegin(); run != runs.rend(); ++run)
     {
         for (std::size_t i = 0; i < run->links; ++i)
@@ -352,7 +360,7 @@ void PSSql92Generator::Infix(PSParseNode* node, PSSqlText& out)
             out.Append(u' ');
             out.Append(run->parts.m_operator);
             out.Append(u' ');
-            RenderOperand(chain[link], chain[link]->GetChild(1), out);
+            RenderOperand(kind, chain[link].right, out);
             out.Append(run->parts.m_close);
         }
     }

@@ -153,8 +153,9 @@ protected:
     // parent: the node whose child it is as the generator met it (the node it was rendered for,
     // or the link before it in a chain); null when it has none there.
     virtual PSInfixParts GetInfixParts(PSParseNode* node, const PSParseNode* parent);
-    // Renders an operand of an infix node; the Vazedez generator unwraps the operands of unions.
-    virtual void RenderOperand(PSParseNode* node, PSParseNode* operand, PSSqlText& out);
+    // Renders an operand of an infix node of the kind; the Vazedez generator unwraps the operands
+    // of unions.
+    virtual void RenderOperand(PSNonTerminalType kind, PSParseNode* operand, PSSqlText& out);
     // The parts of a set operation, put in parentheses where the set operation stands for a nested
     // query (a subquery or a derived table): there it must be one group, whatever its operator.
     static PSInfixParts SetOperationParts(const PSInfixParts& parts, const PSParseNode* parent);

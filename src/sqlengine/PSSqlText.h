@@ -5,7 +5,6 @@
 #include "support/text/orvane_wstring.h"
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace Orvane::SQLEngine
@@ -21,31 +20,69 @@ inline std::u16string_view ViewOf(const Support::orvane_wstring& text)
 class PSSqlText
 {
 public:
-    void Append(std::u16string_view text) { m_text.append(text); }
+    PSSqlText() = default;
+    PSSqlText(const PSSqlText&) = delete;
+    PSSqlText& operator=(const PSSqlText&) = delete;
+    ~PSSqlText();
+
+    void Append(std::u16string_view text)
+    {
+        // Most pieces are a few units (a keyword, a name, a number): copied here, not by a call.
+        if (text.empty())
+        {
+            return;
+        }
+        if (text.size() > kShortPiece || text.size() > m_capacity - m_size)
+        {
+            AppendLong(text);
+            return;
+        }
+        char16_t* to = m_data + m_size;
+        for (std::size_t i = 0; i < text.size(); ++i)
+        {
+            to[i] = text[i];
+        }
+        m_size += text.size();
+    }
     // Fixed texts ("SELECT ", " AND " ...).
-    void Append(const char16_t* text) { m_text.append(text); }
-    void Append(char16_t c) { m_text.push_back(c); }
+    void Append(const char16_t* text) { Append(std::u16string_view(text)); }
+    void Append(char16_t c)
+    {
+        if (m_size == m_capacity)
+        {
+            Grow(m_size + 1);
+        }
+        m_data[m_size++] = c;
+    }
     // A null string appends nothing.
-    void Append(const Support::orvane_wstring& text) { m_text.append(ViewOf(text)); }
+    void Append(const Support::orvane_wstring& text) { Append(ViewOf(text)); }
     // The text between two quote characters, each quote inside doubled.
     void AppendQuoted(std::u16string_view text, char16_t quote);
 
-    std::size_t Size() const { return m_text.size(); }
-    std::u16string_view View() const { return m_text; }
-    std::u16string_view View(std::size_t start) const { return std::u16string_view(m_text).substr(start); }
-    char16_t At(std::size_t index) const { return m_text[index]; }
-    void Insert(std::size_t index, char16_t c)
-    {
-        m_text.insert(m_text.begin() + static_cast<std::ptrdiff_t>(index), c);
-    }
-    void Erase(std::size_t index, std::size_t count) { m_text.erase(index, count); }
-    void PopBack() { m_text.pop_back(); }
-    void Clear() { m_text.clear(); }
-    void Swap(PSSqlText& other) noexcept { m_text.swap(other.m_text); }
+    std::size_t Size() const { return m_size; }
+    std::u16string_view View() const { return {m_data, m_size}; }
+    std::u16string_view View(std::size_t start) const { return View().substr(start); }
+    char16_t At(std::size_t index) const { return m_data[index]; }
+    void Insert(std::size_t index, char16_t c);
+    void Erase(std::size_t index, std::size_t count);
+    void PopBack() { --m_size; }
+    void Clear() { m_size = 0; }
+    void Swap(PSSqlText& other) noexcept;
 
-    Support::orvane_wstring ToWString() const { return Support::orvane_wstring(m_text); }
+    Support::orvane_wstring ToWString() const;
 
 private:
-    std::u16string m_text;
+    static constexpr std::size_t kShortPiece = 16;
+
+    // Appends a piece that is long or does not fit the room left.
+    void AppendLong(std::u16string_view text);
+    // Room for at least that many code units; throws std::bad_alloc.
+    void Grow(std::size_t needed);
+
+    // Held in memory from the C allocator: a long text grows by reallocation, which the system
+    // can do by moving whole pages instead of copying every unit of the text.
+    char16_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
 };
 } // namespace Orvane::SQLEngine

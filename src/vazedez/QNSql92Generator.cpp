@@ -147,9 +147,8 @@ void QNSql92Generator::RenderUnwrapped(PSParseNode* operand, PSSqlText& out)
     out.Erase(start, lead - start);
 }
 
-void QNSql92Generator::RenderOperand(PSParseNode* node, PSParseNode* operand, PSSqlText& out)
+void QNSql92Generator::RenderOperand(PSNonTerminalType kind, PSParseNode* operand, PSSqlText& out)
 {
-    const PSNonTerminalType kind = node->GetNonTerminalType();
     if (kind == PS_NT_UNION || kind == PS_NT_UNION_ALL)
     {
         RenderUnwrapped(operand, out);

@@ -26,7 +26,7 @@ protected:
     SQLEngine::PSInfixParts GetInfixParts(SQLEngine::PSParseNode* node,
                                           const SQLEngine::PSParseNode* parent) override;
     // The operands of a union lose the parentheses of a plain operand.
-    void RenderOperand(SQLEngine::PSParseNode* node, SQLEngine::PSParseNode* operand,
+    void RenderOperand(SQLEngine::PSNonTerminalType kind, SQLEngine::PSParseNode* operand,
                        SQLEngine::PSSqlText& out) override;
 
 private:

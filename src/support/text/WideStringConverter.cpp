@@ -7,6 +7,8 @@
 #include "support/text/orvane_wstring.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <emmintrin.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
@@ -34,6 +36,63 @@ bool DirectByteLength(const char16_t* text, std::int32_t length, EncodingType en
         return true;
     }
     return false;
+}
+
+// The UTF-8 length of UTF-16 text, or -1 when it holds an unpaired surrogate (whose substitute
+// the converter chooses). Every unit is one byte, one more from U+0080 and one more from U+0800;
+// a surrogate counts two, so that a pair makes four. Eight units at a time while no surrogate
+// is among them.
+std::int64_t Utf8LengthOf(const char16_t* text, std::int32_t length)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const auto below = [zero](__m128i v, short mask)
+    {
+        // 1 in each lane below the limit the mask tests.
+        return _mm_sub_epi16(zero, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(mask)), zero));
+    };
+    std::int64_t bytes = 0;
+    std::int32_t i = 0;
+    while (i < length)
+    {
+        if (i + 8 <= length)
+        {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const __m128i top = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800)))) == 0)
+            {
+                // The lanes below U+0080 and below U+0800 each save a byte of the three.
+                const __m128i saved = _mm_sad_epu8(
+                    _mm_add_epi16(below(v, static_cast<short>(0xFF80)), below(v, static_cast<short>(0xF800))), zero);
+                bytes += 24 - _mm_cvtsi128_si32(saved) - _mm_cvtsi128_si32(_mm_srli_si128(saved, 8));
+                i += 8;
+                continue;
+            }
+        }
+        const char16_t unit = text[i];
+        if (unit < 0x80)
+        {
+            bytes += 1;
+        }
+        else if (unit < 0x800)
+        {
+            bytes += 2;
+        }
+        else if (unit < 0xD800 || unit > 0xDFFF)
+        {
+            bytes += 3;
+        }
+        else if (unit <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        {
+            bytes += 4;
+            ++i;
+        }
+        else
+        {
+            return -1;
+        }
+        ++i;
+    }
+    return bytes;
 }
 } // namespace
 
@@ -202,6 +261,14 @@ std::int32_t WideStringConverter::GetEncodedLength(const char16_t* text, std::in
     if (DirectByteLength(text, length, encoding, bytes))
     {
         return bytes;
+    }
+    if (encoding == kEncUtf8)
+    {
+        const std::int64_t utf8 = Utf8LengthOf(text, length);
+        if (utf8 >= 0 && utf8 <= INT32_MAX)
+        {
+            return static_cast<std::int32_t>(utf8);
+        }
     }
     AutoPoolConverter converter(*this, encoding);
     UErrorCode status = U_ZERO_ERROR;

@@ -286,10 +286,22 @@ std::string orvane_wstring::GetAsString(EncodingType encoding) const
     if (Platform* platform = Platform::GetInstance())
     {
         IWideStringConverter& converter = platform->GetWideStringConverter();
-        const std::int32_t bound = converter.GetMaxEncodedLength(*this, encoding);
-        out.resize(static_cast<std::size_t>(bound));
+        // UTF-8 takes up to three bytes a unit and most text one: its exact length, counted first,
+        // keeps a long text from a string sized (and filled) for the worst case.
+        std::int32_t size = encoding == kEncUtf8 ? converter.GetEncodedLength(*this, encoding)
+                                                 : converter.GetMaxEncodedLength(*this, encoding);
         bool truncated = false;
-        const std::int32_t written = converter.ConvertFromWString(*this, out.data(), bound, encoding, truncated);
+        std::int32_t written = 0;
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            out.resize(static_cast<std::size_t>(size));
+            written = converter.ConvertFromWString(*this, out.data(), size, encoding, truncated);
+            if (!truncated)
+            {
+                break;
+            }
+            size = converter.GetMaxEncodedLength(*this, encoding); // a substitute longer than counted
+        }
         out.resize(static_cast<std::size_t>(written));
         return out;
     }

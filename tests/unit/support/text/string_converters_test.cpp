@@ -89,6 +89,35 @@ TEST(WideStringConverter, EncodedLengths)
     EXPECT_EQ(converter.GetMaxEncodedLength(orvane_wstring(), kEncUtf8), 0);
 }
 
+TEST(WideStringConverter, Utf8LengthIsTheLengthOfTheConversion)
+{
+    // Each piece at every offset around the eight-unit steps of the count, pairs split across
+    // them, and unpaired surrogates (whose substitute the conversion chooses). The wide strings
+    // convert through the platform's converter, as in the driver.
+    const Orvane::Support::Testing::PlatformScope platform;
+    WideStringConverter converter;
+    const std::u16string pieces[] = {u"a", u"\u00E9", u"\u20AC", u"\U0001F600", u"\U0001F600\u07FF",
+                                     u"\xD800", u"\xDC00", u"\xDC00\xD800", u"\u0800\uFFFF"};
+    std::vector<char> target(256);
+    for (const std::u16string& piece : pieces)
+    {
+        for (std::size_t before = 0; before <= 9; ++before)
+        {
+            for (std::size_t after : {0, 1, 8})
+            {
+                const orvane_wstring text(std::u16string(before, u'x') + piece + std::u16string(after, u'y'));
+                bool truncated = false;
+                const std::int32_t converted = converter.ConvertFromWString(
+                    text, target.data(), static_cast<std::int32_t>(target.size()), kEncUtf8, truncated);
+                SCOPED_TRACE(testing::Message() << "piece " << Utf8Of(orvane_wstring(piece)) << " after "
+                                                << before);
+                EXPECT_EQ(converter.GetEncodedLength(text, kEncUtf8), converted);
+                EXPECT_EQ(text.GetAsUTF8(), std::string(target.data(), static_cast<std::size_t>(converted)));
+            }
+        }
+    }
+}
+
 TEST(WideStringConverter, AsciiCopies)
 {
     WideStringConverter converter;

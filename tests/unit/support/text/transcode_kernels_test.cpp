@@ -323,6 +323,8 @@ std::string MakeSample(std::mt19937& rng, std::int32_t sourceIndex, bool adversa
                                         Bytes({0xF4, 0x90, 0x80, 0x80}),
                                         Bytes({0x00, 0xDC}),
                                         Bytes({0xDC, 0x00}),
+                                        Bytes({0x00, 0xD8}),
+                                        Bytes({0x00, 0xD8, 0x00, 0xD8}),
                                         Bytes({0x80}),
                                         Bytes({0xFF, 0xFF, 0x11, 0x00}),
                                         Bytes({0xE0, 0x9F, 0xBF}),

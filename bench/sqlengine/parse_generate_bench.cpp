@@ -9,6 +9,7 @@
 // since SQLite refuses expressions nested 1000 deep.
 #include "../../tests/unit/common/TestDSIObjects.h"
 #include "sqlengine/PSParser.h"
+#include "support/platform/Platform.h"
 #include "vazedez/QNSql92Generator.h"
 
 #include <benchmark/benchmark.h>
@@ -61,8 +62,16 @@ std::string LongFilter(std::size_t bytes, bool orChain)
     return orChain ? sql : sql + ")";
 }
 
+// The platform the library starts when it loads: the wide strings convert through its converter.
+struct PlatformStarted
+{
+    PlatformStarted() { Support::Platform::InitializePlatform(); }
+    ~PlatformStarted() { Support::Platform::UninitializePlatform(); }
+};
+
 void Rewrite(benchmark::State& state, const std::string& sql)
 {
+    const PlatformStarted platform;
     const OrvaneTest::TestDSITree dsi;
     const DSI::IConnection& connection = *dsi.connection;
     const Support::orvane_wstring text = Support::orvane_wstring::FromUTF8(sql);

@@ -27,7 +27,7 @@ TEST(Loading, LoadUseAndUnloadTwiceLeavesNoThreadBehind)
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(::dlclose(library), 0);
-        EXPECT_EQ(ThreadCount(), threadsBefore);
+        EXPECT_EQ(OrvaneTest::OrvaneThreadCountAfterJoin(threadsBefore), threadsBefore);
     }
     const std::string log = directory.Read("logs/probe.log");
     EXPECT_NE(log.find("ERROR"), std::string::npos);

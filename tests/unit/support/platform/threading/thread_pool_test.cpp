@@ -110,7 +110,7 @@ TEST(ThreadPool, LastUserLeavingRunsTheQueueAndJoinsEveryWorker)
     }
     EXPECT_EQ(pool.GetWorkerCount(), 0u);
     EXPECT_FALSE(pool.IsStopping());
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(OrvaneTest::OrvaneThreadCountAfterJoin(before), before);
 
     // The pool is usable again after a stop.
     pool.AddUser();
@@ -186,7 +186,7 @@ TEST(ThreadPool, StopAndDestructorWaitForARunningTaskAndJoinItsWorker)
         stopper.join();
         EXPECT_EQ(slow.runs, 1);
         EXPECT_EQ(pool.GetWorkerCount(), 0u);
-        EXPECT_EQ(ThreadCount(), before);
+        EXPECT_EQ(OrvaneTest::OrvaneThreadCountAfterJoin(before), before);
     }
 
     GateTask busy(true);
@@ -204,7 +204,7 @@ TEST(ThreadPool, StopAndDestructorWaitForARunningTaskAndJoinItsWorker)
     }
     // The destructor returned: the task has ended and no worker is left.
     EXPECT_TRUE(busy.done.Wait(0));
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(OrvaneTest::OrvaneThreadCountAfterJoin(before), before);
     release.join();
 }
 
@@ -238,7 +238,7 @@ TEST(ThreadPool, ATaskThatStopsThePoolEndsAndIsJoinedLater)
         ASSERT_TRUE(stopping.done.Wait(5000));
         EXPECT_EQ(pool.GetWorkerCount(), 0u);
     }
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(OrvaneTest::OrvaneThreadCountAfterJoin(before), before);
 }
 
 TEST(ThreadPool, ATaskThatThrowsDoesNotEndItsWorker)

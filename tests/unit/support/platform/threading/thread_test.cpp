@@ -169,7 +169,7 @@ TEST(Thread, JoinOfAThreadNeverStartedReturnsAtOnce)
     thread.Stop(); // not running: OnStop is not called
     EXPECT_EQ(thread.stops, 0);
     EXPECT_FALSE(thread.started);
-    EXPECT_EQ(OrvaneTest::OrvaneThreadCount(), before);
+    EXPECT_EQ(OrvaneTest::OrvaneThreadCountAfterJoin(before), before);
     // The join left the object as it was: it starts and stops as a new one.
     thread.Start();
     thread.Stop();
@@ -187,7 +187,7 @@ TEST(Thread, RunThatThrowsEndsTheThreadNormally)
     thread.Join();
     EXPECT_EQ(thread.runs, 1);
     EXPECT_EQ(counter.completions, 1);
-    EXPECT_EQ(OrvaneTest::OrvaneThreadCount(), before);
+    EXPECT_EQ(OrvaneTest::OrvaneThreadCountAfterJoin(before), before);
     EXPECT_NO_THROW(thread.Start()); // the running flag is clear again
     ASSERT_TRUE(counter.done.Wait(5000));
     thread.Join();

@@ -116,7 +116,10 @@ void ErrorException::LoadMessage(DSI::IMessageSource* messageSource, const std::
     if (messageSource == nullptr)
     {
         // The key stays: overwriting it with the notice would lose the message for good.
-        m_nativeErrorCode = -1;
+        if (!m_hasOwnNativeErrorCode)
+        {
+            m_nativeErrorCode = -1;
+        }
         return;
     }
     orvane_wstring text;
@@ -136,7 +139,10 @@ void ErrorException::LoadMessage(DSI::IMessageSource* messageSource, const std::
         messageSource->LoadMessage(locale, m_message, m_componentId, text, nativeErrorCode);
     }
     m_message = std::move(text);
-    m_nativeErrorCode = nativeErrorCode;
+    if (!m_hasOwnNativeErrorCode)
+    {
+        m_nativeErrorCode = nativeErrorCode;
+    }
     m_isMessageBuilt = true;
 }
 

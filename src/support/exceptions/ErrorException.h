@@ -64,6 +64,14 @@ public:
     // The message key until the message is built, then the finished text.
     const orvane_wstring& GetMessageKeyOrText() const noexcept { return m_message; }
 
+    // A native code of the exception's own (a server's error code) that building the message
+    // keeps instead of the message table's.
+    void SetNativeErrorCode(std::int32_t code) noexcept
+    {
+        m_nativeErrorCode = code;
+        m_hasOwnNativeErrorCode = true;
+    }
+
     // The finished text; builds it from the message source on first use.
     orvane_wstring GetMessageText(DSI::IMessageSource* messageSource, const std::string& locale);
 
@@ -90,6 +98,7 @@ private:
     std::int32_t m_columnNumber;
     bool m_hasParameters = false;
     bool m_isMessageBuilt = false;
+    bool m_hasOwnNativeErrorCode = false;
 };
 
 // The text of a message that cannot be built because no message source was given.

@@ -143,6 +143,19 @@ TEST(ErrorException, LoadMessageBuildsOnceFromTheSource)
     EXPECT_EQ(source.m_calls, 1);
 }
 
+TEST(ErrorException, OwnNativeCodeOutlivesTheMessageTable)
+{
+    FakeMessageSource source;
+    ProductException e(orvane_wstring("Known"));
+    e.SetNativeErrorCode(-1299);
+    EXPECT_EQ(Text(e.GetMessageText(&source, "en-US")), "[Orvane][Support] (7) Known message");
+    EXPECT_EQ(e.GetNativeErrorCode(), -1299);
+    ProductException unbuilt(orvane_wstring("Known"));
+    unbuilt.SetNativeErrorCode(5);
+    unbuilt.LoadMessage(nullptr, "en-US");
+    EXPECT_EQ(unbuilt.GetNativeErrorCode(), 5);
+}
+
 TEST(ErrorException, UnknownKeyWithParametersListsThem)
 {
     FakeMessageSource source;

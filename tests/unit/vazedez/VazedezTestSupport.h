@@ -15,8 +15,9 @@ struct Failure
     bool thrown = false;
     std::string key;
     std::vector<std::string> parameters;
-    std::string sqlState;
+    std::string sqlState; // the custom state when there is one
     std::int32_t component = 0;
+    std::int32_t nativeCode = 0;
 };
 
 // Runs the body and tells what ErrorException came out of it (nothing thrown: thrown is false).
@@ -35,7 +36,9 @@ inline Failure FailureOf(const std::function<void()>& body)
         {
             failure.parameters.push_back(parameter.GetAsUTF8());
         }
-        failure.sqlState = std::string(Orvane::Support::GetSqlState(e.GetDiagState()));
+        failure.sqlState = e.GetCustomState().IsSet() ? std::string(e.GetCustomState().GetState())
+                                                      : std::string(Orvane::Support::GetSqlState(e.GetDiagState()));
+        failure.nativeCode = e.GetNativeErrorCode();
         failure.component = e.GetComponentId();
     }
     return failure;

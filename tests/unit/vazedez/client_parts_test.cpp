@@ -1,0 +1,529 @@
+// The parts of the clients that need no server: the row-count rule, the catalog column names,
+// server errors and the rendering of undecoded answer bytes, Base64, connection identifiers,
+// the typed values of parameters, result columns and parameter descriptions built from a
+// signature, one execute per parameter set, and the row-count result.
+#include "ClientTestSupport.h"
+#include "VazedezTestSupport.h"
+#include "dsi/results/DSIResults.h"
+#include "vazedez/QNAvaticaClient.h"
+#include "vazedez/QNAvaticaColumn.h"
+#include "vazedez/QNAvaticaProtobufRowCountResult.h"
+#include "vazedez/QNBase64.h"
+#include "vazedez/QNConnectionId.h"
+#include "vazedez/QNConnectionSyncThread.h"
+#include "vazedez/QNErrors.h"
+#include "vazedez/QNMetadataColumnNames.h"
+#include "vazedez/QNParameterDescription.h"
+#include "vazedez/QNParameterSetExecution.h"
+#include "vazedez/QNProtobufParameterValues.h"
+#include "vazedez/QNPushedDataMap.h"
+#include "vazedez/QNServerError.h"
+#include "vazedez/QNTypeMapping.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+using namespace Orvane;
+using namespace Orvane::Vazedez;
+using namespace OrvaneTest;
+
+namespace
+{
+TEST(ClientParts, RowCountStatementsAreKnownByTheirFirstWord)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {" \t\r\n\v\fCREATE TABLE t (a INTEGER)", true},
+        {"upsert into t values (1)", true},
+        {"Delete from t", true},
+        {"DROPX", true}, // no word boundary is asked for
+        {"alter table t", true},
+        {"WITH x AS (SELECT 1) DELETE FROM t", false},
+        {"(DELETE FROM t)", false},
+        {"/* c */ DELETE FROM t", false}, // comments are not skipped
+        {"SELECT 1", false},
+        {"   ", false},
+        {"", false},
+        {"DROP", true},
+        {"DRO", false},
+    };
+    for (const auto& [sql, expected] : cases)
+    {
+        EXPECT_EQ(QNAvaticaClient::HasRowCount(sql), expected) << sql;
+    }
+}
+
+TEST(ClientParts, CatalogColumnNamesByTag)
+{
+    std::set<std::uint32_t> tags;
+    for (const MetadataColumnName& entry : MetadataColumnNameTable())
+    {
+        EXPECT_TRUE(tags.insert(entry.tag).second) << entry.tag;
+        EXPECT_FALSE(entry.name.empty());
+    }
+    EXPECT_EQ(tags.size(), 20u);
+    EXPECT_EQ(GetMetadataColumnName(0), "TABLE_CAT");
+    EXPECT_EQ(GetMetadataColumnName(10), "COLUMN_NAME");
+    EXPECT_EQ(GetMetadataColumnName(72), "SOURCE_DATA_TYPE");
+    EXPECT_TRUE(GetMetadataColumnName(5).empty());
+}
+
+TEST(ClientParts, ServerErrorsTakeOnlyRealStatesAndKeepTheServersCode)
+{
+    struct Case
+    {
+        const char* state;
+        std::int64_t code;
+        const char* key;
+        const char* sqlState;
+        std::int32_t native;
+    };
+    const Case cases[] = {
+        {"00000", -1, "QNServerError", "HY000", -1},
+        {"42000", -1, "QNServerError", "42000", -1},
+        {"23000", -1299, "QNServerError", "23000", -1299},
+        {"", 0, "QNServerError", "HY000", 0},
+        {"4200", 5, "QNServerError", "HY000", 5},
+        {"42x00", 5, "QNServerError", "HY000", 5},
+        {"00000", 1, "QNConnectionLost", "08S01", 1},
+        {"00000", 4294967295LL, "QNServerError", "HY000", -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.code));
+        const Failure failure = FailureOf([&] { throw MakeServerError("text", c.state, c.code); });
+        EXPECT_EQ(failure.key, c.key);
+        EXPECT_EQ(failure.sqlState, c.sqlState);
+        EXPECT_EQ(failure.nativeCode, c.native);
+        EXPECT_EQ(failure.component, kVazedezComponent);
+        EXPECT_EQ(failure.parameters, (std::vector<std::string>{"text"}));
+    }
+    // A long message is cut at a character boundary.
+    const std::string longText = std::string(kMaxAnswerTextInMessage - 1, 'a') + "\xC3\xBC" + "tail";
+    const Failure cut = FailureOf([&] { throw MakeServerError(longText, "", -1); });
+    EXPECT_EQ(cut.parameters[0], std::string(kMaxAnswerTextInMessage - 1, 'a') + "...");
+}
+
+TEST(ClientParts, UndecodedBytesAreDescribedPrintablyAndBounded)
+{
+    EXPECT_EQ(DescribeAnswerBytes(""), "");
+    EXPECT_EQ(DescribeAnswerBytes("plain text"), "plain text");
+    EXPECT_EQ(DescribeAnswerBytes(std::string("\x00\x7F\xFF\\\n", 5)), "\\x00\\x7F\\xFF\\\\\\x0A");
+    const std::string large(100000, '\x01');
+    const std::string described = DescribeAnswerBytes(large);
+    EXPECT_LE(described.size(), kMaxAnswerTextInMessage + 40);
+    EXPECT_NE(described.find("... (100000 bytes)"), std::string::npos);
+}
+
+TEST(ClientParts, Base64OfEveryRemainder)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {std::string("\x00\xFF\xFE", 3), "AP/+"},
+        {std::string("\xFB\xFF", 2), "+/8="},
+    };
+    for (const auto& [bytes, text] : cases)
+    {
+        EXPECT_EQ(EncodeBase64(bytes.data(), bytes.size()), text);
+    }
+}
+
+// Groups of 8-4-4-4-12 lower-case hex digits.
+bool HasIdentifierShape(const std::string& id)
+{
+    constexpr std::size_t kDashes[] = {8, 13, 18, 23};
+    if (id.size() != 36)
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < id.size(); ++i)
+    {
+        const bool dash = std::find(std::begin(kDashes), std::end(kDashes), i) != std::end(kDashes);
+        const char c = id[i];
+        const bool ok = dash ? c == '-' : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+        if (!ok)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(ClientParts, ConnectionIdentifiersAreFreshLowerCaseGroups)
+{
+    const std::string first = GenerateConnectionId();
+    const std::string second = GenerateConnectionId();
+    EXPECT_TRUE(HasIdentifierShape(first)) << first;
+    EXPECT_TRUE(HasIdentifierShape(second)) << second;
+    EXPECT_NE(first, second);
+}
+
+class ClientTypedValues : public testing::Test
+{
+protected:
+    static Protobuf::TypedValue Built(const std::shared_ptr<TypedValue>& value, std::int16_t sqlType = 0)
+    {
+        Protobuf::TypedValue out;
+        BuildTypedValue(sqlType, value ? value->data.get() : nullptr, 1, out);
+        return out;
+    }
+
+    TypedDataScope m_typedData;
+};
+
+TEST_F(ClientTypedValues, EachTypeTravelsInItsRepresentation)
+{
+    using Protobuf::TypedValue;
+    struct Case
+    {
+        const char* what;
+        std::shared_ptr<OrvaneTest::TypedValue> value;
+        Protobuf::Rep rep;
+        std::function<bool(const TypedValue&)> check;
+    };
+    const std::u16string wide = u"Gr\u00FC\u00DFe";
+    const std::string wideBytes(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    const Case cases[] = {
+        {"INTEGER -1", FixedValue(SQL_INTEGER, std::int32_t{-1}), Protobuf::INTEGER,
+         [](const TypedValue& v) { return v.number_value() == -1; }},
+        {"UNSIGNED INT", FixedValue(SQL_INTEGER, std::uint32_t{4000000000u}, true), Protobuf::INTEGER,
+         [](const TypedValue& v) { return v.number_value() == 4000000000LL; }},
+        {"BIGINT", FixedValue(SQL_BIGINT, std::int64_t{-9007199254740993}), Protobuf::REP_LONG,
+         [](const TypedValue& v) { return v.number_value() == -9007199254740993LL; }},
+        {"SMALLINT", FixedValue(SQL_SMALLINT, std::int16_t{-2}), Protobuf::REP_SHORT,
+         [](const TypedValue& v) { return v.number_value() == -2; }},
+        {"TINYINT", FixedValue(SQL_TINYINT, std::int8_t{-3}), Protobuf::REP_BYTE,
+         [](const TypedValue& v) { return v.number_value() == -3; }},
+        {"BIT", FixedValue(SQL_BIT, std::uint8_t{1}), Protobuf::REP_BOOLEAN,
+         [](const TypedValue& v) { return v.bool_value(); }},
+        {"DECIMAL keeps its digits", DecimalValue("12345678901234567890.50"), Protobuf::BIG_DECIMAL,
+         [](const TypedValue& v) { return v.string_value() == "12345678901234567890.50"; }},
+        {"DOUBLE", FixedValue(SQL_DOUBLE, 2.5), Protobuf::DOUBLE,
+         [](const TypedValue& v) { return v.double_value() == 2.5; }},
+        {"FLOAT", FixedValue(SQL_FLOAT, -0.25), Protobuf::DOUBLE,
+         [](const TypedValue& v) { return v.double_value() == -0.25; }},
+        {"VARCHAR", BytesValue(SQL_VARCHAR, "\xC3\xA9t\xC3\xA9"), Protobuf::STRING,
+         [](const TypedValue& v) { return v.string_value() == "\xC3\xA9t\xC3\xA9"; }},
+        {"WVARCHAR as UTF-8", BytesValue(SQL_WVARCHAR, wideBytes), Protobuf::STRING,
+         [](const TypedValue& v) { return v.string_value() == "Gr\xC3\xBC\xC3\x9F" "e"; }},
+        {"DATE", FixedValue(SQL_TYPE_DATE, Date(1970, 1, 2)), Protobuf::JAVA_SQL_DATE,
+         [](const TypedValue& v) { return v.number_value() == 1; }},
+        {"DATE before 1970", FixedValue(SQL_TYPE_DATE, Date(1969, 12, 31)), Protobuf::JAVA_SQL_DATE,
+         [](const TypedValue& v) { return v.number_value() == -1; }},
+        {"TIME", FixedValue(SQL_TYPE_TIME, Support::TDWTime(0, 0, 1, 500000000)), Protobuf::JAVA_SQL_TIME,
+         [](const TypedValue& v) { return v.number_value() == 1500; }},
+        {"TIMESTAMP cut to milliseconds", FixedValue(SQL_TYPE_TIMESTAMP, Timestamp(1970, 1, 1, 0, 0, 1, 1500000)),
+         Protobuf::JAVA_SQL_TIMESTAMP, [](const TypedValue& v) { return v.number_value() == 1001; }},
+        {"VARBINARY", BytesValue(SQL_VARBINARY, "abc"), Protobuf::BYTE_STRING,
+         [](const TypedValue& v) { return v.string_value() == "YWJj" && v.bytes_values().empty(); }},
+        {"empty VARBINARY", BytesValue(SQL_VARBINARY, ""), Protobuf::BYTE_STRING,
+         [](const TypedValue& v) { return v.string_value().empty(); }},
+        {"null", NullValue(SQL_GUID), Protobuf::OBJECT, [](const TypedValue& v) { return v.null(); }},
+        {"no value", nullptr, Protobuf::OBJECT, [](const TypedValue& v) { return v.null(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const TypedValue built = Built(c.value, SQL_INTEGER);
+        EXPECT_EQ(built.type(), c.rep);
+        EXPECT_TRUE(c.check(built)) << built.DebugString();
+    }
+}
+
+TEST_F(ClientTypedValues, ValuesTheServerCannotTakeFailClearly)
+{
+    const Failure negativeYear = FailureOf([] { Built(FixedValue(SQL_TYPE_DATE, Date(-1, 1, 1))); });
+    EXPECT_EQ(negativeYear.key, "QNDatetimeParameterOutOfRange");
+    EXPECT_EQ(negativeYear.sqlState, "22008");
+    EXPECT_EQ(negativeYear.parameters, (std::vector<std::string>{"DATE", "1"}));
+    EXPECT_EQ(FailureOf([] { Built(FixedValue(SQL_TYPE_TIMESTAMP, Timestamp(-5, 1, 1, 0, 0, 0, 0))); }).sqlState,
+              "22008");
+    for (const std::int16_t type : {SQL_REAL, SQL_GUID, SQL_LONGVARCHAR, SQL_NUMERIC})
+    {
+        auto value = std::make_shared<OrvaneTest::TypedValue>(type);
+        if (type == SQL_LONGVARCHAR)
+        {
+            value->SetBytes("x");
+        }
+        const Failure failure = FailureOf([&] { Built(value); });
+        EXPECT_EQ(failure.key, "QNUnknownType") << type;
+        EXPECT_EQ(failure.parameters, (std::vector<std::string>{"Vazedez", "UNKNOWN_TYPE"}));
+    }
+}
+
+TEST_F(ClientTypedValues, OnlyTheCurrentSetsValuesGoAndAPushedPieceTakesItsParametersPlace)
+{
+    TestParamSetIter sets;
+    sets.Add({FixedValue(SQL_INTEGER, std::int32_t{1}), BytesValue(SQL_VARCHAR, "bound one")});
+    sets.Add({FixedValue(SQL_INTEGER, std::int32_t{2}), BytesValue(SQL_VARCHAR, "bound two")});
+    QNPushedDataMap pushed;
+    const QNPushedDataMapHandle handle = pushed.Acquire();
+    const std::string piece = "pushed";
+    handle.Append(1, 1, QNPushedDataChunk{SQL_VARCHAR, std::vector<std::uint8_t>(piece.begin(), piece.end())});
+
+    std::vector<std::string> seen;
+    while (sets.MoveToNextSet())
+    {
+        Protobuf::ExecuteRequest request;
+        BuildParamValuesList(sets, handle, request);
+        ASSERT_EQ(request.parameter_values_size(), 2);
+        seen.push_back(std::to_string(request.parameter_values(0).number_value()) + ":" +
+                       request.parameter_values(1).string_value());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:bound one", "2:pushed"}));
+}
+
+class ClientColumns : public testing::Test
+{
+protected:
+    std::unique_ptr<QNAvaticaColumn> Column(const std::string& typeName, std::int64_t displaySize = 0,
+                                            std::int64_t precision = 0, std::int64_t scale = 0)
+    {
+        QNColumnDescription description;
+        description.name = "c";
+        description.typeName = typeName;
+        description.displaySize = displaySize;
+        description.precision = precision;
+        description.scale = scale;
+        return MakeAvaticaColumn(description, m_settings);
+    }
+
+    TypedDataScope m_typedData;
+    QNConnectionSettings m_settings;
+};
+
+TEST_F(ClientColumns, TypesLengthsPrecisionAndScaleComeFromTheSignature)
+{
+    struct Case
+    {
+        const char* typeName;
+        std::int64_t displaySize, precision, scale;
+        std::int16_t sqlType;
+        std::uint32_t columnSize;
+        std::int16_t expectedScale;
+    };
+    const Case cases[] = {
+        {"INTEGER", 11, 32, 0, SQL_INTEGER, 10, 0},
+        {"DECIMAL", 14, 12, 2, SQL_DECIMAL, 12, 2},
+        {"DECIMAL", 40, 50, 60, SQL_DECIMAL, 38, 38}, // kept to what the type can hold
+        {"DECIMAL", 40, 10, -3, SQL_DECIMAL, 10, 0},
+        {"VARCHAR", 20, 20, 0, SQL_VARCHAR, 20, 0},
+        {"VARCHAR", 4294967295LL, 0, 0, SQL_VARCHAR, 0x7FFFFFFF, 0}, // clamped, not wrapped
+        {"CHAR", 5, 5, 0, SQL_CHAR, 5, 0},
+        {"TIMESTAMP", 23, 26, 6, SQL_TYPE_TIMESTAMP, 23, 0},
+        {"DATE", 10, 10, 0, SQL_TYPE_DATE, 10, 0},
+        {"VARBINARY", 16, 16, 0, SQL_VARBINARY, 16, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.typeName) + " " + std::to_string(c.displaySize));
+        const std::unique_ptr<QNAvaticaColumn> column = Column(c.typeName, c.displaySize, c.precision, c.scale);
+        EXPECT_EQ(column->GetTypeMetadata()->GetConciseType(), c.sqlType);
+        EXPECT_EQ(column->GetColumnSize(), c.columnSize);
+        EXPECT_EQ(column->GetTypeMetadata()->GetScale(), c.expectedScale);
+        EXPECT_FALSE(column->IsArray());
+    }
+    EXPECT_EQ(Column("TIMESTAMP")->GetTypeMetadata()->GetPrecision(), 3);
+    EXPECT_EQ(Column("TIME")->GetTypeMetadata()->GetPrecision(), 3);
+    // No display size keeps the type's own length.
+    EXPECT_GT(Column("VARCHAR", 0)->GetColumnSize(), 0u);
+    EXPECT_EQ(FailureOf([&] { Column("NO_SUCH_TYPE"); }).key, "QNUnknownType");
+}
+
+TEST_F(ClientColumns, ArraysUnsignedTypesAndTheDescriptiveAttributes)
+{
+    const std::unique_ptr<QNAvaticaColumn> array = Column("INTEGER ARRAY", 65536);
+    EXPECT_TRUE(array->IsArray());
+    EXPECT_EQ(array->GetArrayElementType(), 4);
+    EXPECT_EQ(array->GetTypeMetadata()->GetConciseType(), SQL_VARCHAR);
+    EXPECT_EQ(array->GetColumnSize(), 32768u);
+    m_settings.UseUnicodeSqlCharacterTypes = true;
+    EXPECT_EQ(Column("VARCHAR ARRAY")->GetTypeMetadata()->GetConciseType(), SQL_WVARCHAR);
+
+    const std::unique_ptr<QNAvaticaColumn> unsignedInt = Column("UNSIGNED_INT", 10);
+    EXPECT_EQ(unsignedInt->GetTypeMetadata()->GetConciseType(), SQL_INTEGER);
+    EXPECT_TRUE(unsignedInt->GetTypeMetadata()->IsUnsigned());
+    EXPECT_EQ(unsignedInt->GetTypeMetadata()->GetSourceType(), 9);
+
+    const std::pair<std::int64_t, std::int32_t> nullables[] = {{0, 0}, {1, 1}, {2, 2}, {-1, 2}, {7, 2}};
+    for (const auto& [given, expected] : nullables)
+    {
+        QNColumnDescription description;
+        description.typeName = "INTEGER";
+        description.nullable = given;
+        EXPECT_EQ(MakeAvaticaColumn(description, m_settings)->GetNullable(), expected) << given;
+    }
+    QNColumnDescription description;
+    description.typeName = "INTEGER";
+    description.label = "L";
+    description.name = "N";
+    description.searchable = false;
+    description.writable = false;
+    description.caseSensitive = true;
+    const std::unique_ptr<QNAvaticaColumn> column = MakeAvaticaColumn(description, m_settings);
+    EXPECT_EQ(column->GetSearchable(), 0);
+    EXPECT_EQ(column->GetUpdatable(), 2);
+    EXPECT_TRUE(column->IsCaseSensitive());
+    EXPECT_FALSE(column->IsUnnamed());
+    EXPECT_EQ(column->GetLabel().GetAsUTF8(), "L");
+    EXPECT_EQ(column->GetName().GetAsUTF8(), "N");
+}
+
+TEST_F(ClientColumns, ParametersAreDescribedByTheSettingsOfTheirKind)
+{
+    TestParameterDescriptions parameters(4);
+    DescribeParameter(parameters.At(1), "VARCHAR", m_settings);
+    DescribeParameter(parameters.At(2), "DECIMAL", m_settings);
+    DescribeParameter(parameters.At(3), "TIMESTAMP", m_settings);
+    DescribeParameter(parameters.At(4), "INTEGER", m_settings);
+    EXPECT_EQ(parameters.At(1).described["type"], SQL_VARCHAR);
+    EXPECT_EQ(parameters.At(1).described["length"], 1024);
+    EXPECT_EQ(parameters.At(1).described["parameterType"], DSI::kParameterTypeInput);
+    EXPECT_EQ(parameters.At(1).described["unnamed"], DSI::kParameterUnnamed);
+    EXPECT_EQ(parameters.At(2).described["precision"], 38);
+    EXPECT_EQ(parameters.At(2).described["scale"], 15);
+    EXPECT_EQ(parameters.At(3).described["type"], SQL_TYPE_TIMESTAMP);
+    EXPECT_EQ(parameters.At(3).described["scale"], 3);
+    EXPECT_EQ(parameters.At(4).described["type"], SQL_INTEGER);
+    EXPECT_EQ(parameters.At(4).described["unsigned"], 0);
+    EXPECT_EQ(FailureOf([&] { DescribeParameter(parameters.At(1), "NOPE", m_settings); }).key, "QNUnknownType");
+}
+
+// A client whose execute reports the set it ran as its row count, and fails for one set.
+class CountingClient : public IQNAvaticaClient
+{
+public:
+    CountingClient(QNConnectionSettings& settings, Support::ILogger& logger) : IQNAvaticaClient(settings, logger) {}
+
+    void CloseConnection() override {}
+    void CloseStatement(QNAvaticaExecutionContext&) override {}
+    void ConnectionSync(const ExchangeControl&) override {}
+    std::unique_ptr<QNAvaticaExecutionContext> CreateExecutionContext() override { return nullptr; }
+    std::unique_ptr<DSI::IResult> Execute(QNAvaticaExecutionContext&, DSI::IInputParamSetIter* sets) override
+    {
+        ++executes;
+        const std::uint64_t set = sets != nullptr ? sets->GetCurrentSetNumber() : 99;
+        if (set == failingSet)
+        {
+            throw MakeVazedezError("QNServerError", {Support::orvane_wstring("failed")});
+        }
+        return std::make_unique<QNAvaticaProtobufRowCountResult>(set);
+    }
+    void Fetch(QNAvaticaExecutionContext&, std::uint64_t, QNFetchBuffer&, const std::function<bool()>&) noexcept override
+    {
+    }
+    std::unique_ptr<DSI::IResult> GetColumnsMetadata(const QNRestrictions&) override { return nullptr; }
+    std::uint16_t GetColumnsMetadataResultColumnIndex(DSI::IResult&, std::uint32_t) override { return 0; }
+    std::unique_ptr<DSI::IResult> GetSchemasMetadata() override { return nullptr; }
+    std::unique_ptr<DSI::IResult> GetTablesMetadata(const QNRestrictions&) override { return nullptr; }
+    std::unique_ptr<DSI::IResult> Prepare(const std::string&, QNAvaticaExecutionContext&) override { return nullptr; }
+
+    int executes = 0;
+    std::uint64_t failingSet = 1000;
+};
+
+class StatementContext : public QNAvaticaExecutionContext
+{
+public:
+    StatementContext(const QNConnectionSettings& settings, Support::ILogger& logger, IQNAvaticaClient& client,
+                     std::uint16_t parameters)
+        : QNAvaticaExecutionContext(settings, logger, client), m_parameters(parameters)
+    {
+    }
+    std::uint16_t GetNumParams() override { return m_parameters; }
+    bool HasParameters() override { return m_parameters != 0; }
+    const std::string& GetSql() override { return m_sql; }
+    void PopulateParameters(DSI::IParameterSources&) override {}
+
+private:
+    std::uint16_t m_parameters;
+    std::string m_sql = "UPSERT INTO t VALUES (?)";
+};
+
+class ParameterSets : public testing::Test
+{
+protected:
+    ParameterSets()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            m_sets.Add({FixedValue(SQL_INTEGER, std::int32_t{i})});
+        }
+    }
+
+    TypedDataScope m_typedData;
+    QNConnectionSettings m_settings;
+    CapturingLogger m_logger;
+    CountingClient m_client{m_settings, m_logger};
+    TestParamSetIter m_sets;
+    TestStatuses m_statuses;
+    DSI::DSIResults m_results;
+};
+
+TEST_F(ParameterSets, EachSetIsOneExecuteWithItsStatus)
+{
+    StatementContext context(m_settings, m_logger, m_client, 1);
+    ExecuteParameterSets(m_client, context, &m_sets, &m_statuses, m_results);
+    EXPECT_EQ(m_client.executes, 3);
+    EXPECT_EQ(m_statuses.statuses, (std::map<std::uint64_t, std::int32_t>{{0, 0}, {1, 0}, {2, 0}}));
+    ASSERT_EQ(m_results.GetResultCount(), 3u);
+    for (std::int64_t set = 0; set < 3; ++set)
+    {
+        EXPECT_EQ(m_results.GetCurrentResult()->GetRowCount(), set);
+        m_results.MoveToNextResult();
+    }
+}
+
+TEST_F(ParameterSets, AFailedSetIsMarkedAndEndsTheExecutionKeepingEarlierResults)
+{
+    StatementContext context(m_settings, m_logger, m_client, 1);
+    m_client.failingSet = 1;
+    EXPECT_EQ(FailureOf([&] { ExecuteParameterSets(m_client, context, &m_sets, &m_statuses, m_results); }).key,
+              "QNServerError");
+    EXPECT_EQ(m_statuses.statuses, (std::map<std::uint64_t, std::int32_t>{{0, 0}, {1, DSI::kParameterSetFailed}}));
+    EXPECT_EQ(m_results.GetResultCount(), 1u);
+}
+
+TEST_F(ParameterSets, AStatementWithoutParametersRunsOnceWhateverIsBound)
+{
+    StatementContext context(m_settings, m_logger, m_client, 0);
+    ExecuteParameterSets(m_client, context, &m_sets, &m_statuses, m_results);
+    EXPECT_EQ(m_client.executes, 1);
+    EXPECT_TRUE(m_statuses.statuses.empty());
+    EXPECT_EQ(m_results.GetResultCount(), 1u);
+}
+
+TEST(ClientParts, SyncIntervalsAreKeptBetweenASecondAndADay)
+{
+    QNConnectionSettings settings;
+    CapturingLogger logger;
+    CountingClient client(settings, logger);
+    QNConnectionSyncThread thread(client, 0, logger);
+    const std::pair<std::uint32_t, std::int64_t> cases[] = {
+        {0, 1}, {1, 1}, {300, 300}, {86400, 86400}, {4294967, 86400}, {4294967295u, 86400}};
+    for (const auto& [seconds, kept] : cases)
+    {
+        thread.SetInterval(seconds);
+        EXPECT_EQ(thread.GetInterval().count(), kept) << seconds;
+    }
+}
+
+TEST(ClientParts, RowCountsKeepAll64Bits)
+{
+    const std::pair<std::uint64_t, std::int64_t> cases[] = {
+        {3, 3}, {0, 0}, {std::uint64_t{1} << 40, std::int64_t{1} << 40}, {~std::uint64_t{0}, -1}};
+    for (const auto& [sent, reported] : cases)
+    {
+        QNAvaticaProtobufRowCountResult result(sent);
+        EXPECT_EQ(result.GetRowCount(), reported);
+        EXPECT_EQ(result.HasRowCount(), reported != -1);
+        EXPECT_EQ(result.GetSelectColumns(), nullptr);
+        EXPECT_FALSE(result.Move(DSI::kMoveNext, 0));
+        EXPECT_EQ(result.GetResultKind(), DSI::kResultRowCount);
+    }
+}
+} // namespace

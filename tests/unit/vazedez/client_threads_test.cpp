@@ -1,0 +1,131 @@
+// The client's other threads against the local query server: a cancel from another thread ends
+// an execute the server is slow to answer, closing a result ends its prefetch while a fetch is
+// in flight, and the keep-alive thread syncs on its interval, keeps syncing after failures, sends
+// nothing more when stopped, and lets a disconnect end a sync in flight.
+#include "ClientTestSupport.h"
+#include "VazedezTestSupport.h"
+#include "vazedez/QNAvaticaProtobufResultSet.h"
+#include "vazedez/QNKeepAliveClient.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+using namespace Orvane;
+using namespace Orvane::Vazedez;
+using namespace OrvaneTest;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::size_t CountOf(const std::vector<std::string>& kinds, const std::string& kind)
+{
+    return static_cast<std::size_t>(std::count(kinds.begin(), kinds.end(), kind));
+}
+
+// Waits (at most 10 s) until the server has received the request kind count times.
+void AwaitRequests(const QueryServerProcess& server, const std::string& kind, std::size_t count)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (CountOf(ReceivedKinds(server), kind) < count && Clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+class ClientThreads : public ProtobufClientFixture
+{
+protected:
+    ClientThreads() : ProtobufClientFixture({"--dialects", "protobuf", "--speed-rows", "500"}) {}
+
+    std::unique_ptr<QNKeepAliveClient> KeepAlive(std::uint32_t interval)
+    {
+        m_settings.ConnectionSyncInterval = interval;
+        auto client = std::make_unique<QNAvaticaProtobufClient>(m_settings, m_logger);
+        client->Connect();
+        return std::make_unique<QNKeepAliveClient>(m_settings, m_logger, std::move(client));
+    }
+};
+
+TEST_F(ClientThreads, ACancelFromAnotherThreadEndsAnExecuteTheServerIsSlowToAnswer)
+{
+    Connect();
+    std::unique_ptr<QNAvaticaExecutionContext> context = m_client->CreateExecutionContext();
+    m_client->Prepare("SELECT * FROM SPEED", *context);
+    AddFault(m_server, "delay=8,request=execute");
+    const auto start = Clock::now();
+    std::thread canceler([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        context->SetCanceled(true);
+    });
+    const Failure failure = FailureOf([&] { m_client->Execute(*context, nullptr); });
+    canceler.join();
+    EXPECT_EQ(failure.key, "QNRequestCanceled");
+    EXPECT_EQ(failure.sqlState, "HY008");
+    EXPECT_LT(SecondsSince(start), 5.0);
+}
+
+TEST_F(ClientThreads, ClosingAResultEndsItsPrefetchWhileAFetchIsInFlight)
+{
+    m_settings.RowsFetchPerBlock = 50;
+    Connect();
+    std::unique_ptr<QNAvaticaExecutionContext> context = m_client->CreateExecutionContext();
+    m_client->Prepare("SELECT * FROM SPEED", *context);
+    std::unique_ptr<DSI::IResult> result = m_client->Execute(*context, nullptr);
+    AddFault(m_server, "delay=8,request=fetch");
+    ASSERT_TRUE(result->Move(DSI::kMoveNext, 0));
+    EXPECT_TRUE(static_cast<QNAvaticaProtobufResultSet&>(*result).IsPrefetching());
+    AwaitRequests(m_server, "fetch", 1);
+
+    const auto start = Clock::now();
+    result->CloseCursor();
+    result.reset();
+    EXPECT_LT(SecondsSince(start), 5.0);
+    // The connection goes on working.
+    std::unique_ptr<QNAvaticaExecutionContext> again = m_client->CreateExecutionContext();
+    m_client->Prepare("SELECT 1", *again);
+    EXPECT_EQ(ReadRows(*m_client->Execute(*again, nullptr)), (std::vector<std::string>{"1"}));
+}
+
+TEST_F(ClientThreads, AClosedKeepAliveSendsNoSyncAfterTheConnectOne)
+{
+    std::unique_ptr<QNKeepAliveClient> client = KeepAlive(300);
+    EXPECT_TRUE(client->IsConnected());
+    client->CloseConnection();
+    EXPECT_FALSE(client->IsConnected());
+    EXPECT_EQ(ReceivedKinds(m_server), (std::vector<std::string>{"openConnection", "connectionSync", "getTableTypes",
+                                                                 "closeStatement", "closeConnection"}));
+}
+
+TEST_F(ClientThreads, TheKeepAliveSyncsOnItsIntervalAndGoesOnAfterFailures)
+{
+    std::unique_ptr<QNKeepAliveClient> client = KeepAlive(300);
+    // The first two syncs of the thread fail; the third gets through.
+    AddFault(m_server, "status=500,request=connectionSync,count=2");
+    client->SetConnectionSyncInterval(1);
+    AwaitRequests(m_server, "connectionSync", 4);
+    client->CloseConnection();
+    const QNConnectionSyncThread& thread = client->GetSyncThread();
+    EXPECT_GE(thread.GetSyncCount(), 3u);
+    EXPECT_EQ(thread.GetFailureCount(), 2u);
+    EXPECT_EQ(m_logger.Texts(Support::kLogLevelWarning).size(), 2u);
+    EXPECT_EQ(ReceivedKinds(m_server).back(), "closeConnection");
+}
+
+TEST_F(ClientThreads, ADisconnectEndsASyncInFlight)
+{
+    std::unique_ptr<QNKeepAliveClient> client = KeepAlive(1);
+    AddFault(m_server, "delay=8,request=connectionSync");
+    AwaitRequests(m_server, "connectionSync", 2);
+    const auto start = Clock::now();
+    client->CloseConnection();
+    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_EQ(ReceivedKinds(m_server).back(), "closeConnection");
+}
+} // namespace

@@ -106,9 +106,42 @@ void ConvertExactNumericToNumeric(const TDWExactNumericType& value, SQL_NUMERIC_
     }
 }
 
+namespace
+{
+// The whole text of a value with its terminator, formatted into room that always holds it.
+class WholeText
+{
+public:
+    WholeText(const TDWExactNumericType& value, IWarningListener& listener, bool terminate)
+    {
+        const std::size_t size = value.GetTextCapacity() + 4;
+        if (size > sizeof(m_stack))
+        {
+            m_heap = std::make_unique<char[]>(size);
+            m_text = m_heap.get();
+        }
+        m_length = static_cast<SQLLEN>(size);
+        ConvertExactNumericToChar(value, m_text, m_length, listener, terminate);
+    }
+    const char* Text() const { return m_text; }
+    std::size_t Length() const { return static_cast<std::size_t>(m_length); }
+
+private:
+    char m_stack[kStackText + 4];
+    std::unique_ptr<char[]> m_heap;
+    char* m_text = m_stack;
+    SQLLEN m_length = 0;
+};
+} // namespace
+
 void ConvertExactNumericToChar(const TDWExactNumericType& value, char* target, SQLLEN& length,
                                IWarningListener& listener, bool terminate)
 {
+    if (target == nullptr)
+    {
+        length = static_cast<SQLLEN>(WholeText(value, listener, terminate).Length());
+        return;
+    }
     const SQLLEN capacity = Capacity(length);
     const SQLLEN terminator = terminate ? 1 : 0;
     const bool negative = !value.IsNonNegative();
@@ -169,19 +202,8 @@ void ConvertExactNumericToChar(const TDWExactNumericType& value, char* target, S
 void ConvertExactNumericToWChar(const TDWExactNumericType& value, void* target, SQLLEN& length,
                                 EncodingType encoding, IWarningListener& listener, bool terminate)
 {
-    // Formatted whole first: the scratch always holds the text with its terminator.
-    const std::size_t size = value.GetTextCapacity() + 4;
-    char stack[kStackText + 4];
-    std::unique_ptr<char[]> heap;
-    char* scratch = stack;
-    if (size > sizeof(stack))
-    {
-        heap = std::make_unique<char[]>(size);
-        scratch = heap.get();
-    }
-    auto narrowLength = static_cast<SQLLEN>(size);
-    ConvertExactNumericToChar(value, scratch, narrowLength, listener, terminate);
-    if (ConvertCharToWCharBuffer(scratch, static_cast<std::size_t>(narrowLength), target, length, encoding))
+    const WholeText text(value, listener, terminate);
+    if (ConvertCharToWCharBuffer(text.Text(), text.Length(), target, length, encoding))
     {
         PostTargetTooShort(listener);
     }

@@ -1,5 +1,5 @@
 // The part every single-value SQL-to-C converter shares: a null source only sets the target's
-// null flag; otherwise the value goes to the target's address (none when it has no buffer) within
+// null flag (22002 when the application gave no indicator to tell it by); otherwise the value goes to the target's address (none when it has no buffer) within
 // the target's buffer length, the produced length becomes the indicator, and the most severe
 // result posted is handed to the caller.
 #pragma once
@@ -21,7 +21,9 @@ std::unique_ptr<ConversionResult> RunSqlToCConversion(SqlData& source, SqlCData&
     if (source.IsNull())
     {
         target.SetNull(true);
-        return nullptr;
+        return target.HasIndicator()
+                   ? nullptr
+                   : std::make_unique<ConversionResult>(ConversionResult::NULL_IND_PTR_NOT_SUPPLIED());
     }
     target.SetNull(false);
     SimpleWarningListener listener;

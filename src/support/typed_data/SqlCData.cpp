@@ -19,6 +19,7 @@ void SqlCData::Reset(std::int16_t cType)
     m_lengthOrIndicator = 0;
     m_isNull = false;
     m_hasBuffer = true;
+    m_hasIndicator = true;
     SqlCTypeMetadataFactory& factory = TypedDataGlobals::GetSqlCTypeMetadataFactory();
     if (m_metadata->GetCType() == cType)
     {

@@ -43,6 +43,9 @@ public:
     void SetNull(bool isNull) { m_isNull = isNull; }
     bool HasBuffer() const { return m_hasBuffer; }
     void SetHasBuffer(bool hasBuffer) { m_hasBuffer = hasBuffer; }
+    // Whether the application gave somewhere to put an indicator: a NULL value needs one.
+    bool HasIndicator() const { return m_hasIndicator; }
+    void SetHasIndicator(bool hasIndicator) { m_hasIndicator = hasIndicator; }
 
 private:
     std::unique_ptr<SqlCTypeMetadata> m_metadata;
@@ -52,5 +55,6 @@ private:
     SQLLEN m_lengthOrIndicator = 0;
     bool m_isNull = false;
     bool m_hasBuffer = true;
+    bool m_hasIndicator = true;
 };
 } // namespace Orvane::Support

@@ -88,17 +88,16 @@ std::string Utf16(const std::string& ascii)
 
 TEST_F(CharacterConvertersTest, TheTableHoldsTheTwelveCharacterCells)
 {
+    // The other cells of the table are the SQL-to-C matrix's (sql_to_c_table_test.cpp).
     const SqlConverterFactory& factory = TypedDataGlobals::GetConverterFactory();
     int cells = 0;
     for (const SqlTypeRow& sql : TypeFacts::SqlTypes())
     {
-        for (const CTypeRow& c : TypeFacts::CTypes())
+        for (const TDWType c : {TDW_C_CHAR, TDW_C_WCHAR})
         {
-            if (IsSqlTDWType(sql.index) && factory.HasCreator(sql.index, c.index))
+            if (IsSqlTDWType(sql.index) && TypeFacts::IsCharacter(sql.index))
             {
-                ++cells;
-                EXPECT_TRUE(TypeFacts::IsCharacter(sql.index) && (c.index == TDW_C_CHAR || c.index == TDW_C_WCHAR))
-                    << sql.index << " x " << c.index;
+                cells += factory.HasCreator(sql.index, c) ? 1 : 0;
             }
         }
     }

@@ -36,6 +36,9 @@ class OneCellFactory : public SqlConverterFactory
 public:
     OneCellFactory()
     {
+        // One cell in each direction, whatever the base registers.
+        SqlToCTable().fill(nullptr);
+        CToSqlTable().fill(nullptr);
         SqlToCTable()[TDW_SQL_SINTEGER * kTDWTypeCount + TDW_C_SLONG] = &CreateNothing;
         CToSqlTable()[TDW_C_SLONG * kTDWTypeCount + TDW_SQL_SINTEGER] = &CreateNothingCToSql;
     }

@@ -1,0 +1,12 @@
+// The cells of the SQL-to-C table whose lines name the BinaryBitGuid family.
+#include "support/conversion/sql_to_c/SqlToCCellSteps.h"
+
+namespace Orvane::Support
+{
+void RegisterBinaryBitGuidSqlToCCells(SqlToCTableCells table)
+{
+    using namespace SqlToCCells;
+#define ORVANE_SQL_TO_C_BinaryBitGuid(rows, columns, cell) FillSqlToCCells<cell>(table, rows{}, columns{});
+#include "support/conversion/sql_to_c/SqlToCTable.inc"
+}
+} // namespace Orvane::Support

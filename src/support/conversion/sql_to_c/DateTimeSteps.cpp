@@ -1,0 +1,140 @@
+#include "support/conversion/sql_to_c/DateTimeSteps.h"
+
+#include "support/conversion/DateTimeKernels.h"
+#include "support/conversion/KernelResults.h"
+#include "support/conversion/TextToIntervalKernels.h"
+#include "support/typed_data/SqlCTypeMetadata.h"
+#include "support/typed_data/SqlTypeMetadata.h"
+
+#include <algorithm>
+
+namespace Orvane::Support::SqlToCSteps
+{
+using namespace ConversionKernels;
+
+SourcePrecision::SourcePrecision(const SqlTypeMetadata& source, const SqlCTypeMetadata&)
+    : Precision(source.GetPrecision())
+{
+}
+
+SQLLEN DateToText::operator()(const TDWDate& date, CTarget target, IWarningListener& listener) const
+{
+    SQLLEN length = target.Capacity;
+    ConvertDateToChar(date, target.As<char>(), length, listener);
+    return length;
+}
+
+SQLLEN DateToWideText::operator()(const TDWDate& date, CTarget target, IWarningListener& listener) const
+{
+    SQLLEN length = target.Capacity;
+    ConvertDateToWChar(date, target.Address, length, Encoding, listener);
+    return length;
+}
+
+SQLLEN TimeToText::operator()(const TDWTime& time, CTarget target, IWarningListener& listener) const
+{
+    SQLLEN length = target.Capacity;
+    ConvertTimeToChar(time, Precision, target.As<char>(), length, listener);
+    return length;
+}
+
+TimeToWideText::TimeToWideText(const SqlTypeMetadata& source, const SqlCTypeMetadata& target)
+    : Precision(source.GetPrecision()), Encoding(target.GetEncoding())
+{
+}
+
+SQLLEN TimeToWideText::operator()(const TDWTime& time, CTarget target, IWarningListener& listener) const
+{
+    SQLLEN length = target.Capacity;
+    ConvertTimeToWChar(time, Precision, target.Address, length, Encoding, listener);
+    return length;
+}
+
+SQLLEN TimeToBinary::operator()(const TDWTime& time, CTarget target, IWarningListener& listener) const
+{
+    constexpr SQLLEN kTimeBytes = 10;
+    if (target.Address == nullptr)
+    {
+        return kTimeBytes;
+    }
+    SQLLEN length = Capacity(target.Capacity);
+    ConvertTimeToBinary(time, target.Address, length, listener);
+    return length;
+}
+
+SQLLEN TimeToTime::operator()(const TDWTime& time, CTarget target, IWarningListener& listener) const
+{
+    SQLLEN length = target.Capacity;
+    ConvertTimeToTimeStruct(time, target.As<SQL_TIME_STRUCT>(), length, listener);
+    return length;
+}
+
+TimeToTimestamp::TimeToTimestamp(const SqlTypeMetadata&, const SqlCTypeMetadata& target)
+    : Precision(target.GetPrecision())
+{
+}
+
+SQLLEN TimeToTimestamp::operator()(const TDWTime& time, CTarget target, IWarningListener& listener) const
+{
+    SQLLEN length = target.Capacity;
+    ConvertTimeToTimestamp(time, target.As<SQL_TIMESTAMP_STRUCT>(), length, Precision, listener);
+    return length;
+}
+
+SQLLEN TimestampToText::operator()(const TDWTimestamp& timestamp, CTarget target, IWarningListener& listener) const
+{
+    SQLLEN length = target.Capacity;
+    ConvertTimestampToChar(timestamp, Precision, target.As<char>(), length, listener);
+    return length;
+}
+
+TimestampToWideText::TimestampToWideText(const SqlTypeMetadata& source, const SqlCTypeMetadata& target)
+    : Precision(source.GetPrecision()), Encoding(target.GetEncoding())
+{
+}
+
+SQLLEN TimestampToWideText::operator()(const TDWTimestamp& timestamp, CTarget target,
+                                       IWarningListener& listener) const
+{
+    SQLLEN length = target.Capacity;
+    ConvertTimestampToWChar(timestamp, Precision, target.Address, length, Encoding, listener);
+    return length;
+}
+
+SQLLEN TimestampToDate::operator()(const TDWTimestamp& timestamp, CTarget target, IWarningListener& listener) const
+{
+    Store(target.Address, SQL_DATE_STRUCT{timestamp.Year, timestamp.Month, timestamp.Day});
+    if (timestamp.Hour != 0 || timestamp.Minute != 0 || timestamp.Second != 0 || timestamp.Fraction != 0)
+    {
+        PostFractionalTruncation(listener, false);
+    }
+    return kSizeOf<SQL_DATE_STRUCT>;
+}
+
+SQLLEN TimestampToTime::operator()(const TDWTimestamp& timestamp, CTarget target, IWarningListener& listener) const
+{
+    Store(target.Address, SQL_TIME_STRUCT{timestamp.Hour, timestamp.Minute, timestamp.Second});
+    if (timestamp.Fraction != 0)
+    {
+        PostFractionalTruncation(listener, false);
+    }
+    return kSizeOf<SQL_TIME_STRUCT>;
+}
+
+SQLLEN TimestampToTimestamp::operator()(const TDWTimestamp& timestamp, CTarget target,
+                                        IWarningListener& listener) const
+{
+    // The digits the source's precision does not keep, of the nanoseconds (none from 9 on).
+    constexpr std::int16_t kNanosecondDigits = 9;
+    const auto unit = static_cast<std::uint32_t>(
+        PowerOfTen(kNanosecondDigits - std::clamp<std::int16_t>(Precision, 0, kNanosecondDigits)));
+    const std::uint32_t rest = timestamp.Fraction % unit;
+    if (rest != 0)
+    {
+        PostFractionalTruncation(listener, false);
+    }
+    Store(target.Address, SQL_TIMESTAMP_STRUCT{timestamp.Year, timestamp.Month, timestamp.Day, timestamp.Hour,
+                                               timestamp.Minute, timestamp.Second, timestamp.Fraction - rest});
+    return kSizeOf<SQL_TIMESTAMP_STRUCT>;
+}
+} // namespace Orvane::Support::SqlToCSteps

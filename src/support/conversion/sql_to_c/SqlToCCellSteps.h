@@ -1,0 +1,206 @@
+// The rows and columns the SQL-to-C table names, and for each kind of cell the step that serves a
+// pair (S, C). Cells that differ only in what the type facts say of S and C (the integer width, the
+// interval kind, narrow or wide text) share one step class.
+#pragma once
+
+#include "support/conversion/sql_to_c/BinaryBitGuidSteps.h"
+#include "support/conversion/sql_to_c/CharacterSteps.h"
+#include "support/conversion/sql_to_c/DateTimeSteps.h"
+#include "support/conversion/sql_to_c/IntegerSteps.h"
+#include "support/conversion/sql_to_c/IntervalSteps.h"
+#include "support/conversion/sql_to_c/NumericSteps.h"
+#include "support/conversion/sql_to_c/SharedSteps.h"
+#include "support/conversion/sql_to_c/SqlToCCells.h"
+
+#include <type_traits>
+
+namespace Orvane::Support::SqlToCCells
+{
+using namespace SqlToCSteps;
+
+// Rows.
+using NarrowTextRows = TypeSet<TDW_SQL_CHAR, TDW_SQL_VARCHAR, TDW_SQL_LONGVARCHAR>;
+using TextRows = TypeSet<TDW_SQL_CHAR, TDW_SQL_VARCHAR, TDW_SQL_LONGVARCHAR, TDW_SQL_WCHAR, TDW_SQL_WVARCHAR,
+                         TDW_SQL_WLONGVARCHAR>;
+// The narrow rows that have an SQL_C_LONG cell.
+using TextRowsWithLong = TypeSet<TDW_SQL_CHAR, TDW_SQL_LONGVARCHAR>;
+using BinaryRows = TypeSet<TDW_SQL_BINARY, TDW_SQL_VARBINARY, TDW_SQL_LONGVARBINARY>;
+using ExactRows = TypeSet<TDW_SQL_NUMERIC, TDW_SQL_DECIMAL>;
+using ApproximateRows = TypeSet<TDW_SQL_REAL, TDW_SQL_FLOAT, TDW_SQL_DOUBLE>;
+using IntegerRows = TypeSet<TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT, TDW_SQL_USMALLINT,
+                            TDW_SQL_SINTEGER, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT>;
+using IntegerRowsButSInteger = TypeSet<TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT, TDW_SQL_USMALLINT,
+                                       TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT>;
+using IntervalRows =
+    TypeSet<TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_DAY_TO_HOUR, TDW_SQL_INTERVAL_DAY_TO_MINUTE,
+            TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_HOUR_TO_MINUTE,
+            TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_SQL_INTERVAL_MINUTE, TDW_SQL_INTERVAL_MINUTE_TO_SECOND,
+            TDW_SQL_INTERVAL_MONTH, TDW_SQL_INTERVAL_SECOND, TDW_SQL_INTERVAL_YEAR, TDW_SQL_INTERVAL_YEAR_TO_MONTH>;
+using SingleFieldIntervalRows = TypeSet<TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_MINUTE,
+                                        TDW_SQL_INTERVAL_MONTH, TDW_SQL_INTERVAL_SECOND, TDW_SQL_INTERVAL_YEAR>;
+using SingleFieldIntervalRowsButMinute = TypeSet<TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_MONTH,
+                                                 TDW_SQL_INTERVAL_SECOND, TDW_SQL_INTERVAL_YEAR>;
+using DayTimeIntervalRows =
+    TypeSet<TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_DAY_TO_HOUR, TDW_SQL_INTERVAL_DAY_TO_MINUTE,
+            TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_HOUR_TO_MINUTE,
+            TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_SQL_INTERVAL_MINUTE, TDW_SQL_INTERVAL_MINUTE_TO_SECOND,
+            TDW_SQL_INTERVAL_SECOND>;
+using YearMonthIntervalRows = TypeSet<TDW_SQL_INTERVAL_MONTH, TDW_SQL_INTERVAL_YEAR, TDW_SQL_INTERVAL_YEAR_TO_MONTH>;
+// The rows whose values are plain numbers, which no multi-field interval can take.
+using PlainNumberRows = TypeSet<TDW_SQL_BIT, TDW_SQL_NUMERIC, TDW_SQL_DECIMAL, TDW_SQL_STINYINT, TDW_SQL_UTINYINT,
+                                TDW_SQL_SSMALLINT, TDW_SQL_USMALLINT, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT,
+                                TDW_SQL_UBIGINT, TDW_SQL_REAL, TDW_SQL_FLOAT, TDW_SQL_DOUBLE>;
+
+// Columns.
+using TextColumns = TypeSet<TDW_C_CHAR, TDW_C_WCHAR>;
+using IntegerColumns = TypeSet<TDW_C_STINYINT, TDW_C_UTINYINT, TDW_C_TINYINT, TDW_C_SBIGINT, TDW_C_UBIGINT,
+                               TDW_C_SSHORT, TDW_C_USHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_ULONG, TDW_C_LONG>;
+using IntegerColumnsButLong = TypeSet<TDW_C_STINYINT, TDW_C_UTINYINT, TDW_C_TINYINT, TDW_C_SBIGINT, TDW_C_UBIGINT,
+                                      TDW_C_SSHORT, TDW_C_USHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_ULONG>;
+using IntegerColumnsButTinyInt = TypeSet<TDW_C_STINYINT, TDW_C_UTINYINT, TDW_C_SBIGINT, TDW_C_UBIGINT, TDW_C_SSHORT,
+                                         TDW_C_USHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_ULONG, TDW_C_LONG>;
+using FloatingColumns = TypeSet<TDW_C_FLOAT, TDW_C_DOUBLE>;
+using IntervalColumns =
+    TypeSet<TDW_C_INTERVAL_DAY, TDW_C_INTERVAL_DAY_TO_HOUR, TDW_C_INTERVAL_DAY_TO_MINUTE, TDW_C_INTERVAL_DAY_TO_SECOND,
+            TDW_C_INTERVAL_HOUR, TDW_C_INTERVAL_HOUR_TO_MINUTE, TDW_C_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE,
+            TDW_C_INTERVAL_MINUTE_TO_SECOND, TDW_C_INTERVAL_MONTH, TDW_C_INTERVAL_SECOND, TDW_C_INTERVAL_YEAR,
+            TDW_C_INTERVAL_YEAR_TO_MONTH>;
+using SingleFieldIntervalColumns = TypeSet<TDW_C_INTERVAL_DAY, TDW_C_INTERVAL_HOUR, TDW_C_INTERVAL_MINUTE,
+                                           TDW_C_INTERVAL_MONTH, TDW_C_INTERVAL_SECOND, TDW_C_INTERVAL_YEAR>;
+using MultiFieldIntervalColumns =
+    TypeSet<TDW_C_INTERVAL_DAY_TO_HOUR, TDW_C_INTERVAL_DAY_TO_MINUTE, TDW_C_INTERVAL_DAY_TO_SECOND,
+            TDW_C_INTERVAL_HOUR_TO_MINUTE, TDW_C_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE_TO_SECOND,
+            TDW_C_INTERVAL_YEAR_TO_MONTH>;
+using MultiFieldIntervalColumnsButMinuteToSecond =
+    TypeSet<TDW_C_INTERVAL_DAY_TO_HOUR, TDW_C_INTERVAL_DAY_TO_MINUTE, TDW_C_INTERVAL_DAY_TO_SECOND,
+            TDW_C_INTERVAL_HOUR_TO_MINUTE, TDW_C_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_YEAR_TO_MONTH>;
+using DayTimeIntervalColumns =
+    TypeSet<TDW_C_INTERVAL_DAY, TDW_C_INTERVAL_DAY_TO_HOUR, TDW_C_INTERVAL_DAY_TO_MINUTE, TDW_C_INTERVAL_DAY_TO_SECOND,
+            TDW_C_INTERVAL_HOUR, TDW_C_INTERVAL_HOUR_TO_MINUTE, TDW_C_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE,
+            TDW_C_INTERVAL_MINUTE_TO_SECOND, TDW_C_INTERVAL_SECOND>;
+using YearMonthIntervalColumns = TypeSet<TDW_C_INTERVAL_MONTH, TDW_C_INTERVAL_YEAR, TDW_C_INTERVAL_YEAR_TO_MONTH>;
+
+// What the type facts tell of a row or column.
+template <TDWType I> inline constexpr bool kWide = TypeFacts::IsWideCharacter(I);
+template <TDWType I> inline constexpr SQLINTERVAL kKind = static_cast<SQLINTERVAL>(TypeFacts::Subcode(I));
+template <TDWType S> using Value = SourceOf<S>;
+template <typename> struct FieldCount;
+template <std::size_t N> struct FieldCount<TDWIntervalValue<N>>
+{
+    static constexpr std::size_t kValue = N;
+};
+template <TDWType S> inline constexpr std::size_t kFields = FieldCount<Value<S>>::kValue;
+// The number a C column holds: an integer of its width and sign, a float, a double; one byte for
+// SQL_C_BINARY.
+template <TDWType C>
+using Number = std::conditional_t<
+    C == TDW_C_FLOAT, float,
+    std::conditional_t<C == TDW_C_DOUBLE, double,
+                       std::conditional_t<C == TDW_C_BINARY, std::uint8_t, typename IntegerOfSize<
+                                                                               TypeFacts::ValueSize(C) == 0 ? 1 : TypeFacts::ValueSize(C),
+                                                                               TypeFacts::IsSigned(C)>::Type>>>;
+
+// Character rows. Into SQL_C_CHAR and SQL_C_WCHAR the character converters, chosen by encoding.
+struct CharacterCell
+{
+    static constexpr SqlToCConverterCreator Create = &SqlConverterFactory::CreateCharToCharSqlToCConverter;
+};
+template <TDWType, TDWType> using CharacterText = CharacterCell;
+template <TDWType, TDWType> using BytesCopy = BytesToBinary;
+template <TDWType S, TDWType> using TextBit = TextToBit<kWide<S>>;
+template <TDWType S, TDWType> using TextNumeric = TextToNumeric<kWide<S>>;
+template <TDWType S, TDWType C> using TextInteger = TextToInteger<Number<C>, kWide<S>>;
+template <TDWType S, TDWType C> using TextFloating = TextToFloating<C == TDW_C_DOUBLE, kWide<S>>;
+template <TDWType S, TDWType> using TextDate = TextToDate<kWide<S>>;
+template <TDWType S, TDWType> using TextTime = TextToTime<kWide<S>>;
+template <TDWType S, TDWType> using TextTimestamp = TextToTimestamp<kWide<S>>;
+template <TDWType S, TDWType C> using TextInterval = TextToInterval<kKind<C>, kWide<S>>;
+template <TDWType S, TDWType> using TextGuid = TextToGuid<kWide<S>>;
+
+// Binary, BIT and GUID rows.
+template <TDWType, TDWType> using BinaryText = BinaryToText;
+template <TDWType, TDWType> using BinaryWideText = BinaryToWideText;
+template <TDWType, TDWType> using BitText = BitToText;
+template <TDWType, TDWType> using BitWideText = BitToWideText;
+template <TDWType, TDWType> using BitCopy = ValueCopy<std::uint8_t>;
+template <TDWType, TDWType C> using BitNumber = BitToNumber<Number<C>>;
+template <TDWType, TDWType> using BitNumeric = BitToNumeric;
+template <TDWType, TDWType C> using BitInterval = BitToInterval<kKind<C>>;
+template <TDWType, TDWType> using GuidText = GuidToText;
+template <TDWType, TDWType> using GuidWideText = GuidToWideText;
+template <TDWType, TDWType> using GuidRecord = GuidToGuid;
+
+// Any row whose value has a fixed size into SQL_C_BINARY.
+template <TDWType S, TDWType> using ValueImage = BinaryImage<Value<S>>;
+template <TDWType, TDWType> using NoIntervalFields = MultiFieldIntervalOverflow;
+
+// Exact and approximate rows.
+template <TDWType, TDWType> using ExactText = ExactToText;
+template <TDWType, TDWType> using ExactWideText = ExactToWideText;
+template <TDWType, TDWType> using ExactBit = ExactToBit;
+template <TDWType, TDWType> using ExactNumeric = ExactToNumeric;
+template <TDWType, TDWType C> using ExactNumber = ExactToNumber<Number<C>>;
+template <TDWType, TDWType C> using ExactInterval = ExactToInterval<kKind<C>>;
+template <TDWType S, TDWType> using FloatingText = FloatingToText<Value<S>>;
+template <TDWType S, TDWType> using FloatingWideText = FloatingToWideText<Value<S>>;
+template <TDWType S, TDWType> using FloatingBit = FloatingToBit<Value<S>>;
+template <TDWType S, TDWType> using FloatingNumeric = FloatingToNumeric<Value<S>>;
+template <TDWType S, TDWType C> using FloatingInteger = FloatingToInteger<Value<S>, Number<C>>;
+template <TDWType S, TDWType>
+using FloatingFloat = std::conditional_t<S == TDW_SQL_REAL, ValueCopy<float>, DoubleToFloat>;
+template <TDWType S, TDWType> using FloatingDouble = FloatingToDouble<Value<S>>;
+template <TDWType S, TDWType C> using FloatingInterval = FloatingToInterval<Value<S>, kKind<C>>;
+
+// Integer rows. A value copy where the C type has the SQL type's form (and for UTINYINT into the
+// plain SQL_C_TINYINT, whose byte is copied unchanged); BIGINT narrows through its kernels.
+template <TDWType S, TDWType C>
+inline constexpr bool kSameIntegerForm =
+    (std::is_same_v<Value<S>, Number<C>>) || (S == TDW_SQL_UTINYINT && C == TDW_C_TINYINT);
+template <TDWType S, TDWType C>
+inline constexpr bool kBigIntNarrowing =
+    S == TDW_SQL_SBIGINT && (C == TDW_C_SLONG || C == TDW_C_LONG || C == TDW_C_SSHORT || C == TDW_C_SHORT ||
+                             C == TDW_C_USHORT);
+template <TDWType S, TDWType> using IntegerText = IntegerToText<Value<S>>;
+template <TDWType S, TDWType> using IntegerWideText = IntegerToWideText<Value<S>>;
+template <TDWType S, TDWType> using IntegerBit = IntegerToBit<Value<S>>;
+template <TDWType S, TDWType> using IntegerNumeric = IntegerToNumeric<Value<S>>;
+template <TDWType S, TDWType C>
+using IntegerInteger =
+    std::conditional_t<kSameIntegerForm<S, C>, ValueCopy<Value<S>>,
+                       std::conditional_t<kBigIntNarrowing<S, C>, BigIntToNarrower<Number<C>>,
+                                          IntegerToInteger<Value<S>, Number<C>>>>;
+template <TDWType S, TDWType C> using IntegerFloating = IntegerToFloating<Value<S>, Number<C>>;
+template <TDWType S, TDWType C> using IntegerInterval = IntegerToInterval<Value<S>, kKind<C>>;
+
+// Date and time rows.
+template <TDWType, TDWType> using DateText = DateToText;
+template <TDWType, TDWType> using DateWideText = DateToWideText;
+template <TDWType, TDWType> using DateRecord = DateToDate;
+template <TDWType, TDWType> using DateTimestamp = DateToTimestamp;
+template <TDWType, TDWType> using TimeText = TimeToText;
+template <TDWType, TDWType> using TimeWideText = TimeToWideText;
+template <TDWType, TDWType> using TimeBinary = TimeToBinary;
+template <TDWType, TDWType> using TimeRecord = TimeToTime;
+template <TDWType, TDWType> using TimeTimestamp = TimeToTimestamp;
+template <TDWType, TDWType> using TimestampText = TimestampToText;
+template <TDWType, TDWType> using TimestampWideText = TimestampToWideText;
+template <TDWType, TDWType> using TimestampDate = TimestampToDate;
+template <TDWType, TDWType> using TimestampTime = TimestampToTime;
+template <TDWType, TDWType> using TimestampRecord = TimestampToTimestamp;
+
+// Interval rows.
+template <TDWType S, TDWType> using IntervalText = IntervalToText<kFields<S>, kKind<S>>;
+template <TDWType S, TDWType> using IntervalWideText = IntervalToWideText<kFields<S>, kKind<S>>;
+template <TDWType S, TDWType>
+using IntervalNumeric = std::conditional_t<S == TDW_SQL_INTERVAL_SECOND, SecondIntervalToNumeric,
+                                           WholeUnitIntervalToNumeric>;
+template <TDWType S, TDWType C> using IntervalInteger = IntervalToInteger<kFields<S>, Number<C>>;
+// The pairs that test the target's leading precision.
+template <TDWType S, TDWType C>
+inline constexpr bool kTestsLeadingPrecision =
+    C == TDW_C_INTERVAL_SECOND ||
+    (S == TDW_SQL_INTERVAL_DAY_TO_HOUR &&
+     (C == TDW_C_INTERVAL_DAY_TO_HOUR || C == TDW_C_INTERVAL_DAY_TO_MINUTE || C == TDW_C_INTERVAL_DAY_TO_SECOND));
+template <TDWType S, TDWType C>
+using IntervalInterval = IntervalToInterval<kFields<S>, kKind<S>, kKind<C>, kTestsLeadingPrecision<S, C>>;
+} // namespace Orvane::Support::SqlToCCells

@@ -1,0 +1,664 @@
+// The golden rows of the SQL-to-C converters (golden/*.txt), one conversion per line:
+//
+//   source | value | C type | buffer -> bytes | indicator | result
+//
+// source    the SQL type without TDW_SQL_ (SINTEGER), metadata in brackets: p= precision,
+//           s= scale, lp= length or leading precision, enc= encoding (utf8, utf16le, utf16be,
+//           utf32le, latin1): INTERVAL_SECOND(lp=2,p=3)
+// value     NULL; 'text' (\' \\ \xHH a raw byte, \uHHHH a character in the source encoding);
+//           0xHEX for binary; numbers; YYYY-MM-DD and hh:mm:ss[.fffffffff], joined by a blank
+//           for a timestamp; interval fields, "-" first for a negative value ("-1 2 3 4 5" is a
+//           DAY TO SECOND of minus 1 day 2:03:04 and fraction 5); GUID text
+// C type    the C type without SQL_C_ (TINYINT, SHORT and LONG keep their own indices), with p=,
+//           s=, lp=, enc= for its metadata
+// buffer    the buffer length in bytes; "-" for the C type's size; "nobuf" for no buffer
+// bytes     what the buffer holds afterwards: untouched; 'text' up to its terminator; u'text'
+//           for wide text; 0xHEX for binary (the bytes the indicator covers); the value of a
+//           fixed-size C type (p=5 s=0 +12345 for a numeric record; type=3 sign=1 5 0 0 0 0 for an
+//           interval record, ~ for a field left as it was; dates and times as in the source;
+//           TODAY for the current date)
+// indicator the length or indicator, or untouched
+// result    ok; the result returned (22003/2, 01S07/1, 01004, 22002 ...); ! Key for an exception
+//
+// Each conversion also checks that nothing was written past the buffer: a guard area behind it,
+// and AddressSanitizer on the allocation.
+#include "SqlToCTestSupport.h"
+
+#include "support/exceptions/ErrorException.h"
+#include "support/typed_data/SqlConverterFactory.h"
+#include "support/typed_data/TDWDate.h"
+#include "support/typed_data/TDWExactNumericType.h"
+#include "support/typed_data/TDWGuid.h"
+#include "support/typed_data/TDWTime.h"
+#include "support/typed_data/TDWTimestamp.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace Orvane::Support::Testing
+{
+namespace
+{
+constexpr unsigned char kUntouched = 0xA5;
+constexpr std::size_t kGuard = 16;
+constexpr SQLLEN kIndicatorUntouched = -777;
+
+struct GoldenRow
+{
+    std::string where;
+    std::string source, value, cType, buffer, bytes, indicator, result;
+};
+
+std::string Trim(std::string_view text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+    {
+        return {};
+    }
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// Splits at '|' outside quotes.
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i)
+    {
+        const char c = line[i];
+        if (c == '\\' && quoted && i + 1 < line.size())
+        {
+            fields.back() += c;
+            fields.back() += line[++i];
+            continue;
+        }
+        if (c == '\'')
+        {
+            quoted = !quoted;
+        }
+        if (c == '|' && !quoted)
+        {
+            fields.emplace_back();
+            continue;
+        }
+        fields.back() += c;
+    }
+    for (std::string& field : fields)
+    {
+        field = Trim(field);
+    }
+    return fields;
+}
+
+std::vector<GoldenRow> ReadRows(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
+    std::vector<GoldenRow> rows;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        if (Trim(line).empty() || Trim(line)[0] == '#')
+        {
+            continue;
+        }
+        const std::string where = path.filename().string() + ":" + std::to_string(number);
+        const std::vector<std::string> fields = Fields(line);
+        const std::size_t arrow = fields.size() == 6 ? fields[3].find("->") : std::string::npos;
+        if (arrow == std::string::npos)
+        {
+            ADD_FAILURE() << where << ": not source | value | C type | buffer -> bytes | indicator | result";
+            continue;
+        }
+        rows.push_back({where, fields[0], fields[1], fields[2], Trim(fields[3].substr(0, arrow)),
+                        Trim(fields[3].substr(arrow + 2)), fields[4], fields[5]});
+    }
+    return rows;
+}
+
+// NAME(k=v,k=v) into the name and its settings.
+std::string SplitSettings(const std::string& spec, std::map<std::string, std::string>& settings)
+{
+    const std::size_t open = spec.find('(');
+    if (open == std::string::npos)
+    {
+        return spec;
+    }
+    std::stringstream list(spec.substr(open + 1, spec.rfind(')') - open - 1));
+    for (std::string item; std::getline(list, item, ',');)
+    {
+        const std::size_t equals = item.find('=');
+        settings[Trim(item.substr(0, equals))] = Trim(item.substr(equals + 1));
+    }
+    return spec.substr(0, open);
+}
+
+EncodingType EncodingNamed(const std::string& name)
+{
+    static const std::map<std::string, EncodingType> kNames = {{"utf8", kEncUtf8},       {"utf16le", kEncUtf16Le},
+                                                               {"utf16be", kEncUtf16Be}, {"utf32le", kEncUtf32Le},
+                                                               {"latin1", kEncIso8859_1}};
+    return kNames.at(name);
+}
+
+template <typename T> T Number(std::string_view text)
+{
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+    {
+        throw std::invalid_argument("not a number: " + std::string(text));
+    }
+    return value;
+}
+
+// Code points of a quoted value, raw bytes kept apart ('\xHH' is a byte of the encoded text).
+std::string EncodeQuoted(const std::string& value, EncodingType encoding)
+{
+    if (value.size() < 2 || value.front() != '\'' || value.back() != '\'')
+    {
+        throw std::invalid_argument("text is quoted: " + value);
+    }
+    std::string out;
+    std::u32string pending;
+    const auto flush = [&]
+    {
+        out += Encode(pending, encoding);
+        pending.clear();
+    };
+    for (std::size_t i = 1; i + 1 < value.size(); ++i)
+    {
+        if (value[i] != '\\')
+        {
+            pending += static_cast<char32_t>(static_cast<unsigned char>(value[i]));
+            continue;
+        }
+        const char kind = value[++i];
+        if (kind == 'x')
+        {
+            flush();
+            out += static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        else if (kind == 'u')
+        {
+            pending += static_cast<char32_t>(std::stoul(value.substr(i + 1, 4), nullptr, 16));
+            i += 4;
+        }
+        else
+        {
+            pending += static_cast<char32_t>(kind);
+        }
+    }
+    flush();
+    return out;
+}
+
+std::string Hex(const unsigned char* bytes, std::size_t n)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 15];
+    }
+    return text;
+}
+
+std::string Unhex(const std::string& text)
+{
+    std::string bytes;
+    for (std::size_t i = 2; i + 1 < text.size(); i += 2)
+    {
+        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+void ParseTime(std::string_view text, TDWTime& time)
+{
+    std::uint32_t fraction = 0;
+    const std::size_t point = text.find('.');
+    if (point != std::string_view::npos)
+    {
+        std::string digits(text.substr(point + 1));
+        digits.resize(9, '0');
+        fraction = Number<std::uint32_t>(digits);
+        text = text.substr(0, point);
+    }
+    time.Hour = Number<std::uint16_t>(text.substr(0, 2));
+    time.Minute = Number<std::uint16_t>(text.substr(3, 2));
+    time.Second = Number<std::uint16_t>(text.substr(6, 2));
+    time.Fraction = fraction;
+}
+
+void ParseDate(std::string_view text, std::int16_t& year, std::uint16_t& month, std::uint16_t& day)
+{
+    const std::size_t second = text.rfind('-');
+    const std::size_t first = text.rfind('-', second - 1);
+    year = Number<std::int16_t>(text.substr(0, first));
+    month = Number<std::uint16_t>(text.substr(first + 1, second - first - 1));
+    day = Number<std::uint16_t>(text.substr(second + 1));
+}
+
+template <std::size_t N> void ParseInterval(const std::string& text, TDWIntervalValue<N>& value)
+{
+    std::stringstream fields(text);
+    std::string field;
+    for (std::size_t i = 0; i < N; ++i)
+    {
+        fields >> field;
+        if (i == 0 && field[0] == '-')
+        {
+            value.IsNegative = 1;
+            field.erase(0, 1);
+        }
+        value.Fields[i] = Number<std::uint32_t>(field);
+    }
+}
+
+// Puts the row's value into the holder of the source type.
+void FillValue(const std::string& text, TDWType index, SqlData& data)
+{
+    void* buffer = data.GetBuffer();
+    const auto fixed = [&](auto value) { std::memcpy(data.GetBuffer(), &value, sizeof(value)); };
+    if (TypeFacts::IsCharacterOrBinary(index))
+    {
+        const std::string bytes = text.starts_with("0x") ? Unhex(text) : EncodeQuoted(text, data.GetMetadata()->GetEncoding());
+        data.SetLength(static_cast<std::int32_t>(bytes.size()));
+        std::memcpy(data.GetBuffer(), bytes.data(), bytes.size());
+        return;
+    }
+    switch (index)
+    {
+    case TDW_SQL_BIT:
+    case TDW_SQL_UTINYINT:
+        return fixed(Number<std::uint8_t>(text));
+    case TDW_SQL_STINYINT:
+        return fixed(Number<std::int8_t>(text));
+    case TDW_SQL_SSMALLINT:
+        return fixed(Number<std::int16_t>(text));
+    case TDW_SQL_USMALLINT:
+        return fixed(Number<std::uint16_t>(text));
+    case TDW_SQL_SINTEGER:
+        return fixed(Number<std::int32_t>(text));
+    case TDW_SQL_UINTEGER:
+        return fixed(Number<std::uint32_t>(text));
+    case TDW_SQL_SBIGINT:
+        return fixed(Number<std::int64_t>(text));
+    case TDW_SQL_UBIGINT:
+        return fixed(Number<std::uint64_t>(text));
+    case TDW_SQL_REAL:
+        return fixed(Number<float>(text));
+    case TDW_SQL_FLOAT:
+    case TDW_SQL_DOUBLE:
+        return fixed(Number<double>(text));
+    case TDW_SQL_NUMERIC:
+    case TDW_SQL_DECIMAL:
+        static_cast<TDWExactNumericType*>(buffer)->SetFromText(text, true);
+        return;
+    case TDW_SQL_TYPE_DATE:
+    {
+        auto& date = *static_cast<TDWDate*>(buffer);
+        return ParseDate(text, date.Year, date.Month, date.Day);
+    }
+    case TDW_SQL_TYPE_TIME:
+        return ParseTime(text, *static_cast<TDWTime*>(buffer));
+    case TDW_SQL_TYPE_TIMESTAMP:
+    {
+        auto& timestamp = *static_cast<TDWTimestamp*>(buffer);
+        TDWTime time;
+        ParseTime(text.substr(text.find(' ') + 1), time);
+        ParseDate(text.substr(0, text.find(' ')), timestamp.Year, timestamp.Month, timestamp.Day);
+        timestamp.Hour = time.Hour;
+        timestamp.Minute = time.Minute;
+        timestamp.Second = time.Second;
+        timestamp.Fraction = time.Fraction;
+        return;
+    }
+    case TDW_SQL_GUID:
+        static_cast<TDWGuid*>(buffer)->Set(text.data(), text.size(), true);
+        return;
+    default:
+        break;
+    }
+    switch (TypeFacts::ValueSize(index))
+    {
+    case 8:
+        return ParseInterval(text, *static_cast<TDWIntervalValue<1>*>(buffer));
+    case 12:
+        return ParseInterval(text, *static_cast<TDWIntervalValue<2>*>(buffer));
+    case 16:
+        return ParseInterval(text, *static_cast<TDWIntervalValue<3>*>(buffer));
+    case 20:
+        return ParseInterval(text, *static_cast<TDWIntervalValue<4>*>(buffer));
+    default:
+        return ParseInterval(text, *static_cast<TDWIntervalValue<5>*>(buffer));
+    }
+}
+
+std::string Escaped(std::u32string_view text)
+{
+    std::string out;
+    for (const char32_t c : text)
+    {
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '\'')
+        {
+            out += static_cast<char>(c);
+        }
+        else
+        {
+            char code[12];
+            std::snprintf(code, sizeof(code), c < 0x100 ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(c));
+            out += code;
+        }
+    }
+    return out;
+}
+
+template <typename T> T Read(const unsigned char* bytes)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+}
+
+std::string Two(unsigned value)
+{
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+std::string DateText(std::int16_t year, std::uint16_t month, std::uint16_t day)
+{
+    const TDWDate today = TDWDate::Today();
+    if (year == today.Year && month == today.Month && day == today.Day)
+    {
+        return "TODAY";
+    }
+    return std::to_string(year) + "-" + Two(month) + "-" + Two(day);
+}
+
+std::string TimeText(unsigned hour, unsigned minute, unsigned second)
+{
+    return Two(hour) + ":" + Two(minute) + ":" + Two(second);
+}
+
+std::string Field(const unsigned char* bytes)
+{
+    return std::all_of(bytes, bytes + 4, [](unsigned char b) { return b == kUntouched; })
+               ? "~"
+               : std::to_string(Read<std::uint32_t>(bytes));
+}
+
+std::string Floating(double value)
+{
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof(text), value).ptr);
+}
+
+// The buffer as the row writes it.
+std::string Render(TDWType cIndex, const unsigned char* bytes, std::size_t room, SQLLEN indicator,
+                   EncodingType encoding)
+{
+    if (room == 0 || std::all_of(bytes, bytes + room, [](unsigned char b) { return b == kUntouched; }))
+    {
+        return "untouched";
+    }
+    switch (cIndex)
+    {
+    case TDW_C_CHAR:
+    {
+        const void* end = std::memchr(bytes, 0, room);
+        if (end == nullptr)
+        {
+            return Hex(bytes, room);
+        }
+        std::u32string text(bytes, static_cast<const unsigned char*>(end));
+        return "'" + Escaped(text) + "'";
+    }
+    case TDW_C_WCHAR:
+    {
+        const std::size_t width = encoding == kEncUtf32Le ? 4 : 2;
+        std::u32string text;
+        for (std::size_t i = 0; i + width <= room; i += width)
+        {
+            const std::uint32_t unit = width == 4 ? Read<std::uint32_t>(bytes + i) : Read<std::uint16_t>(bytes + i);
+            if (unit == 0)
+            {
+                return "u'" + Escaped(text) + "'";
+            }
+            text += static_cast<char32_t>(unit);
+        }
+        return Hex(bytes, room);
+    }
+    case TDW_C_BINARY:
+        return Hex(bytes, indicator >= 0 ? std::min(room, static_cast<std::size_t>(indicator)) : room);
+    case TDW_C_BIT:
+    case TDW_C_UTINYINT:
+        return std::to_string(Read<std::uint8_t>(bytes));
+    case TDW_C_STINYINT:
+    case TDW_C_TINYINT:
+        return std::to_string(Read<std::int8_t>(bytes));
+    case TDW_C_SSHORT:
+    case TDW_C_SHORT:
+        return std::to_string(Read<std::int16_t>(bytes));
+    case TDW_C_USHORT:
+        return std::to_string(Read<std::uint16_t>(bytes));
+    case TDW_C_SLONG:
+    case TDW_C_LONG:
+        return std::to_string(Read<std::int32_t>(bytes));
+    case TDW_C_ULONG:
+        return std::to_string(Read<std::uint32_t>(bytes));
+    case TDW_C_SBIGINT:
+        return std::to_string(Read<std::int64_t>(bytes));
+    case TDW_C_UBIGINT:
+        return std::to_string(Read<std::uint64_t>(bytes));
+    case TDW_C_FLOAT:
+        return Floating(Read<float>(bytes));
+    case TDW_C_DOUBLE:
+        return Floating(Read<double>(bytes));
+    case TDW_C_NUMERIC:
+    {
+        const auto numeric = Read<SQL_NUMERIC_STRUCT>(bytes);
+        // The 16 little-endian value bytes in decimal, by long division.
+        std::array<unsigned, 16> magnitude{};
+        std::copy(std::begin(numeric.val), std::end(numeric.val), magnitude.begin());
+        std::string digits;
+        do
+        {
+            unsigned rest = 0;
+            for (int i = 15; i >= 0; --i)
+            {
+                const unsigned current = (rest << 8) | magnitude[i];
+                magnitude[i] = current / 10;
+                rest = current % 10;
+            }
+            digits.insert(digits.begin(), static_cast<char>('0' + rest));
+        } while (std::any_of(magnitude.begin(), magnitude.end(), [](unsigned b) { return b != 0; }));
+        return "p=" + std::to_string(numeric.precision) + " s=" + std::to_string(numeric.scale) + " " +
+               (numeric.sign == 1 ? "+" : numeric.sign == 0 ? "-" : "?") + digits;
+    }
+    case TDW_C_TYPE_DATE:
+    {
+        const auto date = Read<SQL_DATE_STRUCT>(bytes);
+        return DateText(date.year, date.month, date.day);
+    }
+    case TDW_C_TYPE_TIME:
+    {
+        const auto time = Read<SQL_TIME_STRUCT>(bytes);
+        return TimeText(time.hour, time.minute, time.second);
+    }
+    case TDW_C_TYPE_TIMESTAMP:
+    {
+        const auto ts = Read<SQL_TIMESTAMP_STRUCT>(bytes);
+        char fraction[16];
+        std::snprintf(fraction, sizeof(fraction), ".%09u", static_cast<unsigned>(ts.fraction));
+        return DateText(ts.year, ts.month, ts.day) + " " + TimeText(ts.hour, ts.minute, ts.second) + fraction;
+    }
+    case TDW_C_GUID:
+    {
+        TDWGuid guid;
+        const auto record = Read<SQLGUID>(bytes);
+        guid.Data1 = record.Data1;
+        guid.Data2 = record.Data2;
+        guid.Data3 = record.Data3;
+        std::memcpy(guid.Data4, record.Data4, sizeof(guid.Data4));
+        char text[37];
+        guid.ToCharBuffer(text, true);
+        return text;
+    }
+    default:
+        break;
+    }
+    // Interval records: the type, the sign and the fields of the class.
+    const bool yearMonth = TypeFacts::IsYearMonthInterval(cIndex);
+    std::string text = "type=" + std::to_string(Read<std::int32_t>(bytes)) +
+                       " sign=" + std::to_string(Read<std::int16_t>(bytes + 4));
+    for (int field = 0; field < (yearMonth ? 2 : 5); ++field)
+    {
+        text += " " + Field(bytes + 8 + 4 * field);
+    }
+    return text;
+}
+
+// The C type's size for "-", the buffer length otherwise.
+SQLLEN BufferLength(const std::string& text, TDWType cIndex)
+{
+    if (text == "-" || text == "nobuf")
+    {
+        return TypeFacts::ValueSize(cIndex);
+    }
+    return Number<SQLLEN>(text);
+}
+} // namespace
+
+struct GoldenOutcome
+{
+    std::string bytes;
+    std::string indicator;
+    std::string result;
+    bool operator==(const GoldenOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const GoldenOutcome& o)
+{
+    return out << o.bytes << " | " << o.indicator << " | " << o.result;
+}
+
+GoldenOutcome ConvertRow(const GoldenRow& row, SqlConverterFactory& factory)
+{
+    std::map<std::string, std::string> sourceSettings;
+    std::map<std::string, std::string> targetSettings;
+    const TDWType sqlIndex = SqlIndexNamed(SplitSettings(row.source, sourceSettings));
+    const TDWType cIndex = CIndexNamed(SplitSettings(row.cType, targetSettings));
+
+    auto metadata = MakeSqlMetadata(sqlIndex);
+    for (const auto& [key, value] : sourceSettings)
+    {
+        if (key == "p")
+            metadata->SetPrecision(Number<std::int16_t>(value));
+        else if (key == "s")
+            metadata->SetScale(Number<std::int16_t>(value));
+        else if (key == "lp")
+            metadata->SetLengthOrIntervalPrecision(Number<std::uint32_t>(value));
+        else if (key == "enc")
+            metadata->SetEncoding(EncodingNamed(value));
+        else
+            throw std::invalid_argument("source setting " + key);
+    }
+    auto value = MakeValue(*metadata);
+    if (row.value == "NULL")
+    {
+        value->SetNull(true);
+    }
+    else
+    {
+        FillValue(row.value, sqlIndex, *value);
+    }
+
+    auto target = MakeTarget(cIndex);
+    SqlCTypeMetadata& cMetadata = target->GetMetadata();
+    for (const auto& [key, setting] : targetSettings)
+    {
+        if (key == "p")
+            cMetadata.SetPrecision(Number<std::int16_t>(setting));
+        else if (key == "s")
+            cMetadata.SetScale(Number<std::int16_t>(setting));
+        else if (key == "lp")
+            cMetadata.SetLengthOrIntervalPrecision(Number<std::int32_t>(setting));
+        else if (key == "enc")
+            cMetadata.SetEncoding(EncodingNamed(setting));
+        else
+            throw std::invalid_argument("C setting " + key);
+    }
+    // SQL_C_DEFAULT stands for the SQL type's default C type.
+    const TDWType effective = cIndex == TDW_C_DEFAULT ? TypeFacts::Sql(sqlIndex).defaultC : cIndex;
+    const SQLLEN length = BufferLength(row.buffer, effective);
+    const auto room = static_cast<std::size_t>(std::max<SQLLEN>({length, TypeFacts::ValueSize(effective), 0}));
+    auto buffer = std::make_unique<unsigned char[]>(room + kGuard);
+    std::memset(buffer.get(), kUntouched, room + kGuard);
+    target->SetBufferLength(length);
+    target->SetBaseAddress(buffer.get());
+    target->SetHasBuffer(row.buffer != "nobuf");
+    target->SetLengthOrIndicator(kIndicatorUntouched);
+    GoldenOutcome outcome;
+    try
+    {
+        auto converter = factory.CreateNewSqlToCConverter(*value, *target);
+        const std::unique_ptr<ConversionResult> result = converter->Convert(*value, *target);
+        outcome.result = DescribeResult(result.get());
+    }
+    catch (const ErrorException& e)
+    {
+        outcome.result = "! " + e.GetMessageKeyOrText().GetAsUTF8();
+    }
+    EXPECT_EQ(target->IsNull(), row.value == "NULL") << row.where;
+    for (std::size_t i = room; i < room + kGuard; ++i)
+    {
+        EXPECT_EQ(buffer[i], kUntouched) << row.where << ": written past the buffer at byte " << i;
+    }
+    const SQLLEN indicator = target->GetLengthOrIndicator();
+    outcome.indicator = indicator == kIndicatorUntouched ? "untouched" : std::to_string(indicator);
+    const EncodingType encoding =
+        effective == TDW_C_WCHAR && cIndex == TDW_C_DEFAULT ? orvane_wstring::GetDriverManagerEncoding() : cMetadata.GetEncoding();
+    outcome.bytes = Render(effective, buffer.get(), room, indicator, encoding);
+    return outcome;
+}
+
+class SqlToCGoldenTest : public SqlToCTest, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(SqlToCGoldenTest, RowsConvertAsWritten)
+{
+    SqlConverterFactory factory;
+    const auto path = std::filesystem::path(ORVANE_TESTS_DIR) / "unit" / "support" / "conversion" / "sql_to_c" /
+                      "golden" / GetParam();
+    const std::vector<GoldenRow> rows = ReadRows(path);
+    EXPECT_FALSE(rows.empty()) << path;
+    for (const GoldenRow& row : rows)
+    {
+        try
+        {
+            EXPECT_EQ(ConvertRow(row, factory), (GoldenOutcome{row.bytes, row.indicator, row.result}))
+                << row.where << ": " << row.source << " | " << row.value << " | " << row.cType << " | " << row.buffer;
+        }
+        catch (const std::exception& e)
+        {
+            ADD_FAILURE() << row.where << ": " << e.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SqlToCGoldenTest,
+                         ::testing::Values("character.txt", "binary_bit_guid.txt", "numeric.txt", "integer.txt",
+                                           "date_time.txt", "interval.txt", "frame.txt"),
+                         [](const auto& info) { return info.param.substr(0, info.param.find('.')); });
+} // namespace Orvane::Support::Testing

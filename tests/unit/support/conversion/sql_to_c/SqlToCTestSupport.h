@@ -84,10 +84,12 @@ inline std::unique_ptr<SqlTypeMetadata> MakeSqlMetadata(TDWType index)
     return metadata;
 }
 
-// A target of a C index; the plain SQL_C_TINYINT, SQL_C_SHORT and SQL_C_LONG keep their own index.
+// A target of a C index; the plain SQL_C_TINYINT, SQL_C_SHORT and SQL_C_LONG keep their own index,
+// and an index without an ODBC code (SQL_C_XML) is a character buffer of that index.
 inline std::unique_ptr<SqlCData> MakeTarget(TDWType index)
 {
-    auto target = std::make_unique<SqlCData>(TypeFacts::OdbcCode(index));
+    const std::int16_t code = TypeFacts::OdbcCode(index);
+    auto target = std::make_unique<SqlCData>(code != 0 ? code : std::int16_t{SQL_C_CHAR});
     target->GetMetadata().SetTDWType(index);
     return target;
 }

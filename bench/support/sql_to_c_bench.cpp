@@ -1,10 +1,10 @@
 // Single-value SQL-to-C converters on the common cells, each against the plainest direct route to
 // the same bytes in the same run. One iteration converts a column of 1M values one by one, as
-// fetching a bound column does: row i's value sits in an SqlData (a frame of 64K holders, used
-// in turn), and every row lands in the same bound buffer and indicator. Ours goes through the
-// converter the factory makes; the baseline reads the same holder and writes the buffer directly
-// (memcpy for the same-type cells, std::to_chars for numbers to text, the stream converter for
-// text in another encoding).
+// fetching a bound column does: each row's value is put into the column's SqlData (from 64K
+// distinct values, read in order), and every row lands in the same bound buffer and indicator.
+// Ours goes through the converter the factory makes; the baseline reads the same SqlData and writes
+// the buffer directly (memcpy for the same-type cells, std::to_chars for numbers to text, the
+// stream converter for text in another encoding).
 #include "support/conversion/sql_to_c/SqlToCConverter.h"
 #include "support/text/EncodingUtils.h"
 #include "support/text/StreamConverterFactory.h"
@@ -33,7 +33,7 @@ using namespace Orvane::Support;
 namespace
 {
 constexpr std::size_t kRows = 1 << 20;
-constexpr std::size_t kHolders = 1 << 16;
+constexpr std::size_t kValues = 1 << 16;
 constexpr std::size_t kBuffer = 128;
 
 void Install()
@@ -49,11 +49,32 @@ void Install()
     (void)installed;
 }
 
-// One column: its SQL type and a frame of holders with values.
+// One column: its SQL type, the SqlData a result set fills row by row, and the values it is
+// filled from (the bytes of each value).
 struct Column
 {
     std::unique_ptr<SqlTypeMetadata> metadata;
-    std::vector<std::unique_ptr<SqlData>> holders;
+    std::unique_ptr<SqlData> holder;
+    std::vector<std::string> values;
+
+    // Row i into the holder, as a result set fetches it.
+    SqlData& Fetch(std::size_t row) const
+    {
+        const std::string& bytes = values[row % kValues];
+        if (fixed)
+        {
+            std::memcpy(slot, bytes.data(), bytes.size());
+        }
+        else
+        {
+            holder->SetLength(static_cast<std::int32_t>(bytes.size()));
+            std::memcpy(holder->GetBuffer(), bytes.data(), bytes.size());
+        }
+        return *holder;
+    }
+
+    bool fixed = true;
+    void* slot = nullptr;
 };
 
 template <typename Fill> Column MakeColumn(TDWType sql, Fill&& fill)
@@ -66,12 +87,17 @@ template <typename Fill> Column MakeColumn(TDWType sql, Fill&& fill)
     {
         column.metadata->SetPrecision(6);
     }
+    column.holder = TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(column.metadata.get());
+    column.fixed = TypeFacts::ValueSize(sql) != 0;
     std::mt19937_64 rng(11);
-    for (std::size_t i = 0; i < kHolders; ++i)
+    for (std::size_t i = 0; i < kValues; ++i)
     {
-        column.holders.push_back(TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(column.metadata.get()));
-        fill(*column.holders.back(), rng);
+        fill(*column.holder, rng);
+        const auto* bytes = static_cast<const char*>(column.holder->GetBuffer());
+        column.values.emplace_back(bytes, column.fixed ? static_cast<std::size_t>(TypeFacts::ValueSize(sql))
+                                                       : static_cast<std::size_t>(column.holder->GetLength()));
     }
+    column.slot = column.holder->GetBuffer();
     return column;
 }
 
@@ -192,18 +218,19 @@ void Ours(benchmark::State& state, TDWType sql, TDWType c)
     // The record of a DECIMAL(18, 4) column keeps its scale.
     target.GetMetadata().SetScale(4);
     SqlConverterFactory& factory = TypedDataGlobals::GetConverterFactory();
-    const auto converter = factory.CreateNewSqlToCConverter(*column.holders[0], target);
+    const auto converter = factory.CreateNewSqlToCConverter(*column.holder, target);
     for (auto _ : state)
     {
         for (std::size_t row = 0; row < kRows; ++row)
         {
-            SqlData& value = *column.holders[row % kHolders];
+            SqlData& value = column.Fetch(row);
             if (auto result = converter->Convert(value, target))
             {
                 state.SkipWithError("a conversion reported a result");
             }
             bound.indicator = target.GetLengthOrIndicator();
-            benchmark::DoNotOptimize(bound);
+            benchmark::DoNotOptimize(bound.buffer);
+            benchmark::DoNotOptimize(bound.indicator);
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRows));
@@ -219,9 +246,10 @@ template <typename Route> void Baseline(benchmark::State& state, TDWType sql, Ro
     {
         for (std::size_t row = 0; row < kRows; ++row)
         {
-            SqlData& value = *column.holders[row % kHolders];
+            SqlData& value = column.Fetch(row);
             bound.indicator = route(value, bound.buffer);
-            benchmark::DoNotOptimize(bound);
+            benchmark::DoNotOptimize(bound.buffer);
+            benchmark::DoNotOptimize(bound.indicator);
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRows));

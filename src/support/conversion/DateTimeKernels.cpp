@@ -23,7 +23,7 @@ constexpr std::size_t kDateTimeText = 40;
     TypedDataErrors::ThrowNumberInvalidData("NumToStrConvFailed", orvane_wstring());
 }
 
-char* WriteTwoDigits(char* out, std::uint32_t value)
+[[gnu::always_inline]] inline char* WriteTwoDigits(char* out, std::uint32_t value)
 {
     if (value > 99)
     {
@@ -33,7 +33,7 @@ char* WriteTwoDigits(char* out, std::uint32_t value)
     return out + 2;
 }
 
-char* WriteDate(char* out, std::int16_t year, std::uint16_t month, std::uint16_t day)
+[[gnu::always_inline]] inline char* WriteDate(char* out, std::int16_t year, std::uint16_t month, std::uint16_t day)
 {
     std::uint32_t magnitude = static_cast<std::uint32_t>(year < 0 ? -static_cast<std::int32_t>(year) : year);
     if (year < 0)
@@ -61,30 +61,35 @@ char* WriteTime(char* out, std::uint16_t hour, std::uint16_t minute, std::uint16
     return WriteTwoDigits(out, second);
 }
 
-// A time or timestamp text: the whole part, and the fraction digits to show.
+// A time or timestamp text in one buffer: the whole part, a point and the nine digits of the
+// fraction, of which the first Digits are shown (none: no point).
 struct ClockText
 {
     char Text[kDateTimeText];
     std::size_t Whole = 0;
-    std::size_t Digits = 0; // fraction digits shown (0: no point)
-    char Fraction[kNanosecondDigits + 1];
+    std::size_t Digits = 0;
 
-    ClockText(const char* whole, std::size_t wholeLength, std::uint32_t fraction, std::int16_t precision,
-              bool fractionFlag)
+    const char* Fraction() const { return Text + Whole + 1; }
+
+    // Completes the text whose whole part ends at 'end'.
+    void SetFraction(char* end, std::uint32_t fraction, std::int16_t precision, bool fractionFlag)
     {
-        std::memcpy(Text, whole, wholeLength);
-        Whole = wholeLength;
+        Whole = static_cast<std::size_t>(end - Text);
         const auto p = static_cast<std::size_t>(std::clamp<std::int16_t>(precision, 0, 9));
         Digits = p != 0 && (fraction != 0 || fractionFlag) ? p : 0;
         if (fraction > 999'999'999)
         {
             ThrowUnwritableField();
         }
-        for (std::size_t i = kNanosecondDigits; i > 0; fraction /= 10)
-        {
-            Fraction[--i] = static_cast<char>('0' + fraction % 10);
-        }
-        Fraction[kNanosecondDigits] = '\0';
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + fraction / 100'000'000);
+        fraction %= 100'000'000;
+        end = WriteTwoDigits(end, fraction / 1'000'000);
+        fraction %= 1'000'000;
+        end = WriteTwoDigits(end, fraction / 10'000);
+        fraction %= 10'000;
+        end = WriteTwoDigits(end, fraction / 100);
+        WriteTwoDigits(end, fraction % 100);
     }
 
     std::size_t FullLength() const { return Whole + (Digits != 0 ? 1 + Digits : 0); }
@@ -100,39 +105,40 @@ struct ClockText
             return false;
         }
         const std::size_t kept = std::min(Digits, static_cast<std::size_t>(characters) - minimum);
-        std::memcpy(target, Text, Whole);
-        char* out = target + Whole;
-        if (kept != 0)
-        {
-            *out++ = '.';
-            std::memcpy(out, Fraction, kept);
-            out += kept;
-        }
-        *out = '\0';
-        written = static_cast<std::size_t>(out - target);
-        if (Digits != 0 && std::any_of(Fraction + kept, Fraction + kNanosecondDigits, [](char c) { return c != '0'; }))
+        written = Whole + (kept != 0 ? 1 + kept : 0);
+        std::memcpy(target, Text, written);
+        target[written] = '\0';
+        PostDroppedDigits(kept, listener);
+        return true;
+    }
+
+    // 01004 when fraction digits other than zeros lie beyond the first 'kept'.
+    void PostDroppedDigits(std::size_t kept, IWarningListener& listener) const
+    {
+        if (Digits != 0 &&
+            std::any_of(Fraction() + kept, Fraction() + kNanosecondDigits, [](char c) { return c != '0'; }))
         {
             PostStringRightTruncation(listener);
         }
-        return true;
     }
 };
 
 ClockText TimeText(const TDWTime& time, std::int16_t precision)
 {
-    char whole[8];
-    WriteTime(whole, time.Hour, time.Minute, time.Second);
-    return ClockText(whole, sizeof(whole), time.Fraction, precision, FormattingFlags::Get().TimeFraction);
+    ClockText text;
+    text.SetFraction(WriteTime(text.Text, time.Hour, time.Minute, time.Second), time.Fraction, precision,
+                     FormattingFlags::Get().TimeFraction);
+    return text;
 }
 
 ClockText TimestampText(const TDWTimestamp& value, std::int16_t precision)
 {
-    char whole[24];
-    char* out = WriteDate(whole, value.Year, value.Month, value.Day);
+    ClockText text;
+    char* out = WriteDate(text.Text, value.Year, value.Month, value.Day);
     *out++ = ' ';
-    out = WriteTime(out, value.Hour, value.Minute, value.Second);
-    return ClockText(whole, static_cast<std::size_t>(out - whole), value.Fraction, precision,
+    text.SetFraction(WriteTime(out, value.Hour, value.Minute, value.Second), value.Fraction, precision,
                      FormattingFlags::Get().TimestampFraction);
+    return text;
 }
 
 void DeliverClockText(const ClockText& text, char* target, SQLLEN& length, IWarningListener& listener)
@@ -193,7 +199,16 @@ void ConvertDateToChar(const TDWDate& date, char* target, SQLLEN& length, IWarni
         listener.PostResult(ConversionResult::DATETIME_FIELD_OVERFLOW());
         return;
     }
+    // The longest date text, "-9999-12-31", and its terminator.
+    constexpr SQLLEN kLongestDate = 12;
     const SQLLEN capacity = Capacity(length);
+    if (target != nullptr && capacity >= kLongestDate)
+    {
+        char* end = WriteDate(target, date.Year, date.Month, date.Day);
+        *end = '\0';
+        length = static_cast<SQLLEN>(end - target);
+        return;
+    }
     char text[16];
     const auto n = static_cast<SQLLEN>(WriteDate(text, date.Year, date.Month, date.Day) - text);
     length = n;
@@ -213,23 +228,16 @@ void ConvertDateToChar(const TDWDate& date, char* target, SQLLEN& length, IWarni
 void ConvertDateToWChar(const TDWDate& date, void* target, SQLLEN& length, EncodingType encoding,
                         IWarningListener& listener)
 {
-    const SQLLEN capacity = Capacity(length);
-    const SQLLEN unit = EncodingUtils::GetCodeUnitSize(encoding);
-    char narrow[16];
-    SQLLEN narrowLength = sizeof(narrow);
-    ConvertDateToChar(date, target == nullptr ? nullptr : narrow, narrowLength, listener);
     if (!date.IsValid())
     {
+        listener.PostResult(ConversionResult::DATETIME_FIELD_OVERFLOW());
         return;
     }
-    length = narrowLength * unit;
-    if (target != nullptr)
+    char narrow[16];
+    const auto n = static_cast<std::size_t>(WriteDate(narrow, date.Year, date.Month, date.Day) - narrow);
+    if (ConvertCharToWCharBuffer(narrow, n, target, length, encoding))
     {
-        length = capacity;
-        if (ConvertCharToWCharBuffer(narrow, static_cast<std::size_t>(narrowLength), target, length, encoding))
-        {
-            PostTargetTooShort(listener);
-        }
+        PostTargetTooShort(listener);
     }
 }
 
@@ -267,7 +275,10 @@ void ConvertTimestampToWChar(const TDWTimestamp& timestamp, std::int16_t precisi
         PostTargetTooShort(listener);
         return;
     }
-    WidenClockText(text, target, length = capacity, encoding, listener);
+    // The whole text fits: widened as it stands.
+    SQLLEN room = capacity;
+    ConvertCharToWCharBuffer(text.Text, text.FullLength(), target, room, encoding);
+    text.PostDroppedDigits(text.Digits, listener);
 }
 
 void ConvertBinaryToChar(const void* bytes, SQLLEN sourceLength, char* target, SQLLEN& length,

@@ -9,6 +9,7 @@
 #include "support/numbers/TypedDataErrors.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -61,6 +62,14 @@ template <typename T> void ConvertIntegerToChar(const T* value, char* target, SQ
         return;
     }
     const SQLLEN capacity = length;
+    if (capacity >= static_cast<SQLLEN>(kIntegerTextSize))
+    {
+        // Room for every value's text: written in place, the same text as below.
+        char* end = std::to_chars(target, target + kIntegerTextSize - 1, *value).ptr;
+        *end = '\0';
+        length = static_cast<SQLLEN>(end - target);
+        return;
+    }
     WriteIntegerDigits(*value, target, capacity, length, listener);
 }
 
@@ -68,9 +77,9 @@ template <typename T>
 void ConvertIntegerToWChar(const T* value, void* target, SQLLEN& length, EncodingType encoding,
                            IWarningListener& listener)
 {
-    char scratch[kIntegerTextSize];
-    const char* first = FormatInteger(*value, scratch);
-    if (ConvertCharToWCharBuffer(first, TextLength(first, scratch), target, length, encoding))
+    char text[kIntegerTextSize];
+    const char* end = std::to_chars(text, text + sizeof(text), *value).ptr;
+    if (ConvertCharToWCharBuffer(text, static_cast<std::size_t>(end - text), target, length, encoding))
     {
         PostTargetTooShort(listener);
     }

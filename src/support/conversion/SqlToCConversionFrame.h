@@ -27,7 +27,7 @@ std::unique_ptr<ConversionResult> RunSqlToCConversion(SqlData& source, SqlCData&
     }
     target.SetNull(false);
     SimpleWarningListener listener;
-    void* address = target.HasBuffer() ? target.GetTargetAddress() : nullptr;
+    void* address = target.GetTargetAddress();
     // The buffer as it is now: an application may bind a shorter one between calls.
     const SQLLEN capacity = address != nullptr ? target.GetBufferLength() : 0;
     const SQLLEN length = step(static_cast<const void*>(source.GetBuffer()), source.GetLength(), address, capacity,

@@ -118,6 +118,20 @@ bool EncodingUtils::ConvertASCIIToEncoding(const char* text, std::int32_t length
         MemFill(out, 0, static_cast<std::size_t>(std::max(capacity, 0)));
         return false;
     }
+    if (encoding == kEncUtf16Le)
+    {
+        // The driver-manager encoding of nearly every application: whole code units at once.
+        for (std::int32_t i = 0; i < length; ++i)
+        {
+            const auto unitValue = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+            std::memcpy(out + 2 * i, &unitValue, 2);
+        }
+        if (addNul)
+        {
+            MemFill(out + 2 * length, 0, 2);
+        }
+        return true;
+    }
     MemFill(out, 0, static_cast<std::size_t>(needed));
     const std::int32_t low = (encoding == kEncUtf16Be || encoding == kEncUtf32Be) ? unit - 1 : 0;
     for (std::int32_t i = 0; i < length; ++i)

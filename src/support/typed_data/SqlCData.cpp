@@ -31,15 +31,6 @@ void SqlCData::Reset(std::int16_t cType)
     }
 }
 
-void* SqlCData::GetTargetAddress() const
-{
-    if (!m_hasBuffer || m_baseAddress == nullptr)
-    {
-        return nullptr;
-    }
-    return static_cast<char*>(m_baseAddress) + m_offset;
-}
-
 void SqlCData::SetBufferLength(SQLLEN length)
 {
     m_bufferLength = length;

@@ -27,7 +27,10 @@ public:
 
     // Where the value goes: base address plus offset, or none when there is no buffer (the
     // conversion then only computes the length).
-    void* GetTargetAddress() const;
+    void* GetTargetAddress() const
+    {
+        return m_hasBuffer && m_baseAddress != nullptr ? static_cast<char*>(m_baseAddress) + m_offset : nullptr;
+    }
 
     SQLLEN GetOffset() const { return m_offset; }
     void SetOffset(SQLLEN offset) { m_offset = offset; }

@@ -24,12 +24,6 @@ std::uint16_t TDWDate::GetDaysInMonth(std::int16_t year, std::uint16_t month)
     return month == 2 && IsLeapYear(year) ? 29 : kDaysInMonth[month];
 }
 
-bool TDWDate::IsValid(std::int16_t year, std::uint16_t month, std::uint16_t day)
-{
-    return year != 0 && year >= -9999 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= GetDaysInMonth(year, month);
-}
-
 TDWDate TDWDate::Today()
 {
     const std::time_t now = std::time(nullptr);

@@ -14,7 +14,12 @@ struct TDWDate
     // Days of the month, February 29 in leap years; month 0 gives 0.
     static std::uint16_t GetDaysInMonth(std::int16_t year, std::uint16_t month);
     static bool IsLeapYear(std::int16_t year);
-    static bool IsValid(std::int16_t year, std::uint16_t month, std::uint16_t day);
+    static bool IsValid(std::int16_t year, std::uint16_t month, std::uint16_t day)
+    {
+        // Every month has a 28th: only later days ask the calendar.
+        return year != 0 && year >= -9999 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+               (day <= 28 || day <= GetDaysInMonth(year, month));
+    }
     bool IsValid() const { return IsValid(Year, Month, Day); }
     // The local date of today.
     static TDWDate Today();

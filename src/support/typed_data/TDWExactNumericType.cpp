@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace Orvane::Support
 {
@@ -614,21 +615,25 @@ void TDWExactNumericType::GetNumericStruct(SQL_NUMERIC_STRUCT& numeric, std::int
     truncated = false;
     const std::int32_t p = precision < 0 ? 0 : (precision > 127 ? 127 : precision);
     const std::int32_t s = scale < -128 ? -128 : (scale > 127 ? 127 : scale);
-    TDWExactNumericType copy(*this);
+    // Only a value at another scale needs a rescaled copy; the rest are read as they stand.
+    std::optional<TDWExactNumericType> rescaled;
+    const TDWExactNumericType* source = this;
     if (m_exponent + s != 0)
     {
+        rescaled.emplace(*this);
         bool scaleOverflow = false;
-        truncated = copy.TrySetScale(s, scaleOverflow);
+        truncated = rescaled->TrySetScale(s, scaleOverflow);
         if (scaleOverflow)
         {
             overflow = true;
             return;
         }
+        source = &*rescaled;
     }
-    const std::int32_t digits = copy.m_magnitude.GetDigitCount();
-    const std::int32_t needed = copy.m_exponent >= 0
-                                    ? digits + copy.m_exponent
-                                    : (digits > -copy.m_exponent ? digits : -copy.m_exponent);
+    const std::int32_t digits = source->m_magnitude.GetDigitCount();
+    const std::int32_t needed = source->m_exponent >= 0
+                                    ? digits + source->m_exponent
+                                    : (digits > -source->m_exponent ? digits : -source->m_exponent);
     if (p < needed)
     {
         overflow = true;
@@ -637,14 +642,14 @@ void TDWExactNumericType::GetNumericStruct(SQL_NUMERIC_STRUCT& numeric, std::int
     std::uint8_t value[16];
     std::int32_t digitCount = 0;
     bool valueOverflow = false;
-    copy.m_magnitude.ToNumericStructValue(value, digitCount, valueOverflow);
+    source->m_magnitude.ToNumericStructValue(value, digitCount, valueOverflow);
     if (valueOverflow)
     {
         overflow = true;
         return;
     }
     numeric.precision = static_cast<SQLCHAR>(p);
-    numeric.scale = static_cast<SQLSCHAR>(-copy.m_exponent);
+    numeric.scale = static_cast<SQLSCHAR>(-source->m_exponent);
     numeric.sign = m_sign > 0 ? 1 : 0;
     std::memcpy(numeric.val, value, sizeof(numeric.val));
 }

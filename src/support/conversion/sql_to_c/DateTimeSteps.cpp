@@ -2,7 +2,6 @@
 
 #include "support/conversion/DateTimeKernels.h"
 #include "support/conversion/KernelResults.h"
-#include "support/conversion/TextToIntervalKernels.h"
 #include "support/typed_data/SqlCTypeMetadata.h"
 #include "support/typed_data/SqlTypeMetadata.h"
 
@@ -38,8 +37,9 @@ SQLLEN TimeToText::operator()(const TDWTime& time, CTarget target, IWarningListe
     return length;
 }
 
-TimeToWideText::TimeToWideText(const SqlTypeMetadata& source, const SqlCTypeMetadata& target)
-    : Precision(source.GetPrecision()), Encoding(target.GetEncoding())
+SourcePrecisionTargetEncoding::SourcePrecisionTargetEncoding(const SqlTypeMetadata& source,
+                                                             const SqlCTypeMetadata& target)
+    : SourcePrecision(source, target), Encoding(target.GetEncoding())
 {
 }
 
@@ -88,11 +88,6 @@ SQLLEN TimestampToText::operator()(const TDWTimestamp& timestamp, CTarget target
     return length;
 }
 
-TimestampToWideText::TimestampToWideText(const SqlTypeMetadata& source, const SqlCTypeMetadata& target)
-    : Precision(source.GetPrecision()), Encoding(target.GetEncoding())
-{
-}
-
 SQLLEN TimestampToWideText::operator()(const TDWTimestamp& timestamp, CTarget target,
                                        IWarningListener& listener) const
 {
@@ -121,20 +116,4 @@ SQLLEN TimestampToTime::operator()(const TDWTimestamp& timestamp, CTarget target
     return kSizeOf<SQL_TIME_STRUCT>;
 }
 
-SQLLEN TimestampToTimestamp::operator()(const TDWTimestamp& timestamp, CTarget target,
-                                        IWarningListener& listener) const
-{
-    // The digits the source's precision does not keep, of the nanoseconds (none from 9 on).
-    constexpr std::int16_t kNanosecondDigits = 9;
-    const auto unit = static_cast<std::uint32_t>(
-        PowerOfTen(kNanosecondDigits - std::clamp<std::int16_t>(Precision, 0, kNanosecondDigits)));
-    const std::uint32_t rest = timestamp.Fraction % unit;
-    if (rest != 0)
-    {
-        PostFractionalTruncation(listener, false);
-    }
-    Store(target.Address, SQL_TIMESTAMP_STRUCT{timestamp.Year, timestamp.Month, timestamp.Day, timestamp.Hour,
-                                               timestamp.Minute, timestamp.Second, timestamp.Fraction - rest});
-    return kSizeOf<SQL_TIMESTAMP_STRUCT>;
-}
 } // namespace Orvane::Support::SqlToCSteps

@@ -2,13 +2,16 @@
 // timestamp records.
 #pragma once
 
+#include "support/conversion/KernelResults.h"
 #include "support/conversion/sql_to_c/NumericSteps.h"
 #include "support/conversion/sql_to_c/SqlToCStep.h"
 #include "support/typed_data/TDWDate.h"
 #include "support/typed_data/TDWTime.h"
 #include "support/typed_data/TDWTimestamp.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Orvane::Support::SqlToCSteps
 {
@@ -40,7 +43,10 @@ struct DateToDate : NoCapture
     using Source = TDWDate;
     SQLLEN operator()(const TDWDate& date, CTarget target, IWarningListener&) const
     {
-        Store(target.Address, SQL_DATE_STRUCT{date.Year, date.Month, date.Day});
+        // The value's image is the record's: one copy, not a record built field by field.
+        static_assert(sizeof(TDWDate) == sizeof(SQL_DATE_STRUCT) && offsetof(TDWDate, Month) == 2 &&
+                      offsetof(TDWDate, Day) == 4);
+        std::memcpy(target.Address, &date, sizeof(SQL_DATE_STRUCT));
         return kSizeOf<SQL_DATE_STRUCT>;
     }
 };
@@ -64,13 +70,18 @@ struct TimeToText : SourcePrecision
     SQLLEN operator()(const TDWTime& time, CTarget target, IWarningListener& listener) const;
 };
 
-struct TimeToWideText
+// The source's precision and the target's encoding, for wide TIME and TIMESTAMP text.
+struct SourcePrecisionTargetEncoding : SourcePrecision
 {
-    TimeToWideText(const SqlTypeMetadata& source, const SqlCTypeMetadata& target);
+    SourcePrecisionTargetEncoding(const SqlTypeMetadata& source, const SqlCTypeMetadata& target);
+    EncodingType Encoding;
+};
+
+struct TimeToWideText : SourcePrecisionTargetEncoding
+{
+    using SourcePrecisionTargetEncoding::SourcePrecisionTargetEncoding;
     using Source = TDWTime;
     SQLLEN operator()(const TDWTime& time, CTarget target, IWarningListener& listener) const;
-    std::int16_t Precision;
-    EncodingType Encoding;
 };
 
 // Hour, minute, second and fraction in ten bytes.
@@ -105,13 +116,11 @@ struct TimestampToText : SourcePrecision
     SQLLEN operator()(const TDWTimestamp& timestamp, CTarget target, IWarningListener& listener) const;
 };
 
-struct TimestampToWideText
+struct TimestampToWideText : SourcePrecisionTargetEncoding
 {
-    TimestampToWideText(const SqlTypeMetadata& source, const SqlCTypeMetadata& target);
+    using SourcePrecisionTargetEncoding::SourcePrecisionTargetEncoding;
     using Source = TDWTimestamp;
     SQLLEN operator()(const TDWTimestamp& timestamp, CTarget target, IWarningListener& listener) const;
-    std::int16_t Precision;
-    EncodingType Encoding;
 };
 
 // The date; a time of day other than midnight is dropped with 01S07.
@@ -130,11 +139,54 @@ struct TimestampToTime : NoCapture
     SQLLEN operator()(const TDWTimestamp& timestamp, CTarget target, IWarningListener& listener) const;
 };
 
+// The nanoseconds of a fraction beyond the first 'precision' digits (none from 9 on).
+constexpr std::uint32_t NanosecondsBeyond(std::uint32_t fraction, std::int16_t precision)
+{
+    // Constant divisors: a division by a run-time power of ten would cost more than the copy.
+    switch (precision)
+    {
+    case 0:
+        return fraction % 1'000'000'000u;
+    case 1:
+        return fraction % 100'000'000u;
+    case 2:
+        return fraction % 10'000'000u;
+    case 3:
+        return fraction % 1'000'000u;
+    case 4:
+        return fraction % 100'000u;
+    case 5:
+        return fraction % 10'000u;
+    case 6:
+        return fraction % 1'000u;
+    case 7:
+        return fraction % 100u;
+    case 8:
+        return fraction % 10u;
+    default:
+        return precision < 0 ? fraction % 1'000'000'000u : 0;
+    }
+}
+
 // The record, its fraction cut to the source's precision (01S07 when digits go).
 struct TimestampToTimestamp : SourcePrecision
 {
     using SourcePrecision::SourcePrecision;
     using Source = TDWTimestamp;
-    SQLLEN operator()(const TDWTimestamp& timestamp, CTarget target, IWarningListener& listener) const;
+    SQLLEN operator()(const TDWTimestamp& timestamp, CTarget target, IWarningListener& listener) const
+    {
+        // The value's image is the record's: one copy, then the fraction when digits go.
+        static_assert(sizeof(TDWTimestamp) == sizeof(SQL_TIMESTAMP_STRUCT) &&
+                      offsetof(TDWTimestamp, Second) == offsetof(SQL_TIMESTAMP_STRUCT, second) &&
+                      offsetof(TDWTimestamp, Fraction) == offsetof(SQL_TIMESTAMP_STRUCT, fraction));
+        std::memcpy(target.Address, &timestamp, sizeof(SQL_TIMESTAMP_STRUCT));
+        const std::uint32_t rest = NanosecondsBeyond(timestamp.Fraction, Precision);
+        if (rest != 0)
+        {
+            ConversionKernels::PostFractionalTruncation(listener, false);
+            Store(target.As<unsigned char>() + offsetof(SQL_TIMESTAMP_STRUCT, fraction), timestamp.Fraction - rest);
+        }
+        return kSizeOf<SQL_TIMESTAMP_STRUCT>;
+    }
 };
 } // namespace Orvane::Support::SqlToCSteps

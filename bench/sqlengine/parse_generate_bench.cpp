@@ -9,7 +9,7 @@
 // since SQLite refuses expressions nested 1000 deep.
 #include "../../tests/unit/common/TestDSIObjects.h"
 #include "sqlengine/PSParser.h"
-#include "support/platform/Platform.h"
+#include "support/text/Platform.h"
 #include "vazedez/QNSql92Generator.h"
 
 #include <benchmark/benchmark.h>

@@ -261,53 +261,42 @@ template <std::size_t N> SQLLEN Copy(SqlData& value, unsigned char* buffer)
     return N;
 }
 
-template <typename T> SQLLEN IntegerText(SqlData& value, unsigned char* buffer)
+// Each direct text route writes the value's digits (at most kDigits characters), then terminates
+// them in the bound buffer or widens them into it.
+constexpr std::size_t kDigits = 40;
+using Digits = std::size_t (*)(SqlData&, char*);
+
+template <Digits Write> SQLLEN AsText(SqlData& value, unsigned char* buffer)
 {
-    T x;
-    std::memcpy(&x, value.GetBuffer(), sizeof(T));
     char* text = reinterpret_cast<char*>(buffer);
-    char* end = std::to_chars(text, text + kBuffer - 1, x).ptr;
-    *end = '\0';
-    return end - text;
+    const std::size_t n = Write(value, text);
+    text[n] = '\0';
+    return static_cast<SQLLEN>(n);
 }
 
 // Narrow digits widened one byte per UTF-16 code unit, with a zero unit.
-SQLLEN Widen(const char* text, std::size_t n, unsigned char* buffer)
+template <Digits Write> SQLLEN AsWideText(SqlData& value, unsigned char* buffer)
 {
+    char text[kDigits];
+    const std::size_t n = Write(value, text);
     EncodingUtils::ConvertASCIIToEncoding(text, static_cast<std::int32_t>(n), buffer,
                                           static_cast<std::int32_t>(kBuffer), kEncUtf16Le, true);
     return static_cast<SQLLEN>(2 * n);
 }
 
-template <typename T> SQLLEN IntegerWideText(SqlData& value, unsigned char* buffer)
+template <typename T> std::size_t IntegerDigits(SqlData& value, char* text)
 {
     T x;
     std::memcpy(&x, value.GetBuffer(), sizeof(T));
-    char text[24];
-    const char* end = std::to_chars(text, text + sizeof(text), x).ptr;
-    return Widen(text, static_cast<std::size_t>(end - text), buffer);
+    return static_cast<std::size_t>(std::to_chars(text, text + kDigits, x).ptr - text);
 }
 
 // 15 significant digits, the double-to-text rule.
-std::size_t DoubleDigits(SqlData& value, char* text, std::size_t size)
+std::size_t DoubleDigits(SqlData& value, char* text)
 {
     double x;
     std::memcpy(&x, value.GetBuffer(), sizeof(x));
-    return static_cast<std::size_t>(std::to_chars(text, text + size, x, std::chars_format::general, 15).ptr - text);
-}
-
-SQLLEN DoubleText(SqlData& value, unsigned char* buffer)
-{
-    char* text = reinterpret_cast<char*>(buffer);
-    const std::size_t n = DoubleDigits(value, text, kBuffer - 1);
-    text[n] = '\0';
-    return static_cast<SQLLEN>(n);
-}
-
-SQLLEN DoubleWideText(SqlData& value, unsigned char* buffer)
-{
-    char text[32];
-    return Widen(text, DoubleDigits(value, text, sizeof(text)), buffer);
+    return static_cast<std::size_t>(std::to_chars(text, text + kDigits, x, std::chars_format::general, 15).ptr - text);
 }
 
 // The unscaled value of a DECIMAL(18, 4) in 64 bits, and its sign.
@@ -346,20 +335,6 @@ std::size_t DecimalDigits(SqlData& value, char* text)
     return static_cast<std::size_t>(out - text);
 }
 
-SQLLEN DecimalText(SqlData& value, unsigned char* buffer)
-{
-    char* text = reinterpret_cast<char*>(buffer);
-    const std::size_t n = DecimalDigits(value, text);
-    text[n] = '\0';
-    return static_cast<SQLLEN>(n);
-}
-
-SQLLEN DecimalWideText(SqlData& value, unsigned char* buffer)
-{
-    char text[32];
-    return Widen(text, DecimalDigits(value, text), buffer);
-}
-
 // The unscaled value's bytes as the numeric record's value, at the column's precision and scale.
 SQLLEN DecimalRecord(SqlData& value, unsigned char* buffer)
 {
@@ -390,6 +365,12 @@ std::size_t DateDigits(std::int16_t year, unsigned month, unsigned day, char* te
     return static_cast<std::size_t>(TwoDigits(out, day) - text);
 }
 
+std::size_t DateValueDigits(SqlData& value, char* text)
+{
+    const auto& date = *static_cast<const TDWDate*>(value.GetBuffer());
+    return DateDigits(date.Year, date.Month, date.Day, text);
+}
+
 std::size_t TimestampDigits(SqlData& value, char* text)
 {
     const auto& ts = *static_cast<const TDWTimestamp*>(value.GetBuffer());
@@ -409,36 +390,6 @@ std::size_t TimestampDigits(SqlData& value, char* text)
         out += end - digits - 1;
     }
     return static_cast<std::size_t>(out - text);
-}
-
-SQLLEN DateText(SqlData& value, unsigned char* buffer)
-{
-    const auto& date = *static_cast<const TDWDate*>(value.GetBuffer());
-    char* text = reinterpret_cast<char*>(buffer);
-    const std::size_t n = DateDigits(date.Year, date.Month, date.Day, text);
-    text[n] = '\0';
-    return static_cast<SQLLEN>(n);
-}
-
-SQLLEN DateWideText(SqlData& value, unsigned char* buffer)
-{
-    const auto& date = *static_cast<const TDWDate*>(value.GetBuffer());
-    char text[16];
-    return Widen(text, DateDigits(date.Year, date.Month, date.Day, text), buffer);
-}
-
-SQLLEN TimestampText(SqlData& value, unsigned char* buffer)
-{
-    char* text = reinterpret_cast<char*>(buffer);
-    const std::size_t n = TimestampDigits(value, text);
-    text[n] = '\0';
-    return static_cast<SQLLEN>(n);
-}
-
-SQLLEN TimestampWideText(SqlData& value, unsigned char* buffer)
-{
-    char text[40];
-    return Widen(text, TimestampDigits(value, text), buffer);
 }
 
 SQLLEN CopyText(SqlData& value, unsigned char* buffer)
@@ -488,26 +439,26 @@ struct Transcode
     BENCHMARK(family##_Baseline)->Name("sql_to_c_" #family "/baseline")->Unit(benchmark::kMillisecond);
 
 SQL_TO_C_PAIR(integer_to_slong, TDW_SQL_SINTEGER, TDW_C_SLONG, Copy<4>)
-SQL_TO_C_PAIR(integer_to_char, TDW_SQL_SINTEGER, TDW_C_CHAR, IntegerText<std::int32_t>)
-SQL_TO_C_PAIR(integer_to_wchar, TDW_SQL_SINTEGER, TDW_C_WCHAR, IntegerWideText<std::int32_t>)
+SQL_TO_C_PAIR(integer_to_char, TDW_SQL_SINTEGER, TDW_C_CHAR, AsText<IntegerDigits<std::int32_t>>)
+SQL_TO_C_PAIR(integer_to_wchar, TDW_SQL_SINTEGER, TDW_C_WCHAR, AsWideText<IntegerDigits<std::int32_t>>)
 SQL_TO_C_PAIR(bigint_to_sbigint, TDW_SQL_SBIGINT, TDW_C_SBIGINT, Copy<8>)
-SQL_TO_C_PAIR(bigint_to_char, TDW_SQL_SBIGINT, TDW_C_CHAR, IntegerText<std::int64_t>)
-SQL_TO_C_PAIR(bigint_to_wchar, TDW_SQL_SBIGINT, TDW_C_WCHAR, IntegerWideText<std::int64_t>)
+SQL_TO_C_PAIR(bigint_to_char, TDW_SQL_SBIGINT, TDW_C_CHAR, AsText<IntegerDigits<std::int64_t>>)
+SQL_TO_C_PAIR(bigint_to_wchar, TDW_SQL_SBIGINT, TDW_C_WCHAR, AsWideText<IntegerDigits<std::int64_t>>)
 SQL_TO_C_PAIR(double_to_double, TDW_SQL_DOUBLE, TDW_C_DOUBLE, Copy<8>)
-SQL_TO_C_PAIR(double_to_char, TDW_SQL_DOUBLE, TDW_C_CHAR, DoubleText)
-SQL_TO_C_PAIR(double_to_wchar, TDW_SQL_DOUBLE, TDW_C_WCHAR, DoubleWideText)
+SQL_TO_C_PAIR(double_to_char, TDW_SQL_DOUBLE, TDW_C_CHAR, AsText<DoubleDigits>)
+SQL_TO_C_PAIR(double_to_wchar, TDW_SQL_DOUBLE, TDW_C_WCHAR, AsWideText<DoubleDigits>)
 SQL_TO_C_PAIR(decimal_to_numeric, TDW_SQL_DECIMAL, TDW_C_NUMERIC, DecimalRecord)
-SQL_TO_C_PAIR(decimal_to_char, TDW_SQL_DECIMAL, TDW_C_CHAR, DecimalText)
-SQL_TO_C_PAIR(decimal_to_wchar, TDW_SQL_DECIMAL, TDW_C_WCHAR, DecimalWideText)
+SQL_TO_C_PAIR(decimal_to_char, TDW_SQL_DECIMAL, TDW_C_CHAR, AsText<DecimalDigits>)
+SQL_TO_C_PAIR(decimal_to_wchar, TDW_SQL_DECIMAL, TDW_C_WCHAR, AsWideText<DecimalDigits>)
 SQL_TO_C_PAIR(varchar_to_char, TDW_SQL_VARCHAR, TDW_C_CHAR, CopyText)
 SQL_TO_C_PAIR(varchar_to_wchar, TDW_SQL_VARCHAR, TDW_C_WCHAR, (Transcode(kEncUtf8, kEncUtf16Le)))
 SQL_TO_C_PAIR(wvarchar_to_char, TDW_SQL_WVARCHAR, TDW_C_CHAR, (Transcode(kEncUtf16Le, kEncUtf8)))
 SQL_TO_C_PAIR(wvarchar_to_wchar, TDW_SQL_WVARCHAR, TDW_C_WCHAR, CopyWideText)
 SQL_TO_C_PAIR(date_to_date, TDW_SQL_TYPE_DATE, TDW_C_TYPE_DATE, Copy<6>)
-SQL_TO_C_PAIR(date_to_char, TDW_SQL_TYPE_DATE, TDW_C_CHAR, DateText)
-SQL_TO_C_PAIR(date_to_wchar, TDW_SQL_TYPE_DATE, TDW_C_WCHAR, DateWideText)
+SQL_TO_C_PAIR(date_to_char, TDW_SQL_TYPE_DATE, TDW_C_CHAR, AsText<DateValueDigits>)
+SQL_TO_C_PAIR(date_to_wchar, TDW_SQL_TYPE_DATE, TDW_C_WCHAR, AsWideText<DateValueDigits>)
 SQL_TO_C_PAIR(timestamp_to_timestamp, TDW_SQL_TYPE_TIMESTAMP, TDW_C_TYPE_TIMESTAMP, Copy<16>)
-SQL_TO_C_PAIR(timestamp_to_char, TDW_SQL_TYPE_TIMESTAMP, TDW_C_CHAR, TimestampText)
-SQL_TO_C_PAIR(timestamp_to_wchar, TDW_SQL_TYPE_TIMESTAMP, TDW_C_WCHAR, TimestampWideText)
+SQL_TO_C_PAIR(timestamp_to_char, TDW_SQL_TYPE_TIMESTAMP, TDW_C_CHAR, AsText<TimestampDigits>)
+SQL_TO_C_PAIR(timestamp_to_wchar, TDW_SQL_TYPE_TIMESTAMP, TDW_C_WCHAR, AsWideText<TimestampDigits>)
 #undef SQL_TO_C_PAIR
 } // namespace

@@ -74,13 +74,6 @@ SQLLEN IntegerToInterval<S, Kind>::operator()(const S& value, CTarget target, IW
     template struct IntegerToInterval<S, SQL_IS_HOUR>;                                                          \
     template struct IntegerToInterval<S, SQL_IS_MINUTE>;                                                        \
     template struct IntegerToInterval<S, SQL_IS_SECOND>;
-ORVANE_INSTANTIATE_SOURCE(std::int8_t)
-ORVANE_INSTANTIATE_SOURCE(std::int16_t)
-ORVANE_INSTANTIATE_SOURCE(std::int32_t)
-ORVANE_INSTANTIATE_SOURCE(std::int64_t)
-ORVANE_INSTANTIATE_SOURCE(std::uint8_t)
-ORVANE_INSTANTIATE_SOURCE(std::uint16_t)
-ORVANE_INSTANTIATE_SOURCE(std::uint32_t)
-ORVANE_INSTANTIATE_SOURCE(std::uint64_t)
+ORVANE_FOR_INTEGER_TYPES(ORVANE_INSTANTIATE_SOURCE)
 #undef ORVANE_INSTANTIATE_SOURCE
 } // namespace Orvane::Support::SqlToCSteps

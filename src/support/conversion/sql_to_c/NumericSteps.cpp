@@ -175,14 +175,7 @@ ORVANE_FOR_SINGLE_FIELD_KINDS(ORVANE_INSTANTIATE_KIND)
     template struct ExactToNumber<T>;                                                                           \
     template struct FloatingToInteger<float, T>;                                                                \
     template struct FloatingToInteger<double, T>;
-ORVANE_INSTANTIATE_NUMBER(std::int8_t)
-ORVANE_INSTANTIATE_NUMBER(std::int16_t)
-ORVANE_INSTANTIATE_NUMBER(std::int32_t)
-ORVANE_INSTANTIATE_NUMBER(std::int64_t)
-ORVANE_INSTANTIATE_NUMBER(std::uint8_t)
-ORVANE_INSTANTIATE_NUMBER(std::uint16_t)
-ORVANE_INSTANTIATE_NUMBER(std::uint32_t)
-ORVANE_INSTANTIATE_NUMBER(std::uint64_t)
+ORVANE_FOR_INTEGER_TYPES(ORVANE_INSTANTIATE_NUMBER)
 #undef ORVANE_INSTANTIATE_NUMBER
 template struct ExactToNumber<float>;
 template struct ExactToNumber<double>;

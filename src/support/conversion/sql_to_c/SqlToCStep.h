@@ -62,6 +62,12 @@ template <> struct IntegerOfSize<2, false> { using Type = std::uint16_t; };
 template <> struct IntegerOfSize<4, false> { using Type = std::uint32_t; };
 template <> struct IntegerOfSize<8, false> { using Type = std::uint64_t; };
 
+// Applies X to each of the eight integer types, for the explicit instantiations of the steps that
+// take one as a template argument.
+#define ORVANE_FOR_INTEGER_TYPES(X)                                                                            \
+    X(std::int8_t) X(std::int16_t) X(std::int32_t) X(std::int64_t) X(std::uint8_t) X(std::uint16_t)            \
+        X(std::uint32_t) X(std::uint64_t)
+
 // The integer a C integer index (SQL_C_STINYINT ... SQL_C_LONG) holds.
 template <TDWType C>
 using CInteger = typename IntegerOfSize<static_cast<std::size_t>(TypeFacts::ValueSize(C)), TypeFacts::IsSigned(C)>::Type;

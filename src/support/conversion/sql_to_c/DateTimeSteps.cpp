@@ -6,6 +6,7 @@
 #include "support/typed_data/SqlTypeMetadata.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Orvane::Support::SqlToCSteps
 {
@@ -14,6 +15,23 @@ using namespace ConversionKernels;
 SourcePrecision::SourcePrecision(const SqlTypeMetadata& source, const SqlCTypeMetadata&)
     : Precision(source.GetPrecision())
 {
+}
+
+FractionBeyondPrecision::FractionBeyondPrecision(const SqlTypeMetadata& source, const SqlCTypeMetadata&)
+    : FractionBeyondPrecision(source.GetPrecision())
+{
+}
+
+FractionBeyondPrecision::FractionBeyondPrecision(std::int16_t precision) : Unit(1), Reciprocal(0)
+{
+    for (std::int16_t digits = precision < 0 ? 0 : precision; digits < 9; ++digits)
+    {
+        Unit *= 10;
+    }
+    if (Unit != 1)
+    {
+        Reciprocal = std::numeric_limits<std::uint64_t>::max() / Unit + 1;
+    }
 }
 
 SQLLEN DateToText::operator()(const TDWDate& date, CTarget target, IWarningListener& listener) const

@@ -168,10 +168,30 @@ constexpr std::uint32_t NanosecondsBeyond(std::uint32_t fraction, std::int16_t p
     }
 }
 
-// The record, its fraction cut to the source's precision (01S07 when digits go).
-struct TimestampToTimestamp : SourcePrecision
+// The nanoseconds of a fraction beyond the source's precision, found without a branch or a
+// division: the step runs for every fetched value, and the precision is known only when the
+// converter is made (a remainder by a precomputed reciprocal, exact for every 32-bit fraction).
+struct FractionBeyondPrecision
 {
-    using SourcePrecision::SourcePrecision;
+    FractionBeyondPrecision(const SqlTypeMetadata& source, const SqlCTypeMetadata&);
+    explicit FractionBeyondPrecision(std::int16_t precision);
+
+    std::uint32_t operator()(std::uint32_t fraction) const
+    {
+        __extension__ typedef unsigned __int128 Wide;
+        const std::uint64_t low = Reciprocal * fraction;
+        return static_cast<std::uint32_t>((static_cast<Wide>(low) * Unit) >> 64);
+    }
+
+    // 10^(9 - precision) nanoseconds (1 from 9 digits on), and 2^64 / Unit rounded up (0 for 1).
+    std::uint32_t Unit;
+    std::uint64_t Reciprocal;
+};
+
+// The record, its fraction cut to the source's precision (01S07 when digits go).
+struct TimestampToTimestamp
+{
+    TimestampToTimestamp(const SqlTypeMetadata& source, const SqlCTypeMetadata& target) : Beyond(source, target) {}
     using Source = TDWTimestamp;
     SQLLEN operator()(const TDWTimestamp& timestamp, CTarget target, IWarningListener& listener) const
     {
@@ -180,7 +200,7 @@ struct TimestampToTimestamp : SourcePrecision
                       offsetof(TDWTimestamp, Second) == offsetof(SQL_TIMESTAMP_STRUCT, second) &&
                       offsetof(TDWTimestamp, Fraction) == offsetof(SQL_TIMESTAMP_STRUCT, fraction));
         std::memcpy(target.Address, &timestamp, sizeof(SQL_TIMESTAMP_STRUCT));
-        const std::uint32_t rest = NanosecondsBeyond(timestamp.Fraction, Precision);
+        const std::uint32_t rest = Beyond(timestamp.Fraction);
         if (rest != 0)
         {
             ConversionKernels::PostFractionalTruncation(listener, false);
@@ -188,5 +208,7 @@ struct TimestampToTimestamp : SourcePrecision
         }
         return kSizeOf<SQL_TIMESTAMP_STRUCT>;
     }
+
+    FractionBeyondPrecision Beyond;
 };
 } // namespace Orvane::Support::SqlToCSteps

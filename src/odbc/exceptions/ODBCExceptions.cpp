@@ -21,6 +21,11 @@ NoDataException::NoDataException(const Support::orvane_wstring& messageKey)
 {
 }
 
+InvalidTypeException::InvalidTypeException(const Support::orvane_wstring& messageKey)
+    : ErrorException(Support::DIAG_INCONSISTENT_DSCPTR_INFO, ODBC_ERROR, messageKey)
+{
+}
+
 Support::ErrorException OdbcError(Support::DiagState state, const char* messageKey)
 {
     return Support::ErrorException(state, ODBC_ERROR, Support::orvane_wstring(messageKey));

@@ -20,6 +20,26 @@ public:
     explicit NoDataException(const Support::orvane_wstring& messageKey);
 };
 
+// A C or SQL type a descriptor record does not accept: HY003 in SQLBindCol, HY021 in the
+// descriptor calls, which re-raise it with their own state.
+class InvalidTypeException : public Support::ErrorException
+{
+public:
+    explicit InvalidTypeException(const Support::orvane_wstring& messageKey);
+};
+
+class InvalidCTypeException : public InvalidTypeException
+{
+public:
+    using InvalidTypeException::InvalidTypeException;
+};
+
+class InvalidSQLTypeException : public InvalidTypeException
+{
+public:
+    using InvalidTypeException::InvalidTypeException;
+};
+
 // An error of the ODBC component: a diagnostic state, a key and optional parameters.
 Support::ErrorException OdbcError(Support::DiagState state, const char* messageKey);
 Support::ErrorException OdbcError(Support::DiagState state, const char* messageKey,

@@ -1,0 +1,471 @@
+#include "odbc/descriptor/AppDescriptor.h"
+
+#include "odbc/exceptions/ODBCExceptions.h"
+#include "support/trace/TraceMacros.h"
+
+#include <cstring>
+
+namespace Orvane::ODBC
+{
+using Support::DIAG_INVALID_DSCPTR_FIELD_IDENT;
+using Support::DIAG_INVALID_DSCPTR_INDEX;
+using Support::ErrorException;
+using Support::orvane_wstring;
+
+namespace
+{
+// Runs a copy step; a source kind without the field ends the step quietly.
+template <typename Step>
+void IgnoringMissingField(Step&& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const ErrorException& exception)
+    {
+        if (exception.GetDiagState() != DIAG_INVALID_DSCPTR_FIELD_IDENT)
+        {
+            throw;
+        }
+    }
+}
+} // namespace
+
+AppDescriptor::AppDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
+                             Support::ILogger* logger, bool hasBookmarkRecord, Connection* owner,
+                             SQLSMALLINT allocType)
+    : Descriptor(handle, std::move(messageSource), logger, owner, allocType, 1),
+      m_hasBookmarkRecord(hasBookmarkRecord)
+{
+    m_records.resize(1);
+    if (m_hasBookmarkRecord)
+    {
+        m_records[0] = std::make_unique<AppDescriptorRecord>();
+    }
+}
+
+AppDescriptor::~AppDescriptor() = default;
+
+bool AppDescriptor::IsHeaderField(SQLSMALLINT field) const
+{
+    switch (field)
+    {
+    case SQL_DESC_ARRAY_SIZE:
+    case SQL_DESC_ARRAY_STATUS_PTR:
+    case SQL_DESC_BIND_OFFSET_PTR:
+    case SQL_DESC_BIND_TYPE:
+    case SQL_DESC_COUNT:
+    case SQL_DESC_ALLOC_TYPE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool AppDescriptor::IsRecordField(SQLSMALLINT field) const noexcept
+{
+    switch (field)
+    {
+    case SQL_DESC_CONCISE_TYPE:
+    case SQL_DESC_DATETIME_INTERVAL_PRECISION:
+    case SQL_DESC_NUM_PREC_RADIX:
+    case SQL_DESC_TYPE:
+    case SQL_DESC_LENGTH:
+    case SQL_DESC_OCTET_LENGTH_PTR:
+    case SQL_DESC_PRECISION:
+    case SQL_DESC_SCALE:
+    case SQL_DESC_DATETIME_INTERVAL_CODE:
+    case SQL_DESC_INDICATOR_PTR:
+    case SQL_DESC_DATA_PTR:
+    case SQL_DESC_OCTET_LENGTH:
+    case kDescEncodingField:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AppDescriptor::RejectReadOnlyField(SQLSMALLINT field)
+{
+    if (field == SQL_DESC_ALLOC_TYPE || field == SQL_DESC_NUM_PREC_RADIX)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField"));
+    }
+}
+
+void AppDescriptor::GetField(IDiagnosticListener*, SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value,
+                             SQLINTEGER, SQLINTEGER* length, bool)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (IsHeaderField(field))
+    {
+        GetHeader().GetField(field, value, length);
+        return;
+    }
+    if (!IsRecordField(field))
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
+    }
+    if (record == 0 && !m_hasBookmarkRecord)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported"));
+    }
+    GetRecordOrDefault(record).GetField(field, value, length);
+}
+
+void AppDescriptor::SetDescField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength)
+{
+    RejectReadOnlyField(field);
+    if (!IsHeaderField(field) && !IsRecordField(field))
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
+    }
+    Descriptor::SetDescField(record, field, value, bufferLength);
+}
+
+void AppDescriptor::SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (IsHeaderField(field))
+    {
+        if (field == SQL_DESC_COUNT)
+        {
+            SQLSMALLINT count = 0;
+            std::memcpy(&count, value, sizeof count);
+            // A negative count names no record list; refused before anything changes.
+            if (count < 0)
+            {
+                ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
+            }
+            GetHeader().SetField(field, value);
+            ResizeRecords(static_cast<std::size_t>(count) + 1);
+            return;
+        }
+        GetHeader().SetField(field, value);
+        return;
+    }
+    if (!IsRecordField(field))
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
+    }
+    if (record < 0)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
+    }
+    if (record == 0 && !m_hasBookmarkRecord)
+    {
+        return;
+    }
+    if (field == SQL_DESC_DATA_PTR)
+    {
+        m_bindingsChanged = true;
+    }
+    GetOrCreateRecord(record).SetField(field, value);
+}
+
+bool AppDescriptor::HasRecord(SQLSMALLINT record)
+{
+    return FindRecord(record) != nullptr;
+}
+
+AppDescriptorRecord* AppDescriptor::FindRecord(SQLSMALLINT record)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (record < 0 || static_cast<std::size_t>(record) >= m_records.size())
+    {
+        return nullptr;
+    }
+    return m_records[static_cast<std::size_t>(record)].get();
+}
+
+AppDescriptorRecord& AppDescriptor::GetRecordOrDefault(SQLSMALLINT record)
+{
+    if (record < 0 || static_cast<std::size_t>(record) >= m_records.size())
+    {
+        ORVANE_THROW(NoDataException(orvane_wstring("InvalidDescIndex")));
+    }
+    AppDescriptorRecord* found = m_records[static_cast<std::size_t>(record)].get();
+    return found != nullptr ? *found : m_defaultRecord;
+}
+
+AppDescriptorRecord& AppDescriptor::GetOrCreateRecord(SQLSMALLINT record)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    const auto slot = static_cast<std::size_t>(record);
+    if (slot >= m_records.size())
+    {
+        m_records.resize(slot + 1);
+    }
+    if (record > GetHeader().GetCount())
+    {
+        GetHeader().SetCount(record);
+    }
+    if (!m_records[slot])
+    {
+        m_records[slot] = std::make_unique<AppDescriptorRecord>();
+    }
+    return *m_records[slot];
+}
+
+void AppDescriptor::ResizeRecords(std::size_t slots)
+{
+    m_records.resize(slots);
+}
+
+void AppDescriptor::RecomputeCount()
+{
+    SQLSMALLINT count = 0;
+    for (std::size_t i = m_records.size(); i-- > 1;)
+    {
+        if (m_records[i])
+        {
+            count = static_cast<SQLSMALLINT>(i);
+            break;
+        }
+    }
+    GetHeader().SetCount(count);
+}
+
+void AppDescriptor::DropRecord(SQLSMALLINT record)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (record < 0 || static_cast<std::size_t>(record) >= m_records.size())
+    {
+        return;
+    }
+    const auto slot = static_cast<std::size_t>(record);
+    if (!m_records[slot])
+    {
+        return;
+    }
+    m_records[slot].reset();
+    if (record == GetHeader().GetCount() && record > 0)
+    {
+        m_records.resize(slot);
+        RecomputeCount();
+    }
+    m_bindingsChanged = true;
+}
+
+void AppDescriptor::GetRecord(IDiagnosticListener*, SQLSMALLINT record, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*,
+                              SQLSMALLINT* type, SQLSMALLINT* subType, SQLLEN* length, SQLSMALLINT* precision,
+                              SQLSMALLINT* scale, SQLSMALLINT*)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (record == 0 && !m_hasBookmarkRecord)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported"));
+    }
+    const AppDescriptorRecord& found = GetRecordOrDefault(record);
+    if (type != nullptr)
+    {
+        found.GetField(SQL_DESC_TYPE, type, nullptr);
+    }
+    if (subType != nullptr)
+    {
+        found.GetField(SQL_DESC_DATETIME_INTERVAL_CODE, subType, nullptr);
+    }
+    if (length != nullptr)
+    {
+        found.GetField(SQL_DESC_OCTET_LENGTH, length, nullptr);
+    }
+    if (precision != nullptr)
+    {
+        found.GetField(SQL_DESC_PRECISION, precision, nullptr);
+    }
+    if (scale != nullptr)
+    {
+        found.GetField(SQL_DESC_SCALE, scale, nullptr);
+    }
+}
+
+void AppDescriptor::SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length,
+                              SQLSMALLINT precision, SQLSMALLINT scale, SQLPOINTER data, SQLLEN* octetLengthPtr,
+                              SQLLEN* indicatorPtr)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (record == 0 && !m_hasBookmarkRecord)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported"));
+    }
+    GetOrCreateRecord(record);
+    if (type == SQL_DATETIME)
+    {
+        SetIntegerField(record, SQL_DESC_CONCISE_TYPE, DescriptorHelper::GetDatetimeConciseType(subType));
+    }
+    else if (type == SQL_INTERVAL)
+    {
+        SetIntegerField(record, SQL_DESC_CONCISE_TYPE, DescriptorHelper::GetIntervalConciseType(subType));
+    }
+    else
+    {
+        SetIntegerField(record, SQL_DESC_TYPE, type);
+    }
+    SetIntegerField(record, SQL_DESC_OCTET_LENGTH, length);
+    SetIntegerField(record, SQL_DESC_PRECISION, precision);
+    SetIntegerField(record, SQL_DESC_SCALE, scale);
+    SetPointerField(record, SQL_DESC_OCTET_LENGTH_PTR, octetLengthPtr);
+    SetPointerField(record, SQL_DESC_INDICATOR_PTR, indicatorPtr);
+    SetPointerField(record, SQL_DESC_DATA_PTR, data);
+}
+
+void AppDescriptor::CopyDesc(Descriptor& source)
+{
+    if (&source == this)
+    {
+        return;
+    }
+    Support::CriticalSectionLock lock(GetLock());
+    CopyHeaderFields(source);
+    IgnoringMissingField([&] {
+        SetIntegerField(0, SQL_DESC_ARRAY_SIZE, source.GetIntegerField(0, SQL_DESC_ARRAY_SIZE));
+        SetPointerField(0, SQL_DESC_BIND_OFFSET_PTR, source.GetPointerField(0, SQL_DESC_BIND_OFFSET_PTR));
+        SetIntegerField(0, SQL_DESC_BIND_TYPE, source.GetIntegerField(0, SQL_DESC_BIND_TYPE));
+    });
+    const SQLSMALLINT count = GetHeader().GetCount();
+    SetIntegerField(0, SQL_DESC_COUNT, 0);
+    SetIntegerField(0, SQL_DESC_COUNT, count);
+    for (SQLSMALLINT record = m_hasBookmarkRecord ? 0 : 1; record <= count; ++record)
+    {
+        if (!source.HasRecord(record))
+        {
+            continue;
+        }
+        CopyRecordTypeFields(source, record, record);
+        GetOrCreateRecord(record);
+        static constexpr SQLSMALLINT kPointerFields[] = {SQL_DESC_INDICATOR_PTR, SQL_DESC_OCTET_LENGTH_PTR,
+                                                         SQL_DESC_DATA_PTR};
+        for (SQLSMALLINT field : kPointerFields)
+        {
+            IgnoringMissingField([&] { SetPointerField(record, field, source.GetPointerField(record, field)); });
+        }
+    }
+}
+
+void AppDescriptor::CheckRecordsSequential(SQLSMALLINT n)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (GetHeader().GetCount() < n)
+    {
+        ORVANE_THROW(OdbcError(Support::DIAG_COUNT_FIELD_INCORRECT, "DescRecNotSeq"));
+    }
+    for (SQLSMALLINT record = 1; record <= n; ++record)
+    {
+        if (FindRecord(record) == nullptr)
+        {
+            ORVANE_THROW(OdbcError(Support::DIAG_COUNT_FIELD_INCORRECT, "DescRecNotSeq"));
+        }
+    }
+}
+
+void AppDescriptor::CaptureBindOffset()
+{
+    Support::CriticalSectionLock lock(GetLock());
+    const auto* offset = static_cast<const SQLLEN*>(GetHeader().GetBindOffsetPtr());
+    m_bindOffsetInEffect = offset != nullptr ? static_cast<std::ptrdiff_t>(*offset) : 0;
+}
+
+bool AppDescriptor::FindNextDataAtExecParam(bool firstCall, SQLUSMALLINT& parameter, SQLULEN& row,
+                                            SQLULEN& processed)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    const SQLSMALLINT count = GetHeader().GetCount();
+    const SQLULEN arraySize = GetHeader().GetArraySize();
+    const SQLULEN bindType = GetHeader().GetBindType();
+    const auto* operations = static_cast<const SQLUSMALLINT*>(GetHeader().GetArrayStatusPtr());
+    SQLULEN startRow = 1;
+    SQLSMALLINT startParameter = 1;
+    // Rows counted before the start row that are not ignored.
+    SQLULEN counted = 0;
+    if (!firstCall)
+    {
+        if (static_cast<SQLSMALLINT>(parameter) >= count)
+        {
+            startRow = row + 1;
+            counted = processed;
+        }
+        else
+        {
+            startRow = row;
+            startParameter = static_cast<SQLSMALLINT>(parameter + 1);
+            counted = processed - 1;
+        }
+    }
+    for (SQLULEN r = startRow; r <= arraySize; ++r, startParameter = 1)
+    {
+        if (operations != nullptr && operations[r - 1] == SQL_PARAM_IGNORE)
+        {
+            continue;
+        }
+        ++counted;
+        for (SQLSMALLINT p = startParameter; p <= count; ++p)
+        {
+            AppDescriptorRecord* record = FindRecord(p);
+            if (record == nullptr)
+            {
+                continue;
+            }
+            record->PositionOnRow(m_bindOffsetInEffect, static_cast<std::ptrdiff_t>(r - 1), bindType);
+            const SQLLEN* indicator = record->GetCurrentIndicator();
+            if (indicator != nullptr && *indicator == SQL_NULL_DATA)
+            {
+                continue;
+            }
+            const SQLLEN* length = record->GetCurrentOctetLength();
+            if (length != nullptr && (*length == SQL_DATA_AT_EXEC || *length <= SQL_LEN_DATA_AT_EXEC_OFFSET))
+            {
+                row = r;
+                processed = counted;
+                parameter = static_cast<SQLUSMALLINT>(p);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+ExplicitAppDescriptor::ExplicitAppDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
+                                             Support::ILogger* logger, Connection* owner)
+    : AppDescriptor(handle, std::move(messageSource), logger, true, owner, SQL_DESC_ALLOC_USER)
+{
+}
+
+ExplicitAppDescriptor::~ExplicitAppDescriptor()
+{
+    std::set<IDescriptorStatement*> listeners;
+    {
+        Support::CriticalSectionLock lock(GetLock());
+        listeners = m_listeners;
+    }
+    for (IDescriptorStatement* statement : listeners)
+    {
+        try
+        {
+            statement->DropDescriptor(*this);
+        }
+        catch (...)
+        {
+            // A statement that cannot fall back keeps nothing of this descriptor's.
+        }
+    }
+}
+
+void ExplicitAppDescriptor::RegisterListener(IDescriptorStatement& statement)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    m_listeners.insert(&statement);
+}
+
+void ExplicitAppDescriptor::UnregisterListener(IDescriptorStatement& statement)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    m_listeners.erase(&statement);
+}
+
+std::size_t ExplicitAppDescriptor::GetListenerCount()
+{
+    Support::CriticalSectionLock lock(GetLock());
+    return m_listeners.size();
+}
+} // namespace Orvane::ODBC

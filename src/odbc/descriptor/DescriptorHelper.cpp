@@ -1,0 +1,342 @@
+#include "odbc/descriptor/DescriptorHelper.h"
+
+#include "odbc/exceptions/ODBCExceptions.h"
+#include "odbc/output/OrvaneWStringHelper.h"
+#include "support/trace/TraceMacros.h"
+
+#include <cstring>
+#include <map>
+
+namespace Orvane::ODBC
+{
+using Support::DIAG_INCONSISTENT_DSCPTR_INFO;
+using Support::DIAG_INVALID_DSCPTR_FIELD_IDENT;
+
+namespace
+{
+struct FieldRow
+{
+    SQLSMALLINT field;
+    FieldKind kind;
+    const char* name; // null: not in the log's name table
+};
+
+constexpr FieldRow kFields[] = {
+    {SQL_DESC_CONCISE_TYPE, FieldKind::kInt16, "SQL_DESC_CONCISE_TYPE"},
+    {SQL_COLUMN_LENGTH, FieldKind::kLen, "SQL_COLUMN_LENGTH"},
+    {SQL_COLUMN_PRECISION, FieldKind::kInt32, "SQL_COLUMN_PRECISION"},
+    {SQL_COLUMN_SCALE, FieldKind::kInt16, "SQL_COLUMN_SCALE"},
+    {SQL_DESC_DISPLAY_SIZE, FieldKind::kLen, "SQL_DESC_DISPLAY_SIZE"},
+    {SQL_DESC_UNSIGNED, FieldKind::kInt16, "SQL_DESC_UNSIGNED"},
+    {SQL_DESC_FIXED_PREC_SCALE, FieldKind::kInt16, "SQL_DESC_FIXED_PREC_SCALE"},
+    {SQL_DESC_UPDATABLE, FieldKind::kInt16, "SQL_DESC_UPDATABLE"},
+    {SQL_DESC_AUTO_UNIQUE_VALUE, FieldKind::kInt32, "SQL_DESC_AUTO_UNIQUE_VALUE"},
+    {SQL_DESC_CASE_SENSITIVE, FieldKind::kInt32, "SQL_DESC_CASE_SENSITIVE"},
+    {SQL_DESC_SEARCHABLE, FieldKind::kInt16, "SQL_DESC_SEARCHABLE"},
+    {SQL_DESC_TYPE_NAME, FieldKind::kString, "SQL_DESC_TYPE_NAME"},
+    {SQL_DESC_TABLE_NAME, FieldKind::kString, "SQL_DESC_TABLE_NAME"},
+    {SQL_DESC_SCHEMA_NAME, FieldKind::kString, "SQL_DESC_SCHEMA_NAME"},
+    {SQL_DESC_CATALOG_NAME, FieldKind::kString, "SQL_DESC_CATALOG_NAME"},
+    {SQL_DESC_LABEL, FieldKind::kString, "SQL_DESC_LABEL"},
+    {SQL_DESC_ARRAY_SIZE, FieldKind::kULen, "SQL_DESC_ARRAY_SIZE"},
+    {SQL_DESC_ARRAY_STATUS_PTR, FieldKind::kPointer, "SQL_DESC_ARRAY_STATUS_PTR"},
+    {SQL_DESC_BASE_COLUMN_NAME, FieldKind::kString, "SQL_DESC_BASE_COLUMN_NAME"},
+    {SQL_DESC_BASE_TABLE_NAME, FieldKind::kString, "SQL_DESC_BASE_TABLE_NAME"},
+    {SQL_DESC_BIND_OFFSET_PTR, FieldKind::kPointer, "SQL_DESC_BIND_OFFSET_PTR"},
+    {SQL_DESC_BIND_TYPE, FieldKind::kULen, "SQL_DESC_BIND_TYPE"},
+    {SQL_DESC_DATETIME_INTERVAL_PRECISION, FieldKind::kInt32, "SQL_DESC_DATETIME_INTERVAL_PRECISION"},
+    {SQL_DESC_LITERAL_PREFIX, FieldKind::kString, "SQL_DESC_LITERAL_PREFIX"},
+    {SQL_DESC_LITERAL_SUFFIX, FieldKind::kString, "SQL_DESC_LITERAL_SUFFIX"},
+    {SQL_DESC_LOCAL_TYPE_NAME, FieldKind::kString, "SQL_DESC_LOCAL_TYPE_NAME"},
+    {SQL_DESC_NUM_PREC_RADIX, FieldKind::kInt32, "SQL_DESC_NUM_PREC_RADIX"},
+    {SQL_DESC_PARAMETER_TYPE, FieldKind::kInt16, "SQL_DESC_PARAMETER_TYPE"},
+    {SQL_DESC_ROWS_PROCESSED_PTR, FieldKind::kPointer, "SQL_DESC_ROWS_PROCESSED_PTR"},
+    {SQL_DESC_ROWVER, FieldKind::kInt16, "SQL_DESC_ROWVER"},
+    {SQL_DESC_COUNT, FieldKind::kInt16, "SQL_DESC_COUNT"},
+    {SQL_DESC_TYPE, FieldKind::kInt16, "SQL_DESC_TYPE"},
+    {SQL_DESC_LENGTH, FieldKind::kULen, "SQL_DESC_LENGTH"},
+    {SQL_DESC_OCTET_LENGTH_PTR, FieldKind::kPointer, "SQL_DESC_OCTET_LENGTH_PTR"},
+    {SQL_DESC_PRECISION, FieldKind::kInt16, "SQL_DESC_PRECISION"},
+    {SQL_DESC_SCALE, FieldKind::kInt16, "SQL_DESC_SCALE"},
+    {SQL_DESC_DATETIME_INTERVAL_CODE, FieldKind::kInt16, "SQL_DESC_DATETIME_INTERVAL_CODE"},
+    {SQL_DESC_NULLABLE, FieldKind::kInt16, "SQL_DESC_NULLABLE"},
+    {SQL_DESC_INDICATOR_PTR, FieldKind::kPointer, "SQL_DESC_INDICATOR_PTR"},
+    {SQL_DESC_DATA_PTR, FieldKind::kPointer, "SQL_DESC_DATA_PTR"},
+    {SQL_DESC_NAME, FieldKind::kString, "SQL_DESC_NAME"},
+    {SQL_DESC_UNNAMED, FieldKind::kInt16, "SQL_DESC_UNNAMED"},
+    {SQL_DESC_OCTET_LENGTH, FieldKind::kLen, "SQL_DESC_OCTET_LENGTH"},
+    {SQL_DESC_ALLOC_TYPE, FieldKind::kInt16, "SQL_DESC_ALLOC_TYPE"},
+    {SQL_DESC_DATA_SOURCE_TYPE, FieldKind::kInt16, "SQL_DESC_DATA_SOURCE_TYPE"},
+    {kDescEncodingField, FieldKind::kInt32, nullptr},
+    {kDescDriverAttributeField, FieldKind::kInt16, nullptr},
+};
+
+// Fields named in the log that no descriptor kind holds.
+constexpr FieldRow kNamedOnly[] = {
+    {SQL_DESC_MAXIMUM_SCALE, FieldKind::kInt16, "SQL_DESC_MAXIMUM_SCALE"},
+    {SQL_DESC_MINIMUM_SCALE, FieldKind::kInt16, "SQL_DESC_MINIMUM_SCALE"},
+};
+
+const std::map<SQLSMALLINT, const FieldRow*>& FieldMap()
+{
+    static const std::map<SQLSMALLINT, const FieldRow*> map = [] {
+        std::map<SQLSMALLINT, const FieldRow*> built;
+        for (const FieldRow& row : kFields)
+        {
+            built.emplace(row.field, &row);
+        }
+        return built;
+    }();
+    return map;
+}
+
+const FieldRow* FindField(SQLSMALLINT field) noexcept
+{
+    const auto& map = FieldMap();
+    const auto found = map.find(field);
+    return found == map.end() ? nullptr : found->second;
+}
+} // namespace
+
+FieldKind DescriptorHelper::GetFieldType(SQLSMALLINT field)
+{
+    const FieldRow* row = FindField(field);
+    if (row == nullptr)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
+    }
+    return row->kind;
+}
+
+bool DescriptorHelper::IsStringField(SQLSMALLINT field) noexcept
+{
+    const FieldRow* row = FindField(field);
+    return row != nullptr && row->kind == FieldKind::kString;
+}
+
+std::int32_t DescriptorHelper::GetKindWidth(FieldKind kind) noexcept
+{
+    switch (kind)
+    {
+    case FieldKind::kInt16:
+    case FieldKind::kUInt16:
+        return 2;
+    case FieldKind::kInt32:
+    case FieldKind::kUInt32:
+        return 4;
+    case FieldKind::kLen:
+    case FieldKind::kULen:
+        return static_cast<std::int32_t>(sizeof(SQLLEN));
+    case FieldKind::kPointer:
+        return static_cast<std::int32_t>(sizeof(SQLPOINTER));
+    case FieldKind::kString:
+        break;
+    }
+    return 0;
+}
+
+bool DescriptorHelper::IsDatetimeConciseType(SQLSMALLINT type) noexcept
+{
+    return (type >= 9 && type <= 11) || (type >= 91 && type <= 93);
+}
+
+bool DescriptorHelper::IsIntervalConciseType(SQLSMALLINT type) noexcept
+{
+    return type >= 101 && type <= 113;
+}
+
+SQLSMALLINT DescriptorHelper::GetVerboseType(SQLSMALLINT conciseType) noexcept
+{
+    if (IsDatetimeConciseType(conciseType))
+    {
+        return SQL_DATETIME;
+    }
+    return IsIntervalConciseType(conciseType) ? SQL_INTERVAL : conciseType;
+}
+
+SQLSMALLINT DescriptorHelper::GetDateTimeIntervalCode(SQLSMALLINT conciseType) noexcept
+{
+    switch (conciseType)
+    {
+    case 9:
+    case 91:
+        return 1;
+    case 10:
+    case 92:
+        return 2;
+    case 11:
+    case 93:
+        return 3;
+    default:
+        return IsIntervalConciseType(conciseType) ? static_cast<SQLSMALLINT>(conciseType - 100) : 0;
+    }
+}
+
+SQLSMALLINT DescriptorHelper::GetDatetimeConciseType(SQLSMALLINT code)
+{
+    if (code < 1 || code > 3)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INCONSISTENT_DSCPTR_INFO, "InvalidDatetimeSubcodeIdent"));
+    }
+    return static_cast<SQLSMALLINT>(90 + code);
+}
+
+SQLSMALLINT DescriptorHelper::GetIntervalConciseType(SQLSMALLINT code)
+{
+    if (!IsValidIntervalCode(code))
+    {
+        ORVANE_THROW(OdbcError(DIAG_INCONSISTENT_DSCPTR_INFO, "InvalidIntevalSubcodeIdent"));
+    }
+    return static_cast<SQLSMALLINT>(100 + code);
+}
+
+bool DescriptorHelper::IsValidIntervalCode(SQLSMALLINT code) noexcept
+{
+    return code >= 1 && code <= 13;
+}
+
+SQLSMALLINT DescriptorHelper::AdaptConciseTypeWithOdbcVersion(SQLSMALLINT conciseType, std::int32_t odbcVersion)
+{
+    switch (odbcVersion)
+    {
+    case 2:
+        return conciseType >= 91 && conciseType <= 93 ? static_cast<SQLSMALLINT>(conciseType - 82) : conciseType;
+    case 3:
+    case 380:
+        return conciseType >= 9 && conciseType <= 11 ? static_cast<SQLSMALLINT>(conciseType + 82) : conciseType;
+    default:
+        ORVANE_THROW(ODBCInternalException(Support::orvane_wstring("GenErr1"),
+                                           {Support::orvane_wstring("Invalid ODBC version value.")}));
+    }
+}
+
+void DescriptorHelper::ExtractStringField(IDiagnosticListener* listener, const Support::orvane_wstring& text,
+                                          SQLINTEGER bufferLength, SQLPOINTER buffer, SQLINTEGER* length,
+                                          bool lengthInCharacters)
+{
+    if (buffer != nullptr)
+    {
+        OrvaneWStringHelper::DoExtract(TextForm::kWide, text, lengthInCharacters, buffer, bufferLength, listener,
+                                       nullptr);
+    }
+    if (length != nullptr)
+    {
+        const std::int64_t whole = OrvaneWStringHelper::GetOutputLength(TextForm::kWide, text, lengthInCharacters);
+        *length = whole > INT32_MAX ? INT32_MAX : static_cast<SQLINTEGER>(whole);
+    }
+}
+
+void DescriptorHelper::WriteInteger(FieldKind kind, std::int64_t value, SQLPOINTER target, SQLINTEGER* length)
+{
+    const std::int32_t width = GetKindWidth(kind);
+    if (target != nullptr)
+    {
+        switch (width)
+        {
+        case 2: {
+            const std::int16_t narrow = static_cast<std::int16_t>(value);
+            std::memcpy(target, &narrow, sizeof narrow);
+            break;
+        }
+        case 4: {
+            const std::int32_t narrow = static_cast<std::int32_t>(value);
+            std::memcpy(target, &narrow, sizeof narrow);
+            break;
+        }
+        default:
+            std::memcpy(target, &value, sizeof value);
+            break;
+        }
+    }
+    if (length != nullptr)
+    {
+        *length = width;
+    }
+}
+
+void DescriptorHelper::WritePointer(SQLPOINTER pointer, SQLPOINTER target, SQLINTEGER* length)
+{
+    if (target != nullptr)
+    {
+        std::memcpy(target, &pointer, sizeof pointer);
+    }
+    if (length != nullptr)
+    {
+        *length = static_cast<SQLINTEGER>(sizeof(SQLPOINTER));
+    }
+}
+
+std::int64_t DescriptorHelper::ReadInteger(FieldKind kind, const void* value) noexcept
+{
+    switch (kind)
+    {
+    case FieldKind::kInt16: {
+        std::int16_t v;
+        std::memcpy(&v, value, sizeof v);
+        return v;
+    }
+    case FieldKind::kUInt16: {
+        std::uint16_t v;
+        std::memcpy(&v, value, sizeof v);
+        return v;
+    }
+    case FieldKind::kInt32: {
+        std::int32_t v;
+        std::memcpy(&v, value, sizeof v);
+        return v;
+    }
+    case FieldKind::kUInt32: {
+        std::uint32_t v;
+        std::memcpy(&v, value, sizeof v);
+        return v;
+    }
+    default: {
+        std::int64_t v;
+        std::memcpy(&v, value, sizeof v);
+        return v;
+    }
+    }
+}
+
+const char* DescriptorHelper::GetFieldIdentifierName(SQLSMALLINT field) noexcept
+{
+    if (const FieldRow* row = FindField(field); row != nullptr && row->name != nullptr)
+    {
+        return row->name;
+    }
+    for (const FieldRow& row : kNamedOnly)
+    {
+        if (row.field == field)
+        {
+            return row.name;
+        }
+    }
+    return "Unknown FieldIdentifier";
+}
+
+FieldValue FieldValue::Integer(SQLSMALLINT field, std::int64_t value)
+{
+    FieldValue result;
+    switch (DescriptorHelper::GetKindWidth(DescriptorHelper::GetFieldType(field)))
+    {
+    case 2:
+        result.m_slot.i16 = static_cast<std::int16_t>(value);
+        break;
+    case 4:
+        result.m_slot.i32 = static_cast<std::int32_t>(value);
+        break;
+    default:
+        result.m_slot.i64 = value;
+        break;
+    }
+    return result;
+}
+
+FieldValue FieldValue::Pointer(SQLPOINTER pointer)
+{
+    FieldValue result;
+    result.m_pointer = pointer;
+    result.m_isPointer = true;
+    return result;
+}
+} // namespace Orvane::ODBC

@@ -24,7 +24,7 @@ LAYER_COMPONENTS = {"odbc": 1, "dsi": 2, "support": 3, "sqlengine": 4, "vazedez"
 # Names in a statement that fix its component.
 COMPONENT_NAMES = [
     (1, ("ODBC_ERROR", "ODBCException", "ODBCInternalException")),
-    (2, ("DSI_ERROR", "DSIException", "BadColumnException", "ThrowPropertyNotFound", "InvalidCatalogException")),
+    (2, ("DSI_ERROR", "DSIException", "BadColumnException", "BadDefaultParamException", "ThrowPropertyNotFound", "InvalidCatalogException")),
     (3, ("SUPPORT_ERROR",)),
     (4, ("SQLENGINE_ERROR",)),
 ]

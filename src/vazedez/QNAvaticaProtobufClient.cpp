@@ -317,8 +317,9 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
         ORVANE_THROW(MakeVazedezError("QNNoExecuteResult"));
     }
     Protobuf::ResultSetResponse& result = *response.mutable_results(0);
-    // A statement with rows comes with its first frame; anything else reports a count.
-    if (HasRowCount(own.GetSql()) || !result.has_first_frame())
+    // The answer tells: a statement with rows comes with its first frame, anything else with a
+    // count (the statement's first word would misread one that starts with a comment).
+    if (!result.has_first_frame())
     {
         return std::make_unique<QNAvaticaProtobufRowCountResult>(result.update_count());
     }

@@ -168,7 +168,7 @@ void BuildTypedValue(std::int16_t sqlType, SqlData* value, std::uint16_t paramet
     }
     const Support::SqlTypeMetadata* type = value->GetMetadata();
     const std::int16_t valueType = type->GetConciseType() != 0 ? type->GetConciseType() : sqlType;
-    out.set_type(GetProtobufRep(GetRepName(GetVazedezTypeCode(valueType, type->IsUnsigned()))));
+    out.set_type(GetProtobufRep(GetRepName(GetVazedezTypeCode(ToServerParameterType(valueType), type->IsUnsigned()))));
     FillValue(*value, parameterNumber, out);
 }
 

@@ -133,6 +133,23 @@ std::int16_t GetVazedezTypeCode(std::int16_t odbcType, bool isUnsigned)
     return CodeOfName(GetVazedezTypeName(odbcType, isUnsigned));
 }
 
+std::int16_t ToServerParameterType(std::int16_t odbcType)
+{
+    switch (odbcType)
+    {
+    case SQL_NUMERIC:
+        return SQL_DECIMAL;
+    case SQL_LONGVARCHAR:
+        return SQL_VARCHAR;
+    case SQL_WLONGVARCHAR:
+        return SQL_WVARCHAR;
+    case SQL_LONGVARBINARY:
+        return SQL_VARBINARY;
+    default:
+        return odbcType;
+    }
+}
+
 std::int16_t GetOdbcSqlType(std::int16_t vazedezCode, const QNConnectionSettings& settings, bool odbc2DatetimeCodes)
 {
     for (const OdbcTypeEntry& entry : OdbcTypeTable())

@@ -66,6 +66,10 @@ bool IsUnsignedVazedezType(std::int16_t vazedezCode);
 // Avatica's nullable (0 no nulls, 1 nullable, other unknown) as SQL_NO_NULLS, SQL_NULLABLE or
 // SQL_NULLABLE_UNKNOWN.
 std::int16_t ToOdbcNullable(std::int32_t avaticaNullable);
+// The ODBC SQL type a parameter value travels as: NUMERIC as DECIMAL and the long character and
+// binary types as their short forms (applications bind Python decimals and long texts so); every
+// other type unchanged.
+std::int16_t ToServerParameterType(std::int16_t odbcType);
 // 91, 92, 93 to 9, 10, 11; other types unchanged.
 std::int16_t ToOdbc2DatetimeCode(std::int16_t odbcType);
 } // namespace Orvane::Vazedez

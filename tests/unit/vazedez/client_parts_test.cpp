@@ -242,16 +242,36 @@ TEST_F(ClientTypedValues, ValuesTheServerCannotTakeFailClearly)
     EXPECT_EQ(negativeYear.parameters, (std::vector<std::string>{"DATE", "1"}));
     EXPECT_EQ(FailureOf([] { Built(FixedValue(SQL_TYPE_TIMESTAMP, Timestamp(-5, 1, 1, 0, 0, 0, 0))); }).sqlState,
               "22008");
-    for (const std::int16_t type : {SQL_REAL, SQL_GUID, SQL_LONGVARCHAR, SQL_NUMERIC})
+    for (const std::int16_t type : {SQL_REAL, SQL_GUID})
     {
         auto value = std::make_shared<OrvaneTest::TypedValue>(type);
-        if (type == SQL_LONGVARCHAR)
-        {
-            value->SetBytes("x");
-        }
         const Failure failure = FailureOf([&] { Built(value); });
         EXPECT_EQ(failure.key, "QNUnknownType") << type;
         EXPECT_EQ(failure.parameters, (std::vector<std::string>{"Vazedez", "UNKNOWN_TYPE"}));
+    }
+}
+
+TEST_F(ClientTypedValues, NumericAndLongValuesTravelAsTheirServerTypes)
+{
+    // As applications bind decimals and long texts or bytes.
+    auto numeric = std::make_shared<OrvaneTest::TypedValue>(SQL_NUMERIC);
+    numeric->SetDecimal("12.50");
+    const Protobuf::TypedValue decimal = Built(numeric);
+    EXPECT_EQ(decimal.type(), Protobuf::BIG_DECIMAL);
+    EXPECT_EQ(decimal.string_value(), "12.50");
+    const struct
+    {
+        std::int16_t type;
+        Protobuf::Rep rep;
+    } cases[] = {{SQL_LONGVARCHAR, Protobuf::STRING},
+                 {SQL_WLONGVARCHAR, Protobuf::STRING},
+                 {SQL_LONGVARBINARY, Protobuf::BYTE_STRING}};
+    for (const auto& c : cases)
+    {
+        const std::string bytes = c.type == SQL_WLONGVARCHAR ? std::string("x\0", 2) : std::string("x");
+        const Protobuf::TypedValue built = Built(BytesValue(c.type, bytes));
+        EXPECT_EQ(built.type(), c.rep) << c.type;
+        EXPECT_FALSE(built.string_value().empty() && built.bytes_values().empty()) << c.type;
     }
 }
 

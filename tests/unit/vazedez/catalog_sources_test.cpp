@@ -1,0 +1,206 @@
+// Catalog functions through the data engine and the DSI's catalog machinery against the local
+// query server: the one catalog, schemas and tables with the catalog name for a missing schema,
+// columns with the ODBC columns derived from the server's type and size, type information in its
+// order, functions without a source, and the restrictions the server receives.
+#include "DataEngineTestSupport.h"
+#include "vazedez/QNCatalogSources.h"
+#include "vazedez/QNTypeInfoMetadataSource.h"
+
+#include <sqlext.h>
+
+using namespace Orvane;
+using namespace Orvane::Vazedez;
+using namespace OrvaneTest;
+using Support::Variant;
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+class CatalogSources : public DataEngineFixture
+{
+protected:
+    // The named columns of every row, "|"-joined.
+    Strings Columns(DSI::IResult& result, const std::vector<std::string>& names)
+    {
+        DSI::IColumns& columns = *result.GetSelectColumns();
+        std::vector<std::size_t> positions;
+        for (const std::string& name : names)
+        {
+            for (std::uint16_t i = 0; i < columns.GetColumnCount(); ++i)
+            {
+                if (columns.GetColumn(i)->GetName().GetAsUTF8() == name)
+                {
+                    positions.push_back(i);
+                }
+            }
+        }
+        EXPECT_EQ(positions.size(), names.size());
+        Strings rows;
+        for (const std::string& row : Rows(result))
+        {
+            std::vector<std::string> cells;
+            std::size_t start = 0;
+            for (std::size_t end; (end = row.find('|', start)) != std::string::npos; start = end + 1)
+            {
+                cells.push_back(row.substr(start, end - start));
+            }
+            cells.push_back(row.substr(start));
+            std::string picked;
+            for (std::size_t p : positions)
+            {
+                picked += (picked.empty() ? "" : "|") + cells.at(p);
+            }
+            rows.push_back(picked);
+        }
+        return rows;
+    }
+};
+
+TEST_F(CatalogSources, CatalogsSchemasAndTablesNameTheOneCatalog)
+{
+    Sql("CREATE SCHEMA S; CREATE TABLE S.IN_S (A INTEGER); CREATE TABLE PLAIN (A INTEGER); "
+        "CREATE VIEW PLAIN_VIEW AS SELECT A FROM PLAIN");
+    ClearJournal(m_server);
+    auto catalogs = Catalog(DSI::DSI_CATALOGONLY_METADATA, {Variant(u"%"), Variant(u""), Variant(u"")});
+    EXPECT_EQ(Columns(*catalogs, {"TABLE_CAT"}), Strings{"VAZEDEZ#"});
+    EXPECT_TRUE(ReceivedRequests(m_server).empty());
+
+    auto schemas = Catalog(DSI::DSI_SCHEMAONLY_METADATA, {Variant(u""), Variant(u"%"), Variant(u"")});
+    const Strings schemaRows = Columns(*schemas, {"TABLE_SCHEM"});
+    EXPECT_NE(std::find(schemaRows.begin(), schemaRows.end(), "S"), schemaRows.end());
+
+    auto tables = Catalog(DSI::DSI_TABLES_METADATA, {Variant(u"VAZEDEZ#"), Variant(u"%"), Variant(u"%"),
+                                                       Variant(u"'TABLE','VIEW'")});
+    EXPECT_EQ(Columns(*tables, {"TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE"}),
+              (Strings{"VAZEDEZ#|VAZEDEZ#|PLAIN|TABLE", "VAZEDEZ#|S|IN_S|TABLE", "VAZEDEZ#|VAZEDEZ#|PLAIN_VIEW|VIEW"}));
+    // The catalog restriction reaches the server as no catalog at all.
+    const std::vector<ReceivedRequest> requests = ReceivedRequests(m_server, "getTables");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_FALSE(requests.back().Has("catalog"));
+
+    auto types = Catalog(DSI::DSI_TABLETYPEONLY_METADATA, {Variant(u""), Variant(u""), Variant(u""), Variant(u"%")});
+    EXPECT_EQ(Columns(*types, {"TABLE_TYPE"}), (Strings{"TABLE", "SYSTEM TABLE", "VIEW"}));
+}
+
+TEST_F(CatalogSources, ColumnsDeriveTheOdbcColumnsFromTheServerType)
+{
+    Sql("CREATE TABLE TYPED (V VARCHAR(100), D DECIMAL(10,2), I INTEGER, TS TIMESTAMP, DT DATE, "
+        "ARR INTEGER ARRAY, BIG VARCHAR(1073741824), BIN VARBINARY(16))");
+    auto columns = Catalog(DSI::DSI_COLUMNS_METADATA, {Variant(), Variant(), Variant(u"TYPED"), Variant(u"%")});
+    EXPECT_EQ(Columns(*columns, {"TABLE_SCHEM", "COLUMN_NAME", "DATA_TYPE", "TYPE_NAME", "COLUMN_SIZE",
+                                 "BUFFER_LENGTH", "DECIMAL_DIGITS", "NUM_PREC_RADIX", "SQL_DATA_TYPE",
+                                 "SQL_DATETIME_SUB", "CHAR_OCTET_LENGTH", "ORDINAL_POSITION"}),
+              (Strings{
+                  "VAZEDEZ#|V|12|VARCHAR|100|401|NULL|NULL|12|NULL|100|1",
+                  "VAZEDEZ#|D|3|DECIMAL|10|10|2|10|3|NULL|NULL|2",
+                  "VAZEDEZ#|I|4|INTEGER|10|10|0|10|4|NULL|NULL|3",
+                  "VAZEDEZ#|TS|93|TIMESTAMP|26|26|3|NULL|9|3|NULL|4",
+                  "VAZEDEZ#|DT|91|DATE|10|10|NULL|NULL|9|1|NULL|5",
+                  "VAZEDEZ#|ARR|12|INTEGER ARRAY|32768|131073|NULL|NULL|12|NULL|32768|6",
+                  // 4 x size + 1 does not fit 32 bits: clamped.
+                  "VAZEDEZ#|BIG|12|VARCHAR|1073741824|2147483647|NULL|NULL|12|NULL|1073741824|7",
+                  "VAZEDEZ#|BIN|-3|VARBINARY|16|16|NULL|NULL|-3|NULL|16|8",
+              }));
+}
+
+TEST_F(CatalogSources, WideCharactersAndOdbc2DatesChangeTheColumnRows)
+{
+    Sql("CREATE TABLE WIDE (V VARCHAR(50), DT DATE)");
+    m_settings.UseUnicodeSqlCharacterTypes = true;
+    auto columns = Catalog(DSI::DSI_COLUMNS_METADATA, {Variant(), Variant(), Variant(u"WIDE"), Variant(u"%")});
+    EXPECT_EQ(Columns(*columns, {"DATA_TYPE", "TYPE_NAME", "BUFFER_LENGTH", "CHAR_OCTET_LENGTH", "SQL_DATA_TYPE"}),
+              (Strings{"-9|WVARCHAR|201|100|-9", "91|DATE|10|NULL|9"}));
+
+    m_tree.environment->SetProperty(DSI::kEnvOdbcVersion, Support::MakeNewInt32AttributeData(SQL_OV_ODBC2));
+    m_engine = std::make_unique<QNDataEngine>(m_statement.get(), *m_client, m_settings);
+    auto odbc2 = Catalog(DSI::DSI_COLUMNS_METADATA, {Variant(), Variant(), Variant(u"WIDE"), Variant(u"DT")});
+    EXPECT_EQ(Columns(*odbc2, {"DATA_TYPE", "SQL_DATA_TYPE", "SQL_DATETIME_SUB"}), Strings{"9|9|1"});
+}
+
+TEST_F(CatalogSources, TypeInformationListsTheServerTypesInOrder)
+{
+    auto types = Catalog(DSI::DSI_TYPE_INFO_METADATA, {Variant(std::int16_t{0})});
+    const Strings rows = Columns(*types, {"TYPE_NAME", "DATA_TYPE", "UNSIGNED_ATTRIBUTE", "LITERAL_PREFIX"});
+    // The standard walk's order, each signed type followed by its UNSIGNED_ twin and VARCHAR by ARRAY.
+    const Strings expected{
+        "CHAR|1|NULL|'",
+        "BIGINT|-5|0|NULL",
+        "UNSIGNED_LONG|-5|1|NULL",
+        "BINARY|-2|NULL|0x",
+        "BOOLEAN|-7|NULL|NULL",
+        "DECIMAL|3|0|NULL",
+        "DOUBLE|8|0|NULL",
+        "UNSIGNED_DOUBLE|8|1|NULL",
+        "FLOAT|6|0|NULL",
+        "UNSIGNED_FLOAT|6|1|NULL",
+        "INTEGER|4|0|NULL",
+        "UNSIGNED_INT|4|1|NULL",
+        "SMALLINT|5|0|NULL",
+        "UNSIGNED_SMALLINT|5|1|NULL",
+        "TINYINT|-6|0|NULL",
+        "UNSIGNED_TINYINT|-6|1|NULL",
+        "DATE|91|NULL|'",
+        "UNSIGNED_DATE|91|NULL|'",
+        "TIME|92|NULL|'",
+        "UNSIGNED_TIME|92|NULL|'",
+        "TIMESTAMP|93|NULL|'",
+        "UNSIGNED_TIMESTAMP|93|NULL|'",
+        "VARBINARY|-3|NULL|0x",
+        "VARCHAR|12|NULL|'",
+        "ARRAY|12|NULL|ARRAY[",
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(CatalogSources, OtherFunctionsHaveNoRowsAndAskNothing)
+{
+    ClearJournal(m_server);
+    for (const DSI::DSIMetadataTableID table :
+         {DSI::DSI_TABLE_PRIVILEGES_METADATA, DSI::DSI_FOREIGN_KEYS_METADATA, DSI::DSI_PRIMARY_KEYS_METADATA,
+          DSI::DSI_STATISTICS_METADATA, DSI::DSI_PROCEDURES_METADATA, DSI::DSI_PROCEDURE_COLUMNS_METADATA,
+          DSI::DSI_COLUMN_PRIVILEGES_METADATA})
+    {
+        std::unique_ptr<DSI::DSIMetadataSource> source = m_engine->MakeNewMetadataTable(table, {}, u"\\", u"\"", false);
+        EXPECT_FALSE(source->Move(DSI::kMoveNext, 0)) << table;
+    }
+    EXPECT_TRUE(ReceivedRequests(m_server).empty());
+}
+
+TEST_F(CatalogSources, SourcesRefuseTagsAndDirectionsTheyDoNotServe)
+{
+    Sql("CREATE TABLE SERVED (A INTEGER)");
+    QNTablesMetadataSource tables({{DSI::DSI_TABLE_NAME_COLUMN_TAG, Support::orvane_wstring(u"SERVED")}}, *m_client,
+                                  m_settings);
+    ASSERT_TRUE(tables.Move(DSI::kMoveNext, 0));
+    TypedValue target(SQL_WVARCHAR);
+    const Failure tag = FailureOf([&] { tables.GetMetadata(DSI::DSI_COLUMN_NAME_COLUMN_TAG, *target.data, 0, -1); });
+    EXPECT_EQ(tag.key, "InvalidColumnNum");
+    EXPECT_EQ(tag.parameters, std::vector<std::string>{"10"});
+    EXPECT_EQ(FailureOf([&] { tables.Move(1, 0); }).key, "QNAvaticaResultSetTraverseDirNotSupported");
+    QNCatalogOnlyMetadataSource catalog({});
+    EXPECT_EQ(FailureOf([&] { catalog.GetMetadata(DSI::DSI_SCHEMA_NAME_COLUMN_TAG, *target.data, 0, -1); }).key,
+              "InvalidColumnNum");
+    EXPECT_TRUE(catalog.Move(DSI::kMoveNext, 0));
+    EXPECT_FALSE(catalog.Move(DSI::kMoveNext, 0));
+}
+
+TEST(CatalogRestrictions, ASchemaNamingTheCatalogAndAnyCatalogBecomeEmpty)
+{
+    const struct
+    {
+        const char16_t* schema;
+        const char* reaches;
+    } cases[] = {{u"VAZEDEZ#", ""}, {u"vazedez#", ""}, {u"VAZEDEZ", "VAZEDEZ"}, {u"S", "S"}};
+    for (const auto& c : cases)
+    {
+        const DSI::DSIMetadataRestrictions restrictions =
+            ToServerRestrictions({{DSI::DSI_CATALOG_NAME_COLUMN_TAG, Support::orvane_wstring(u"ANY")},
+                                  {DSI::DSI_SCHEMA_NAME_COLUMN_TAG, Support::orvane_wstring(c.schema)}});
+        EXPECT_EQ(restrictions.at(DSI::DSI_SCHEMA_NAME_COLUMN_TAG).GetAsUTF8(), c.reaches);
+        EXPECT_EQ(restrictions.at(DSI::DSI_CATALOG_NAME_COLUMN_TAG).GetAsUTF8(), "");
+    }
+    // Without those restrictions nothing is added.
+    EXPECT_TRUE(ToServerRestrictions({}).empty());
+}
+} // namespace

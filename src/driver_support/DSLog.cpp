@@ -13,8 +13,32 @@ namespace
 enum class LineKind
 {
     kDebug,
+    kInfo,
     kWarning,
+    kError,
 };
+
+// The trace level of a line and the logger level above which the logger gets it.
+struct LineLevels
+{
+    std::int32_t trace;
+    Support::LogLevel loggerAbove;
+};
+
+LineLevels LevelsOf(LineKind kind)
+{
+    switch (kind)
+    {
+    case LineKind::kDebug:
+        return {4, Support::kLogLevelInfo};
+    case LineKind::kInfo:
+        return {4, Support::kLogLevelWarning};
+    case LineKind::kWarning:
+        return {3, Support::kLogLevelError};
+    default:
+        return {1, Support::kLogLevelFatal};
+    }
+}
 
 bool TraceWants(std::int32_t level)
 {
@@ -25,8 +49,9 @@ bool TraceWants(std::int32_t level)
 void WriteLine(LineKind kind, Support::ILogger* logger, const LogSite& site, const char* format,
                va_list args) noexcept
 {
-    const std::int32_t traceLevel = kind == LineKind::kDebug ? 4 : 3;
-    const bool toLogger = logger != nullptr && logger->GetLogLevel() > (kind == LineKind::kDebug ? 4 : 2);
+    const LineLevels levels = LevelsOf(kind);
+    const std::int32_t traceLevel = levels.trace;
+    const bool toLogger = logger != nullptr && logger->GetLogLevel() > levels.loggerAbove;
     if (!toLogger && !TraceWants(traceLevel))
     {
         return;
@@ -47,13 +72,20 @@ void WriteLine(LineKind kind, Support::ILogger* logger, const LogSite& site, con
         Support::trace_printf(traceLevel, name.c_str(), site.file, site.line, "%s", text.c_str());
         if (toLogger)
         {
-            if (kind == LineKind::kDebug)
+            switch (kind)
             {
+            case LineKind::kDebug:
                 logger->LogDebug(site.ns, site.cls, site.fn, "%s", text.c_str());
-            }
-            else
-            {
+                break;
+            case LineKind::kInfo:
+                logger->LogInfo(site.ns, site.cls, site.fn, "%s", text.c_str());
+                break;
+            case LineKind::kWarning:
                 logger->LogWarning(site.ns, site.cls, site.fn, "%s", text.c_str());
+                break;
+            case LineKind::kError:
+                logger->LogError(site.ns, site.cls, site.fn, "%s", text.c_str());
+                break;
             }
         }
     }
@@ -69,6 +101,22 @@ void LogDebugLine(Support::ILogger* logger, const LogSite& site, const char* for
     va_list args;
     va_start(args, format);
     WriteLine(LineKind::kDebug, logger, site, format, args);
+    va_end(args);
+}
+
+void LogInfoLine(Support::ILogger* logger, const LogSite& site, const char* format, ...) noexcept
+{
+    va_list args;
+    va_start(args, format);
+    WriteLine(LineKind::kInfo, logger, site, format, args);
+    va_end(args);
+}
+
+void LogErrorLine(Support::ILogger* logger, const LogSite& site, const char* format, ...) noexcept
+{
+    va_list args;
+    va_start(args, format);
+    WriteLine(LineKind::kError, logger, site, format, args);
     va_end(args);
 }
 

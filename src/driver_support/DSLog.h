@@ -1,6 +1,7 @@
 // One line to both diagnostic channels: the trace facility and a logger (when there is one), each
-// filtered by its own level. Debug lines trace at level 4 and reach the logger above level 4,
-// warnings trace at level 3 and reach it above level 2; function entrances trace "Entering
+// filtered by its own level. Debug lines trace at level 4 and reach the logger above level 4, info
+// lines trace at level 4 and reach it above level 3, warnings trace at level 3 and reach it above
+// level 2, errors trace at level 1 and reach it above level 1; function entrances trace "Entering
 // function" at level 4 and reach the logger at trace level.
 #pragma once
 
@@ -18,6 +19,10 @@ struct LogSite
 };
 
 void LogDebugLine(Support::ILogger* logger, const LogSite& site, const char* format, ...) noexcept
+    __attribute__((format(printf, 3, 4)));
+void LogInfoLine(Support::ILogger* logger, const LogSite& site, const char* format, ...) noexcept
+    __attribute__((format(printf, 3, 4)));
+void LogErrorLine(Support::ILogger* logger, const LogSite& site, const char* format, ...) noexcept
     __attribute__((format(printf, 3, 4)));
 void LogWarningLine(Support::ILogger* logger, const LogSite& site, const char* format, ...) noexcept
     __attribute__((format(printf, 3, 4)));

@@ -109,6 +109,16 @@ bool StatementAttributesInfo::IsStatementAttribute(std::int32_t attribute) noexc
     return Find(attribute) != nullptr;
 }
 
+std::vector<std::int32_t> StatementAttributesInfo::GetAttributeIds()
+{
+    std::vector<std::int32_t> ids;
+    for (const Entry& entry : kAttributes)
+    {
+        ids.push_back(entry.attribute);
+    }
+    return ids;
+}
+
 bool StatementAttributesInfo::IsLocal(std::int32_t attribute) noexcept
 {
     return HasHome(attribute, kLocal);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Orvane::ODBC
 {
@@ -18,6 +19,8 @@ struct StatementAttributesInfo
     // A statement attribute's type; an id outside the table throws HY000 "UnknownAttribute".
     static Support::AttributeType GetAttributeType(std::int32_t attribute);
     static bool IsStatementAttribute(std::int32_t attribute) noexcept;
+    // Every statement attribute, in id order.
+    static std::vector<std::int32_t> GetAttributeIds();
     static bool IsLocal(std::int32_t attribute) noexcept;
     static bool IsDsiKept(std::int32_t attribute) noexcept;
     static bool IsReadOnly(std::int32_t attribute) noexcept;

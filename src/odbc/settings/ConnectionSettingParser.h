@@ -2,14 +2,14 @@
 // as the output connection string and as the request text of SQLBrowseConnect.
 #pragma once
 
-#include "support/settings/ConfigurationReader.h"
+#include "dsi/ConnSettingMaps.h"
 
 #include <vector>
 
 namespace Orvane::ODBC
 {
 // Upper-cased keys, ordered without regard to case, to wide-text values.
-using ConnectionSettingMap = Support::ConfigurationMap;
+using ConnectionSettingMap = DSI::ConnSettingRequestMap;
 
 // One setting a browse request asks for.
 struct BrowseEntry

@@ -84,7 +84,9 @@ TEST_F(StartUpTest, OnlyTheFirstStartAndTheLastStopDoTheWork)
         ASSERT_NE(SharedSingletonManager::GetDriver(), nullptr);
         EXPECT_EQ(DSI::GetRegisteredDriver(), SharedSingletonManager::GetDriver());
         ASSERT_NE(SharedSingletonManager::GetPlatformInfo(), nullptr);
-        EXPECT_EQ(SharedSingletonManager::GetPlatformInfo()->GetDriverManagerName(), "unixODBC");
+        // No driver manager is loaded into the test: the name says so.
+        EXPECT_EQ(SharedSingletonManager::GetPlatformInfo()->GetDriverManagerName(),
+                  Support::PlatformInfo::IsUnixOdbcLoaded() ? "unixODBC" : "Unknown");
         EXPECT_NE(SharedSingletonManager::GetThreadPool(), nullptr);
         EXPECT_TRUE(Support::OrvaneSettingReader::IsInitialized());
 

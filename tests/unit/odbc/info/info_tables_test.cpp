@@ -175,3 +175,71 @@ TEST(SupportedFunctions, TheOdbc2ListCountsForAllFunctionsAndForOdbc2Application
     }
 }
 } // namespace
+
+namespace
+{
+using namespace Orvane::ODBC;
+
+struct DsiServed
+{
+    std::int32_t property;
+    int infoType;
+};
+
+constexpr DsiServed kConnectionServed[] = {
+#define ORVANE_DSI_CONN_PROPERTY(id, name, kind, number, text, infoType, attribute) {id, infoType},
+#include "dsi/DSIConnProperties.inc"
+#undef ORVANE_DSI_CONN_PROPERTY
+};
+constexpr DsiServed kDriverServed[] = {
+#define ORVANE_DSI_DRIVER_PROPERTY(id, name, kind, number, text, infoType) {id, infoType},
+#include "dsi/DSIDriverProperties.inc"
+#undef ORVANE_DSI_DRIVER_PROPERTY
+};
+
+// The information map and the DSI property tables name the same pairs from both sides.
+void ExpectSamePairs(const DsiServed* begin, const DsiServed* end, InfoOwner owner)
+{
+    int served = 0;
+    for (const DsiServed* p = begin; p != end; ++p)
+    {
+        if (p->infoType < 0)
+        {
+            continue;
+        }
+        ++served;
+        const InfoTypeEntry* entry = FindInfoType(static_cast<SQLUSMALLINT>(p->infoType));
+        ASSERT_NE(entry, nullptr) << p->infoType;
+        EXPECT_EQ(entry->m_owner, owner) << p->infoType;
+        EXPECT_EQ(entry->m_propertyKey, p->property) << p->infoType;
+    }
+    int mapped = 0;
+    for (const InfoTypeEntry& entry : GetInfoTypeTable())
+    {
+        mapped += entry.m_owner == owner;
+    }
+    EXPECT_EQ(served, mapped);
+}
+
+constexpr DsiServed kAttributesServed[] = {
+#define ORVANE_DSI_CONN_PROPERTY(id, name, kind, number, text, infoType, attribute) {id, attribute},
+#include "dsi/DSIConnProperties.inc"
+#undef ORVANE_DSI_CONN_PROPERTY
+};
+
+TEST(InfoTypeTable, AgreesWithTheInformationTypesTheDsiPropertiesServe)
+{
+    ExpectSamePairs(std::begin(kConnectionServed), std::end(kConnectionServed), InfoOwner::kConnection);
+    ExpectSamePairs(std::begin(kDriverServed), std::end(kDriverServed), InfoOwner::kDriver);
+    int attributes = 0;
+    for (const DsiServed& served : kAttributesServed)
+    {
+        if (served.infoType >= 0)
+        {
+            ++attributes;
+            EXPECT_EQ(ConnectionPropertyKeyMap::FindAttribute(served.infoType), served.property) << served.infoType;
+        }
+    }
+    EXPECT_EQ(attributes, 13);
+}
+} // namespace

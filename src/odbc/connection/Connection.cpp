@@ -1,0 +1,820 @@
+#include "odbc/connection/Connection.h"
+
+#include "driver_support/DSLog.h"
+#include "dsi/DSIDriverProperties.h"
+#include "dsi/IConnection.h"
+#include "dsi/IDriver.h"
+#include "dsi/IEnvironment.h"
+#include "odbc/attributes/ConnectionAttributes.h"
+#include "odbc/attributes/ConnectionAttributesInfo.h"
+#include "odbc/connection/ConnectionState.h"
+#include "odbc/descriptor/Descriptor.h"
+#include "odbc/diagnostics/PostCurrentException.h"
+#include "odbc/driver/Driver.h"
+#include "odbc/environment/Environment.h"
+#include "odbc/exceptions/ODBCExceptions.h"
+#include "odbc/info/InfoTypeTable.h"
+#include "odbc/info/PropertyKeyMaps.h"
+#include "odbc/settings/ConnectionSettings.h"
+#include "odbc/statement/Statement.h"
+#include "support/logging/ILogger.h"
+#include "support/logging/LogCurrentException.h"
+#include "support/numbers/NumberConverter.h"
+#include "support/settings/OrvaneSettingReader.h"
+#include "support/trace/StepPoint.h"
+#include "support/trace/TraceMacros.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <string>
+
+namespace Orvane::ODBC
+{
+using namespace Support;
+
+#define ODBC_CONN_SITE(fn) DS_LOG_SITE("Orvane::ODBC", "Connection", fn)
+
+namespace
+{
+enum class SectionKind
+{
+    kNonCancelable,
+    kCancelable,
+    kCancelableKeepPending, // a statement's execution passing through
+};
+
+enum class LockKind
+{
+    kAlways,
+    kUnlessBypassed,
+};
+
+// The catalog functions by id, for the log line of ExecuteCatalogFunction.
+constexpr const char* kCatalogFunctionNames[] = {
+    "SQLTables",          "SQLTables (catalogs)", "SQLTables (schemas)", "SQLTables (table types)",
+    "SQLTablePrivileges", "SQLColumns",           "SQLColumnPrivileges", "SQLForeignKeys",
+    "SQLPrimaryKeys",     "SQLSpecialColumns",    "SQLStatistics",       "SQLProcedures",
+    "SQLProcedureColumns", "SQLGetTypeInfo",
+};
+
+void StepPoint(const char* prefix, const char* stepName)
+{
+    if (stepName == nullptr)
+    {
+        return;
+    }
+    if (StepPointContext* context = GetCurrentStepPointContext())
+    {
+        trace_step_point(context, (std::string(prefix) + stepName).c_str());
+    }
+}
+
+// Enters the connection lock unless the handle functions skip it (driver property 29).
+class ConditionalCriticalSectionLock
+{
+public:
+    ConditionalCriticalSectionLock(CriticalSection& section, bool enter) : m_section(enter ? &section : nullptr)
+    {
+        if (m_section != nullptr)
+        {
+            m_section->Enter();
+        }
+    }
+    ~ConditionalCriticalSectionLock()
+    {
+        if (m_section != nullptr)
+        {
+            m_section->Leave();
+        }
+    }
+    ConditionalCriticalSectionLock(const ConditionalCriticalSectionLock&) = delete;
+    ConditionalCriticalSectionLock& operator=(const ConditionalCriticalSectionLock&) = delete;
+
+private:
+    CriticalSection* m_section;
+};
+
+std::string ArgumentText(const std::vector<Variant>& arguments)
+{
+    std::string text;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
+        if (i != 0)
+        {
+            text += ", ";
+        }
+        const Variant& argument = arguments[i];
+        if (argument.GetWStringValue().IsNull())
+        {
+            text += "NULL";
+            continue;
+        }
+        std::string value;
+        for (const char c : argument.GetStringValue())
+        {
+            value += c == '\0' ? std::string("\\0") : std::string(1, c);
+        }
+        const bool isText = argument.GetType() == kVariantWstring || argument.GetType() == kVariantString;
+        text += isText ? "\"" + value + "\"" : value;
+    }
+    return text;
+}
+
+// A non-owning hold: the value lives with the DSI object that answered.
+std::shared_ptr<const AttributeData> Borrowed(const AttributeData* value)
+{
+    return std::shared_ptr<const AttributeData>(std::shared_ptr<void>(), value);
+}
+} // namespace
+
+struct Connection::MethodFrame
+{
+    const char* name;
+    LockKind lock = LockKind::kAlways;
+    const char* stepName = nullptr;
+    SectionKind section = SectionKind::kNonCancelable;
+    bool logEntry = true;
+    bool noDataAllowed = false;   // SQLGetConnectAttr
+    bool onlyErrorHandler = false; // SQLGetInfoW: other failures go to the entry frame
+    bool alwaysSuccess = false;    // SQLFreeHandle
+    bool stepAfterSection = false; // SQLExecute and SQLExecDirectW
+};
+
+Connection::Connection(Environment& environment, std::unique_ptr<DSI::IConnection> dsiConnection)
+    : m_transactions(*this), m_tracker(m_transactions), m_dsiConnection(std::move(dsiConnection)),
+      m_diagnostics(m_dsiConnection->GetMessageSource(), orvane_wstring(""), orvane_wstring("")),
+      m_environment(environment), m_log(m_dsiConnection->GetLog())
+{
+    m_attributes = std::make_unique<ConnectionAttributes>(*this);
+    m_diagnostics.SetODBCVersion(environment.GetDiagManager().GetODBCVersion());
+
+    const AttributeData* getDataMode =
+        m_dsiConnection->GetParentEnvironment()->GetParentDriver()->GetProperty(DSI::kDriverGetDataExtensionsMode);
+    const bool fullGetData = getDataMode->GetType() == kAttrInt16 && getDataMode->GetInt16Value() == 1;
+    m_infoValues[SQL_NEED_LONG_DATA_LEN] = MakeNewWStringAttributeData(orvane_wstring("N"));
+    m_infoValues[SQL_SCROLL_OPTIONS] = MakeNewUInt32AttributeData(SQL_SO_FORWARD_ONLY);
+    m_infoValues[SQL_FETCH_DIRECTION] = MakeNewInt32AttributeData(SQL_FD_FETCH_NEXT);
+    m_infoValues[SQL_LOCK_TYPES] = MakeNewInt32AttributeData(2);
+    m_infoValues[SQL_ODBC_API_CONFORMANCE] = MakeNewInt16AttributeData(2);
+    m_infoValues[SQL_POS_OPERATIONS] = MakeNewInt32AttributeData(0);
+    m_infoValues[SQL_POSITIONED_STATEMENTS] = MakeNewInt32AttributeData(0);
+    m_infoValues[SQL_SCROLL_CONCURRENCY] = MakeNewInt32AttributeData(3);
+    m_infoValues[SQL_STATIC_SENSITIVITY] = MakeNewInt32AttributeData(3);
+    m_infoValues[SQL_ODBC_SAG_CLI_CONFORMANCE] = MakeNewInt16AttributeData(0);
+    m_infoValues[SQL_GETDATA_EXTENSIONS] = MakeNewUInt32AttributeData(fullGetData ? 15 : 4);
+
+    m_dsiConnection->RegisterTransactionStateListener(&m_transactions);
+}
+
+Connection::~Connection()
+{
+    try
+    {
+        DeleteAllStatements();
+    }
+    catch (...)
+    {
+        LogCurrentException(m_log, "Orvane::ODBC", "Connection", "~Connection");
+    }
+    try
+    {
+        if (m_tracker.IsConnected() || m_tracker.IsBrowsing())
+        {
+            m_dsiConnection->Disconnect();
+        }
+    }
+    catch (...)
+    {
+        LogCurrentException(m_log, "Orvane::ODBC", "Connection", "~Connection");
+    }
+    // Statements and descriptors go before the attributes and the DSI connection they use.
+    std::vector<std::unique_ptr<Descriptor>> descriptors;
+    {
+        CriticalSectionLock lock(m_explicitDescriptorLock);
+        descriptors.swap(m_explicitDescriptors);
+    }
+    Driver* driver = Driver::GetExistingDriver();
+    for (std::unique_ptr<Descriptor>& descriptor : descriptors)
+    {
+        if (driver != nullptr)
+        {
+            driver->UnregisterAppDescriptor(descriptor->GetHandle());
+        }
+        descriptor.reset();
+    }
+    m_browseSettings.reset();
+    m_attributes.reset();
+    m_dsiConnection->RegisterTransactionStateListener(nullptr);
+    m_dsiConnection->SetWarningListener(nullptr);
+    m_dsiConnection.reset();
+}
+
+void Connection::ClearPendingCancel()
+{
+    if (m_cancelPending)
+    {
+        m_dsiConnection->ClearCancel();
+        m_cancelPending = false;
+    }
+}
+
+NonCancelableConnectionSection::NonCancelableConnectionSection(Connection& connection) : m_connection(connection)
+{
+    m_connection.m_cancelLock.Enter();
+    try
+    {
+        m_connection.ClearPendingCancel();
+    }
+    catch (...)
+    {
+        LogCurrentException(m_connection.m_log, "Orvane::ODBC", "NonCancelableConnectionSection",
+                            "NonCancelableConnectionSection");
+        m_connection.m_cancelLock.Leave();
+        throw;
+    }
+    m_connection.m_cancelable = false;
+}
+
+NonCancelableConnectionSection::~NonCancelableConnectionSection()
+{
+    m_connection.m_cancelLock.Leave();
+}
+
+CancelableConnectionSection::CancelableConnectionSection(Connection& connection, bool keepPendingCancel)
+    : m_connection(connection)
+{
+    CriticalSectionLock lock(m_connection.m_cancelLock);
+    if (!keepPendingCancel)
+    {
+        m_connection.ClearPendingCancel();
+    }
+    m_connection.m_cancelable = true;
+}
+
+CancelableConnectionSection::~CancelableConnectionSection()
+{
+    CriticalSectionLock lock(m_connection.m_cancelLock);
+    m_connection.m_cancelable = false;
+}
+
+template <typename Body>
+SQLRETURN Connection::RunMethod(const MethodFrame& frame, Body body)
+{
+    const bool enterLock = frame.lock == LockKind::kAlways || !Driver::IsConnectionLockBypassed();
+    ConditionalCriticalSectionLock connectionLock(m_connectionLock, enterLock);
+    StepPoint("GetConnectionLock_", frame.stepName);
+    SQLRETURN result = SQL_ERROR;
+    {
+        std::optional<NonCancelableConnectionSection> nonCancelable;
+        std::optional<CancelableConnectionSection> cancelable;
+        if (frame.section == SectionKind::kNonCancelable)
+        {
+            nonCancelable.emplace(*this);
+        }
+        else
+        {
+            cancelable.emplace(*this, frame.section == SectionKind::kCancelableKeepPending);
+        }
+        if (frame.logEntry)
+        {
+            DriverSupport::LogEntrance(m_log, ODBC_CONN_SITE(frame.name));
+        }
+        m_diagnostics.Clear();
+        try
+        {
+            result = body();
+            if (frame.alwaysSuccess)
+            {
+                result = SQL_SUCCESS;
+            }
+            else if (result == SQL_SUCCESS && m_diagnostics.HasWarning())
+            {
+                result = SQL_SUCCESS_WITH_INFO;
+            }
+        }
+        catch (const NoDataException&)
+        {
+            // An attribute without a value: SQL_NO_DATA and no record.
+            if (!frame.noDataAllowed)
+            {
+                PostCurrentException(m_diagnostics, m_log, "Connection", frame.name);
+            }
+            result = frame.noDataAllowed ? SQL_NO_DATA : SQL_ERROR;
+        }
+        catch (...)
+        {
+            // SQLGetInfoW leaves every failure but an ErrorException to the entry frame.
+            if (frame.onlyErrorHandler && !IsCurrentErrorException())
+            {
+                throw;
+            }
+            PostCurrentException(m_diagnostics, m_log, "Connection", frame.name);
+            result = SQL_ERROR;
+        }
+        if (!frame.stepAfterSection)
+        {
+            StepPoint("FreeConnectionLock_", frame.stepName);
+        }
+    }
+    if (frame.stepAfterSection)
+    {
+        StepPoint("FreeConnectionLock_", frame.stepName);
+    }
+    return result;
+}
+
+SQLRETURN Connection::SQLAllocHandle(SQLSMALLINT handleType, SQLHANDLE inputHandle, SQLHANDLE* outputHandle)
+{
+    MethodFrame frame{"SQLAllocHandle"};
+    frame.lock = LockKind::kUnlessBypassed;
+    frame.stepName = "SQLAllocHandle";
+    return RunMethod(frame, [&] {
+        return m_tracker.GetCurrentState().SQLAllocHandle(*this, handleType, inputHandle, outputHandle);
+    });
+}
+
+SQLRETURN Connection::SQLBrowseConnectW(SQLWCHAR* inConnectionString, SQLSMALLINT inLength,
+                                        SQLWCHAR* outConnectionString, SQLSMALLINT bufferLength,
+                                        SQLSMALLINT* outLength)
+{
+    MethodFrame frame{"SQLBrowseConnectW"};
+    frame.section = SectionKind::kCancelable;
+    return RunMethod(frame, [&] {
+        const SQLRETURN result = m_tracker.GetCurrentState().SQLBrowseConnectW(
+            *this, inConnectionString, inLength, outConnectionString, bufferLength, outLength);
+        if (result == SQL_NEED_DATA)
+        {
+            m_tracker.SetBrowsing(true);
+        }
+        else if (SQL_SUCCEEDED(result))
+        {
+            ApplyDelayedAutocommitOff();
+            m_tracker.SetConnected(true);
+        }
+        SynchroniseAutocommit();
+        RecordDataSourceName(result);
+        return result;
+    });
+}
+
+SQLRETURN Connection::SQLCancelHandle()
+{
+    CriticalSectionLock lock(m_cancelLock);
+    DriverSupport::LogEntrance(m_log, ODBC_CONN_SITE("SQLCancelHandle"));
+    try
+    {
+        m_cancelPending = true;
+        const SQLRETURN result = m_tracker.GetCurrentState().SQLCancelHandle(*this);
+        return result == SQL_SUCCESS && m_diagnostics.HasWarning() ? SQL_SUCCESS_WITH_INFO : result;
+    }
+    catch (ErrorException& e)
+    {
+        ORVANE_TRACE_CAUGHT(e);
+        if (m_log->GetLogLevel() >= kLogLevelError)
+        {
+            m_log->LogError("Orvane::ODBC", "Connection", "SQLCancelHandle", e);
+        }
+    }
+    catch (...)
+    {
+        LogCurrentException(m_log, "Orvane::ODBC", "Connection", "SQLCancelHandle");
+    }
+    return SQL_ERROR;
+}
+
+SQLRETURN Connection::SQLConnectW(SQLWCHAR* serverName, SQLSMALLINT serverNameLength, SQLWCHAR* userName,
+                                  SQLSMALLINT userNameLength, SQLWCHAR* authentication,
+                                  SQLSMALLINT authenticationLength)
+{
+    MethodFrame frame{"SQLConnectW"};
+    frame.section = SectionKind::kCancelable;
+    return RunMethod(frame, [&] {
+        const SQLRETURN result =
+            m_tracker.GetCurrentState().SQLConnectW(*this, serverName, serverNameLength, userName, userNameLength,
+                                                    authentication, authenticationLength);
+        if (SQL_SUCCEEDED(result))
+        {
+            ApplyDelayedAutocommitOff();
+            m_tracker.SetConnected(true);
+        }
+        SynchroniseAutocommit();
+        RecordDataSourceName(result);
+        SetLocaleFromConnection();
+        return result;
+    });
+}
+
+SQLRETURN Connection::SQLDisconnect()
+{
+    MethodFrame frame{"SQLDisconnect"};
+    frame.section = SectionKind::kCancelable;
+    return RunMethod(frame, [&] {
+        if (m_transactions.IsTransactionOpen())
+        {
+            ErrorException open = OdbcError(DIAG_INVALID_TRANSACTION_STATE, "OutstandingTransDuringDisconn");
+            m_diagnostics.PostError(open);
+            return SQLRETURN{SQL_ERROR};
+        }
+        if (m_transactions.IsAutoCommit())
+        {
+            CloseAllCursors();
+        }
+        const SQLRETURN result = m_tracker.GetCurrentState().SQLDisconnect(*this);
+        m_tracker.SetConnected(false);
+        m_tracker.SetBrowsing(false);
+        return result;
+    });
+}
+
+SQLRETURN Connection::SQLDriverConnectW(SQLHWND window, SQLWCHAR* inConnectionString, SQLSMALLINT inLength,
+                                        SQLWCHAR* outConnectionString, SQLSMALLINT bufferLength,
+                                        SQLSMALLINT* outLength, SQLUSMALLINT driverCompletion)
+{
+    MethodFrame frame{"SQLDriverConnectW"};
+    frame.section = SectionKind::kCancelable;
+    return RunMethod(frame, [&] {
+        const SQLRETURN result = m_tracker.GetCurrentState().SQLDriverConnectW(
+            *this, window, inConnectionString, inLength, outConnectionString, bufferLength, outLength,
+            driverCompletion);
+        if (SQL_SUCCEEDED(result))
+        {
+            ApplyDelayedAutocommitOff();
+            m_tracker.SetConnected(true);
+        }
+        SynchroniseAutocommit();
+        RecordDataSourceName(result);
+        return result;
+    });
+}
+
+SQLRETURN Connection::SQLEndTran(SQLSMALLINT handleType, SQLSMALLINT completionType)
+{
+    MethodFrame frame{"SQLEndTran"};
+    frame.section = SectionKind::kCancelable;
+    return RunMethod(frame, [&] {
+        if (!m_transactions.IsTransactionOpen())
+        {
+            return SQLRETURN{SQL_SUCCESS};
+        }
+        return m_tracker.GetCurrentState().SQLEndTran(*this, handleType, completionType);
+    });
+}
+
+SQLRETURN Connection::SQLExecute(Statement& statement)
+{
+    MethodFrame frame{"SQLExecute"};
+    frame.stepName = "SQLExecute";
+    frame.section = SectionKind::kCancelableKeepPending;
+    frame.stepAfterSection = true;
+    return RunMethod(frame, [&] { return m_tracker.GetCurrentState().SQLExecute(*this, statement); });
+}
+
+SQLRETURN Connection::SQLExecDirectW(Statement& statement, SQLWCHAR* text, SQLINTEGER length)
+{
+    MethodFrame frame{"SQLExecDirectW"};
+    frame.stepName = "SQLExecDirect";
+    frame.section = SectionKind::kCancelableKeepPending;
+    frame.stepAfterSection = true;
+    return RunMethod(frame,
+                     [&] { return m_tracker.GetCurrentState().SQLExecDirectW(*this, statement, text, length); });
+}
+
+SQLRETURN Connection::SQLFreeHandle(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    MethodFrame frame{"SQLFreeHandle"};
+    frame.lock = LockKind::kUnlessBypassed;
+    frame.stepName = "SQLFreeHandle";
+    frame.alwaysSuccess = true;
+    return RunMethod(frame, [&] {
+        m_tracker.GetCurrentState().SQLFreeHandle(*this, handleType, handle);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Connection::SQLGetConnectAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                        SQLINTEGER* stringLength)
+{
+    MethodFrame frame{"SQLGetConnectAttr"};
+    frame.noDataAllowed = true;
+    return RunMethod(frame, [&] {
+        DriverSupport::LogInfoLine(m_log, ODBC_CONN_SITE("SQLGetConnectAttr"), "Attribute: %s (%d)",
+                                   GetAttributeName(attribute), attribute);
+        m_tracker.GetCurrentState().SQLGetConnectAttr(*this, attribute, value, bufferLength, stringLength);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Connection::SQLSetConnectAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength)
+{
+    MethodFrame frame{"SQLSetConnectAttr"};
+    frame.section = SectionKind::kCancelable;
+    return RunMethod(frame, [&] {
+        DriverSupport::LogInfoLine(m_log, ODBC_CONN_SITE("SQLSetConnectAttr"), "Attribute: %s (%d)",
+                                   GetAttributeName(attribute), attribute);
+        m_tracker.GetCurrentState().SQLSetConnectAttr(*this, attribute, value, stringLength);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Connection::SQLGetInfoW(SQLUSMALLINT infoType, SQLPOINTER value, SQLSMALLINT bufferLength,
+                                  SQLSMALLINT* stringLength)
+{
+    MethodFrame frame{"SQLGetInfoW"};
+    frame.logEntry = false;
+    frame.onlyErrorHandler = true;
+    return RunMethod(frame, [&] {
+        DriverSupport::LogInfoLine(m_log, ODBC_CONN_SITE("SQLGetInfoW"), "InfoType: %s (%u)",
+                                   GetInfoTypeName(infoType), static_cast<unsigned>(infoType));
+        m_tracker.GetCurrentState().SQLGetInfoW(*this, infoType, value, bufferLength, stringLength);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Connection::SQLGetFunctions(SQLUSMALLINT functionId, SQLUSMALLINT* supported)
+{
+    MethodFrame frame{"SQLGetFunctions"};
+    return RunMethod(frame, [&] { return m_tracker.GetCurrentState().SQLGetFunctions(*this, functionId, supported); });
+}
+
+SQLRETURN Connection::SQLNativeSqlW(SQLWCHAR* inText, SQLINTEGER inLength, SQLWCHAR* outText, SQLINTEGER bufferLength,
+                                    SQLINTEGER* outLength)
+{
+    MethodFrame frame{"SQLNativeSqlW"};
+    return RunMethod(frame, [&] {
+        return m_tracker.GetCurrentState().SQLNativeSqlW(*this, inText, inLength, outText, bufferLength, outLength);
+    });
+}
+
+SQLRETURN Connection::ExecuteCatalogFunction(Statement& statement, std::int32_t functionId,
+                                             const std::vector<Variant>& arguments)
+{
+    MethodFrame frame{"ExecuteCatalogFunction"};
+    frame.stepName = "ExecuteCatalogFunction";
+    frame.section = SectionKind::kCancelable;
+    return RunMethod(frame, [&] {
+        const bool known = functionId >= 0 && functionId < static_cast<std::int32_t>(std::size(kCatalogFunctionNames));
+        DriverSupport::LogInfoLine(m_log, ODBC_CONN_SITE("ExecuteCatalogFunction"), "%s(%s)",
+                                   known ? kCatalogFunctionNames[functionId] : "Unknown", ArgumentText(arguments).c_str());
+        return m_tracker.GetCurrentState().ExecuteCatalogFunction(*this, statement, functionId, arguments);
+    });
+}
+
+std::shared_ptr<const AttributeData> Connection::GetInfo(SQLUSMALLINT infoType)
+{
+    DSI::IEnvironment& environment = *m_dsiConnection->GetParentEnvironment();
+    if (const auto key = DriverPropertyKeyMap::FindInfo(infoType))
+    {
+        return Borrowed(environment.GetParentDriver()->GetProperty(*key));
+    }
+    if (const auto key = EnvironmentPropertyKeyMap::FindInfo(infoType))
+    {
+        return environment.GetProperty(*key);
+    }
+    if (const auto key = ConnectionPropertyKeyMap::FindInfo(infoType))
+    {
+        return Borrowed(m_dsiConnection->GetProperty(*key));
+    }
+    CriticalSectionLock lock(m_infoLock);
+    const auto found = m_infoValues.find(infoType);
+    return found != m_infoValues.end() ? found->second : nullptr;
+}
+
+void Connection::AddStatement(std::shared_ptr<Statement> statement)
+{
+    {
+        CriticalSectionLock lock(m_statementListLock);
+        m_statements.push_back(std::move(statement));
+    }
+    m_tracker.AddStatement();
+}
+
+void Connection::DeleteStatement(Statement& statement)
+{
+    bool cursorOpen = false;
+    {
+        CriticalSectionLock cancel(statement.GetCancelLock());
+        cursorOpen = statement.IsCursorOpen();
+    }
+    std::shared_ptr<Statement> removed;
+    {
+        CriticalSectionLock lock(m_statementListLock);
+        const auto found = std::find_if(m_statements.begin(), m_statements.end(),
+                                        [&](const auto& s) { return s.get() == &statement; });
+        if (found == m_statements.end())
+        {
+            ORVANE_THROW(ODBCInternalException(orvane_wstring("InvalidStmt")));
+        }
+        std::iter_swap(found, m_statements.end() - 1);
+        removed = std::move(m_statements.back());
+        m_statements.pop_back();
+        // Unregister first: the handle must not resolve while the statement is destroyed.
+        Driver::Current().UnregisterStatement(removed->GetHandle());
+    }
+    removed.reset();
+    m_tracker.RemoveStatements(1, cursorOpen ? 1 : 0);
+}
+
+void Connection::DeleteAllStatements()
+{
+    std::vector<std::shared_ptr<Statement>> statements;
+    {
+        CriticalSectionLock lock(m_statementListLock);
+        statements.swap(m_statements);
+    }
+    Driver* driver = Driver::GetExistingDriver();
+    std::int32_t openCursors = 0;
+    for (std::shared_ptr<Statement>& statement : statements)
+    {
+        {
+            CriticalSectionLock cancel(statement->GetCancelLock());
+            openCursors += statement->IsCursorOpen() ? 1 : 0;
+        }
+        if (driver != nullptr)
+        {
+            driver->UnregisterStatement(statement->GetHandle());
+        }
+        statement.reset();
+    }
+    m_tracker.RemoveStatements(static_cast<std::int32_t>(statements.size()), openCursors);
+}
+
+bool Connection::HasStatements()
+{
+    CriticalSectionLock lock(m_statementListLock);
+    return !m_statements.empty();
+}
+
+std::vector<std::shared_ptr<Statement>> Connection::GetStatementSnapshot()
+{
+    CriticalSectionLock lock(m_statementListLock);
+    return m_statements;
+}
+
+void Connection::CloseAllCursors()
+{
+    for (const std::shared_ptr<Statement>& statement : GetStatementSnapshot())
+    {
+        bool cursorOpen = false;
+        {
+            CriticalSectionLock cancel(statement->GetCancelLock());
+            cursorOpen = statement->IsCursorOpen();
+        }
+        if (cursorOpen)
+        {
+            statement->SQLCloseCursor();
+        }
+    }
+}
+
+void Connection::AddExplicitAppDescriptor(std::unique_ptr<Descriptor> descriptor)
+{
+    CriticalSectionLock lock(m_explicitDescriptorLock);
+    m_explicitDescriptors.push_back(std::move(descriptor));
+}
+
+void Connection::DeleteExplicitAppDescriptor(Descriptor& descriptor)
+{
+    std::unique_ptr<Descriptor> removed;
+    {
+        CriticalSectionLock lock(m_explicitDescriptorLock);
+        const auto found = std::find_if(m_explicitDescriptors.begin(), m_explicitDescriptors.end(),
+                                        [&](const auto& d) { return d.get() == &descriptor; });
+        if (found == m_explicitDescriptors.end())
+        {
+            ORVANE_THROW(ODBCInternalException(orvane_wstring("InvalidExplAppDesc")));
+        }
+        std::iter_swap(found, m_explicitDescriptors.end() - 1);
+        removed = std::move(m_explicitDescriptors.back());
+        m_explicitDescriptors.pop_back();
+        Driver::Current().UnregisterAppDescriptor(removed->GetHandle());
+    }
+}
+
+void Connection::SetConnectionSettings(std::unique_ptr<ConnectionSettings> settings)
+{
+    if (settings.get() != m_browseSettings.get())
+    {
+        m_browseSettings = std::move(settings);
+    }
+}
+
+void Connection::SetDelayedAutocommitOff()
+{
+    DriverSupport::LogDebugLine(m_log, ODBC_CONN_SITE("SetDelayedAutocommitOff"), "in_autocommitSetting=%s", "True");
+    m_delayedAutocommitOff = true;
+}
+
+void Connection::SetCursorNameForStatement(const orvane_wstring& name, Statement& statement)
+{
+    DriverSupport::LogEntrance(m_log, ODBC_CONN_SITE("SetCursorNameForStatement"));
+    const std::shared_ptr<const AttributeData> limit = GetInfo(SQL_MAX_CURSOR_NAME_LEN);
+    if (limit != nullptr && limit->GetUInt16Value() != 0 && name.GetLength() > limit->GetUInt16Value())
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_CURSOR_NAME, "CursorNameTooLong"));
+    }
+    // Held across the check and the set, so two statements cannot take one name at once. Names
+    // are read under each statement's own leaf lock: no statement lock is needed.
+    CriticalSectionLock nameLock(m_cursorNameLock);
+    for (const std::shared_ptr<Statement>& other : GetStatementSnapshot())
+    {
+        if (other.get() != &statement && other->GetCursorName() == name)
+        {
+            ORVANE_THROW(OdbcError(DIAG_DUPLICATE_CURSOR_NAME, "DuplicateCursorName"));
+        }
+    }
+    statement.SetCursorName(name);
+}
+
+void Connection::SetAsyncEnable(bool on)
+{
+    {
+        CriticalSectionLock lock(m_statementListLock);
+        m_statementAsyncDefault = on;
+    }
+    for (const std::shared_ptr<Statement>& statement : GetStatementSnapshot())
+    {
+        statement->SQLSetStmtAttrW(SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(on ? 1 : 0), 0);
+    }
+}
+
+bool Connection::GetStatementAsyncDefault()
+{
+    CriticalSectionLock lock(m_statementListLock);
+    return m_statementAsyncDefault;
+}
+
+bool Connection::IsCancelable()
+{
+    CriticalSectionLock lock(m_cancelLock);
+    return m_cancelable;
+}
+
+bool Connection::IsCancelPending()
+{
+    CriticalSectionLock lock(m_cancelLock);
+    return m_cancelPending;
+}
+
+void Connection::ApplyDelayedAutocommitOff()
+{
+    if (!m_delayedAutocommitOff)
+    {
+        return;
+    }
+    const std::shared_ptr<const AttributeData> capable = GetInfo(SQL_TXN_CAPABLE);
+    if (capable == nullptr || capable->GetUInt16Value() == SQL_TC_NONE)
+    {
+        return;
+    }
+    m_attributes->SetAttribute(SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_INTEGER);
+    m_transactions.SetAutoCommit(m_attributes->GetAttribute(SQL_ATTR_AUTOCOMMIT)->GetUInt32Value() == SQL_AUTOCOMMIT_ON);
+}
+
+void Connection::SynchroniseAutocommit()
+{
+    bool autoCommit = true;
+    try
+    {
+        const AttributeData* value = m_attributes->GetAttribute(SQL_ATTR_AUTOCOMMIT);
+        autoCommit = value == nullptr || value->GetUInt32Value() == SQL_AUTOCOMMIT_ON;
+    }
+    catch (const ErrorException&)
+    {
+        // No value to read: autocommit stays on.
+    }
+    m_transactions.SetAutoCommit(autoCommit);
+}
+
+void Connection::RecordDataSourceName(SQLRETURN result)
+{
+    // Every successful connect names the data source it reached.
+    if (!SQL_SUCCEEDED(result))
+    {
+        return;
+    }
+    auto name = MakeNewWStringAttributeData(m_dsiConnection->GetDataSourceName());
+    CriticalSectionLock lock(m_infoLock);
+    m_infoValues[SQL_DATA_SOURCE_NAME] = std::move(name);
+}
+
+void Connection::SetLocaleFromConnection()
+{
+    m_locale = m_dsiConnection->GetLocale();
+    if (m_locale.empty())
+    {
+        m_locale = OrvaneSettingReader::GetDriverLocale();
+    }
+    m_diagnostics.SetLocale(m_locale);
+}
+
+const char* Connection::GetAttributeName(std::int32_t attribute)
+{
+    return ConnectionAttributesInfo::GetAttributeName(attribute);
+}
+
+const char* Connection::GetInfoTypeName(SQLUSMALLINT infoType)
+{
+    return ::Orvane::ODBC::GetInfoTypeName(infoType);
+}
+} // namespace Orvane::ODBC

@@ -1,0 +1,72 @@
+#include "odbc/connection/ConnectionStateHelpers.h"
+
+#include "dsi/IConnection.h"
+#include "dsi/IDriver.h"
+#include "dsi/IEnvironment.h"
+#include "odbc/connection/Connection.h"
+#include "odbc/exceptions/ODBCExceptions.h"
+#include "support/text/Platform.h"
+#include "support/text/IODBCStringConverter.h"
+#include "support/trace/TraceMacros.h"
+
+namespace Orvane::ODBC::ConnectionStateHelpers
+{
+using namespace Support;
+
+std::uint32_t DriverProperty(Connection& connection, std::int32_t id)
+{
+    try
+    {
+        const AttributeData* value =
+            connection.GetDSIConnection().GetParentEnvironment()->GetParentDriver()->GetProperty(id);
+        switch (value->GetType())
+        {
+        case kAttrInt16:
+        case kAttrInt32:
+            return static_cast<std::uint32_t>(value->GetInt32Value());
+        case kAttrUintNative:
+        case kAttrIntNative:
+            return static_cast<std::uint32_t>(value->GetUIntNativeValue());
+        default:
+            return value->GetUInt32Value();
+        }
+    }
+    catch (const ErrorException&)
+    {
+        return 0;
+    }
+}
+
+std::uint16_t InfoUInt16(Connection& connection, SQLUSMALLINT infoType)
+{
+    const std::shared_ptr<const AttributeData> value = connection.GetInfo(infoType);
+    return value != nullptr ? value->GetUInt16Value() : 0;
+}
+
+orvane_wstring InfoText(Connection& connection, SQLUSMALLINT infoType)
+{
+    const std::shared_ptr<const AttributeData> value = connection.GetInfo(infoType);
+    return value != nullptr ? value->GetWStringValue() : orvane_wstring(u"");
+}
+
+orvane_wstring ReadWideArgument(const SQLWCHAR* text, SQLINTEGER length)
+{
+    if (text != nullptr && length < 0 && length != SQL_NTS)
+    {
+        ThrowError(DIAG_INVALID_STR_OR_BUFFER_LENGTH, "InvalidStrOrBuffLen");
+    }
+    orvane_wstring out;
+    Platform::Get().GetODBCStringConverter().ConvertSQLWCHARStringToWString(text, length, false, out);
+    return out;
+}
+
+void ThrowError(DiagState state, const char* key)
+{
+    ORVANE_THROW(OdbcError(state, key));
+}
+
+void ThrowInternal(const char* key)
+{
+    ORVANE_THROW(ODBCInternalException(orvane_wstring(key)));
+}
+} // namespace Orvane::ODBC::ConnectionStateHelpers

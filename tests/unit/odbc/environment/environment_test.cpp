@@ -1,0 +1,125 @@
+// The environment: the ODBC-version gate on its attributes, where each attribute lives, the
+// driver manager's Unicode-type question, its two states and the end of its connections'
+// transactions.
+#include "../OdbcTestDriver.h"
+#include "odbc/OdbcConstants.h"
+#include "odbc/environment/EnvironmentAttributes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace OrvaneTest;
+using namespace Orvane::ODBC;
+
+SQLPOINTER Value(std::uintptr_t value)
+{
+    return reinterpret_cast<SQLPOINTER>(value);
+}
+
+class EnvironmentTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OdbcTestProcess::Get();
+        OdbcTestScript::Get().Reset();
+        ASSERT_EQ(Driver::AllocEnvironment(&m_henv), SQL_SUCCESS);
+    }
+    void TearDown() override { EXPECT_EQ(Driver::ReleaseEnvironment(m_henv), SQL_SUCCESS); }
+
+    Environment& Env() { return *Driver::Current().GetEnvironment(m_henv); }
+    std::vector<std::string> EnvStates() { return States(Env().GetDiagManager()); }
+    SQLRETURN SetVersion(std::uintptr_t version)
+    {
+        return Env().SQLSetEnvAttr(SQL_ATTR_ODBC_VERSION, Value(version), 0);
+    }
+
+    SQLHENV m_henv = nullptr;
+};
+
+TEST_F(EnvironmentTest, NothingButTheVersionBeforeTheVersionIsSet)
+{
+    EXPECT_EQ(Env().SQLSetEnvAttr(SQL_ATTR_OUTPUT_NTS, Value(SQL_TRUE), 0), SQL_ERROR);
+    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY010"});
+    SQLINTEGER pooling = 0;
+    EXPECT_EQ(Env().SQLGetEnvAttr(SQL_ATTR_CONNECTION_POOLING, &pooling, 0, nullptr), SQL_ERROR);
+    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY010"});
+    SQLINTEGER version = 0;
+    EXPECT_EQ(Env().SQLGetEnvAttr(SQL_ATTR_ODBC_VERSION, &version, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(version, SQL_OV_ODBC3);
+    // The driver manager may ask for the Unicode type before it passes the application's version.
+    SQLUINTEGER unicodeType = 0;
+    EXPECT_EQ(Env().SQLGetEnvAttr(kSqlAttrDriverUnicodeType, &unicodeType, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(unicodeType, 1u); // UTF-16
+}
+
+TEST_F(EnvironmentTest, ARejectedVersionStaysReadableAndKeepsTheGateClosed)
+{
+    EXPECT_EQ(SetVersion(5), SQL_ERROR);
+    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY024"});
+    SQLINTEGER version = 0;
+    EXPECT_EQ(Env().SQLGetEnvAttr(SQL_ATTR_ODBC_VERSION, &version, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(version, 5);
+    EXPECT_EQ(Env().SQLSetEnvAttr(SQL_ATTR_OUTPUT_NTS, Value(SQL_TRUE), 0), SQL_ERROR);
+    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY010"});
+}
+
+TEST_F(EnvironmentTest, OnceTheVersionIsSetAttributesAnswerFromWhereTheyLive)
+{
+    ASSERT_EQ(SetVersion(SQL_OV_ODBC3_80), SQL_SUCCESS);
+    EXPECT_EQ(Env().GetDiagManager().GetODBCVersion(), SQL_OV_ODBC3_80);
+    EXPECT_EQ(Env().SQLSetEnvAttr(SQL_ATTR_CONNECTION_POOLING, Value(SQL_CP_ONE_PER_DRIVER), 0), SQL_SUCCESS);
+    OrvaneTest::FilledBuffer pooling;
+    SQLINTEGER length = 0;
+    EXPECT_EQ(Env().SQLGetEnvAttr(SQL_ATTR_CONNECTION_POOLING, pooling.data(), 0, &length), SQL_SUCCESS);
+    EXPECT_EQ(pooling.As<SQLUINTEGER>(), static_cast<SQLUINTEGER>(SQL_CP_ONE_PER_DRIVER));
+    EXPECT_EQ(pooling.WrittenPrefix(), 4u);
+    EXPECT_EQ(length, 4);
+    // An id without a value: no data and no record; an id without a declared type cannot be set.
+    EXPECT_EQ(Env().SQLGetEnvAttr(0, pooling.data(), 0, nullptr), SQL_NO_DATA);
+    EXPECT_TRUE(EnvStates().empty());
+    EXPECT_EQ(Env().SQLSetEnvAttr(kSqlAttrDriverUnicodeType, Value(1), 0), SQL_ERROR);
+    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY000"});
+    // SQL_ATTR_OUTPUT_NTS lives in the DSI environment, which takes only true.
+    EXPECT_EQ(Env().SQLSetEnvAttr(SQL_ATTR_OUTPUT_NTS, Value(SQL_FALSE), 0), SQL_ERROR);
+    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HYC00"});
+    // The application key is a string kept by the DSI environment.
+    char16_t key[] = u"app-key";
+    EXPECT_EQ(Env().SQLSetEnvAttr(kSqlAttrApplicationKey, key, SQL_NTS), SQL_SUCCESS);
+    char16_t read[16] = {};
+    EXPECT_EQ(Env().SQLGetEnvAttr(kSqlAttrApplicationKey, read, sizeof read, &length), SQL_SUCCESS);
+    EXPECT_EQ(std::u16string(read), u"app-key");
+    EXPECT_EQ(length, 14);
+}
+
+TEST_F(EnvironmentTest, AttributesAreFixedWhileConnectionsExist)
+{
+    ASSERT_EQ(SetVersion(SQL_OV_ODBC3), SQL_SUCCESS);
+    SQLHANDLE hdbc = nullptr;
+    ASSERT_EQ(Env().SQLAllocHandle(SQL_HANDLE_DBC, m_henv, &hdbc), SQL_SUCCESS);
+    // A new connection takes the environment's version.
+    EXPECT_EQ(Driver::Current().GetConnection(hdbc)->GetDiagManager().GetODBCVersion(), SQL_OV_ODBC3);
+    EXPECT_EQ(SetVersion(SQL_OV_ODBC3_80), SQL_ERROR);
+    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY010"});
+    ASSERT_EQ(Env().SQLFreeHandle(SQL_HANDLE_DBC, hdbc), SQL_SUCCESS);
+    EXPECT_EQ(SetVersion(SQL_OV_ODBC3_80), SQL_SUCCESS);
+    // Freeing a connection without any, or one that is not there, is refused.
+    EXPECT_EQ(Env().SQLFreeHandle(SQL_HANDLE_DBC, hdbc), SQL_ERROR);
+    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY000"});
+    SQLHANDLE desc = nullptr;
+    EXPECT_EQ(Env().SQLAllocHandle(SQL_HANDLE_DESC, m_henv, &desc), SQL_ERROR);
+}
+
+TEST_F(EnvironmentTest, EndingTransactionsChecksTheCompletionType)
+{
+    ASSERT_EQ(SetVersion(SQL_OV_ODBC3_80), SQL_SUCCESS);
+    EXPECT_EQ(Env().SQLEndTran(SQL_ROLLBACK), SQL_ERROR); // no connection: nothing to end
+    EXPECT_TRUE(EnvStates().empty());
+    SQLHANDLE hdbc = nullptr;
+    ASSERT_EQ(Env().SQLAllocHandle(SQL_HANDLE_DBC, m_henv, &hdbc), SQL_SUCCESS);
+    EXPECT_EQ(Env().SQLEndTran(SQL_ROLLBACK), SQL_SUCCESS);
+    EXPECT_EQ(Env().SQLEndTran(2), SQL_ERROR);
+    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY012"});
+}
+} // namespace

@@ -1,0 +1,195 @@
+// The ODBC layer under several threads at once: environments made and freed in parallel (the
+// driver object comes and goes between them), statements allocated and freed while attributes
+// set on the connection reach every statement, and commits racing statement calls. A watchdog
+// ends the process when the threads stop making progress, which is how a deadlock shows.
+#include "../OdbcTestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+using namespace OrvaneTest;
+using namespace Orvane::ODBC;
+
+// Aborts the process (a failed test run) unless Done is called within the time limit.
+class DeadlockWatchdog
+{
+public:
+    explicit DeadlockWatchdog(const char* what, std::chrono::seconds limit = std::chrono::seconds(120))
+        : m_thread([this, what, limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_finished; }))
+              {
+                  std::fprintf(stderr, "deadlock: %s did not finish\n", what);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~DeadlockWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+SQLPOINTER Value(std::uintptr_t value)
+{
+    return reinterpret_cast<SQLPOINTER>(value);
+}
+
+TEST(OdbcThreads, EnvironmentsComeAndGoOnSeveralThreads)
+{
+    OdbcTestProcess::Get();
+    OdbcTestScript::Get().Reset();
+    DeadlockWatchdog watchdog("environment threads");
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 40; ++round)
+            {
+                SQLHENV henv = nullptr;
+                if (Driver::AllocEnvironment(&henv) != SQL_SUCCESS)
+                {
+                    ++failures;
+                    continue;
+                }
+                // The environment keeps the driver alive while it is used.
+                Environment& env = *Driver::Current().GetEnvironment(henv);
+                SQLHANDLE hdbc = nullptr;
+                if (env.SQLSetEnvAttr(SQL_ATTR_ODBC_VERSION, Value(SQL_OV_ODBC3), 0) != SQL_SUCCESS ||
+                    env.SQLAllocHandle(SQL_HANDLE_DBC, henv, &hdbc) != SQL_SUCCESS)
+                {
+                    ++failures;
+                }
+                if (Driver::ReleaseEnvironment(henv) != SQL_SUCCESS)
+                {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Driver::GetExistingDriver(), nullptr);
+}
+
+class OdbcThreadsFixture : public OdbcFixture
+{
+};
+
+TEST_F(OdbcThreadsFixture, StatementsComeAndGoWhileTheConnectionsAttributesAreSet)
+{
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    DeadlockWatchdog watchdog("attribute threads");
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::thread setter([&] {
+        for (int i = 0; i < 400; ++i)
+        {
+            if (Dbc().SQLSetConnectAttr(SQL_ATTR_QUERY_TIMEOUT, Value(i), SQL_IS_UINTEGER) != SQL_SUCCESS ||
+                Dbc().SQLSetConnectAttr(SQL_ATTR_ASYNC_ENABLE, Value(i % 2), SQL_IS_UINTEGER) != SQL_SUCCESS)
+            {
+                ++failures;
+            }
+        }
+        stop = true;
+    });
+    std::vector<std::thread> allocators;
+    for (int t = 0; t < 3; ++t)
+    {
+        allocators.emplace_back([&] {
+            while (!stop)
+            {
+                SQLHANDLE statement = nullptr;
+                if (Dbc().SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &statement) != SQL_SUCCESS ||
+                    Dbc().SQLFreeHandle(SQL_HANDLE_STMT, statement) != SQL_SUCCESS)
+                {
+                    ++failures;
+                }
+            }
+        });
+    }
+    setter.join();
+    for (std::thread& thread : allocators)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Dbc().GetStateTracker().GetStatementCount(), 0);
+}
+
+TEST_F(OdbcThreadsFixture, CommitsRaceStatementCallsWithoutDeadlock)
+{
+    OfferTransactions();
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    ASSERT_EQ(Dbc().SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, Value(SQL_AUTOCOMMIT_OFF), 0), SQL_SUCCESS);
+    std::vector<SQLHANDLE> statements;
+    for (int i = 0; i < 3; ++i)
+    {
+        statements.push_back(AllocStatement());
+    }
+    DeadlockWatchdog watchdog("commit threads");
+    std::atomic<int> running{static_cast<int>(statements.size())};
+    std::thread committer([&] {
+        for (int i = 0; running > 0; ++i)
+        {
+            Dbc().SQLEndTran(SQL_HANDLE_DBC, i % 2 == 0 ? SQL_COMMIT : SQL_ROLLBACK);
+            Env().SQLEndTran(SQL_COMMIT);
+        }
+    });
+    std::vector<std::thread> workers;
+    for (SQLHANDLE handle : statements)
+    {
+        workers.emplace_back([&, handle] {
+            Statement& statement = Stmt(handle);
+            for (int i = 1; i <= 300; ++i)
+            {
+                // Executions begin transactions under the connection lock; the statement's own
+                // calls take its lock first and the connection's bookkeeping after.
+                Dbc().SQLExecDirectW(statement, nullptr, SQL_NTS);
+                statement.SetCursorOpen(i % 2 == 0);
+                statement.SQLCloseCursor();
+                statement.SQLSetStmtAttrW(SQL_ATTR_NOSCAN, Value(i % 2), 0);
+                try
+                {
+                    // Names collide now and then: a refusal is an answer too.
+                    Dbc().SetCursorNameForStatement(Orvane::Support::orvane_wstring("c" + std::to_string(i % 5)),
+                                                    statement);
+                }
+                catch (const Orvane::Support::ErrorException&)
+                {
+                }
+            }
+            --running;
+        });
+    }
+    for (std::thread& worker : workers)
+    {
+        worker.join();
+    }
+    committer.join();
+    EXPECT_GE(Script().commits + Script().rollbacks, 1);
+}
+} // namespace

@@ -89,14 +89,21 @@ void QNConnectionSyncThread::SyncOnce()
     }
     catch (const Support::ErrorException& e)
     {
-        m_failures.fetch_add(1);
-        DriverSupport::LogWarningLine(&m_logger, QN_SYNC_SITE, "The connection sync failed: %s",
-                                      e.ToString().GetAsUTF8().c_str());
+        // A sync that the stop ended is no failure of the connection.
+        if (!m_stopRequested.load())
+        {
+            m_failures.fetch_add(1);
+            DriverSupport::LogWarningLine(&m_logger, QN_SYNC_SITE, "The connection sync failed: %s",
+                                          e.ToString().GetAsUTF8().c_str());
+        }
     }
     catch (...)
     {
-        m_failures.fetch_add(1);
-        DriverSupport::LogWarningLine(&m_logger, QN_SYNC_SITE, "The connection sync failed.");
+        if (!m_stopRequested.load())
+        {
+            m_failures.fetch_add(1);
+            DriverSupport::LogWarningLine(&m_logger, QN_SYNC_SITE, "The connection sync failed.");
+        }
     }
 }
 } // namespace Orvane::Vazedez

@@ -127,5 +127,8 @@ TEST_F(ClientThreads, ADisconnectEndsASyncInFlight)
     client->CloseConnection();
     EXPECT_LT(SecondsSince(start), 5.0);
     EXPECT_EQ(ReceivedKinds(m_server).back(), "closeConnection");
+    // The sync the disconnect ended is no failure and no warning.
+    EXPECT_EQ(client->GetSyncThread().GetFailureCount(), 0u);
+    EXPECT_TRUE(m_logger.Texts(Support::kLogLevelWarning).empty());
 }
 } // namespace

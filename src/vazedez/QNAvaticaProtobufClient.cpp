@@ -145,11 +145,16 @@ void QNAvaticaProtobufClient::Connect()
     {
         SendRequest(body.data(), body.size(), answer, {});
     }
-    catch (const ErrorException&)
+    catch (const ErrorException& e)
     {
         const std::string described = DescribeAnswerBytes(answer);
         DriverSupport::LogDebugLine(&GetLogger(), QN_SITE("Connect"), "Failed to connect. Response from server: \n%s",
                                     described.c_str());
+        if (e.GetDiagState() == Support::DIAG_INVALID_AUTH_SPEC)
+        {
+            // Refused credentials are the answer of every dialect: say so, not "no protobuf".
+            throw;
+        }
         if (std::optional<ErrorException> serverError = DecodeErrorAnswer(answer))
         {
             ORVANE_THROW(*serverError);

@@ -1,0 +1,195 @@
+// The driver's DSI objects against the local query server: the driver's properties, connecting
+// with each authentication the server offers (none, Basic, Basic over HTTPS under AuthMech 2),
+// the connection properties behind SQLGetInfo, disconnecting from a server that is gone,
+// reconnecting, what browse-connect reports, and a statement's data engine over the connection.
+#include "../common/TestDSIObjects.h"
+#include "ClientTestSupport.h"
+#include "TestCertificates.h"
+#include "VazedezTestSupport.h"
+#include "driver_support/DSProductHelper.h"
+#include "dsi/DSIEnvironment.h"
+#include "dsi/IDataEngine.h"
+#include "dsi/IQueryExecutor.h"
+#include "dsi/results/IResults.h"
+#include "vazedez/QNConnection.h"
+#include "vazedez/QNDriver.h"
+#include "vazedez/QNKeepAliveClient.h"
+
+#include <sqlext.h>
+
+using namespace Orvane;
+using namespace Orvane::Vazedez;
+using namespace OrvaneTest;
+using Support::orvane_wstring;
+
+namespace
+{
+DSI::ConnSettingRequestMap Settings(std::initializer_list<std::pair<const char16_t*, std::string>> entries)
+{
+    DSI::ConnSettingRequestMap settings;
+    for (const auto& [key, value] : entries)
+    {
+        settings[orvane_wstring(key)] = Support::Variant(orvane_wstring::FromUTF8(value));
+    }
+    return settings;
+}
+
+class DriverObjects : public testing::Test
+{
+protected:
+    DriverObjects()
+    {
+        const void* module = nullptr;
+        m_driver = CreateDriver(module);
+        m_environment = m_driver->CreateEnvironment();
+        m_environment->SetProperty(DSI::kEnvClientKind, Support::MakeNewInt32AttributeData(0));
+    }
+    ~DriverObjects() override { DriverSupport::DSProductHelper::ResetForTests(); }
+
+    std::unique_ptr<QNConnection> NewConnection()
+    {
+        std::unique_ptr<DSI::IConnection> connection = m_environment->CreateConnection();
+        return std::unique_ptr<QNConnection>(static_cast<QNConnection*>(connection.release()));
+    }
+
+    std::string Text(DSI::IConnection& connection, std::int32_t key)
+    {
+        return connection.GetProperty(key)->GetWStringValue().GetAsUTF8();
+    }
+
+    TypedDataScope m_typed;
+    std::unique_ptr<DSI::IDriver> m_driver;
+    std::unique_ptr<DSI::IEnvironment> m_environment;
+};
+
+TEST_F(DriverObjects, TheDriverNamesItselfAndAsksForNativeSqlAndUtf8)
+{
+    EXPECT_EQ(m_driver->GetProperty(DSI::kDriverName)->GetWStringValue().GetAsUTF8(), "Orvane Quillon Driver");
+    EXPECT_EQ(m_driver->GetProperty(DSI::kDriverVersion)->GetWStringValue().GetAsUTF8(), "1.0.8.1011");
+    EXPECT_EQ(m_driver->GetProperty(DSI::kDriverCharEncoding)->GetInt16Value(), 0);
+    EXPECT_EQ(m_driver->GetProperty(DSI::kDriverWCharEncoding)->GetInt16Value(), 0);
+    EXPECT_EQ(m_driver->GetProperty(DSI::kDriverNativeSqlBeforePrepare)->GetInt32Value(), 1);
+    EXPECT_NE(m_driver->GetDriverLog(), nullptr);
+}
+
+TEST_F(DriverObjects, ConnectsWithoutAuthenticationAndAnswersTheConnectionProperties)
+{
+    QueryServerProcess server({"--dialects", "protobuf"});
+    std::unique_ptr<QNConnection> connection = NewConnection();
+    connection->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", server.PortText()}}));
+    ASSERT_TRUE(connection->IsConnected());
+    EXPECT_NE(dynamic_cast<QNKeepAliveClient*>(connection->GetClient()), nullptr);
+
+    const struct
+    {
+        std::int32_t key;
+        const char* text;
+    } texts[] = {{101, "Vazedez"}, {41, "Vazedez"}, {42, "Unknown"},  {139, "User"},  {9, "Y"},
+                 {22, "VAZEDEZ#"}, {11, "catalog"}, {99, "schema"},   {96, "procedure"}, {14, "N"},
+                 {62, "UPSERT,INSTR,LPAD,REGEXP_SUBSTR,REGEXP_REPLACE,SPLIT,REVERSE,TO_CHAR"}, {102, ""}};
+    for (const auto& t : texts)
+    {
+        EXPECT_EQ(Text(*connection, t.key), t.text) << t.key;
+    }
+    const struct
+    {
+        std::int32_t key;
+        std::uint32_t number;
+    } numbers[] = {{12, 0}, {66, 32767}, {81, 32767}, {57, 2}, {98, 2}, {6, 561192}, {19, 1}, {90, 13784865},
+                   {135, 400805}, {154, 393216}, {163, 206}, {136, 0}, {68, 65535}};
+    // Each value keeps the kind the framework reads the property as.
+    OrvaneTest::TestDSITree plain;
+    for (const auto& n : numbers)
+    {
+        EXPECT_EQ(connection->GetProperty(n.key)->GetUInt32Value(), n.number) << n.key;
+        EXPECT_EQ(connection->GetProperty(n.key)->GetType(), plain.connection->GetProperty(n.key)->GetType()) << n.key;
+    }
+
+    // A statement's data engine runs over the connection's client.
+    std::unique_ptr<DSI::IStatement> statement = connection->CreateStatement();
+    std::unique_ptr<DSI::IDataEngine> engine = statement->CreateDataEngine();
+    orvane_wstring native;
+    connection->ToNativeSQL(orvane_wstring(u"select 1 + 1;"), native);
+    std::unique_ptr<DSI::IQueryExecutor> executor = engine->Prepare(native);
+    executor->Execute(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(ReadRows(*executor->GetResults()->GetCurrentResult()), std::vector<std::string>{"2"});
+    executor.reset();
+    engine.reset();
+    statement.reset();
+
+    connection->Disconnect();
+    EXPECT_FALSE(connection->IsConnected());
+}
+
+TEST_F(DriverObjects, ConnectsWithTheCredentialsTheServerAsksFor)
+{
+    const TestCertificates& certificates = TestCertificates::Get();
+    QueryServerProcess basic({"--dialects", "protobuf", "--user", "ann", "--password", "s3cret"});
+    QueryServerProcess gateway({"--dialects", "protobuf", "--user", "ann", "--password", "s3cret", "--tls-cert",
+                                certificates.Certificate("signed"), "--tls-key", certificates.Key("signed"),
+                                "--path-prefix", "vazedez"});
+    const struct
+    {
+        const QueryServerProcess& server;
+        const char* authMech;
+        const char* password;
+        const char* failure; // empty: connects
+    } cases[] = {
+        {basic, "1", "s3cret", ""},
+        {basic, "1", "wrong", "28000"},
+        {basic, "0", "", "28000"},
+        // Over HTTPS with full certificate checks and the "vazedez" path.
+        {gateway, "2", "s3cret", ""},
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<QNConnection> connection = NewConnection();
+        const Failure failure = FailureOf([&] {
+            connection->Connect(Settings({{u"Host", "127.0.0.1"},
+                                          {u"Port", c.server.PortText()},
+                                          {u"AuthMech", c.authMech},
+                                          {u"UID", "ann"},
+                                          {u"PWD", c.password},
+                                          {u"TrustedCerts", certificates.CaFile()}}));
+        });
+        EXPECT_EQ(failure.thrown ? failure.sqlState : std::string(), c.failure) << c.authMech << " " << failure.key;
+        EXPECT_EQ(connection->IsConnected(), !failure.thrown);
+    }
+}
+
+TEST_F(DriverObjects, DisconnectingFromAServerThatIsGoneSucceedsAndAConnectReplacesTheClient)
+{
+    QueryServerProcess first({"--dialects", "protobuf"});
+    QueryServerProcess second({"--dialects", "protobuf"});
+    std::unique_ptr<QNConnection> connection = NewConnection();
+    connection->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", first.PortText()}}));
+    first.Kill();
+    EXPECT_NO_THROW(connection->Disconnect());
+    EXPECT_FALSE(connection->IsConnected());
+
+    const IQNAvaticaClient* old = connection->GetClient();
+    connection->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", second.PortText()}}));
+    EXPECT_TRUE(connection->IsConnected());
+    EXPECT_NE(connection->GetClient(), old);
+    // A failed connect keeps the client and the flag it had.
+    const IQNAvaticaClient* current = connection->GetClient();
+    EXPECT_TRUE(FailureOf([&] { connection->Connect(Settings({{u"Port", second.PortText()}})); }).thrown);
+    EXPECT_EQ(connection->GetClient(), current);
+    EXPECT_TRUE(connection->IsConnected());
+}
+
+TEST_F(DriverObjects, BrowseConnectReportsTheMissingSettingsAndThePromptIsCancelled)
+{
+    std::unique_ptr<QNConnection> connection = NewConnection();
+    DSI::ConnSettingResponseMap missing;
+    connection->UpdateConnectionSettings(Settings({{u"AuthMech", "1"}}), missing);
+    EXPECT_EQ(missing.count(orvane_wstring(u"Host")), 1u);
+    EXPECT_EQ(missing.count(orvane_wstring(u"UID")), 1u);
+    EXPECT_EQ(missing.count(orvane_wstring(u"HTTPPath")), 0u);
+    DSI::ConnSettingRequestMap settings = Settings({{u"Host", "h"}});
+    EXPECT_FALSE(connection->PromptDialog(missing, settings, nullptr, true));
+    EXPECT_EQ(settings.size(), 1u);
+    // Without a connected client there is no statement.
+    EXPECT_EQ(FailureOf([&] { connection->CreateStatement(); }).key, "QNNotConnected");
+}
+} // namespace

@@ -2,6 +2,7 @@
 // with each authentication the server offers (none, Basic, Basic over HTTPS under AuthMech 2),
 // the connection properties behind SQLGetInfo, disconnecting from a server that is gone,
 // reconnecting, what browse-connect reports, and a statement's data engine over the connection.
+#include "../common/SettingsFixture.h"
 #include "../common/TestDSIObjects.h"
 #include "ClientTestSupport.h"
 #include "TestCertificates.h"
@@ -15,7 +16,9 @@
 #include "vazedez/QNDriver.h"
 #include "vazedez/QNKeepAliveClient.h"
 
+#include <filesystem>
 #include <sqlext.h>
+#include <sys/stat.h>
 
 using namespace Orvane;
 using namespace Orvane::Vazedez;
@@ -191,5 +194,90 @@ TEST_F(DriverObjects, BrowseConnectReportsTheMissingSettingsAndThePromptIsCancel
     EXPECT_EQ(settings.size(), 1u);
     // Without a connected client there is no statement.
     EXPECT_EQ(FailureOf([&] { connection->CreateStatement(); }).key, "QNNotConnected");
+}
+// With the driver's log at debug level (the settings of the product's registry key).
+class ConnectionLogs : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        Support::OrvaneSettingReader::Uninitialize();
+        DriverSupport::DSProductHelper::ResetForTests();
+        m_directory.Write("user.ini", "[SOFTWARE\\Orvane\\Orvane Quillon Driver\\Driver]\nLogLevel=5\nLogPath=" +
+                                          m_directory.File("logs") + "\n");
+    }
+    void TearDown() override
+    {
+        DriverSupport::DSProductHelper::ResetForTests();
+        SettingsFixture::TearDown();
+    }
+
+    // The connection logs written, by name.
+    std::map<std::string, std::string> ConnectionLogFiles()
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(m_directory.File("logs")))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.find("_connection_") != std::string::npos)
+            {
+                files[name] = m_directory.Read("logs/" + name);
+            }
+        }
+        return files;
+    }
+
+    TypedDataScope m_typed;
+};
+
+TEST_F(ConnectionLogs, EachConnectionLogsToAFileOfItsOwnThatOnlyItsOwnerReads)
+{
+    QueryServerProcess server({"--dialects", "protobuf"});
+    {
+        const void* module = nullptr;
+        std::unique_ptr<DSI::IDriver> driver = CreateDriver(module);
+        std::unique_ptr<DSI::IEnvironment> environment = driver->CreateEnvironment();
+        std::unique_ptr<DSI::IConnection> first = environment->CreateConnection();
+        std::unique_ptr<DSI::IConnection> second = environment->CreateConnection();
+        first->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", server.PortText()}, {u"PWD", "hidden"}}));
+        second->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", server.PortText()}}));
+        second->Disconnect();
+        server.Kill();
+        EXPECT_NO_THROW(first->Disconnect());
+    }
+    const std::map<std::string, std::string> files = ConnectionLogFiles();
+    ASSERT_EQ(files.size(), 2u);
+    // Consecutive numbers: the counter is the process's.
+    std::vector<unsigned long> numbers;
+    for (const auto& [name, text] : files)
+    {
+        const std::size_t at = name.rfind('_') + 1;
+        numbers.push_back(std::stoul(name.substr(at, name.size() - at - 4)));
+        struct stat status{};
+        ASSERT_EQ(::stat(m_directory.File("logs/" + name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
+    }
+    EXPECT_EQ(numbers[0] + 1 == numbers[1] || numbers[1] + 1 == numbers[0], true);
+    std::string all;
+    for (const auto& [name, text] : files)
+    {
+        all += text;
+    }
+    EXPECT_NE(all.find("loaded the 64-bit driver."), std::string::npos);
+    EXPECT_NE(all.find("Connection already lost: "), std::string::npos);
+    EXPECT_EQ(all.find("hidden"), std::string::npos);
+}
+
+TEST_F(ConnectionLogs, MessagesOfTheDriverAndItsSupportLayerCarryTheVendor)
+{
+    const void* module = nullptr;
+    std::unique_ptr<DSI::IDriver> driver = CreateDriver(module);
+    for (const auto& [key, component] : {std::pair{u"QNNotConnected", 101}, std::pair{u"DSStoredPasswordUnavailable", 110}})
+    {
+        orvane_wstring text;
+        driver->GetMessageSource()->LoadMessage("en-US", orvane_wstring(key), component, text);
+        EXPECT_EQ(text.GetAsUTF8().rfind("[Orvane]", 0), 0u) << text.GetAsUTF8();
+        EXPECT_GT(text.GetLength(), 12);
+    }
 }
 } // namespace

@@ -37,6 +37,18 @@ BadDefaultParamException::BadDefaultParamException(const Support::orvane_wstring
 {
 }
 
+CallbackException::CallbackException(std::int32_t componentId, const Support::orvane_wstring& messageKey)
+    : Support::ErrorException(Support::DIAG_GENERAL_ERROR, componentId, messageKey)
+{
+}
+
+CallbackException::CallbackException(Support::DiagState diagState, std::int32_t componentId,
+                                     const Support::orvane_wstring& keyOrText, std::int32_t rowNumber,
+                                     std::int32_t columnNumber)
+    : Support::ErrorException(diagState, componentId, keyOrText, rowNumber, columnNumber)
+{
+}
+
 InvalidCatalogException::InvalidCatalogException(std::int32_t componentId, const Support::orvane_wstring& messageKey,
                                                  const Support::MessageParameters& msgParams)
     : Support::ErrorException(Support::DIAG_INVALID_CATALOG_NAME, componentId, messageKey, msgParams)

@@ -33,6 +33,42 @@ public:
                              std::int32_t columnNumber);
 };
 
+// Failures the ODBC layer's parameter objects raise to a data engine that uses them out of turn:
+// a general error of the given component and key.
+class CallbackException : public Support::ErrorException
+{
+public:
+    CallbackException(std::int32_t componentId, const Support::orvane_wstring& messageKey);
+    CallbackException(Support::DiagState diagState, std::int32_t componentId, const Support::orvane_wstring& keyOrText,
+                      std::int32_t rowNumber, std::int32_t columnNumber);
+};
+
+#define ORVANE_DSI_STATE_EXCEPTION(Name)                                                                     \
+    class Name : public Support::ErrorException                                                              \
+    {                                                                                                        \
+    public:                                                                                                  \
+        Name(std::int32_t componentId, const Support::orvane_wstring& messageKey)                            \
+            : Support::ErrorException(Support::DIAG_GENERAL_ERROR, componentId, messageKey)                  \
+        {                                                                                                    \
+        }                                                                                                    \
+    };
+ORVANE_DSI_STATE_EXCEPTION(BadStateException)
+ORVANE_DSI_STATE_EXCEPTION(ReadFromOutputParamException)
+ORVANE_DSI_STATE_EXCEPTION(NoDataInputParamException)
+ORVANE_DSI_STATE_EXCEPTION(WriteToInputParamException)
+ORVANE_DSI_STATE_EXCEPTION(WriteToDefaultParamException)
+#undef ORVANE_DSI_STATE_EXCEPTION
+
+// A cancelled operation: HY008.
+class OperationCanceledException : public Support::ErrorException
+{
+public:
+    OperationCanceledException(std::int32_t componentId, const Support::orvane_wstring& messageKey)
+        : Support::ErrorException(Support::DIAG_OPERATION_CANCELED, componentId, messageKey)
+    {
+    }
+};
+
 // SQLSTATE 3D000.
 class InvalidCatalogException : public Support::ErrorException
 {

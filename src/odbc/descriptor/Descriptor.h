@@ -74,8 +74,9 @@ public:
                            SQLLEN* indicatorPtr) = 0;
     virtual void RejectReadOnlyField(SQLSMALLINT field) = 0;
     virtual bool IsHeaderField(SQLSMALLINT field) const = 0;
-    // Implementation descriptors lock after application descriptors (see LockPair).
+    // Implementation descriptors lock after application descriptors (see DescriptorPairLock).
     virtual bool IsImplementationDescriptor() const = 0;
+    bool IsExplicit() const { return IsUserAllocated(); }
 
     // The handle-level calls: the call frame, diagnostics and SQLRETURN.
     SQLRETURN SQLCopyDesc(Descriptor& source);
@@ -114,6 +115,7 @@ public:
     Support::CriticalSection& GetLock() noexcept { return m_lock; }
     Support::ILogger* GetLog() const noexcept { return m_logger; }
     Connection* GetOwnerConnection() const noexcept { return m_owner; }
+    Connection& GetConnection() const noexcept { return *m_owner; }
 
     static const char* GetFieldIdentifierName(SQLSMALLINT field) noexcept
     {

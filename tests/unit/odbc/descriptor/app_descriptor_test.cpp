@@ -187,6 +187,8 @@ TEST_F(AppDescriptorTest, AllocatedDescriptorTellsItsStatementsWhenFreed)
     OrvaneTest::FakeDescriptorStatement second;
     auto allocated = std::make_unique<ExplicitAppDescriptor>(13, m_source, nullptr, nullptr);
     EXPECT_TRUE(allocated->IsUserAllocated());
+    EXPECT_TRUE(allocated->IsExplicit());
+    EXPECT_FALSE(m_ard.IsExplicit());
     EXPECT_EQ(allocated->GetHeader().GetAllocType(), SQL_DESC_ALLOC_USER);
     allocated->RegisterListener(first);
     allocated->RegisterListener(second);

@@ -1,0 +1,462 @@
+#include "odbc/descriptor/ImplParamDescriptor.h"
+
+#include "dsi/DSIException.h"
+#include "dsi/IQueryExecutor.h"
+#include "odbc/exceptions/ODBCExceptions.h"
+#include "odbc/output/OrvaneWStringHelper.h"
+#include "odbc/parameters/ParameterSources.h"
+#include "support/trace/TraceMacros.h"
+
+#include <cstring>
+
+namespace Orvane::ODBC
+{
+using Support::DIAG_INVALID_DSCPTR_FIELD_IDENT;
+using Support::DIAG_INVALID_DSCPTR_INDEX;
+using Support::ErrorException;
+using Support::orvane_wstring;
+
+namespace
+{
+template <typename Step>
+void IgnoringMissingField(Step&& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const ErrorException& exception)
+    {
+        if (exception.GetDiagState() != DIAG_INVALID_DSCPTR_FIELD_IDENT)
+        {
+            throw;
+        }
+    }
+}
+
+void RejectBookmark(SQLSMALLINT record)
+{
+    if (record == 0)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported"));
+    }
+    if (record < 0)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
+    }
+}
+} // namespace
+
+ImplParamDescriptor::ImplParamDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
+                                         Support::ILogger* logger, IDescriptorStatement* statement,
+                                         Connection* owner)
+    : Descriptor(handle, std::move(messageSource), logger, owner, SQL_DESC_ALLOC_AUTO, 1), m_statement(statement)
+{
+    m_records.resize(1);
+}
+
+ImplParamDescriptor::~ImplParamDescriptor() = default;
+
+bool ImplParamDescriptor::IsHeaderField(SQLSMALLINT field) const
+{
+    return field == SQL_DESC_ARRAY_STATUS_PTR || field == SQL_DESC_ROWS_PROCESSED_PTR || field == SQL_DESC_COUNT ||
+           field == SQL_DESC_ALLOC_TYPE;
+}
+
+bool ImplParamDescriptor::IsReadableRecordField(SQLSMALLINT field) const noexcept
+{
+    switch (field)
+    {
+    case SQL_DESC_CONCISE_TYPE:
+    case SQL_DESC_UNSIGNED:
+    case SQL_DESC_FIXED_PREC_SCALE:
+    case SQL_DESC_CASE_SENSITIVE:
+    case SQL_DESC_TYPE_NAME:
+    case SQL_DESC_DATETIME_INTERVAL_PRECISION:
+    case SQL_DESC_LOCAL_TYPE_NAME:
+    case SQL_DESC_NUM_PREC_RADIX:
+    case SQL_DESC_PARAMETER_TYPE:
+    case SQL_DESC_TYPE:
+    case SQL_DESC_LENGTH:
+    case SQL_DESC_PRECISION:
+    case SQL_DESC_SCALE:
+    case SQL_DESC_DATETIME_INTERVAL_CODE:
+    case SQL_DESC_NULLABLE:
+    case SQL_DESC_NAME:
+    case SQL_DESC_UNNAMED:
+    case SQL_DESC_OCTET_LENGTH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ImplParamDescriptor::IsWritableRecordField(SQLSMALLINT field) const noexcept
+{
+    return IsReadableRecordField(field) || field == SQL_DESC_DATA_PTR;
+}
+
+void ImplParamDescriptor::RejectReadOnlyField(SQLSMALLINT field)
+{
+    switch (field)
+    {
+    case SQL_DESC_UNSIGNED:
+    case SQL_DESC_FIXED_PREC_SCALE:
+    case SQL_DESC_CASE_SENSITIVE:
+    case SQL_DESC_TYPE_NAME:
+    case SQL_DESC_LOCAL_TYPE_NAME:
+    case SQL_DESC_NUM_PREC_RADIX:
+    case SQL_DESC_NULLABLE:
+    case SQL_DESC_ALLOC_TYPE:
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField"));
+    default:
+        break;
+    }
+}
+
+void ImplParamDescriptor::GetField(IDiagnosticListener* listener, SQLSMALLINT record, SQLSMALLINT field,
+                                   SQLPOINTER value, SQLINTEGER bufferLength, SQLINTEGER* length,
+                                   bool lengthInCharacters)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (IsHeaderField(field))
+    {
+        GetHeader().GetField(field, value, length);
+        return;
+    }
+    if (!IsReadableRecordField(field) && field != kDescEncodingField && field != kDescDriverAttributeField)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
+    }
+    RejectBookmark(record);
+    const ImplParamDescriptorRecord& found = GetRecordOrDefault(record);
+    found.GetField(listener, field, value, bufferLength, length, lengthInCharacters);
+    if (field == SQL_DESC_CONCISE_TYPE && value != nullptr && m_statement != nullptr)
+    {
+        SQLSMALLINT type = 0;
+        std::memcpy(&type, value, sizeof type);
+        type = DescriptorHelper::AdaptConciseTypeWithOdbcVersion(type, m_statement->GetStatementOdbcVersion());
+        std::memcpy(value, &type, sizeof type);
+    }
+}
+
+void ImplParamDescriptor::SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (IsHeaderField(field))
+    {
+        if (field == SQL_DESC_COUNT)
+        {
+            SQLSMALLINT count = 0;
+            std::memcpy(&count, value, sizeof count);
+            if (count < 0)
+            {
+                ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
+            }
+            GetHeader().SetField(field, value);
+            ResizeRecords(static_cast<std::size_t>(count) + 1);
+            return;
+        }
+        GetHeader().SetField(field, value);
+        return;
+    }
+    if (!IsWritableRecordField(field))
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
+    }
+    RejectBookmark(record);
+    GetOrCreateRecord(record).SetField(field, value, bufferLength);
+}
+
+void ImplParamDescriptor::SetDescField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value,
+                                       SQLINTEGER bufferLength)
+{
+    if (field == SQL_DESC_UNNAMED)
+    {
+        if (record == 0)
+        {
+            ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported"));
+        }
+        if (reinterpret_cast<std::intptr_t>(value) == SQL_NAMED)
+        {
+            ORVANE_THROW(OdbcError(Support::DIAG_INVALID_ATTR_OPT_IDENT, "DescUnnamedNotAllowed"));
+        }
+    }
+    Descriptor::SetDescField(record, field, value, bufferLength);
+}
+
+bool ImplParamDescriptor::HasRecord(SQLSMALLINT record)
+{
+    return FindRecord(record) != nullptr;
+}
+
+ImplParamDescriptorRecord* ImplParamDescriptor::FindRecord(SQLSMALLINT record)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (record < 0 || static_cast<std::size_t>(record) >= m_records.size())
+    {
+        return nullptr;
+    }
+    return m_records[static_cast<std::size_t>(record)].get();
+}
+
+ImplParamDescriptorRecord& ImplParamDescriptor::GetRecordOrDefault(SQLSMALLINT record)
+{
+    if (record < 0 || static_cast<std::size_t>(record) >= m_records.size())
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
+    }
+    ImplParamDescriptorRecord* found = m_records[static_cast<std::size_t>(record)].get();
+    return found != nullptr ? *found : m_defaultRecord;
+}
+
+ImplParamDescriptorRecord& ImplParamDescriptor::GetOrCreateRecord(SQLSMALLINT record)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    const auto slot = static_cast<std::size_t>(record);
+    if (slot >= m_records.size())
+    {
+        m_records.resize(slot + 1);
+    }
+    if (record > GetHeader().GetCount())
+    {
+        GetHeader().SetCount(record);
+    }
+    if (!m_records[slot])
+    {
+        m_records[slot] = std::make_unique<ImplParamDescriptorRecord>(record);
+    }
+    return *m_records[slot];
+}
+
+void ImplParamDescriptor::ResizeRecords(std::size_t slots)
+{
+    m_records.resize(slots == 0 ? 1 : slots);
+}
+
+void ImplParamDescriptor::RecomputeCount()
+{
+    SQLSMALLINT count = 0;
+    for (std::size_t i = m_records.size(); i-- > 1;)
+    {
+        if (m_records[i])
+        {
+            count = static_cast<SQLSMALLINT>(i);
+            break;
+        }
+    }
+    GetHeader().SetCount(count);
+}
+
+void ImplParamDescriptor::DropRecord(SQLSMALLINT record)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (record <= 0 || static_cast<std::size_t>(record) >= m_records.size() ||
+        !m_records[static_cast<std::size_t>(record)])
+    {
+        return;
+    }
+    m_records[static_cast<std::size_t>(record)].reset();
+    if (record == GetHeader().GetCount())
+    {
+        m_records.resize(static_cast<std::size_t>(record));
+        RecomputeCount();
+    }
+}
+
+void ImplParamDescriptor::ClearForPopulate()
+{
+    Support::CriticalSectionLock lock(GetLock());
+    m_records.clear();
+    m_records.resize(1);
+    GetHeader().SetCount(0);
+}
+
+void ImplParamDescriptor::GetRecord(IDiagnosticListener* listener, SQLSMALLINT record, SQLWCHAR* name,
+                                    SQLSMALLINT bufferLength, SQLSMALLINT* nameLength, SQLSMALLINT* type,
+                                    SQLSMALLINT* subType, SQLLEN* length, SQLSMALLINT* precision,
+                                    SQLSMALLINT* scale, SQLSMALLINT* nullable)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    RejectBookmark(record);
+    const ImplParamDescriptorRecord& found = GetRecordOrDefault(record);
+    if (name != nullptr || nameLength != nullptr)
+    {
+        SQLINTEGER whole = 0;
+        found.GetField(listener, SQL_DESC_NAME, name, bufferLength, &whole, true);
+        if (nameLength != nullptr)
+        {
+            *nameLength = static_cast<SQLSMALLINT>(whole > 32767 ? 32767 : whole);
+        }
+    }
+    auto read = [&](SQLPOINTER out, SQLSMALLINT field) {
+        if (out != nullptr)
+        {
+            found.GetField(listener, field, out, 0, nullptr, false);
+        }
+    };
+    read(type, SQL_DESC_TYPE);
+    read(subType, SQL_DESC_DATETIME_INTERVAL_CODE);
+    read(length, SQL_DESC_OCTET_LENGTH);
+    read(precision, SQL_DESC_PRECISION);
+    read(scale, SQL_DESC_SCALE);
+    read(nullable, SQL_DESC_NULLABLE);
+}
+
+void ImplParamDescriptor::SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length,
+                                    SQLSMALLINT precision, SQLSMALLINT scale, SQLPOINTER data, SQLLEN*, SQLLEN*)
+{
+    RejectBookmark(record);
+    Support::CriticalSectionLock lock(GetLock());
+    GetOrCreateRecord(record);
+    if (type == SQL_DATETIME)
+    {
+        SetIntegerField(record, SQL_DESC_CONCISE_TYPE, DescriptorHelper::GetDatetimeConciseType(subType));
+    }
+    else if (type == SQL_INTERVAL)
+    {
+        SetIntegerField(record, SQL_DESC_CONCISE_TYPE, DescriptorHelper::GetIntervalConciseType(subType));
+    }
+    else
+    {
+        SetIntegerField(record, SQL_DESC_TYPE, type);
+    }
+    SetIntegerField(record, SQL_DESC_OCTET_LENGTH, length);
+    SetIntegerField(record, SQL_DESC_PRECISION, precision);
+    SetIntegerField(record, SQL_DESC_SCALE, scale);
+    SetPointerField(record, SQL_DESC_DATA_PTR, data);
+}
+
+void ImplParamDescriptor::CopyDesc(Descriptor& source)
+{
+    if (&source == this)
+    {
+        return;
+    }
+    Support::CriticalSectionLock lock(GetLock());
+    CopyHeaderFields(source);
+    const SQLSMALLINT count = GetHeader().GetCount();
+    m_records.clear();
+    m_records.resize(static_cast<std::size_t>(count) + 1);
+    IgnoringMissingField([&] {
+        GetHeader().SetRowsProcessedPtr(source.GetPointerField(0, SQL_DESC_ROWS_PROCESSED_PTR));
+    });
+    for (SQLSMALLINT record = 1; record <= count; ++record)
+    {
+        if (!source.HasRecord(record))
+        {
+            continue;
+        }
+        CopyRecordTypeFields(source, record, record);
+        SetIntegerField(record, SQL_DESC_UNSIGNED, source.GetIntegerField(record, SQL_DESC_UNSIGNED));
+        static constexpr SQLSMALLINT kFields[] = {SQL_DESC_PARAMETER_TYPE, SQL_DESC_CASE_SENSITIVE,
+                                                  SQL_DESC_UNNAMED};
+        for (SQLSMALLINT field : kFields)
+        {
+            IgnoringMissingField([&] { SetIntegerField(record, field, source.GetIntegerField(record, field)); });
+        }
+        IgnoringMissingField([&] {
+            SQLINTEGER bytes = 0;
+            source.GetField(nullptr, record, SQL_DESC_NAME, nullptr, 0, &bytes, false);
+            std::vector<unsigned char> text(static_cast<std::size_t>(bytes) + 4, 0);
+            source.GetField(nullptr, record, SQL_DESC_NAME, text.data(), static_cast<SQLINTEGER>(text.size()),
+                            nullptr, false);
+            SetField(record, SQL_DESC_NAME, text.data(), bytes);
+        });
+    }
+}
+
+void ImplParamDescriptor::CheckRecordsSequential(SQLSMALLINT n)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (GetHeader().GetCount() < n)
+    {
+        ORVANE_THROW(OdbcError(Support::DIAG_COUNT_FIELD_INCORRECT, "DescRecNotSeq"));
+    }
+    for (SQLSMALLINT record = 1; record <= n; ++record)
+    {
+        if (FindRecord(record) == nullptr)
+        {
+            ORVANE_THROW(OdbcError(Support::DIAG_COUNT_FIELD_INCORRECT, "DescRecNotSeq"));
+        }
+    }
+}
+
+DSI::IParameterSource& ImplParamDescriptor::RegisterParameter(std::uint16_t parameterNumber)
+{
+    if (parameterNumber == 0)
+    {
+        ORVANE_THROW(DSI::CallbackException(Support::ODBC_ERROR, orvane_wstring("InvalidParamRegistIndex")));
+    }
+    Support::CriticalSectionLock lock(GetLock());
+    if (!m_registrationPermitted)
+    {
+        ORVANE_THROW(DSI::BadStateException(Support::ODBC_ERROR, orvane_wstring("ParamRegistNotPermit")));
+    }
+    if (parameterNumber > 32767)
+    {
+        ORVANE_THROW(DSI::CallbackException(Support::ODBC_ERROR, orvane_wstring("InvalidParamRegistIndex")));
+    }
+    try
+    {
+        ImplParamDescriptorRecord& record = GetOrCreateRecord(static_cast<SQLSMALLINT>(parameterNumber));
+        const bool changed = record.TakeMetadataChanged();
+        m_autoPopulateSources.push_back(std::make_unique<AutoPopulateParamSource>(record, changed));
+        return *m_autoPopulateSources.back();
+    }
+    catch (const ErrorException& exception)
+    {
+        ORVANE_THROW(DSI::CallbackException(Support::DIAG_GENERAL_ERROR, exception.GetComponentId(),
+                                            exception.GetMessageKeyOrText(), exception.GetRowNumber(),
+                                            exception.GetColumnNumber()));
+    }
+}
+
+void ImplParamDescriptor::PopulateFromQueryExecutor(DSI::IQueryExecutor& executor)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    m_registrationPermitted = true;
+    try
+    {
+        // The data engine walks the parameters by number; each is registered when first asked for.
+        class RegisteringSources : public DSI::IParameterSources
+        {
+        public:
+            RegisteringSources(ImplParamDescriptor& ipd, std::uint16_t count) : m_ipd(ipd), m_count(count) {}
+            std::uint16_t GetParameterCount() override { return m_count; }
+            DSI::IParameterSource& GetParameter(std::uint16_t number) override
+            {
+                return m_ipd.RegisterParameter(number);
+            }
+
+        private:
+            ImplParamDescriptor& m_ipd;
+            std::uint16_t m_count;
+        } sources(*this, executor.GetNumParams());
+        executor.PopulateParameters(sources);
+    }
+    catch (...)
+    {
+        m_registrationPermitted = false;
+        m_autoPopulateSources.clear();
+        throw;
+    }
+    m_registrationPermitted = false;
+    m_autoPopulateSources.clear();
+    for (std::size_t i = 1; i < m_records.size(); ++i)
+    {
+        if (m_records[i])
+        {
+            m_records[i]->CheckConsistency(m_records[i]->GetMetadata().GetConciseType(), m_records[i]->GetMetadata());
+        }
+    }
+}
+
+std::unique_ptr<PushParamSource> ImplParamDescriptor::CreatePushParamSource(SQLSMALLINT parameterNumber)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    ImplParamDescriptorRecord& record = GetOrCreateRecord(parameterNumber);
+    const bool changed = record.TakeMetadataChanged();
+    return std::make_unique<PushParamSource>(record, changed);
+}
+} // namespace Orvane::ODBC

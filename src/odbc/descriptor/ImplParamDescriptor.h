@@ -1,0 +1,73 @@
+// The implementation parameter descriptor: one record per parameter with its SQL type, filled by
+// SQLBindParameter and SQLSetDescField or, after a prepare, by the data engine through the
+// parameter manager interface while a description window is open.
+#pragma once
+
+#include "dsi/parameters/IParameterManager.h"
+#include "odbc/descriptor/Descriptor.h"
+#include "odbc/descriptor/ImplParamDescriptorRecord.h"
+
+#include <memory>
+#include <vector>
+
+namespace Orvane::DSI
+{
+class IQueryExecutor;
+}
+
+namespace Orvane::ODBC
+{
+class AutoPopulateParamSource;
+class PushParamSource;
+
+class ImplParamDescriptor : public Descriptor, public DSI::IParameterManager
+{
+public:
+    ImplParamDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
+                        Support::ILogger* logger, IDescriptorStatement* statement, Connection* owner);
+    ~ImplParamDescriptor() override;
+
+    void GetField(IDiagnosticListener* listener, SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value,
+                  SQLINTEGER bufferLength, SQLINTEGER* length, bool lengthInCharacters) override;
+    void SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength) override;
+    bool HasRecord(SQLSMALLINT record) override;
+    void DropRecord(SQLSMALLINT record) override;
+    void SetDescField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength) override;
+    void CopyDesc(Descriptor& source) override;
+    void GetRecord(IDiagnosticListener* listener, SQLSMALLINT record, SQLWCHAR* name, SQLSMALLINT bufferLength,
+                   SQLSMALLINT* nameLength, SQLSMALLINT* type, SQLSMALLINT* subType, SQLLEN* length,
+                   SQLSMALLINT* precision, SQLSMALLINT* scale, SQLSMALLINT* nullable) override;
+    void SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length, SQLSMALLINT precision,
+                   SQLSMALLINT scale, SQLPOINTER data, SQLLEN* octetLengthPtr, SQLLEN* indicatorPtr) override;
+    void RejectReadOnlyField(SQLSMALLINT field) override;
+    bool IsHeaderField(SQLSMALLINT field) const override;
+    bool IsImplementationDescriptor() const override { return true; }
+
+    // Outside PopulateFromQueryExecutor: "ParamRegistNotPermit"; number 0: "InvalidParamRegistIndex".
+    DSI::IParameterSource& RegisterParameter(std::uint16_t parameterNumber) override;
+    // Lets the data engine describe the parameters, then checks every record it left.
+    void PopulateFromQueryExecutor(DSI::IQueryExecutor& executor);
+    // Every record removed, COUNT 0: before the data engine describes a newly prepared query.
+    void ClearForPopulate();
+    // COUNT below n or a record 1 to n missing: 07002 "DescRecNotSeq".
+    void CheckRecordsSequential(SQLSMALLINT n);
+    // The source of one SQLPutData piece; takes and clears the record's changed flag.
+    std::unique_ptr<PushParamSource> CreatePushParamSource(SQLSMALLINT parameterNumber);
+    // At or beyond the records: 07009 "InvalidDescIndex".
+    ImplParamDescriptorRecord& GetRecordOrDefault(SQLSMALLINT record);
+    ImplParamDescriptorRecord& GetOrCreateRecord(SQLSMALLINT record);
+    ImplParamDescriptorRecord* FindRecord(SQLSMALLINT record);
+    void ResizeRecords(std::size_t slots);
+    void RecomputeCount();
+
+private:
+    bool IsReadableRecordField(SQLSMALLINT field) const noexcept;
+    bool IsWritableRecordField(SQLSMALLINT field) const noexcept;
+
+    std::vector<std::unique_ptr<ImplParamDescriptorRecord>> m_records;
+    ImplParamDescriptorRecord m_defaultRecord{0};
+    bool m_registrationPermitted = false;
+    std::vector<std::unique_ptr<AutoPopulateParamSource>> m_autoPopulateSources;
+    IDescriptorStatement* m_statement;
+};
+} // namespace Orvane::ODBC

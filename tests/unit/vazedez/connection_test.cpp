@@ -9,6 +9,7 @@
 #include "VazedezTestSupport.h"
 #include "driver_support/DSProductHelper.h"
 #include "dsi/DSIEnvironment.h"
+#include "dsi/SharedSingletonManager.h"
 #include "dsi/IDataEngine.h"
 #include "dsi/IQueryExecutor.h"
 #include "dsi/results/IResults.h"
@@ -279,5 +280,24 @@ TEST_F(ConnectionLogs, MessagesOfTheDriverAndItsSupportLayerCarryTheVendor)
         EXPECT_EQ(text.GetAsUTF8().rfind("[Orvane]", 0), 0u) << text.GetAsUTF8();
         EXPECT_GT(text.GetLength(), 12);
     }
+}
+TEST(DriverStartUp, TheSharedStartUpMakesTheVazedezDriverWithItsEncodings)
+{
+    // The start-up sets process-wide encodings; the other tests of this process keep theirs.
+    const Support::EncodingType narrow = Support::TypedDataGlobals::GetNarrowSqlEncoding();
+    const Support::EncodingType wide = Support::TypedDataGlobals::GetWideSqlEncoding();
+    const Support::EncodingType ansi = orvane_wstring::GetAnsiEncoding();
+    const Support::EncodingType manager = orvane_wstring::GetDriverManagerEncoding();
+    DSI::SharedSingletonManager::SetDriverFactory(&CreateDriver);
+    DSI::SharedSingletonManager::Initialize();
+    EXPECT_NE(dynamic_cast<QNDriver*>(DSI::SharedSingletonManager::GetDriver()), nullptr);
+    EXPECT_EQ(DSI::SharedSingletonManager::GetDatabaseCharEncoding(), Support::kEncUtf8);
+    EXPECT_EQ(DSI::SharedSingletonManager::GetDatabaseWCharEncoding(), Support::kEncUtf8);
+    DSI::SharedSingletonManager::Uninitialize();
+    DSI::SharedSingletonManager::SetDriverFactory(nullptr);
+    DriverSupport::DSProductHelper::ResetForTests();
+    Support::TypedDataGlobals::SetSqlTypeEncodings(narrow, wide);
+    orvane_wstring::InitializeAnsiEncoding(ansi);
+    orvane_wstring::SetDriverManagerEncoding(manager);
 }
 } // namespace

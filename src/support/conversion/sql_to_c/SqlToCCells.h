@@ -3,6 +3,7 @@
 // every pair of the two sets gets the creator of that step's converter.
 #pragma once
 
+#include "support/conversion/TypeSet.h"
 #include "support/conversion/sql_to_c/SqlToCConverter.h"
 #include "support/typed_data/SqlConverterFactory.h"
 #include "support/typed_data/SqlCTypeMetadataFactory.h"
@@ -14,10 +15,6 @@
 
 namespace Orvane::Support
 {
-template <TDWType... Indices> struct TypeSet
-{
-};
-
 // The start of the factory's SQL-to-C table.
 using SqlToCTableCells = SqlToCConverterCreator*;
 

@@ -155,17 +155,25 @@ TEST_F(TypedDataObjectFactoryTest, ConverterLookups)
         EXPECT_EQ(e.GetMessageParameters()[1].GetAsUTF8(), "SQL_C_TYPE_DATE");
     }
     SqlCData slong(SQL_C_SLONG);
+    std::int32_t parameter = -7;
+    slong.SetBaseAddress(&parameter);
+    auto toSql = factory.CreateNewCToSqlConverter(slong, *source);
+    EXPECT_EQ(toSql->Convert(slong, *source), nullptr);
+    EXPECT_EQ(*static_cast<std::int32_t*>(source->GetBuffer()), -7);
+    auto dateType = TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_TYPE_DATE);
+    auto dateValue = TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(dateType.get());
     try
     {
-        factory.CreateNewCToSqlConverter(slong, *source);
+        factory.CreateNewCToSqlConverter(slong, *dateValue);
         FAIL();
     }
     catch (const InvalidTypeConversionException& e)
     {
         EXPECT_EQ(e.GetMessageParameters()[0].GetAsUTF8(), "SQL_C_SLONG");
-        EXPECT_EQ(e.GetMessageParameters()[1].GetAsUTF8(), "SQL_INTEGER");
+        EXPECT_EQ(e.GetMessageParameters()[1].GetAsUTF8(), "SQL_TYPE_DATE");
     }
     EXPECT_TRUE(factory.HasCreator(TDW_SQL_SINTEGER, TDW_C_SLONG));
-    EXPECT_FALSE(factory.HasCreator(TDW_C_SLONG, TDW_SQL_SINTEGER));
+    EXPECT_TRUE(factory.HasCreator(TDW_C_SLONG, TDW_SQL_SINTEGER));
+    EXPECT_FALSE(factory.HasCreator(TDW_C_SLONG, TDW_SQL_TYPE_DATE));
     EXPECT_FALSE(factory.HasCreator(TDW_SQL_NOTYPE, TDW_C_SLONG));
 }

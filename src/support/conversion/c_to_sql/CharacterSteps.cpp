@@ -1,0 +1,123 @@
+#include "support/conversion/c_to_sql/CharacterSteps.h"
+
+#include "support/conversion/CharacterConverters.h"
+#include "support/conversion/KernelResults.h"
+#include "support/conversion/c_to_sql/CToSqlConverter.h"
+#include "support/text/EncodingUtils.h"
+#include "support/text/orvane_wstring.h"
+#include "support/typed_data/SqlCTypeMetadata.h"
+#include "support/typed_data/SqlTypeMetadata.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Orvane::Support::CToSqlSteps
+{
+namespace
+{
+constexpr std::int16_t kCDefault = 99;
+} // namespace
+
+std::int64_t CharacterColumnLimit(const SqlTypeMetadata& target)
+{
+    const std::int64_t size = target.GetLengthOrIntervalPrecision();
+    if (size == 0)
+    {
+        return -1;
+    }
+    const EncodingType encoding = target.GetEncoding();
+    return size * EncodingUtils::GetCodeUnitSize(encoding) * EncodingUtils::GetMaxCodeUnitsPerChar(encoding);
+}
+
+std::int32_t CharacterRoom(std::int64_t limit, std::int64_t sourceMost)
+{
+    return ClampLength(limit < 0 ? sourceMost : std::min(limit, sourceMost));
+}
+
+template <std::int32_t N>
+std::int64_t CharacterCopy<N>::operator()(const SourceBytes& source, SqlTarget target,
+                                          IWarningListener& listener) const
+{
+    auto* out = target.As<std::uint8_t>();
+    const std::int64_t length = source.Length;
+    const std::int64_t room = target.Room;
+    if (room >= length + N)
+    {
+        if (length > 0)
+        {
+            std::memcpy(out, source.Data, static_cast<std::size_t>(length));
+        }
+        std::memset(out + length, 0, N);
+        return length;
+    }
+    ConversionKernels::PostStringRightTruncation(listener);
+    if (room < N || out == nullptr)
+    {
+        return 0;
+    }
+    const std::int64_t kept = (room - N) / N * N;
+    std::memcpy(out, source.Data, static_cast<std::size_t>(kept));
+    std::memset(out + kept, 0, N);
+    return kept;
+}
+
+template struct CharacterCopy<1>;
+template struct CharacterCopy<2>;
+template struct CharacterCopy<4>;
+
+std::int32_t CharacterTranscode::Room(const SourceBytes& source) const
+{
+    // A code unit of the source never needs more than the target's longest character.
+    const std::int64_t units = source.Length / EncodingUtils::GetCodeUnitSize(SourceEncoding) + 1;
+    const std::int64_t most = units * EncodingUtils::GetCodeUnitSize(TargetEncoding) *
+                              EncodingUtils::GetMaxCodeUnitsPerChar(TargetEncoding);
+    return CharacterRoom(Limit, most);
+}
+
+std::int64_t CharacterTranscode::operator()(const SourceBytes& source, SqlTarget target,
+                                            IWarningListener& listener) const
+{
+    SQLLEN written = 0;
+    SQLLEN total = 0;
+    if (target.Address == nullptr)
+    {
+        if (source.Length > 0)
+        {
+            ConversionKernels::PostStringRightTruncation(listener);
+        }
+        return 0;
+    }
+    ConversionKernels::TranscodeCharData(source.Data, ClampLength(source.Length), SourceEncoding, target.Address,
+                                         target.Room, TargetEncoding, written, &total, false, Transcoder, listener);
+    return written;
+}
+
+void CreateCharacterConverter(std::unique_ptr<ICToSqlConverter>& out, const SqlCTypeMetadata& source,
+                              const SqlTypeMetadata& target)
+{
+    const bool wide = source.IsWideCharacterType() || (source.GetCType() == kCDefault && target.IsWideCharacterType());
+    const EncodingType encoding =
+        wide ? orvane_wstring::GetDriverManagerEncoding() : orvane_wstring::GetAnsiEncoding();
+    const std::int64_t limit = CharacterColumnLimit(target);
+    if (encoding == target.GetEncoding())
+    {
+        switch (EncodingUtils::GetCodeUnitSize(encoding))
+        {
+        case 2:
+            out = std::make_unique<CToSqlConverter<CharacterCopy<2>>>(CharacterCopy<2>{limit});
+            return;
+        case 4:
+            out = std::make_unique<CToSqlConverter<CharacterCopy<4>>>(CharacterCopy<4>{limit});
+            return;
+        default:
+            out = std::make_unique<CToSqlConverter<CharacterCopy<1>>>(CharacterCopy<1>{limit});
+            return;
+        }
+    }
+    CharacterTranscode step;
+    step.SourceEncoding = source.GetEncoding();
+    step.TargetEncoding = target.GetEncoding();
+    step.Limit = limit;
+    out = std::make_unique<CToSqlConverter<CharacterTranscode>>(std::move(step));
+}
+} // namespace Orvane::Support::CToSqlSteps

@@ -1,0 +1,51 @@
+// Application text into the six character types: the bytes copied as they are when the text and
+// the column share one encoding, else transcoded through a stream converter the step keeps.
+#pragma once
+
+#include "support/conversion/c_to_sql/CToSqlStep.h"
+#include "support/text/EncodingType.h"
+#include "support/text/IStreamConverter.h"
+#include "support/typed_data/ISqlToCConverter.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Orvane::Support::CToSqlSteps
+{
+// The bytes a character column may take: its size in characters times the bytes one character
+// can need in its encoding, in 64 bits; a size of 0 (unknown) sets no limit.
+std::int64_t CharacterColumnLimit(const SqlTypeMetadata& target);
+
+// The room of a text value: the smaller of the column's limit and what the source can produce.
+std::int32_t CharacterRoom(std::int64_t limit, std::int64_t sourceMost);
+
+// Same encoding: the bytes and an N-byte zero terminator, or the largest prefix of whole code
+// units that fits with the terminator and 01004.
+template <std::int32_t N> struct CharacterCopy
+{
+    using Source = SourceBytes;
+    std::int64_t Limit = 0;
+
+    std::int32_t Room(const SourceBytes& source) const { return CharacterRoom(Limit, source.Length + N); }
+    std::int64_t operator()(const SourceBytes& source, SqlTarget target, IWarningListener& listener) const;
+};
+
+// Another encoding: transcoded into the room, 01004 when the text does not fit; no terminator.
+struct CharacterTranscode
+{
+    using Source = SourceBytes;
+    EncodingType SourceEncoding = kEncInvalid;
+    EncodingType TargetEncoding = kEncInvalid;
+    std::int64_t Limit = 0;
+    // Made at the first conversion and kept for the next ones.
+    mutable std::unique_ptr<IStreamConverter> Transcoder;
+
+    std::int32_t Room(const SourceBytes& source) const;
+    std::int64_t operator()(const SourceBytes& source, SqlTarget target, IWarningListener& listener) const;
+};
+
+// The creator of the twelve cells: the encoding of the application text (the driver manager's for
+// wide text, the ANSI one for narrow text) decides between copying and transcoding.
+void CreateCharacterConverter(std::unique_ptr<ICToSqlConverter>& out, const SqlCTypeMetadata& source,
+                              const SqlTypeMetadata& target);
+} // namespace Orvane::Support::CToSqlSteps

@@ -1,5 +1,7 @@
 #include "support/typed_data/TDWDate.h"
 
+#include "support/platform/Clock.h"
+
 #include <ctime>
 
 namespace Orvane::Support
@@ -26,9 +28,8 @@ std::uint16_t TDWDate::GetDaysInMonth(std::int16_t year, std::uint16_t month)
 
 TDWDate TDWDate::Today()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    // The wall clock, which tests can set.
+    const std::tm local = ToLocalTime(ReadWallClock().seconds);
     return TDWDate{static_cast<std::int16_t>(local.tm_year + 1900),
                    static_cast<std::uint16_t>(local.tm_mon + 1), static_cast<std::uint16_t>(local.tm_mday)};
 }

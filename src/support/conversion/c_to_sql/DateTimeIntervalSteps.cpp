@@ -1,7 +1,7 @@
 #include "support/conversion/c_to_sql/DateTimeIntervalSteps.h"
 
 #include "support/conversion/KernelResults.h"
-#include "support/platform/Clock.h"
+#include "support/typed_data/TDWDate.h"
 #include "support/typed_data/SqlCTypeMetadata.h"
 #include "support/typed_data/SqlTypeMetadata.h"
 #include "support/typed_data/TDWExactNumericType.h"
@@ -78,12 +78,12 @@ std::int64_t TimeToTimestamp::operator()(const SQL_TIME_STRUCT& value, SqlTarget
         PostDatetimeOverflow(listener);
         return kSize;
     }
-    const std::tm today = ToLocalTime(ReadWallClock().seconds);
+    const TDWDate today = TDWDate::Today();
     auto* timestamp = target.As<TDWTimestamp>();
     *timestamp = TDWTimestamp(value.hour, value.minute, value.second, 0);
-    timestamp->Year = static_cast<std::int16_t>(today.tm_year + 1900);
-    timestamp->Month = static_cast<std::uint16_t>(today.tm_mon + 1);
-    timestamp->Day = static_cast<std::uint16_t>(today.tm_mday);
+    timestamp->Year = today.Year;
+    timestamp->Month = today.Month;
+    timestamp->Day = today.Day;
     return kSize;
 }
 

@@ -378,6 +378,10 @@ void IntervalTextFold::Fold(const char* text, std::size_t length, std::uint32_t*
         fields[i] = static_cast<std::uint32_t>(
             std::min<std::uint64_t>(folded.Fields[Shape.First + i], std::numeric_limits<std::uint32_t>::max()));
     }
+    if (Shape.HasSeconds())
+    {
+        fields[count] = static_cast<std::uint32_t>(std::min<std::uint64_t>(folded.Fraction, kMaxIntervalField));
+    }
     negative = isNegative ? 1 : 0;
     const std::int32_t sign = isNegative ? kOverflowTooSmall : kOverflowTooLarge;
     // Folded in 64 bits: a total beyond 32 bits has more digits than any leading precision.

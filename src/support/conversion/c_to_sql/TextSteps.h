@@ -119,9 +119,10 @@ template <typename Writer, bool Wide> struct ValueToText
     {
         char text[kTextScratch];
         const std::int32_t length = Text.Write(value, text, listener);
+        // A refused value carries no bytes.
         if (length < 0)
         {
-            return target.Room;
+            return 0;
         }
         return Placement.Place(text, length, target, listener);
     }

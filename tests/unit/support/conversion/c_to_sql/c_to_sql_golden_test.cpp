@@ -1,0 +1,645 @@
+// The golden rows of the C-to-SQL converters (golden/*.txt), one conversion per line:
+//
+//   C type | value | SQL type -> stored | length | result
+//
+// C type    without SQL_C_ (TINYINT, SHORT and LONG keep their own indices), its metadata in
+//           brackets: p= precision, s= scale, lp= length or leading precision, enc= encoding
+// value     NULL; 'text' (\xHH a byte, \uHHHH a character; narrow text is Latin-1, wide text
+//           UTF-16LE unless enc= says otherwise); 0xHEX for binary; numbers (nan, inf, -inf);
+//           p,s,sign,magnitude for a numeric record; YYYY-MM-DD, hh:mm:ss and both joined by a
+//           blank (with .fffffffff) for a timestamp; "+" or "-" (interval_sign 1) and the five
+//           fields of an interval record; GUID text
+// SQL type  without TDW_SQL_, with size= (the column size or leading precision), p=, s=, enc=
+// stored    the value afterwards: untouched; 'text' or u'text' for the narrow and wide types;
+//           0xHEX for binary (the bytes the length covers); numbers; exact numerics as text;
+//           dates and times (TODAY for the current date); intervals as "-" or "+" and fields
+// length    the value's length
+// result    ok, or the result returned (22003/2, 01S07/1, 01004, 22015/0 ...)
+//
+// Every value starts from a pattern of 0xA5 bytes, so that a row shows what a conversion left.
+#include "../sql_to_c/SqlToCTestSupport.h"
+
+#include "support/exceptions/ErrorException.h"
+#include "support/typed_data/SqlConverterFactory.h"
+#include "support/typed_data/TDWDate.h"
+#include "support/typed_data/TDWExactNumericType.h"
+#include "support/typed_data/TDWGuid.h"
+#include "support/typed_data/TDWTime.h"
+#include "support/typed_data/TDWTimestamp.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace Orvane::Support::Testing
+{
+namespace
+{
+constexpr unsigned char kUntouched = 0xA5;
+
+struct GoldenRow
+{
+    std::string where;
+    std::string cType, value, sqlType, stored, length, result;
+};
+
+std::string Trim(std::string_view text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+    {
+        return {};
+    }
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// Splits at '|' outside quotes.
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i)
+    {
+        const char c = line[i];
+        if (c == '\\' && quoted && i + 1 < line.size())
+        {
+            fields.back() += c;
+            fields.back() += line[++i];
+            continue;
+        }
+        if (c == '\'')
+        {
+            quoted = !quoted;
+        }
+        if (c == '|' && !quoted)
+        {
+            fields.emplace_back();
+            continue;
+        }
+        fields.back() += c;
+    }
+    for (std::string& field : fields)
+    {
+        field = Trim(field);
+    }
+    return fields;
+}
+
+std::vector<GoldenRow> ReadRows(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
+    std::vector<GoldenRow> rows;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        if (Trim(line).empty() || Trim(line)[0] == '#')
+        {
+            continue;
+        }
+        const std::string where = path.filename().string() + ":" + std::to_string(number);
+        const std::vector<std::string> fields = Fields(line);
+        const std::size_t arrow = fields.size() == 5 ? fields[2].find("->") : std::string::npos;
+        if (arrow == std::string::npos)
+        {
+            ADD_FAILURE() << where << ": not C type | value | SQL type -> stored | length | result";
+            continue;
+        }
+        rows.push_back({where, fields[0], fields[1], Trim(fields[2].substr(0, arrow)),
+                        Trim(fields[2].substr(arrow + 2)), fields[3], fields[4]});
+    }
+    return rows;
+}
+
+std::string SplitSettings(const std::string& spec, std::map<std::string, std::string>& settings)
+{
+    const std::size_t open = spec.find('(');
+    if (open == std::string::npos)
+    {
+        return spec;
+    }
+    std::stringstream list(spec.substr(open + 1, spec.rfind(')') - open - 1));
+    for (std::string item; std::getline(list, item, ',');)
+    {
+        const std::size_t equals = item.find('=');
+        settings[Trim(item.substr(0, equals))] = Trim(item.substr(equals + 1));
+    }
+    return spec.substr(0, open);
+}
+
+EncodingType EncodingNamed(const std::string& name)
+{
+    static const std::map<std::string, EncodingType> kNames = {{"utf8", kEncUtf8},       {"utf16le", kEncUtf16Le},
+                                                               {"utf16be", kEncUtf16Be}, {"utf32le", kEncUtf32Le},
+                                                               {"latin1", kEncIso8859_1}};
+    return kNames.at(name);
+}
+
+template <typename T> T Number(std::string_view text)
+{
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        if (text == "nan")
+            return std::numeric_limits<T>::quiet_NaN();
+        if (text == "inf")
+            return std::numeric_limits<T>::infinity();
+        if (text == "-inf")
+            return -std::numeric_limits<T>::infinity();
+    }
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+    {
+        throw std::invalid_argument("not a number: " + std::string(text));
+    }
+    return value;
+}
+
+std::string EncodeQuoted(const std::string& value, EncodingType encoding)
+{
+    if (value.size() < 2 || value.front() != '\'' || value.back() != '\'')
+    {
+        throw std::invalid_argument("text is quoted: " + value);
+    }
+    std::string out;
+    std::u32string pending;
+    const auto flush = [&]
+    {
+        out += Encode(pending, encoding);
+        pending.clear();
+    };
+    for (std::size_t i = 1; i + 1 < value.size(); ++i)
+    {
+        if (value[i] != '\\')
+        {
+            pending += static_cast<char32_t>(static_cast<unsigned char>(value[i]));
+            continue;
+        }
+        const char kind = value[++i];
+        if (kind == 'x')
+        {
+            flush();
+            out += static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        else if (kind == 'u')
+        {
+            pending += static_cast<char32_t>(std::stoul(value.substr(i + 1, 4), nullptr, 16));
+            i += 4;
+        }
+        else
+        {
+            pending += static_cast<char32_t>(kind);
+        }
+    }
+    flush();
+    return out;
+}
+
+std::string Hex(const unsigned char* bytes, std::size_t n)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 15];
+    }
+    return text;
+}
+
+std::string Unhex(const std::string& text)
+{
+    std::string bytes;
+    for (std::size_t i = 2; i + 1 < text.size(); i += 2)
+    {
+        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+void ReadClock(std::string_view text, std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
+               std::uint32_t& fraction)
+{
+    fraction = 0;
+    const std::size_t point = text.find('.');
+    if (point != std::string_view::npos)
+    {
+        std::string digits(text.substr(point + 1));
+        digits.resize(9, '0');
+        fraction = Number<std::uint32_t>(digits);
+        text = text.substr(0, point);
+    }
+    const std::size_t first = text.find(':');
+    const std::size_t second_ = text.rfind(':');
+    hour = Number<std::uint16_t>(text.substr(0, first));
+    minute = Number<std::uint16_t>(text.substr(first + 1, second_ - first - 1));
+    second = Number<std::uint16_t>(text.substr(second_ + 1));
+}
+
+void ReadDate(std::string_view text, SQLSMALLINT& year, SQLUSMALLINT& month, SQLUSMALLINT& day)
+{
+    const std::size_t second = text.rfind('-');
+    const std::size_t first = text.rfind('-', second - 1);
+    year = Number<std::int16_t>(text.substr(0, first));
+    month = Number<std::uint16_t>(text.substr(first + 1, second - first - 1));
+    day = Number<std::uint16_t>(text.substr(second + 1));
+}
+
+// The application's bytes of a row's value.
+std::string SourceBytes(const std::string& text, TDWType c, EncodingType encoding)
+{
+    const auto bytes = [](const auto& value)
+    { return std::string(reinterpret_cast<const char*>(&value), sizeof(value)); };
+    if (c == TDW_C_CHAR || c == TDW_C_WCHAR || c == TDW_C_BINARY)
+    {
+        return text.starts_with("0x") ? Unhex(text) : EncodeQuoted(text, encoding);
+    }
+    switch (c)
+    {
+    case TDW_C_BIT:
+    case TDW_C_UTINYINT:
+        return bytes(Number<std::uint8_t>(text));
+    case TDW_C_STINYINT:
+    case TDW_C_TINYINT:
+        return bytes(Number<std::int8_t>(text));
+    case TDW_C_SSHORT:
+    case TDW_C_SHORT:
+        return bytes(Number<std::int16_t>(text));
+    case TDW_C_USHORT:
+        return bytes(Number<std::uint16_t>(text));
+    case TDW_C_SLONG:
+    case TDW_C_LONG:
+        return bytes(Number<std::int32_t>(text));
+    case TDW_C_ULONG:
+        return bytes(Number<std::uint32_t>(text));
+    case TDW_C_SBIGINT:
+        return bytes(Number<std::int64_t>(text));
+    case TDW_C_UBIGINT:
+        return bytes(Number<std::uint64_t>(text));
+    case TDW_C_FLOAT:
+        return bytes(Number<float>(text));
+    case TDW_C_DOUBLE:
+        return bytes(Number<double>(text));
+    case TDW_C_NUMERIC:
+    {
+        // p,s,sign,magnitude (decimal, up to 128 bits)
+        std::stringstream parts(text);
+        std::string p, s, sign, magnitude;
+        std::getline(parts, p, ',');
+        std::getline(parts, s, ',');
+        std::getline(parts, sign, ',');
+        std::getline(parts, magnitude, ',');
+        SQL_NUMERIC_STRUCT numeric{};
+        numeric.precision = static_cast<SQLCHAR>(Number<int>(p));
+        numeric.scale = static_cast<SQLSCHAR>(Number<int>(s));
+        numeric.sign = static_cast<SQLCHAR>(Number<int>(sign));
+        for (const char digit : magnitude)
+        {
+            unsigned carry = static_cast<unsigned>(digit - '0');
+            for (auto& byte : numeric.val)
+            {
+                const unsigned current = byte * 10u + carry;
+                byte = static_cast<SQLCHAR>(current & 0xFF);
+                carry = current >> 8;
+            }
+        }
+        return bytes(numeric);
+    }
+    case TDW_C_TYPE_DATE:
+    {
+        SQL_DATE_STRUCT date{};
+        ReadDate(text, date.year, date.month, date.day);
+        return bytes(date);
+    }
+    case TDW_C_TYPE_TIME:
+    {
+        SQL_TIME_STRUCT time{};
+        std::uint32_t fraction = 0;
+        ReadClock(text, time.hour, time.minute, time.second, fraction);
+        return bytes(time);
+    }
+    case TDW_C_TYPE_TIMESTAMP:
+    {
+        SQL_TIMESTAMP_STRUCT ts{};
+        ReadDate(text.substr(0, text.find(' ')), ts.year, ts.month, ts.day);
+        std::uint32_t fraction = 0;
+        ReadClock(text.substr(text.find(' ') + 1), ts.hour, ts.minute, ts.second, fraction);
+        ts.fraction = fraction;
+        return bytes(ts);
+    }
+    case TDW_C_GUID:
+    {
+        TDWGuid guid;
+        guid.Set(text.data(), text.size(), true);
+        SQLGUID record = guid.ToSqlGuid();
+        return bytes(record);
+    }
+    default:
+        break;
+    }
+    // An interval record: the sign ("+", "-" or a number) and five fields; the type is nonsense,
+    // since no converter reads it.
+    SQL_INTERVAL_STRUCT interval{};
+    interval.interval_type = static_cast<SQLINTERVAL>(99);
+    std::stringstream fields(text);
+    std::string sign;
+    fields >> sign;
+    interval.interval_sign = static_cast<SQLSMALLINT>(sign == "-" ? 1 : sign == "+" ? 0 : Number<int>(sign));
+    std::uint32_t values[5] = {};
+    for (auto& value : values)
+    {
+        std::string field;
+        if (fields >> field)
+        {
+            value = Number<std::uint32_t>(field);
+        }
+    }
+    std::memcpy(&interval.intval, values, sizeof(values));
+    return bytes(interval);
+}
+
+std::string Escaped(std::u32string_view text)
+{
+    std::string out;
+    for (const char32_t c : text)
+    {
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '\'')
+        {
+            out += static_cast<char>(c);
+        }
+        else
+        {
+            char code[12];
+            std::snprintf(code, sizeof(code), c < 0x100 ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(c));
+            out += code;
+        }
+    }
+    return out;
+}
+
+template <typename T> T Read(const unsigned char* bytes)
+{
+    T value;
+    std::memcpy(static_cast<void*>(&value), bytes, sizeof(T));
+    return value;
+}
+
+std::string Two(unsigned value)
+{
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+std::string DateText(std::int16_t year, std::uint16_t month, std::uint16_t day)
+{
+    const TDWDate today = TDWDate::Today();
+    if (year == today.Year && month == today.Month && day == today.Day)
+    {
+        return "TODAY";
+    }
+    return std::to_string(year) + "-" + Two(month) + "-" + Two(day);
+}
+
+std::string Floating(double value)
+{
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof(text), value).ptr);
+}
+
+// The stored value as the row writes it.
+std::string Render(TDWType s, const unsigned char* bytes, std::size_t length, EncodingType encoding)
+{
+    const std::size_t size = TypeFacts::ValueSize(s) > 0 ? static_cast<std::size_t>(TypeFacts::ValueSize(s)) : length;
+    if (size > 0 && std::all_of(bytes, bytes + size, [](unsigned char b) { return b == kUntouched; }))
+    {
+        return "untouched";
+    }
+    if (TypeFacts::IsBinary(s))
+    {
+        return Hex(bytes, length);
+    }
+    if (TypeFacts::IsNarrowCharacter(s))
+    {
+        return "'" + Escaped(std::u32string(bytes, bytes + length)) + "'";
+    }
+    if (TypeFacts::IsWideCharacter(s))
+    {
+        const std::size_t width = encoding == kEncUtf32Le ? 4 : 2;
+        std::u32string text;
+        for (std::size_t i = 0; i + width <= length; i += width)
+        {
+            text += static_cast<char32_t>(width == 4 ? Read<std::uint32_t>(bytes + i) : Read<std::uint16_t>(bytes + i));
+        }
+        return "u'" + Escaped(text) + "'";
+    }
+    switch (s)
+    {
+    case TDW_SQL_BIT:
+    case TDW_SQL_UTINYINT:
+        return std::to_string(Read<std::uint8_t>(bytes));
+    case TDW_SQL_STINYINT:
+        return std::to_string(Read<std::int8_t>(bytes));
+    case TDW_SQL_SSMALLINT:
+        return std::to_string(Read<std::int16_t>(bytes));
+    case TDW_SQL_USMALLINT:
+        return std::to_string(Read<std::uint16_t>(bytes));
+    case TDW_SQL_SINTEGER:
+        return std::to_string(Read<std::int32_t>(bytes));
+    case TDW_SQL_UINTEGER:
+        return std::to_string(Read<std::uint32_t>(bytes));
+    case TDW_SQL_SBIGINT:
+        return std::to_string(Read<std::int64_t>(bytes));
+    case TDW_SQL_UBIGINT:
+        return std::to_string(Read<std::uint64_t>(bytes));
+    case TDW_SQL_REAL:
+        return Floating(Read<float>(bytes));
+    case TDW_SQL_FLOAT:
+    case TDW_SQL_DOUBLE:
+        return Floating(Read<double>(bytes));
+    case TDW_SQL_NUMERIC:
+    case TDW_SQL_DECIMAL:
+    {
+        const auto number = Read<TDWExactNumericType>(bytes);
+        if (number.GetMagnitude().GetWordCount() > LargeInteger::kMaxWords)
+        {
+            return "unusable";
+        }
+        return (number.GetSign() < 0 ? "-" : "") + TDWExactNumericType(number, true).ToString(true).substr(
+                                                     number.GetSign() < 0 && !number.IsZero() ? 1 : 0);
+    }
+    case TDW_SQL_TYPE_DATE:
+    {
+        const auto date = Read<TDWDate>(bytes);
+        return DateText(date.Year, date.Month, date.Day);
+    }
+    case TDW_SQL_TYPE_TIME:
+    {
+        const auto time = Read<TDWTime>(bytes);
+        return Two(time.Hour) + ":" + Two(time.Minute) + ":" + Two(time.Second) + "." + std::to_string(time.Fraction);
+    }
+    case TDW_SQL_TYPE_TIMESTAMP:
+    {
+        const auto ts = Read<TDWTimestamp>(bytes);
+        return DateText(ts.Year, ts.Month, ts.Day) + " " + Two(ts.Hour) + ":" + Two(ts.Minute) + ":" +
+               Two(ts.Second) + "." + std::to_string(ts.Fraction);
+    }
+    case TDW_SQL_GUID:
+    {
+        const auto guid = Read<TDWGuid>(bytes);
+        char text[37];
+        guid.ToCharBuffer(text, true);
+        return std::string(text) + (guid.Valid ? "" : " unset");
+    }
+    default:
+        break;
+    }
+    // Interval values: the sign and the fields, ~ for a field left as it was.
+    const std::size_t fields = (size - 4) / 4;
+    std::string text = bytes[4 * fields] == 1 ? "-" : bytes[4 * fields] == 0 ? "+" : "~";
+    for (std::size_t field = 0; field < fields; ++field)
+    {
+        const unsigned char* at = bytes + 4 * field;
+        text += " " + (std::all_of(at, at + 4, [](unsigned char b) { return b == kUntouched; })
+                           ? std::string("~")
+                           : std::to_string(Read<std::uint32_t>(at)));
+    }
+    return text;
+}
+
+struct GoldenOutcome
+{
+    std::string stored;
+    std::string length;
+    std::string result;
+    bool operator==(const GoldenOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const GoldenOutcome& o)
+{
+    return out << o.stored << " | " << o.length << " | " << o.result;
+}
+
+GoldenOutcome ConvertRow(const GoldenRow& row, SqlConverterFactory& factory)
+{
+    std::map<std::string, std::string> cSettings;
+    std::map<std::string, std::string> sqlSettings;
+    const TDWType c = CIndexNamed(SplitSettings(row.cType, cSettings));
+    const TDWType s = SqlIndexNamed(SplitSettings(row.sqlType, sqlSettings));
+
+    auto metadata = MakeSqlMetadata(s);
+    for (const auto& [key, value] : sqlSettings)
+    {
+        if (key == "size")
+            metadata->SetLengthOrIntervalPrecision(Number<std::uint32_t>(value));
+        else if (key == "p")
+            metadata->SetPrecision(Number<std::int16_t>(value));
+        else if (key == "s")
+            metadata->SetScale(Number<std::int16_t>(value));
+        else if (key == "enc")
+            metadata->SetEncoding(EncodingNamed(value));
+        else
+            throw std::invalid_argument("SQL setting " + key);
+    }
+    auto value = MakeValue(*metadata);
+
+    SqlCData source(TypeFacts::OdbcCode(c));
+    SqlCTypeMetadata& cMetadata = source.GetMetadata();
+    cMetadata.SetTDWType(c);
+    if (c == TDW_C_CHAR)
+    {
+        cMetadata.SetEncoding(kEncIso8859_1);
+    }
+    else if (c == TDW_C_WCHAR)
+    {
+        cMetadata.SetEncoding(kEncUtf16Le);
+    }
+    for (const auto& [key, setting] : cSettings)
+    {
+        if (key == "p")
+            cMetadata.SetPrecision(Number<std::int16_t>(setting));
+        else if (key == "s")
+            cMetadata.SetScale(Number<std::int16_t>(setting));
+        else if (key == "lp")
+            cMetadata.SetLengthOrIntervalPrecision(Number<std::int32_t>(setting));
+        else if (key == "enc")
+            cMetadata.SetEncoding(EncodingNamed(setting));
+        else
+            throw std::invalid_argument("C setting " + key);
+    }
+    std::string bytes;
+    if (row.value == "NULL")
+    {
+        source.SetNull(true);
+    }
+    else
+    {
+        bytes = SourceBytes(row.value, c, cMetadata.GetEncoding());
+    }
+    source.SetBaseAddress(bytes.data());
+    source.SetLengthOrIndicator(static_cast<SQLLEN>(bytes.size()));
+
+    auto converter = factory.CreateNewCToSqlConverter(source, *value);
+    // The value's first bytes as a pattern, so that the row shows what the conversion wrote.
+    const std::int32_t fixed = TypeFacts::ValueSize(s);
+    if (fixed > 0)
+    {
+        std::memset(value->GetBuffer(), kUntouched, static_cast<std::size_t>(fixed));
+    }
+    const auto result = converter->Convert(source, *value);
+    if (value->IsNull())
+    {
+        return {"NULL", std::to_string(value->GetLength()), DescribeResult(result.get())};
+    }
+    const std::int32_t length = value->GetLength();
+    return {Render(s, static_cast<const unsigned char*>(value->GetBuffer()), static_cast<std::size_t>(length),
+                   metadata->GetEncoding()),
+            std::to_string(length), DescribeResult(result.get())};
+}
+
+std::filesystem::path GoldenFolder()
+{
+    return std::filesystem::path(__FILE__).parent_path() / "golden";
+}
+
+class CToSqlGoldenTest : public SqlToCTest, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(CToSqlGoldenTest, RowsConvertAsWritten)
+{
+    SqlConverterFactory factory;
+    const std::vector<GoldenRow> rows = ReadRows(GoldenFolder() / GetParam());
+    EXPECT_FALSE(rows.empty());
+    for (const GoldenRow& row : rows)
+    {
+        SCOPED_TRACE(row.where);
+        const GoldenOutcome expected{row.stored, row.length, row.result};
+        GoldenOutcome actual;
+        try
+        {
+            actual = ConvertRow(row, factory);
+        }
+        catch (const ErrorException& e)
+        {
+            actual = {"!", "", e.GetMessageKeyOrText().GetAsUTF8()};
+        }
+        EXPECT_EQ(actual, expected) << row.cType << " | " << row.value << " | " << row.sqlType;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, CToSqlGoldenTest,
+                         ::testing::Values("character.txt", "text.txt", "parse.txt", "binary_bit_guid.txt",
+                                           "floating.txt", "numeric.txt", "integer.txt", "date_time.txt",
+                                           "interval.txt"),
+                         [](const auto& info)
+                         {
+                             std::string name = info.param.substr(0, info.param.find('.'));
+                             name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+                             return name;
+                         });
+} // namespace
+} // namespace Orvane::Support::Testing

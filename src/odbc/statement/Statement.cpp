@@ -5,6 +5,8 @@
 #include "odbc/attributes/ConnectionAttributes.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/descriptor/ImplParamDescriptor.h"
+#include "odbc/descriptor/ImplRowDescriptor.h"
 #include "odbc/diagnostics/PostCurrentException.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/exceptions/ODBCExceptions.h"
@@ -35,13 +37,20 @@ HandleMap<Descriptor>& MapOf(Driver& driver, DescriptorKind kind)
     return IsImplementationKind(kind) ? driver.GetImplDescriptorMap() : driver.GetAppDescriptorMap();
 }
 
-// The implementation descriptors stand as application descriptors until their own classes exist:
-// what the connection needs of them is their handle values and registration.
-std::unique_ptr<Descriptor> MakeImplicitDescriptor(HandleValue value, DescriptorKind kind, Connection& connection)
+std::unique_ptr<Descriptor> MakeImplicitDescriptor(HandleValue value, DescriptorKind kind, Connection& connection,
+                                                   Statement& statement)
 {
-    const bool hasBookmarkRecord = kind == DescriptorKind::kApplicationRow;
-    return std::make_unique<AppDescriptor>(value, connection.GetDSIConnection().GetMessageSource(), connection.GetLog(),
-                                           hasBookmarkRecord, &connection);
+    auto source = connection.GetDSIConnection().GetMessageSource();
+    switch (kind)
+    {
+    case DescriptorKind::kImplementationParameter:
+        return std::make_unique<ImplParamDescriptor>(value, source, connection.GetLog(), &statement, &connection);
+    case DescriptorKind::kImplementationRow:
+        return std::make_unique<ImplRowDescriptor>(value, source, connection.GetLog(), &statement, &connection);
+    default:
+        return std::make_unique<AppDescriptor>(value, source, connection.GetLog(),
+                                               kind == DescriptorKind::kApplicationRow, &connection);
+    }
 }
 
 // The prefixes of the driver's generated names, compared exactly.
@@ -73,7 +82,7 @@ Statement::Statement(HandleValue handle, Connection& connection)
         {
             HandleMap<Descriptor>& map = MapOf(driver, kImplicitKinds[made]);
             const HandleValue value = map.AllocateHandle();
-            m_implicitDescriptors[made] = MakeImplicitDescriptor(value, kImplicitKinds[made], connection);
+            m_implicitDescriptors[made] = MakeImplicitDescriptor(value, kImplicitKinds[made], connection, *this);
             map.Register(value, m_implicitDescriptors[made].get());
         }
     }
@@ -85,10 +94,20 @@ Statement::Statement(HandleValue handle, Connection& connection)
         }
         throw;
     }
+    m_currentAPD = static_cast<AppDescriptor*>(&GetImplicitDescriptor(DescriptorKind::kApplicationParameter));
+    m_currentARD = static_cast<AppDescriptor*>(&GetImplicitDescriptor(DescriptorKind::kApplicationRow));
 }
 
 Statement::~Statement()
 {
+    // Explicit descriptors in use forget this statement; they stay usable by others.
+    for (AppDescriptor* current : {m_currentAPD, m_currentARD})
+    {
+        if (current != nullptr && current->IsUserAllocated())
+        {
+            current->UnregisterListener(*this);
+        }
+    }
     if (Driver* driver = Driver::GetExistingDriver())
     {
         for (std::size_t i = 0; i < std::size(kImplicitKinds); ++i)
@@ -110,6 +129,81 @@ Statement::~Statement()
 Descriptor& Statement::GetImplicitDescriptor(DescriptorKind kind)
 {
     return *m_implicitDescriptors[static_cast<std::size_t>(kind)];
+}
+
+ImplParamDescriptor& Statement::GetIPD()
+{
+    return static_cast<ImplParamDescriptor&>(GetImplicitDescriptor(DescriptorKind::kImplementationParameter));
+}
+
+ImplRowDescriptor& Statement::GetIRD()
+{
+    return static_cast<ImplRowDescriptor&>(GetImplicitDescriptor(DescriptorKind::kImplementationRow));
+}
+
+AppDescriptor& Statement::GetCurrentARD()
+{
+    return *m_currentARD;
+}
+
+AppDescriptor& Statement::GetCurrentAPD()
+{
+    return *m_currentAPD;
+}
+
+namespace
+{
+void MakeCurrent(AppDescriptor*& current, AppDescriptor& next, IDescriptorStatement& statement)
+{
+    if (current != nullptr && current->IsUserAllocated())
+    {
+        current->UnregisterListener(statement);
+    }
+    if (next.IsUserAllocated())
+    {
+        next.RegisterListener(statement);
+    }
+    current = &next;
+}
+} // namespace
+
+void Statement::SetAppRowDescriptor(AppDescriptor& descriptor)
+{
+    MakeCurrent(m_currentARD, descriptor, *this);
+}
+
+void Statement::SetAppParamDescriptor(AppDescriptor& descriptor)
+{
+    MakeCurrent(m_currentAPD, descriptor, *this);
+}
+
+void Statement::DropDescriptor(Descriptor& descriptor)
+{
+    if (!descriptor.IsUserAllocated())
+    {
+        ORVANE_THROW(ODBCInternalException(orvane_wstring("DropImplicitAppDesc")));
+    }
+    bool found = false;
+    if (&descriptor == m_currentAPD)
+    {
+        SetAppParamDescriptor(static_cast<AppDescriptor&>(GetImplicitDescriptor(DescriptorKind::kApplicationParameter)));
+        found = true;
+    }
+    if (&descriptor == m_currentARD)
+    {
+        SetAppRowDescriptor(static_cast<AppDescriptor&>(GetImplicitDescriptor(DescriptorKind::kApplicationRow)));
+        found = true;
+    }
+    if (!found)
+    {
+        ORVANE_THROW(ODBCInternalException(orvane_wstring("ExplAppDescNotFound")));
+    }
+}
+
+bool Statement::AreBookmarksOff()
+{
+    const AttributeData* bookmarks = m_attributes->GetKeptAttribute(SQL_ATTR_USE_BOOKMARKS);
+    return bookmarks == nullptr || bookmarks->GetUIntNativeValue() == SQL_UB_OFF;
 }
 
 template <typename Body>

@@ -4,6 +4,7 @@
 // machine, its queries and its cursors grow on it.
 #pragma once
 
+#include "odbc/descriptor/Descriptor.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/driver/HandleMap.h"
 #include "odbc/statement/StatementAttributes.h"
@@ -40,7 +41,11 @@ enum class DescriptorKind
     kApplicationRow,          // ARD
 };
 
-class Statement : public AsyncTaskHolder
+class AppDescriptor;
+class ImplParamDescriptor;
+class ImplRowDescriptor;
+
+class Statement : public AsyncTaskHolder, public IDescriptorStatement
 {
 public:
     // Creates the DSI statement and the implicit descriptors (IPD, IRD, APD, ARD, with the next
@@ -58,6 +63,21 @@ public:
     Support::CriticalSection& GetLock() noexcept { return m_lock; }
     Support::CriticalSection& GetCancelLock() noexcept { return m_cancelLock; }
     Descriptor& GetImplicitDescriptor(DescriptorKind kind);
+    ImplParamDescriptor& GetIPD();
+    ImplRowDescriptor& GetIRD();
+    // The application descriptors in use: the implicit ones or explicit ones of this connection.
+    AppDescriptor& GetCurrentARD();
+    AppDescriptor& GetCurrentAPD();
+    // Makes a descriptor current, moving this statement's registration from an explicit one to
+    // the next.
+    void SetAppRowDescriptor(AppDescriptor& descriptor);
+    void SetAppParamDescriptor(AppDescriptor& descriptor);
+
+    // What the descriptors ask of their statement.
+    void DropDescriptor(Descriptor& descriptor) override;
+    Support::CriticalSection& GetStatementLock() override { return m_lock; }
+    std::int32_t GetStatementOdbcVersion() override { return m_diagnostics.GetODBCVersion(); }
+    bool AreBookmarksOff() override;
 
     // Whether the statement has an open cursor; read under the cancel lock.
     bool IsCursorOpen();
@@ -96,6 +116,8 @@ private:
     Support::ILogger* m_log;
     std::unique_ptr<StatementAttributes> m_attributes;
     std::unique_ptr<Descriptor> m_implicitDescriptors[4];
+    AppDescriptor* m_currentARD = nullptr;
+    AppDescriptor* m_currentAPD = nullptr;
     Support::CriticalSection m_lock;
     Support::CriticalSection m_cancelLock;
     // A leaf lock: the connection compares the names of its statements under it.

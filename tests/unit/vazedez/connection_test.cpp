@@ -109,6 +109,11 @@ TEST_F(DriverObjects, ConnectsWithoutAuthenticationAndAnswersTheConnectionProper
         EXPECT_EQ(connection->GetProperty(n.key)->GetType(), plain.connection->GetProperty(n.key)->GetType()) << n.key;
     }
 
+    // A reset of the connection's attributes brings the driver's values back.
+    connection->SetProperty(41, Support::MakeNewWStringAttributeData(orvane_wstring(u"changed")));
+    connection->Reset();
+    EXPECT_EQ(Text(*connection, 41), "Vazedez");
+
     // A statement's data engine runs over the connection's client.
     std::unique_ptr<DSI::IStatement> statement = connection->CreateStatement();
     std::unique_ptr<DSI::IDataEngine> engine = statement->CreateDataEngine();

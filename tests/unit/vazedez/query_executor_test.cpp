@@ -166,4 +166,14 @@ TEST_F(QueryExecutor, JoinedLengthsAreSummedIn64BitsAndCapped)
         EXPECT_EQ(FailureOf([&] { CheckJoinedPushedLength(total); }).key, "PushedParamDataTooLarge") << total;
     }
 }
+TEST_F(QueryExecutor, ACanceledStatementDoesNotRunUntilTheCancelIsCleared)
+{
+    Sql("CREATE TABLE CANCELED (A INTEGER); INSERT INTO CANCELED VALUES (3)");
+    auto executor = Prepare("SELECT A FROM CANCELED");
+    executor->CancelExecute();
+    EXPECT_EQ(FailureOf([&] { executor->Execute(nullptr, nullptr, nullptr, nullptr); }).sqlState, "HY008");
+    executor->ClearCancel();
+    executor->Execute(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(FirstResultRows(*executor), std::vector<std::string>{"3"});
+}
 } // namespace

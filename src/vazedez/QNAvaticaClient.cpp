@@ -6,6 +6,7 @@
 #include "support/trace/TraceMacros.h"
 #include "vazedez/QNErrors.h"
 #include "vazedez/QNMetadataColumnNames.h"
+#include "vazedez/QNServerError.h"
 
 #include <array>
 #include <string_view>
@@ -40,6 +41,31 @@ std::uint16_t QNAvaticaClient::GetColumnsMetadataResultColumnIndex(DSI::IResult&
         ORVANE_THROW(DSI::BadColumnException(Support::orvane_wstring("InvalidColumnName"), {wideName}));
     }
     return columns->GetColumnIndex(wideName);
+}
+
+bool QNAvaticaClient::EndsDialectFallback(const Support::ErrorException& failure) const
+{
+    if (!failure.IsMessageBuilt() && failure.GetMessageKeyOrText() == Support::orvane_wstring("QNAuthError"))
+    {
+        return true;
+    }
+    return m_transport && m_transport->LastFailureWasTls();
+}
+
+Support::ErrorException QNAvaticaClient::FailureOfExchange(const Support::ErrorException& transportError,
+                                                           std::optional<Support::ErrorException> serverError,
+                                                           const std::string& answer, const char* failureKey)
+{
+    if (serverError)
+    {
+        return *serverError;
+    }
+    if (failureKey != nullptr && !transportError.IsMessageBuilt() &&
+        transportError.GetMessageKeyOrText() == Support::orvane_wstring("QNHttpErr"))
+    {
+        return MakeVazedezError(failureKey, {Support::orvane_wstring::FromUTF8(DescribeAnswerBytes(answer))});
+    }
+    return transportError;
 }
 
 bool QNAvaticaClient::HasRowCount(const std::string& sqlText)

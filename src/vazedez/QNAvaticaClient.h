@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Orvane::Vazedez
@@ -30,6 +31,16 @@ public:
     // starts with UPSERT, DELETE, DROP, ALTER or CREATE in any letter case; no word boundary is
     // needed and comments are not skipped.
     static bool HasRowCount(const std::string& sqlText);
+
+    // True when the failure of an exchange would be the same in every dialect, so trying the
+    // next one only repeats it: the server refused the credentials, or TLS failed.
+    bool EndsDialectFallback(const Support::ErrorException& failure) const;
+    // What a failed exchange raises: the server's error when the body carried one, else, for a
+    // failed HTTP status, failureKey (when given) with the body described, else the transport's
+    // own error.
+    static Support::ErrorException FailureOfExchange(const Support::ErrorException& transportError,
+                                                     std::optional<Support::ErrorException> serverError,
+                                                     const std::string& answer, const char* failureKey);
 
 protected:
     QNAvaticaClient(QNConnectionSettings& settings, Support::ILogger& logger);

@@ -46,24 +46,11 @@ std::string Restriction(const QNRestrictions& restrictions, std::uint32_t tag)
     return found == restrictions.end() || found->second.IsNull() ? std::string() : found->second.GetAsUTF8();
 }
 
-bool IsHttpStatusFailure(const ErrorException& e)
-{
-    return !e.IsMessageBuilt() && e.GetMessageKeyOrText() == orvane_wstring("QNHttpErr");
-}
-
 // What a failed exchange raises (see Exchange).
-ErrorException FailureOfExchange(const ErrorException& transportError, const std::string& answer,
+ErrorException ProtobufFailure(const ErrorException& transportError, const std::string& answer,
                                  const char* failureKey)
 {
-    if (std::optional<ErrorException> serverError = DecodeErrorAnswer(answer))
-    {
-        return *serverError;
-    }
-    if (failureKey != nullptr && IsHttpStatusFailure(transportError))
-    {
-        return MakeVazedezError(failureKey, {Utf8(DescribeAnswerBytes(answer))});
-    }
-    return transportError;
+    return QNAvaticaClient::FailureOfExchange(transportError, DecodeErrorAnswer(answer), answer, failureKey);
 }
 
 ExchangeControl CloseControl()
@@ -125,7 +112,7 @@ std::string QNAvaticaProtobufClient::Exchange(const google::protobuf::Message& r
     }
     catch (const ErrorException& e)
     {
-        ORVANE_THROW(FailureOfExchange(e, answer, failureKey));
+        ORVANE_THROW(ProtobufFailure(e, answer, failureKey));
     }
     ReadAnswer(answer, request.GetDescriptor()->name(), response);
     return answer;
@@ -150,9 +137,10 @@ void QNAvaticaProtobufClient::Connect()
         const std::string described = DescribeAnswerBytes(answer);
         DriverSupport::LogDebugLine(&GetLogger(), QN_SITE("Connect"), "Failed to connect. Response from server: \n%s",
                                     described.c_str());
-        if (e.GetDiagState() == Support::DIAG_INVALID_AUTH_SPEC)
+        if (e.GetDiagState() == Support::DIAG_INVALID_AUTH_SPEC || EndsDialectFallback(e))
         {
-            // Refused credentials are the answer of every dialect: say so, not "no protobuf".
+            // Refused credentials or a TLS failure are the answer of every dialect: say so, not
+            // "no protobuf".
             throw;
         }
         if (std::optional<ErrorException> serverError = DecodeErrorAnswer(answer))
@@ -250,7 +238,7 @@ void QNAvaticaProtobufClient::CloseExchange(const google::protobuf::Message& req
     {
         DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(operation), "%s\n Server response: %s", failureText,
                                     DescribeAnswerBytes(answer).c_str());
-        ORVANE_THROW(FailureOfExchange(e, answer, nullptr));
+        ORVANE_THROW(ProtobufFailure(e, answer, nullptr));
     }
     try
     {
@@ -351,7 +339,7 @@ void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uin
         }
         catch (const ErrorException& e)
         {
-            buffer.SetError(FailureOfExchange(e, buffer.answer, kFetchFailedKey));
+            buffer.SetError(ProtobufFailure(e, buffer.answer, kFetchFailedKey));
         }
     }
     catch (const ErrorException& e)

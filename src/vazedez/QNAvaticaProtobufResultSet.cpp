@@ -144,6 +144,30 @@ void LogUnsupportedArrayType(Support::ILogger& logger)
                                 "Unsupported array type:Vazedez currently supports only primitive types.");
 }
 
+class ProtobufFetchAnswerReader : public QNFetchAnswerReader
+{
+public:
+    std::unique_ptr<Protobuf::Frame> ReadFrame(const std::string& answer) const override
+    {
+        Protobuf::FetchResponse response;
+        ReadAnswer(answer, "FetchRequest", response);
+        if (response.missing_statement())
+        {
+            ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("FetchRequest")}));
+        }
+        if (!response.has_frame())
+        {
+            ORVANE_THROW(MakeVazedezError("QNNoResultsToFetch"));
+        }
+        return std::unique_ptr<Protobuf::Frame>(response.release_frame());
+    }
+};
+
+std::unique_ptr<QNFetchAnswerReader> OrProtobufReader(std::unique_ptr<QNFetchAnswerReader> reader)
+{
+    return reader ? std::move(reader) : std::make_unique<ProtobufFetchAnswerReader>();
+}
+
 std::string ArrayElementText(const Protobuf::TypedValue& element, std::int16_t elementType, Support::ILogger& logger)
 {
     if (element.null() || element.type() == Protobuf::NULL_)
@@ -199,9 +223,10 @@ std::string ArrayElementText(const Protobuf::TypedValue& element, std::int16_t e
 QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
                                                        QNAvaticaProtobufExecutionContext& context,
                                                        IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                                                       Support::ILogger& logger)
+                                                       Support::ILogger& logger,
+                                                       std::unique_ptr<QNFetchAnswerReader> reader)
     : m_settings(settings), m_logger(logger), m_context(context), m_client(client),
-      m_frame(firstFrame ? std::move(firstFrame) : std::make_unique<Protobuf::Frame>()), m_isCatalogResult(false)
+      m_answerReader(OrProtobufReader(std::move(reader))), m_frame(firstFrame ? std::move(firstFrame) : std::make_unique<Protobuf::Frame>()), m_isCatalogResult(false)
 {
     PrepareColumns();
 }
@@ -209,9 +234,10 @@ QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf:
 QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
                                                        std::unique_ptr<QNAvaticaProtobufExecutionContext> context,
                                                        IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                                                       Support::ILogger& logger)
+                                                       Support::ILogger& logger,
+                                                       std::unique_ptr<QNFetchAnswerReader> reader)
     : m_settings(settings), m_logger(logger), m_ownedContext(std::move(context)), m_context(*m_ownedContext),
-      m_client(client), m_frame(firstFrame ? std::move(firstFrame) : std::make_unique<Protobuf::Frame>()),
+      m_client(client), m_answerReader(OrProtobufReader(std::move(reader))), m_frame(firstFrame ? std::move(firstFrame) : std::make_unique<Protobuf::Frame>()),
       m_isCatalogResult(true)
 {
     PrepareColumns();
@@ -372,17 +398,7 @@ void QNAvaticaProtobufResultSet::FetchInto(QNProtobufFetchBuffer& buffer, std::u
         }
         try
         {
-            Protobuf::FetchResponse response;
-            ReadAnswer(buffer.answer, "FetchRequest", response);
-            if (response.missing_statement())
-            {
-                ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("FetchRequest")}));
-            }
-            if (!response.has_frame())
-            {
-                ORVANE_THROW(MakeVazedezError("QNNoResultsToFetch"));
-            }
-            buffer.frame.reset(response.release_frame());
+            buffer.frame = m_answerReader->ReadFrame(buffer.answer);
         }
         catch (const Support::ErrorException& e)
         {

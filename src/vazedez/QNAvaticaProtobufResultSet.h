@@ -1,4 +1,5 @@
-// The forward-only cursor over the rows of a protobuf answer: it walks the rows of the current
+// The forward-only cursor over the rows of an answer (a protobuf one, or a JSON one read into the
+// same frames): it walks the rows of the current
 // Frame, fetches the next frame when the current one runs out (with double buffering on, one
 // frame ahead on the prefetch worker), checks that every row has a value per column of a kind the
 // column can take, and turns each value into the column's SQL type. Catalog answers use it too;
@@ -42,18 +43,30 @@ public:
 // Empty frames that do not end the result are fetched again this often, then the result fails.
 inline constexpr int kMaxEmptyFramesInARow = 5;
 
+// Reads the frame out of a fetch answer, on the reading thread or the prefetch worker; throws
+// for an answer that holds none. The protobuf dialect reads its FetchResponse; the JSON dialects
+// read their own answers into the same frame.
+class QNFetchAnswerReader
+{
+public:
+    virtual ~QNFetchAnswerReader() = default;
+    virtual std::unique_ptr<Protobuf::Frame> ReadFrame(const std::string& answer) const = 0;
+};
+
 class QNAvaticaProtobufResultSet : public DSI::DSISimpleResultSet
 {
 public:
     // A query's result over its first frame; the context belongs to the statement and outlives
     // the result set.
+    // A reader of fetch answers may be given; the protobuf one by default.
     QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame, QNAvaticaProtobufExecutionContext& context,
                                IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                               Support::ILogger& logger);
+                               Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
     // A catalog answer's result, which owns its context and never reads ahead.
     QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
                                std::unique_ptr<QNAvaticaProtobufExecutionContext> context, IQNAvaticaClient& client,
-                               const QNConnectionSettings& settings, Support::ILogger& logger);
+                               const QNConnectionSettings& settings, Support::ILogger& logger,
+                               std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
     // Stops the prefetch worker and waits for it before anything it uses goes.
     ~QNAvaticaProtobufResultSet() override;
 
@@ -105,6 +118,7 @@ private:
     std::unique_ptr<QNAvaticaProtobufExecutionContext> m_ownedContext; // catalog results only
     QNAvaticaProtobufExecutionContext& m_context;
     IQNAvaticaClient& m_client;
+    std::unique_ptr<QNFetchAnswerReader> m_answerReader;
     std::vector<ColumnReader> m_readers;
 
     std::unique_ptr<Protobuf::Frame> m_frame;

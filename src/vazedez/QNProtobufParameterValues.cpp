@@ -158,6 +158,17 @@ std::unique_ptr<SqlData> ValueOfPiece(const QNPushedDataChunk& piece, std::uint1
 }
 } // namespace
 
+std::string_view ParameterRepName(std::int16_t sqlType, SqlData* value)
+{
+    if (value == nullptr || value->IsNull())
+    {
+        return GetRepName(GetVazedezTypeCode(ToServerParameterType(sqlType), false));
+    }
+    const Support::SqlTypeMetadata* type = value->GetMetadata();
+    const std::int16_t valueType = type->GetConciseType() != 0 ? type->GetConciseType() : sqlType;
+    return GetRepName(GetVazedezTypeCode(ToServerParameterType(valueType), type->IsUnsigned()));
+}
+
 void BuildTypedValue(std::int16_t sqlType, SqlData* value, std::uint16_t parameterNumber, Protobuf::TypedValue& out)
 {
     if (value == nullptr || value->IsNull())
@@ -166,14 +177,12 @@ void BuildTypedValue(std::int16_t sqlType, SqlData* value, std::uint16_t paramet
         out.set_null(true);
         return;
     }
-    const Support::SqlTypeMetadata* type = value->GetMetadata();
-    const std::int16_t valueType = type->GetConciseType() != 0 ? type->GetConciseType() : sqlType;
-    out.set_type(GetProtobufRep(GetRepName(GetVazedezTypeCode(ToServerParameterType(valueType), type->IsUnsigned()))));
+    out.set_type(GetProtobufRep(ParameterRepName(sqlType, value)));
     FillValue(*value, parameterNumber, out);
 }
 
-void BuildParamValuesList(DSI::IInputParamSetIter& parameterSets, const QNPushedDataMapHandle& pushed,
-                          Protobuf::ExecuteRequest& request)
+void ForEachParameterValue(DSI::IInputParamSetIter& parameterSets, const QNPushedDataMapHandle& pushed,
+                           const QNParameterVisitor& visit)
 {
     DSI::IInputParameterSet& set = parameterSets.GetCurrentSet();
     const auto setNumber = static_cast<std::uint32_t>(parameterSets.GetCurrentSetNumber());
@@ -181,16 +190,23 @@ void BuildParamValuesList(DSI::IInputParamSetIter& parameterSets, const QNPushed
     for (std::uint16_t position = 0; position < count; ++position)
     {
         DSI::IParameterSource& parameter = set.GetParameter(position);
-        Protobuf::TypedValue* out = request.add_parameter_values();
         if (const QNPushedDataChunk* piece = pushed.FindFirstChunk(setNumber, position))
         {
             const std::unique_ptr<SqlData> value = ValueOfPiece(*piece, parameter.GetParameterNumber());
-            BuildTypedValue(piece->sqlType, value.get(), parameter.GetParameterNumber(), *out);
+            visit(piece->sqlType, value.get(), parameter.GetParameterNumber());
         }
         else
         {
-            BuildTypedValue(parameter.GetSqlType(), parameter.GetInputSqlData(), parameter.GetParameterNumber(), *out);
+            visit(parameter.GetSqlType(), parameter.GetInputSqlData(), parameter.GetParameterNumber());
         }
     }
+}
+
+void BuildParamValuesList(DSI::IInputParamSetIter& parameterSets, const QNPushedDataMapHandle& pushed,
+                          Protobuf::ExecuteRequest& request)
+{
+    ForEachParameterValue(parameterSets, pushed, [&](std::int16_t sqlType, SqlData* value, std::uint16_t number) {
+        BuildTypedValue(sqlType, value, number, *request.add_parameter_values());
+    });
 }
 } // namespace Orvane::Vazedez

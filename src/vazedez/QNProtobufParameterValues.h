@@ -1,11 +1,14 @@
-// The parameter values of one protobuf execute request: the values of one parameter set, each
-// as a TypedValue of the representation the server expects for its type.
+// The parameter values of one execute request: the values of one parameter set, each as a
+// TypedValue of the representation the server expects for its type. The protobuf request takes
+// them as they are; the JSON dialects write the same values as JSON.
 #pragma once
 
 #include "common.pb.h"
 #include "requests.pb.h"
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 namespace Orvane::DSI
 {
@@ -21,6 +24,13 @@ namespace Orvane::Vazedez
 {
 class QNPushedDataMapHandle;
 
+// Calls visit (the SQL type, the value or null, the parameter number) for each input parameter
+// of the iterator's current set, in order; a parameter with pushed pieces (SQLPutData) gives its
+// first piece, in which the pieces were joined, as a value of the piece's type.
+using QNParameterVisitor = std::function<void(std::int16_t sqlType, Support::SqlData* value, std::uint16_t number)>;
+void ForEachParameterValue(DSI::IInputParamSetIter& parameterSets, const QNPushedDataMapHandle& pushed,
+                           const QNParameterVisitor& visit);
+
 // Appends the values of the iterator's current set, one per input parameter in order; a
 // parameter with pushed pieces (SQLPutData) takes its first piece, in which the pieces were
 // joined.
@@ -34,4 +44,7 @@ void BuildParamValuesList(DSI::IInputParamSetIter& parameterSets, const QNPushed
 // A type the server has no name for fails with "QNUnknownType" ("Vazedez", "UNKNOWN_TYPE").
 void BuildTypedValue(std::int16_t sqlType, Support::SqlData* value, std::uint16_t parameterNumber,
                      Protobuf::TypedValue& out);
+// The representation name of a value of the SQL type ("LONG", "NUMBER", ...), also for a null
+// value; "QNUnknownType" ("Vazedez", "UNKNOWN_TYPE") for a type the server has no name for.
+std::string_view ParameterRepName(std::int16_t sqlType, Support::SqlData* value);
 } // namespace Orvane::Vazedez

@@ -97,6 +97,12 @@ std::int32_t RESTAction::GetHttpStatus() const
     return m_httpStatus;
 }
 
+bool RESTAction::LastFailureWasTls() const
+{
+    Support::CriticalSectionLock lock(m_lock);
+    return m_tlsFailure;
+}
+
 void RESTAction::Post(const std::string& contentType, const std::string& accept, const std::string& requestPath,
                       const std::vector<std::string>& headerLines, std::string& answer, const RequestBody& body,
                       const ExchangeControl& control)
@@ -169,6 +175,7 @@ void RESTAction::SetEndpoint(const std::string& requestPath)
     SetAuthenticationOptions();
     m_exchange.redirectLocation.clear();
     m_httpStatus = 0;
+    m_tlsFailure = false;
     m_requestPath = requestPath;
 }
 
@@ -374,6 +381,22 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
                                                                     : curl_easy_strerror(CURLE_OPERATION_TIMEDOUT))},
                                       connectionLimit ? Support::DIAG_CONN_TIMEOUT_EXPIRED
                                                       : Support::DIAG_TIMEOUT_EXPIRED));
+    }
+    switch (result)
+    {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        m_tlsFailure = true;
+        break;
+    default:
+        break;
     }
     if (result == CURLE_UNSUPPORTED_PROTOCOL && !m_exchange.redirectLocation.empty())
     {

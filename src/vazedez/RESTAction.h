@@ -106,6 +106,8 @@ public:
     bool IsRedirected() const;
     // Status of the last response; 0 before the first.
     std::int32_t GetHttpStatus() const;
+    // True when the last exchange failed in TLS: the handshake, or the server's certificate.
+    bool LastFailureWasTls() const;
 
 private:
     // Resets the handle, sets every per-connection option and stores the request path.
@@ -135,6 +137,7 @@ private:
     std::string m_requestPath;
     bool m_redirected = false;
     std::int32_t m_httpStatus = 0;
+    bool m_tlsFailure = false;
     // What libcurl's callbacks of the exchange in progress read and write.
     RESTExchange m_exchange;
 };

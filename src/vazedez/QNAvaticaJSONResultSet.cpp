@@ -1,0 +1,178 @@
+#include "vazedez/QNAvaticaJSONResultSet.h"
+
+#include "support/numbers/NumberConverter.h"
+#include "support/trace/TraceMacros.h"
+#include "vazedez/QNAvaticaJSONExecutionContext.h"
+#include "vazedez/QNAvaticaProtobufRowCountResult.h"
+#include "vazedez/QNErrors.h"
+#include "vazedez/QNJsonAnswer.h"
+#include "vazedez/QNJsonFrames.h"
+#include "vazedez/QNServerError.h"
+
+namespace Orvane::Vazedez
+{
+using Support::orvane_wstring;
+
+namespace
+{
+class JsonFetchAnswerReader : public QNFetchAnswerReader
+{
+public:
+    explicit JsonFetchAnswerReader(const QNAvaticaExecutionContext& context) : m_context(context) {}
+
+    std::unique_ptr<Protobuf::Frame> ReadFrame(const std::string& answer) const override
+    {
+        rapidjson::Document document;
+        ParseJsonAnswer(answer, document);
+        return ReadJsonFetchAnswer(document, m_context);
+    }
+
+private:
+    const QNAvaticaExecutionContext& m_context;
+};
+
+std::unique_ptr<Protobuf::Frame> LastEmptyFrame()
+{
+    auto frame = std::make_unique<Protobuf::Frame>();
+    frame->set_done(true);
+    return frame;
+}
+
+void RaiseIfError(const QNJsonValue& root)
+{
+    if (std::optional<Support::ErrorException> error = ErrorOfAnswer(root))
+    {
+        ORVANE_THROW(*error);
+    }
+}
+
+[[noreturn]] void ThrowMismatch(const char* expected, const std::string& kind)
+{
+    ORVANE_THROW(MakeVazedezError("QNAvaticaResponseMismatchError",
+                                  {orvane_wstring(expected), orvane_wstring::FromUTF8(CapText(kind, 256))}));
+}
+
+// The first frame of a result object; none when it has none.
+std::unique_ptr<Protobuf::Frame> FirstFrameOf(const QNJsonValue& result, const QNAvaticaExecutionContext& context)
+{
+    const QNJsonValue* frame = FindJsonMember(result, "firstFrame");
+    if (frame == nullptr || frame->IsNull())
+    {
+        return nullptr;
+    }
+    return ReadJsonFrame(*frame, JsonColumnRules(context));
+}
+
+std::int64_t UpdateCountOf(const QNJsonValue& result)
+{
+    return OptionalJsonInt64(result, "updateCount").value_or(-1);
+}
+
+std::unique_ptr<DSI::IResult> RowCount(std::int64_t count)
+{
+    return std::make_unique<QNAvaticaProtobufRowCountResult>(static_cast<std::uint64_t>(count));
+}
+} // namespace
+
+QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
+                                               QNAvaticaJSONExecutionContext& context, IQNAvaticaClient& client,
+                                               const QNConnectionSettings& settings, Support::ILogger& logger)
+    : QNAvaticaProtobufResultSet(std::move(firstFrame), context, client, settings, logger,
+                                 std::make_unique<JsonFetchAnswerReader>(context))
+{
+}
+
+QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
+                                               std::unique_ptr<QNAvaticaJSONExecutionContext> context,
+                                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                               Support::ILogger& logger)
+    : QNAvaticaJSONResultSet(std::move(firstFrame), *context, std::move(context), client, settings, logger)
+{
+}
+
+QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
+                                               QNAvaticaJSONExecutionContext& context,
+                                               std::unique_ptr<QNAvaticaJSONExecutionContext>&& owned,
+                                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                               Support::ILogger& logger)
+    : QNAvaticaProtobufResultSet(std::move(firstFrame), std::unique_ptr<QNAvaticaProtobufExecutionContext>(std::move(owned)),
+                                 client, settings, logger, std::make_unique<JsonFetchAnswerReader>(context))
+{
+}
+
+std::unique_ptr<Protobuf::Frame> ReadJsonFetchAnswer(const QNJsonValue& root, const QNAvaticaExecutionContext& context)
+{
+    RaiseIfError(root);
+    const std::string kind = AnswerKind(root);
+    if (!SameAnswerKind(kind, "fetch"))
+    {
+        ThrowMismatch("fetch", kind);
+    }
+    if (JsonFlag(root, "missingStatement"))
+    {
+        ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("fetch")}));
+    }
+    const QNJsonValue* frame = FindJsonMember(root, "frame");
+    if (frame == nullptr || frame->IsNull())
+    {
+        ORVANE_THROW(MakeVazedezError("QNNoResultsToFetch"));
+    }
+    return ReadJsonFrame(*frame, JsonColumnRules(context));
+}
+
+std::unique_ptr<Protobuf::Frame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context)
+{
+    std::unique_ptr<Protobuf::Frame> frame = FirstFrameOf(root, context);
+    return frame ? std::move(frame) : LastEmptyFrame();
+}
+
+std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNAvaticaJSONExecutionContext& context,
+                                                    IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                                    Support::ILogger& logger, bool checkStatementId)
+{
+    RaiseIfError(root);
+    const std::string kind = AnswerKind(root);
+    if (SameAnswerKind(kind, "fetch"))
+    {
+        std::unique_ptr<Protobuf::Frame> frame = ReadJsonFetchAnswer(root, context);
+        return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), context, client, settings, logger);
+    }
+    const QNJsonValue* result = &root;
+    if (SameAnswerKind(kind, "executeResults"))
+    {
+        if (JsonFlag(root, "missingStatement"))
+        {
+            ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("execute")}));
+        }
+        const QNJsonValue* results = FindJsonMember(root, "results");
+        if (results == nullptr || !results->IsArray() || results->Empty())
+        {
+            ORVANE_THROW(MakeVazedezError("QNNoExecuteResult"));
+        }
+        if (results->Size() != 1)
+        {
+            ORVANE_THROW(MakeVazedezError("ParseCurrentFrameError"));
+        }
+        result = &(*results)[0];
+        const std::optional<std::int64_t> id = OptionalJsonInt64(*result, "statementId");
+        if (checkStatementId && id && *id != static_cast<std::int64_t>(context.GetStatementId()))
+        {
+            ORVANE_THROW(MakeVazedezError(
+                "QNWrongStmtIDError", {Support::NumberConverter::ConvertUInt32ToWString(context.GetStatementId()),
+                                       Support::NumberConverter::ConvertInt64ToWString(*id)}));
+        }
+    }
+    else if (!SameAnswerKind(kind, "resultSet"))
+    {
+        ThrowMismatch("executeResults", kind);
+    }
+    // The answer tells: a statement with rows comes with its first frame, anything else with a
+    // count (the statement's first word would misread one that starts with a comment).
+    std::unique_ptr<Protobuf::Frame> frame = FirstFrameOf(*result, context);
+    if (!frame)
+    {
+        return RowCount(UpdateCountOf(*result));
+    }
+    return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), context, client, settings, logger);
+}
+} // namespace Orvane::Vazedez

@@ -67,8 +67,9 @@ TEST_F(CatalogSources, CatalogsSchemasAndTablesNameTheOneCatalog)
     EXPECT_TRUE(ReceivedRequests(m_server).empty());
 
     auto schemas = Catalog(DSI::DSI_SCHEMAONLY_METADATA, {Variant(u""), Variant(u"%"), Variant(u"")});
-    const Strings schemaRows = Columns(*schemas, {"TABLE_SCHEM"});
-    EXPECT_NE(std::find(schemaRows.begin(), schemaRows.end(), "S"), schemaRows.end());
+    // The schema answer has no TABLE_CAT column (it names it TABLE_CATALOG): null in every row.
+    const Strings schemaRows = Columns(*schemas, {"TABLE_CAT", "TABLE_SCHEM"});
+    EXPECT_NE(std::find(schemaRows.begin(), schemaRows.end(), "NULL|S"), schemaRows.end());
 
     auto tables = Catalog(DSI::DSI_TABLES_METADATA, {Variant(u"VAZEDEZ#"), Variant(u"%"), Variant(u"%"),
                                                        Variant(u"'TABLE','VIEW'")});

@@ -176,4 +176,23 @@ TEST_F(QueryExecutor, ACanceledStatementDoesNotRunUntilTheCancelIsCleared)
     executor->Execute(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(FirstResultRows(*executor), std::vector<std::string>{"3"});
 }
+TEST_F(QueryExecutor, AnExecutorDeletedWhileItsResultReadsAheadGoesCleanly)
+{
+    // Small frames keep the double-buffer worker fetching when the executor goes.
+    m_settings.RowsFetchPerBlock = 2;
+    Sql("CREATE TABLE AHEAD (A INTEGER)");
+    for (int i = 0; i < 5; ++i)
+    {
+        Sql("INSERT INTO AHEAD VALUES (1), (2), (3), (4)");
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        auto executor = Prepare("SELECT A FROM AHEAD");
+        executor->Execute(nullptr, nullptr, nullptr, nullptr);
+        DSI::IResult& result = *executor->GetResults()->GetCurrentResult();
+        ASSERT_TRUE(result.Move(DSI::kMoveNext, 0));
+        executor.reset();
+    }
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM AHEAD"), std::vector<std::string>{"20"});
+}
 } // namespace

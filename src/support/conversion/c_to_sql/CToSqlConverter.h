@@ -50,11 +50,18 @@ public:
         target.SetNull(false);
         const auto value =
             CToSqlSource<typename Step::Source>::Read(source.GetTargetAddress(), source.GetLengthOrIndicator());
-        const std::int32_t room = m_step.Room(value);
-        target.SetLength(room);
         SimpleWarningListener listener;
-        const std::int64_t produced = m_step(value, CToSqlSteps::SqlTarget{target.GetBuffer(), room}, listener);
-        target.SetLength(RecordedLength(produced));
+        if constexpr (requires { Step::kFixedValue; })
+        {
+            m_step(value, CToSqlSteps::SqlTarget{target.GetBuffer(), Step::kSize}, listener);
+        }
+        else
+        {
+            const std::int32_t room = m_step.Room(value);
+            target.SetLength(room);
+            const std::int64_t produced = m_step(value, CToSqlSteps::SqlTarget{target.GetBuffer(), room}, listener);
+            target.SetLength(RecordedLength(produced));
+        }
         return listener.TakeResult();
     }
 

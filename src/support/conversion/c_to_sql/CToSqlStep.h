@@ -77,6 +77,8 @@ template <typename Part, typename C, typename S> Part MakePart(const C& source, 
 template <typename Value> struct FixedTarget
 {
     using Target = Value;
+    // A fixed-size value has its room already: the frame does not set its length.
+    static constexpr bool kFixedValue = true;
     static constexpr std::int32_t kSize = static_cast<std::int32_t>(sizeof(Value));
     template <typename Source> std::int32_t Room(const Source&) const { return kSize; }
 };

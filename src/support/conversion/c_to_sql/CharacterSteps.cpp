@@ -115,7 +115,8 @@ void CreateCharacterConverter(std::unique_ptr<ICToSqlConverter>& out, const SqlC
         }
     }
     CharacterTranscode step;
-    step.SourceEncoding = source.GetEncoding();
+    // SQL_C_DEFAULT text is in the process encoding the choice was made by.
+    step.SourceEncoding = source.GetCType() == kCDefault ? encoding : source.GetEncoding();
     step.TargetEncoding = target.GetEncoding();
     step.Limit = limit;
     out = std::make_unique<CToSqlConverter<CharacterTranscode>>(std::move(step));

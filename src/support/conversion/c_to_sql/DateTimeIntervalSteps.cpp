@@ -201,7 +201,8 @@ std::int64_t SecondToExact::operator()(const SQL_INTERVAL_STRUCT& value, SqlTarg
         PostFieldOverflow(listener, kInfoNotTold);
         return kSize;
     }
-    if (DigitCount(seconds) > TargetPrecision - TargetScale)
+    // A scale above the precision leaves no bound on the whole seconds.
+    if (TargetPrecision >= TargetScale && DigitCount(seconds) > TargetPrecision - TargetScale)
     {
         ConversionKernels::PostOutOfRangeBySign(listener, interval.Negative);
         return kSize;

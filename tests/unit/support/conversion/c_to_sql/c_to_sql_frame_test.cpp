@@ -4,6 +4,7 @@
 #include "../sql_to_c/SqlToCTestSupport.h"
 
 #include "support/conversion/c_to_sql/CToSqlConverter.h"
+#include "support/conversion/FormattingFlags.h"
 #include "support/conversion/c_to_sql/CharacterSteps.h"
 #include "support/platform/Clock.h"
 #include "support/typed_data/SqlConverterFactory.h"
@@ -215,6 +216,34 @@ TEST_F(CToSqlFrameTest, TranscodingConverterKeepsItsTranscoder)
     EXPECT_EQ(converter->Convert(*m_source, *m_value), nullptr);
     EXPECT_EQ(transcoding.GetStep().Transcoder.get(), first);
     EXPECT_EQ(Stored(), std::string("a\0b\0c\0", 6));
+}
+
+// The driver-wide text switches: zero fractions shown, the interval leading field zero-padded.
+TEST_F(CToSqlFrameTest, TextFollowsTheFormattingFlags)
+{
+    FormattingFlags flags;
+    flags.TimeFraction = true;
+    flags.TimestampFraction = true;
+    flags.IntervalZeroPadding = true;
+    FormattingFlags::Set(flags);
+    Parameter(TDW_SQL_VARCHAR, 40);
+    SQL_TIME_STRUCT time{7, 5, 9};
+    Bind(TDW_C_TYPE_TIME, Bytes(time));
+    m_source->GetMetadata().SetLengthOrIntervalPrecision(3);
+    EXPECT_EQ(Converter()->Convert(*m_source, *m_value), nullptr);
+    EXPECT_EQ(Stored(), "07:05:09.000");
+    SQL_TIMESTAMP_STRUCT timestamp{2024, 3, 1, 12, 0, 0, 0};
+    Bind(TDW_C_TYPE_TIMESTAMP, Bytes(timestamp));
+    EXPECT_EQ(Converter()->Convert(*m_source, *m_value), nullptr);
+    EXPECT_EQ(Stored(), "2024-03-01 12:00:00.000000000");
+    SQL_INTERVAL_STRUCT interval{};
+    interval.interval_sign = 1;
+    interval.intval.day_second = {3, 4, 5, 6, 7};
+    Bind(TDW_C_INTERVAL_DAY_TO_SECOND, Bytes(interval));
+    m_source->GetMetadata().SetLengthOrIntervalPrecision(2);
+    m_source->GetMetadata().SetPrecision(6);
+    EXPECT_EQ(Converter()->Convert(*m_source, *m_value), nullptr);
+    EXPECT_EQ(Stored(), "-03 04:05:06.000007");
 }
 
 WallClockTime LeapDay()

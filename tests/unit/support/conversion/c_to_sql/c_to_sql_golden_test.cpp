@@ -255,7 +255,7 @@ std::string SourceBytes(const std::string& text, TDWType c, EncodingType encodin
 {
     const auto bytes = [](const auto& value)
     { return std::string(reinterpret_cast<const char*>(&value), sizeof(value)); };
-    if (c == TDW_C_CHAR || c == TDW_C_WCHAR || c == TDW_C_BINARY)
+    if (c == TDW_C_CHAR || c == TDW_C_WCHAR || c == TDW_C_BINARY || c == TDW_C_DEFAULT)
     {
         return text.starts_with("0x") ? Unhex(text) : EncodeQuoted(text, encoding);
     }

@@ -1,5 +1,8 @@
-// Creates the connected client of a connection: the dialects are tried in a fixed order and the
-// first client whose connect succeeds is kept; a protobuf client runs inside the keep-alive client.
+// Creates the connected client of a connection without asking the server which dialect it
+// speaks: protobuf, then JSON 1.5, then JSON 1.3, keeping the first client whose connect
+// succeeds. Protobuf and JSON 1.5 clients run inside the keep-alive client; a JSON 1.3 client
+// runs without a sync thread. A failure every dialect would repeat (refused credentials, a TLS
+// failure) ends the attempts at once and is the one reported.
 #pragma once
 
 #include "support/logging/ILogger.h"
@@ -17,7 +20,8 @@ public:
     QNClientFactory(QNConnectionSettings& settings, Support::ILogger& logger);
     ~QNClientFactory();
 
-    // A new, connected client owned by the caller; the last attempt's failure when none connects.
+    // A new, connected client owned by the caller; the JSON 1.3 attempt's failure when none
+    // connects.
     std::unique_ptr<IQNAvaticaClient> CreateClient();
 
 private:

@@ -1,0 +1,135 @@
+// The client factory against local query servers limited to one dialect: protobuf first, then
+// JSON 1.5, then JSON 1.3, the attempts in the log; which client comes back and whether it runs
+// in the keep-alive client; a garbage protobuf answer that never selects protobuf; refused
+// credentials and TLS failures that end the attempts at once.
+#include "ClientTestSupport.h"
+#include "VazedezTestSupport.h"
+#include "vazedez/QNAvatica13JSONClient.h"
+#include "vazedez/QNAvatica15JSONClient.h"
+#include "vazedez/QNAvaticaProtobufClient.h"
+#include "vazedez/QNClientFactory.h"
+#include "vazedez/QNKeepAliveClient.h"
+
+using namespace Orvane;
+using namespace Orvane::Vazedez;
+using namespace OrvaneTest;
+
+namespace
+{
+const std::string kProtobuf = "Calcite 1.5 Avatica Protocol Buffer";
+const std::string kJson15 = "Calcite 1.5 Avatica JSON";
+const std::string kJson13 = "Calcite 1.3 Avatica JSON";
+
+std::string Attempt(const std::string& dialect)
+{
+    return "Attempting to connect with " + dialect + " protocol...";
+}
+
+std::string Failed(const std::string& dialect)
+{
+    return "Failed to connect with " + dialect + " protocol.";
+}
+
+class ClientFactory : public testing::Test
+{
+protected:
+    std::unique_ptr<IQNAvaticaClient> Create(QNConnectionSettings& settings)
+    {
+        QNClientFactory factory(settings, m_logger);
+        return factory.CreateClient();
+    }
+
+    // The factory's lines since the last call, in order.
+    std::vector<std::string> AttemptLines()
+    {
+        const std::vector<std::string> texts = m_logger.Texts(Support::kLogLevelDebug);
+        std::vector<std::string> lines;
+        for (std::size_t i = m_seen; i < texts.size(); ++i)
+        {
+            if (texts[i].find("connect with Calcite") != std::string::npos)
+            {
+                lines.push_back(texts[i]);
+            }
+        }
+        m_seen = texts.size();
+        return lines;
+    }
+
+    TypedDataScope m_typedData;
+    CapturingLogger m_logger;
+    std::size_t m_seen = 0;
+};
+
+TEST_F(ClientFactory, EachDialectIsTriedInTurnAndOnlyJson13RunsWithoutTheKeepAlive)
+{
+    {
+        QueryServerProcess server({"--dialects", "protobuf"});
+        QNConnectionSettings settings = SettingsFor(server);
+        std::unique_ptr<IQNAvaticaClient> client = Create(settings);
+        auto* kept = dynamic_cast<QNKeepAliveClient*>(client.get());
+        ASSERT_NE(kept, nullptr);
+        EXPECT_NE(dynamic_cast<QNAvaticaProtobufClient*>(&kept->GetWrappedClient()), nullptr);
+        EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf)}));
+    }
+    {
+        QueryServerProcess server({"--dialects", "json15"});
+        QNConnectionSettings settings = SettingsFor(server);
+        std::unique_ptr<IQNAvaticaClient> client = Create(settings);
+        auto* kept = dynamic_cast<QNKeepAliveClient*>(client.get());
+        ASSERT_NE(kept, nullptr);
+        EXPECT_NE(dynamic_cast<QNAvatica15JSONClient*>(&kept->GetWrappedClient()), nullptr);
+        EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf), Failed(kProtobuf), Attempt(kJson15)}));
+    }
+    {
+        QueryServerProcess server({"--dialects", "json13"});
+        QNConnectionSettings settings = SettingsFor(server);
+        std::unique_ptr<IQNAvaticaClient> client = Create(settings);
+        EXPECT_NE(dynamic_cast<QNAvatica13JSONClient*>(client.get()), nullptr);
+        EXPECT_TRUE(client->IsConnected());
+        EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf), Failed(kProtobuf), Attempt(kJson15),
+                                                            Failed(kJson15), Attempt(kJson13)}));
+        EXPECT_TRUE(settings.IsJson13Dialect);
+    }
+}
+
+TEST_F(ClientFactory, AGarbageProtobufAnswerNeverSelectsProtobuf)
+{
+    QueryServerProcess server;
+    AddFault(server, "garbage,request=openConnection,dialect=protobuf");
+    QNConnectionSettings settings = SettingsFor(server);
+    std::unique_ptr<IQNAvaticaClient> client = Create(settings);
+    auto* kept = dynamic_cast<QNKeepAliveClient*>(client.get());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(dynamic_cast<QNAvatica15JSONClient*>(&kept->GetWrappedClient()), nullptr);
+}
+
+TEST_F(ClientFactory, RefusedCredentialsAndTlsFailuresEndTheAttemptsAtOnce)
+{
+    QueryServerProcess basic({"--user", "ann", "--password", "s3cret"});
+    QNConnectionSettings settings = SettingsFor(basic);
+    settings.AuthMech = kAuthMechUserPassword;
+    settings.UID = "ann";
+    settings.PWD = "wrong";
+    const Failure refused = FailureOf([&] { Create(settings); });
+    EXPECT_EQ(refused.key, "QNAuthError");
+    EXPECT_EQ(refused.sqlState, "28000");
+    EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf)}));
+
+    QueryServerProcess secure(TlsOptions("self-signed"));
+    QNConnectionSettings tls = SettingsFor(secure, true);
+    EXPECT_EQ(FailureOf([&] { Create(tls); }).key, "QNAvaticaAPIErr");
+    EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf)}));
+}
+
+TEST_F(ClientFactory, WithoutAServerEveryDialectIsTriedAndTheLastOnesErrorReported)
+{
+    QNConnectionSettings settings;
+    {
+        QueryServerProcess gone;
+        settings = SettingsFor(gone);
+    }
+    EXPECT_EQ(FailureOf([&] { Create(settings); }).key, "QNAvaticaAPIErr");
+    EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf), Failed(kProtobuf), Attempt(kJson15),
+                                                        Failed(kJson15), Attempt(kJson13)}));
+}
+} // namespace

@@ -20,11 +20,11 @@ class JsonFetchAnswerReader : public QNFetchAnswerReader
 public:
     explicit JsonFetchAnswerReader(const QNAvaticaExecutionContext& context) : m_context(context) {}
 
-    std::unique_ptr<Protobuf::Frame> ReadFrame(const std::string& answer) const override
+    void ReadFrame(const std::string& answer, QNProtobufFrame& frame) const override
     {
         rapidjson::Document document;
         ParseJsonAnswer(answer, document);
-        return ReadJsonFetchAnswer(document, m_context);
+        frame.Own(ReadJsonFetchAnswer(document, m_context));
     }
 
 private:

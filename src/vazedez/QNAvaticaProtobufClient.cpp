@@ -11,6 +11,7 @@
 #include "vazedez/QNErrors.h"
 #include "vazedez/QNFetchBuffer.h"
 #include "vazedez/QNProtobufAnswer.h"
+#include "vazedez/QNProtobufFrame.h"
 #include "vazedez/QNProtobufParameterValues.h"
 #include "vazedez/QNServerError.h"
 
@@ -299,7 +300,9 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
     // Without it the server ignores the values (and keeps those of the execute before).
     request.set_has_parameter_values(true);
 
-    Protobuf::ExecuteResponse response;
+    // The first frame is parsed into the memory it is read from.
+    auto firstFrame = std::make_unique<QNProtobufFrame>();
+    auto& response = *google::protobuf::Arena::CreateMessage<Protobuf::ExecuteResponse>(&firstFrame->Renew());
     Exchange(request, response, kExecuteFailedKey, own.MakeExchangeControl());
     if (response.missing_statement())
     {
@@ -316,8 +319,9 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
     {
         return std::make_unique<QNAvaticaProtobufRowCountResult>(result.update_count());
     }
-    return std::make_unique<QNAvaticaProtobufResultSet>(std::unique_ptr<Protobuf::Frame>(result.release_first_frame()),
-                                                        own, *this, GetSettings(), GetLogger());
+    firstFrame->Set(*result.mutable_first_frame());
+    return std::make_unique<QNAvaticaProtobufResultSet>(std::move(firstFrame), own, *this, GetSettings(),
+                                                        GetLogger());
 }
 
 void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_t offset, QNFetchBuffer& buffer,

@@ -147,9 +147,9 @@ void LogUnsupportedArrayType(Support::ILogger& logger)
 class ProtobufFetchAnswerReader : public QNFetchAnswerReader
 {
 public:
-    std::unique_ptr<Protobuf::Frame> ReadFrame(const std::string& answer) const override
+    void ReadFrame(const std::string& answer, QNProtobufFrame& frame) const override
     {
-        Protobuf::FetchResponse response;
+        auto& response = *google::protobuf::Arena::CreateMessage<Protobuf::FetchResponse>(&frame.Renew());
         ReadAnswer(answer, "FetchRequest", response);
         if (response.missing_statement())
         {
@@ -159,13 +159,19 @@ public:
         {
             ORVANE_THROW(MakeVazedezError("QNNoResultsToFetch"));
         }
-        return std::unique_ptr<Protobuf::Frame>(response.release_frame());
+        frame.Set(*response.mutable_frame());
     }
 };
 
 std::unique_ptr<QNFetchAnswerReader> OrProtobufReader(std::unique_ptr<QNFetchAnswerReader> reader)
 {
     return reader ? std::move(reader) : std::make_unique<ProtobufFetchAnswerReader>();
+}
+
+// A holder over a frame built in memory; none is an empty frame.
+std::unique_ptr<QNProtobufFrame> HeldFrame(std::unique_ptr<Protobuf::Frame> frame)
+{
+    return std::make_unique<QNProtobufFrame>(frame ? std::move(frame) : std::make_unique<Protobuf::Frame>());
 }
 
 std::string ArrayElementText(const Protobuf::TypedValue& element, std::int16_t elementType, Support::ILogger& logger)
@@ -225,8 +231,19 @@ QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf:
                                                        IQNAvaticaClient& client, const QNConnectionSettings& settings,
                                                        Support::ILogger& logger,
                                                        std::unique_ptr<QNFetchAnswerReader> reader)
+    : QNAvaticaProtobufResultSet(HeldFrame(std::move(firstFrame)), context, client, settings, logger, std::move(reader))
+{
+}
+
+QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNProtobufFrame> firstFrame,
+                                                       QNAvaticaProtobufExecutionContext& context,
+                                                       IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                                       Support::ILogger& logger,
+                                                       std::unique_ptr<QNFetchAnswerReader> reader)
     : m_settings(settings), m_logger(logger), m_context(context), m_client(client),
-      m_answerReader(OrProtobufReader(std::move(reader))), m_frame(firstFrame ? std::move(firstFrame) : std::make_unique<Protobuf::Frame>()), m_isCatalogResult(false)
+      m_answerReader(OrProtobufReader(std::move(reader))),
+      m_frame(firstFrame && firstFrame->HasFrame() ? std::move(firstFrame) : HeldFrame(nullptr)),
+      m_isCatalogResult(false)
 {
     PrepareColumns();
 }
@@ -237,7 +254,7 @@ QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf:
                                                        Support::ILogger& logger,
                                                        std::unique_ptr<QNFetchAnswerReader> reader)
     : m_settings(settings), m_logger(logger), m_ownedContext(std::move(context)), m_context(*m_ownedContext),
-      m_client(client), m_answerReader(OrProtobufReader(std::move(reader))), m_frame(firstFrame ? std::move(firstFrame) : std::make_unique<Protobuf::Frame>()),
+      m_client(client), m_answerReader(OrProtobufReader(std::move(reader))), m_frame(HeldFrame(std::move(firstFrame))),
       m_isCatalogResult(true)
 {
     PrepareColumns();
@@ -264,7 +281,7 @@ void QNAvaticaProtobufResultSet::PrepareColumns()
         reader.columnSize = column.GetColumnSize();
     }
     // The next frame follows the rows of this one.
-    m_nextOffset = m_frame->offset() + static_cast<std::uint64_t>(m_frame->rows_size());
+    m_nextOffset = CurrentFrame().offset() + static_cast<std::uint64_t>(CurrentFrame().rows_size());
 }
 
 DSI::IColumns* QNAvaticaProtobufResultSet::GetSelectColumns()
@@ -297,10 +314,11 @@ void QNAvaticaProtobufResultSet::CheckRowWidths(const Protobuf::Frame& frame) co
     }
 }
 
-void QNAvaticaProtobufResultSet::TakeFrame(std::unique_ptr<Protobuf::Frame> frame)
+void QNAvaticaProtobufResultSet::TakeFrame(QNProtobufFetchBuffer& buffer)
 {
-    CheckRowWidths(*frame);
-    m_frame = std::move(frame);
+    CheckRowWidths(buffer.frame->Get());
+    m_frame = std::move(buffer.frame);
+    buffer.frame = std::make_unique<QNProtobufFrame>();
     m_rowIndex = 0;
 }
 
@@ -322,15 +340,15 @@ bool QNAvaticaProtobufResultSet::MoveToNextRow()
     else
     {
         m_started = true;
-        CheckRowWidths(*m_frame);
-        if (m_settings.EnableDoubleBuffer && !m_isCatalogResult && !m_frame->done())
+        CheckRowWidths(CurrentFrame());
+        if (m_settings.EnableDoubleBuffer && !m_isCatalogResult && !CurrentFrame().done())
         {
             StartPrefetch();
         }
     }
-    while (m_rowIndex >= static_cast<std::uint64_t>(m_frame->rows_size()))
+    while (m_rowIndex >= static_cast<std::uint64_t>(CurrentFrame().rows_size()))
     {
-        if (m_frame->done())
+        if (CurrentFrame().done())
         {
             m_endReached = true;
             return false;
@@ -355,8 +373,8 @@ void QNAvaticaProtobufResultSet::FetchNextFrame()
         QNProtobufFetchBuffer& buffer = m_buffers[0];
         FetchInto(buffer, m_nextOffset, nullptr);
         buffer.RaiseIfFailed();
-        m_nextOffset += static_cast<std::uint64_t>(buffer.frame->rows_size());
-        TakeFrame(std::move(buffer.frame));
+        m_nextOffset += static_cast<std::uint64_t>(buffer.frame->Get().rows_size());
+        TakeFrame(buffer);
         return;
     }
     if (m_takenBuffer != nullptr)
@@ -374,11 +392,11 @@ void QNAvaticaProtobufResultSet::FetchNextFrame()
         ORVANE_THROW(MakeVazedezError("QNPrefetchEnded"));
     }
     m_takenBuffer->RaiseIfFailed();
-    if (!m_takenBuffer->frame)
+    if (!m_takenBuffer->frame->HasFrame())
     {
         ORVANE_THROW(MakeVazedezError("QNPrefetchEnded"));
     }
-    TakeFrame(std::move(m_takenBuffer->frame));
+    TakeFrame(*m_takenBuffer);
 }
 
 void QNAvaticaProtobufResultSet::FetchInto(QNProtobufFetchBuffer& buffer, std::uint64_t offset,
@@ -398,7 +416,7 @@ void QNAvaticaProtobufResultSet::FetchInto(QNProtobufFetchBuffer& buffer, std::u
         }
         try
         {
-            buffer.frame = m_answerReader->ReadFrame(buffer.answer);
+            m_answerReader->ReadFrame(buffer.answer, *buffer.frame);
         }
         catch (const Support::ErrorException& e)
         {
@@ -406,13 +424,13 @@ void QNAvaticaProtobufResultSet::FetchInto(QNProtobufFetchBuffer& buffer, std::u
             return;
         }
         buffer.answer.clear();
-        if (buffer.frame->rows_size() > 0 || buffer.frame->done())
+        if (buffer.frame->Get().rows_size() > 0 || buffer.frame->Get().done())
         {
             return;
         }
         if (attempt == kMaxEmptyFramesInARow)
         {
-            buffer.frame.reset();
+            buffer.frame->Reset();
             buffer.SetError(MakeVazedezError("QNEmptyFrames", {NumberConverter::ConvertInt32ToWString(attempt)}));
             return;
         }
@@ -446,19 +464,19 @@ int QNAvaticaProtobufResultSet::FillFetchBuffer(DriverSupport::DSDoubleBufferMan
     try
     {
         self.FetchInto(target, self.m_prefetchOffset, &self.m_stopPrefetch);
-        if (target.HasError() || target.frame->done())
+        if (target.HasError() || target.frame->Get().done())
         {
             self.m_prefetchEnded = true;
         }
         else
         {
-            self.m_prefetchOffset += static_cast<std::uint64_t>(target.frame->rows_size());
+            self.m_prefetchOffset += static_cast<std::uint64_t>(target.frame->Get().rows_size());
         }
     }
     catch (...)
     {
         // Out of memory: the buffer holds neither frame nor error, which the reader reports.
-        target.frame.reset();
+        target.frame->Reset();
         self.m_prefetchEnded = true;
     }
     return 1;
@@ -490,12 +508,12 @@ bool QNAvaticaProtobufResultSet::RetrieveData(std::uint16_t column, SqlData& tar
         ORVANE_THROW(DSI::BadColumnException(orvane_wstring("InvalidColumnNum"),
                                              {NumberConverter::ConvertUInt16ToWString(column)}));
     }
-    if (!m_started || m_closed || m_rowIndex >= static_cast<std::uint64_t>(m_frame->rows_size()))
+    if (!m_started || m_closed || m_rowIndex >= static_cast<std::uint64_t>(CurrentFrame().rows_size()))
     {
         ORVANE_THROW(MakeVazedezError("QNNoCurrentRow", {}, Support::DIAG_INVALID_CURSOR_STATE));
     }
     const ColumnReader& reader = m_readers[column];
-    const Protobuf::ColumnValue& cell = m_frame->rows(static_cast<int>(m_rowIndex)).value(column);
+    const Protobuf::ColumnValue& cell = CurrentFrame().rows(static_cast<int>(m_rowIndex)).value(column);
     if (cell.has_array_value())
     {
         return ReadArray(reader, column, cell, target, offset, maxSize);

@@ -11,6 +11,7 @@
 #include "driver_support/DSDoubleBufferManager.h"
 #include "support/logging/ILogger.h"
 #include "vazedez/QNFetchBuffer.h"
+#include "vazedez/QNProtobufFrame.h"
 
 #include <array>
 #include <atomic>
@@ -27,17 +28,17 @@ class IQNAvaticaClient;
 class QNAvaticaProtobufExecutionContext;
 struct QNConnectionSettings;
 
-// A fetch answer and the frame parsed out of it.
+// A fetch answer and the frame parsed out of it (the holder is never null).
 class QNProtobufFetchBuffer : public QNFetchBuffer
 {
 public:
     void Clear() override
     {
         QNFetchBuffer::Clear();
-        frame.reset();
+        frame->Reset();
     }
 
-    std::unique_ptr<Protobuf::Frame> frame;
+    std::unique_ptr<QNProtobufFrame> frame = std::make_unique<QNProtobufFrame>();
 };
 
 // Empty frames that do not end the result are fetched again this often, then the result fails.
@@ -50,7 +51,8 @@ class QNFetchAnswerReader
 {
 public:
     virtual ~QNFetchAnswerReader() = default;
-    virtual std::unique_ptr<Protobuf::Frame> ReadFrame(const std::string& answer) const = 0;
+    // Leaves the frame in the holder (the protobuf dialect parses it into the holder's arena).
+    virtual void ReadFrame(const std::string& answer, QNProtobufFrame& frame) const = 0;
 };
 
 class QNAvaticaProtobufResultSet : public DSI::DSISimpleResultSet
@@ -60,6 +62,10 @@ public:
     // the result set.
     // A reader of fetch answers may be given; the protobuf one by default.
     QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame, QNAvaticaProtobufExecutionContext& context,
+                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                               Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
+    // The same over a first frame parsed into a holder of its own (an execute answer).
+    QNAvaticaProtobufResultSet(std::unique_ptr<QNProtobufFrame> firstFrame, QNAvaticaProtobufExecutionContext& context,
                                IQNAvaticaClient& client, const QNConnectionSettings& settings,
                                Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
     // A catalog answer's result, which owns its context and never reads ahead.
@@ -97,8 +103,10 @@ private:
     };
 
     void PrepareColumns();
-    // Checks a frame taken from the server and makes it the current one.
-    void TakeFrame(std::unique_ptr<Protobuf::Frame> frame);
+    // Checks the frame of a filled buffer and makes it the current one; the frame read until now
+    // goes.
+    void TakeFrame(QNProtobufFetchBuffer& buffer);
+    const Protobuf::Frame& CurrentFrame() const { return m_frame->Get(); }
     void CheckRowWidths(const Protobuf::Frame& frame) const;
     void FetchNextFrame();
     // One fetch into the buffer, again while the server answers with empty frames that do not
@@ -121,7 +129,7 @@ private:
     std::unique_ptr<QNFetchAnswerReader> m_answerReader;
     std::vector<ColumnReader> m_readers;
 
-    std::unique_ptr<Protobuf::Frame> m_frame;
+    std::unique_ptr<QNProtobufFrame> m_frame; // always holds a frame
     std::uint64_t m_rowIndex = 0;   // in the current frame
     std::uint64_t m_nextOffset = 0; // of the next frame, when fetched on this thread
     bool m_started = false;

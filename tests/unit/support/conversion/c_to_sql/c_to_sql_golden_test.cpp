@@ -602,7 +602,8 @@ GoldenOutcome ConvertRow(const GoldenRow& row, SqlConverterFactory& factory)
 
 std::filesystem::path GoldenFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path() / "golden";
+    // __FILE__ is relative to the build folder, not to where the test runs.
+    return std::filesystem::path(ORVANE_TESTS_DIR) / "unit" / "support" / "conversion" / "c_to_sql" / "golden";
 }
 
 class CToSqlGoldenTest : public SqlToCTest, public ::testing::WithParamInterface<std::string>

@@ -246,7 +246,9 @@ TEST_F(ConnectionLogs, EachConnectionLogsToAFileOfItsOwnThatOnlyItsOwnerReads)
         std::unique_ptr<DSI::IConnection> first = environment->CreateConnection();
         std::unique_ptr<DSI::IConnection> second = environment->CreateConnection();
         first->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", server.PortText()}, {u"PWD", "hidden"}}));
-        second->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", server.PortText()}}));
+        second->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", server.PortText()}, {u"CurlDebugLogging", "0"}}));
+        // A log at debug level shows every exchange.
+        EXPECT_TRUE(static_cast<QNConnection&>(*second).GetSettings().CurlDebugLogging);
         second->Disconnect();
         server.Kill();
         EXPECT_NO_THROW(first->Disconnect());

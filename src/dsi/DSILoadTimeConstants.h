@@ -2,6 +2,7 @@
 // or on first use), so that no global depends on the order of static initialisers.
 #pragma once
 
+#include "support/platform/LoadTimeInitializer.h"
 #include "support/typed_data/TDWGuid.h"
 
 namespace Orvane::DSI
@@ -15,4 +16,7 @@ public:
     // Builds every value above, and the process-wide binary collation.
     static void Build();
 };
+
+// What the library's load unit hands its load-time initializer for this layer.
+inline constexpr Support::LoadTimeHook kDSILoadTimeHook{Support::LoadStage::kDSI, &DSILoadTimeConstants::Build};
 } // namespace Orvane::DSI

@@ -144,4 +144,9 @@ std::int32_t ComputeRecordRank(const SqlState& state, std::int32_t diagState) no
     }
     return (IsTransactionStateError(diagState) ? 250 : 200) + (odbcDefined ? 0 : 1);
 }
+
+void InitializeOdbc2SqlStates()
+{
+    GetSortedMap();
+}
 } // namespace Orvane::ODBC

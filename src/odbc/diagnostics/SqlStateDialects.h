@@ -21,6 +21,9 @@ struct SqlStateMapping
 // The 116 entries of the 3.x to 2.x map, in table order.
 std::span<const SqlStateMapping> GetOdbc2Mappings() noexcept;
 
+// Sorts the 3.x to 2.x map for the lookups; runs at load, before any thread looks a state up.
+void InitializeOdbc2SqlStates();
+
 // The 2.x form of an SQLSTATE: the mapped one, else "01000" for class 01, else "S1000".
 Support::SqlState TranslateToOdbc2(const Support::SqlState& state) noexcept;
 

@@ -56,6 +56,25 @@ TEST_F(ConnectionAttributesTest, PointerWidthValuesComeBackWithAllEightBytes)
     }
 }
 
+// The timeouts live in the DSI connection, where its Connect reads them: a login timeout set
+// before connecting and a connection timeout set afterwards both reach it and read back.
+TEST_F(ConnectionAttributesTest, TimeoutsReachTheDsiConnectionBeforeAndAfterConnecting)
+{
+    using namespace Orvane::DSI;
+    ASSERT_EQ(Set(SQL_ATTR_LOGIN_TIMEOUT, 17), SQL_SUCCESS);
+    ASSERT_EQ(Set(SQL_ATTR_CONNECTION_TIMEOUT, 5), SQL_SUCCESS);
+    EXPECT_EQ(Dbc().GetDSIConnection().GetProperty(kConnLoginTimeout)->GetUInt32Value(), 17u);
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    ASSERT_EQ(Set(SQL_ATTR_CONNECTION_TIMEOUT, 9), SQL_SUCCESS);
+    EXPECT_EQ(Dbc().GetDSIConnection().GetProperty(kConnConnectionTimeout)->GetUInt32Value(), 9u);
+    for (const auto& [attribute, expected] : {std::pair{SQL_ATTR_LOGIN_TIMEOUT, 17u}, {SQL_ATTR_CONNECTION_TIMEOUT, 9u}})
+    {
+        SQLUINTEGER value = 0;
+        EXPECT_EQ(Dbc().SQLGetConnectAttr(attribute, &value, 0, nullptr), SQL_SUCCESS);
+        EXPECT_EQ(value, expected) << attribute;
+    }
+}
+
 TEST_F(ConnectionAttributesTest, ResetSetsTheKeptAttributesBackAndCannotBeRead)
 {
     ASSERT_EQ(Connect(), SQL_SUCCESS);

@@ -3,6 +3,7 @@
 // transactions.
 #include "../OdbcTestDriver.h"
 #include "odbc/OdbcConstants.h"
+#include "dsi/DSIEnvironment.h"
 #include "odbc/environment/EnvironmentAttributes.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,8 @@ TEST_F(EnvironmentTest, NothingButTheVersionBeforeTheVersionIsSet)
     SQLUINTEGER unicodeType = 0;
     EXPECT_EQ(Env().SQLGetEnvAttr(kSqlAttrDriverUnicodeType, &unicodeType, 0, nullptr), SQL_SUCCESS);
     EXPECT_EQ(unicodeType, 1u); // UTF-16
+    // The DSI environment is told that its client is an ODBC application.
+    EXPECT_EQ(Env().GetDSIEnvironment().GetProperty(Orvane::DSI::kEnvClientKind)->GetInt32Value(), 0);
 }
 
 TEST_F(EnvironmentTest, ARejectedVersionStaysReadableAndKeepsTheGateClosed)

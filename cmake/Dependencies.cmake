@@ -10,6 +10,11 @@ if(NOT RapidJSON_FOUND)
   find_path(RAPIDJSON_INCLUDE_DIRS rapidjson/document.h REQUIRED)
 endif()
 pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
+# The ODBC headers only: the driver is loaded by the driver manager and never links it (nor its
+# installer library, which is bound at run time).
+add_library(orvane_odbc_headers INTERFACE)
+target_include_directories(orvane_odbc_headers INTERFACE ${ODBC_INCLUDE_DIRS})
+target_compile_options(orvane_odbc_headers INTERFACE ${ODBC_CFLAGS_OTHER})
 if(ORVANE_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

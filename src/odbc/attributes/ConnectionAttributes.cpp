@@ -198,7 +198,7 @@ void ConnectionAttributes::SetAttribute(std::int32_t attribute, SQLPOINTER value
     NotifyListeners(attribute, value, length);
 }
 
-const AttributeData* ConnectionAttributes::GetODBCAttribute(std::int32_t attribute)
+std::unique_ptr<AttributeData> ConnectionAttributes::GetODBCAttribute(std::int32_t attribute)
 {
     CriticalSectionLock lock(m_lock);
     if (StatementAttributesInfo::IsStatementAttribute(attribute))
@@ -216,8 +216,9 @@ const AttributeData* ConnectionAttributes::GetODBCAttribute(std::int32_t attribu
     {
         return nullptr;
     }
+    // A copy taken under the lock: a set on another thread may replace the value at once.
     const auto found = m_attributes.find(attribute);
-    return found != m_attributes.end() ? found->second.get() : nullptr;
+    return found != m_attributes.end() && found->second != nullptr ? found->second->Clone() : nullptr;
 }
 
 bool ConnectionAttributes::IsAttributeSupported(std::int32_t attribute)

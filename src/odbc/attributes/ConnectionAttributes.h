@@ -22,8 +22,9 @@ public:
     // The value of an attribute, still owned by whoever keeps it; a kept attribute without a
     // value is NoDataException "AttrValNotFound".
     const Support::AttributeData* GetAttribute(std::int32_t attribute);
-    // The container's own value of an attribute a statement takes its first value from, or null.
-    const Support::AttributeData* GetODBCAttribute(std::int32_t attribute);
+    // A copy of the container's own value of an attribute a statement takes its first value from,
+    // or null.
+    std::unique_ptr<Support::AttributeData> GetODBCAttribute(std::int32_t attribute);
     bool IsAttributeSupported(std::int32_t attribute);
     Support::AttributeType GetCustomAttributeType(std::int32_t attribute);
 

@@ -150,7 +150,7 @@ void StatementAttributes::InitializeLocalAttributes()
                                           : StatementAttributesInfo::GetNewODBCSpecDefaultValue(attribute);
             continue;
         }
-        const AttributeData* fromConnection = m_connectionAttributes.GetODBCAttribute(attribute);
+        const std::unique_ptr<AttributeData> fromConnection = m_connectionAttributes.GetODBCAttribute(attribute);
         if (fromConnection != nullptr && fromConnection->GetType() == kAttrUintNative &&
             StatementAttributesInfo::IsSupportedValue(attribute, fromConnection->GetUIntNativeValue()))
         {
@@ -177,7 +177,7 @@ void StatementAttributes::InitializeDSIStatementProperties()
             continue;
         }
         // A statement attribute set on the connection before this statement existed.
-        const AttributeData* fromConnection = m_connectionAttributes.GetODBCAttribute(attribute);
+        const std::unique_ptr<AttributeData> fromConnection = m_connectionAttributes.GetODBCAttribute(attribute);
         const std::int32_t property = *StatementAttributesInfo::GetDsiProperty(attribute);
         if (fromConnection != nullptr && dsi.IsValueSupported(property, *fromConnection))
         {

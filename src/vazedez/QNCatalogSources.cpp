@@ -72,11 +72,7 @@ bool QNSchemaOnlyMetadataSource::GetMetadata(DSIOutputMetadataColumnTag tag, Sql
     {
         ThrowTagNotServed(tag);
     }
-    if (IsMissing(tag))
-    {
-        return WriteNullValue(target);
-    }
-    return IsCatalogTag(tag) ? CatalogValue(target, offset, maxSize) : SchemaValue(target, offset, maxSize);
+    return SharedRuleValue(tag, target, offset, maxSize);
 }
 
 QNTablesMetadataSource::QNTablesMetadataSource(DSIMetadataRestrictions restrictions, IQNAvaticaClient& client,
@@ -93,19 +89,7 @@ bool QNTablesMetadataSource::GetMetadata(DSIOutputMetadataColumnTag tag, SqlData
     {
         ThrowTagNotServed(tag);
     }
-    if (IsMissing(tag))
-    {
-        return WriteNullValue(target);
-    }
-    switch (tag)
-    {
-    case DSI_CATALOG_NAME_COLUMN_TAG:
-        return CatalogValue(target, offset, maxSize);
-    case DSI_SCHEMA_NAME_COLUMN_TAG:
-        return SchemaValue(target, offset, maxSize);
-    default:
-        return CopiedValue(tag, target, offset, maxSize);
-    }
+    return SharedRuleValue(tag, target, offset, maxSize);
 }
 
 QNColumnsMetadataSource::QNColumnsMetadataSource(DSIMetadataRestrictions restrictions, IQNAvaticaClient& client,
@@ -153,9 +137,7 @@ bool QNColumnsMetadataSource::GetMetadata(DSIOutputMetadataColumnTag tag, SqlDat
     switch (tag)
     {
     case DSI_CATALOG_NAME_COLUMN_TAG:
-        return CatalogValue(target, offset, maxSize);
     case DSI_SCHEMA_NAME_COLUMN_TAG:
-        return SchemaValue(target, offset, maxSize);
     case DSI_TABLE_NAME_COLUMN_TAG:
     case DSI_REMARKS_COLUMN_TAG:
     case DSI_COLUMN_NAME_COLUMN_TAG:
@@ -163,7 +145,7 @@ bool QNColumnsMetadataSource::GetMetadata(DSIOutputMetadataColumnTag tag, SqlDat
     case DSI_COLUMN_DEF_COLUMN_TAG:
     case DSI_ORDINAL_POSITION_COLUMN_TAG:
     case DSI_IS_NULLABLE_COLUMN_TAG:
-        return CopiedValue(tag, target, offset, maxSize);
+        return SharedRuleValue(tag, target, offset, maxSize);
     case DSI_DATA_TYPE_COLUMN_TAG:
     case DSI_TYPE_NAME_COLUMN_TAG:
     case DSI_COLUMN_SIZE_COLUMN_TAG:

@@ -33,6 +33,25 @@ bool QNServerMetadataSource::Move(std::int32_t direction, std::int64_t)
     return m_answer->Move(DSI::kMoveNext, 0);
 }
 
+bool QNServerMetadataSource::SharedRuleValue(std::uint32_t tag, Support::SqlData& target, std::int64_t offset,
+                                             std::int64_t maxSize)
+{
+    if (IsMissing(tag))
+    {
+        target.SetNull(true);
+        return false;
+    }
+    switch (tag)
+    {
+    case DSI::DSI_CATALOG_NAME_COLUMN_TAG:
+        return CatalogValue(target, offset, maxSize);
+    case DSI::DSI_SCHEMA_NAME_COLUMN_TAG:
+        return SchemaValue(target, offset, maxSize);
+    default:
+        return CopiedValue(tag, target, offset, maxSize);
+    }
+}
+
 bool QNServerMetadataSource::CatalogValue(Support::SqlData& target, std::int64_t offset, std::int64_t maxSize)
 {
     return DSI::DSITypeUtilities::CopyWideStringToSqlData(Support::orvane_wstring(kCatalogName), target, offset,

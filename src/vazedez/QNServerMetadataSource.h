@@ -36,6 +36,9 @@ protected:
     DSI::IResult& GetAnswer() const { return *m_answer; }
     const QNConnectionSettings& GetSettings() const { return m_settings; }
 
+    // The shared rules: a tag the answer lacks is null, the catalog "VAZEDEZ#", the schema by
+    // SchemaValue, any other tag a copy of the answer's value.
+    bool SharedRuleValue(std::uint32_t tag, Support::SqlData& target, std::int64_t offset, std::int64_t maxSize);
     // "VAZEDEZ#" under the offset and maximum.
     static bool CatalogValue(Support::SqlData& target, std::int64_t offset, std::int64_t maxSize);
     // The answer's schema, or "VAZEDEZ#" where it is null or empty.

@@ -3,7 +3,8 @@
 // a parameter set is pulled row by row: the application's array holds 64K distinct values, the
 // source description points at row i, and every row lands in the parameter's one reused SqlData.
 // Ours goes through the converter the factory makes; the baseline writes the same SqlData directly
-// (memcpy for the same-type cells, the exact numeric's own reader for the NUMERIC record).
+// (memcpy for the same-type cells, with the timestamp's fraction checked against the parameter's
+// precision; the exact numeric's own reader for the NUMERIC record).
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlConverterFactory.h"
 #include "support/typed_data/SqlDataFactory.h"
@@ -168,10 +169,6 @@ Parameter& Of(TDWType c, TDWType sql)
         p->metadata->SetPrecision(18);
         p->metadata->SetScale(4);
     }
-    if (sql == TDW_SQL_TYPE_TIMESTAMP)
-    {
-        p->metadata->SetPrecision(9);
-    }
     p->value = TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(p->metadata.get());
     p->source = std::make_unique<SqlCData>(TypeFacts::OdbcCode(c));
     p->source->SetBaseAddress(p->array.data());
@@ -210,6 +207,11 @@ void Baseline(benchmark::State& state, TDWType c, TDWType sql)
 {
     Parameter& p = Of(c, sql);
     const bool text = TypeFacts::IsCharacterOrBinary(sql);
+    std::uint32_t unit = 1;
+    for (int digit = p.metadata->GetPrecision(); digit < 9; ++digit)
+    {
+        unit *= 10;
+    }
     for (auto _ : state)
     {
         for (std::size_t row = 0; row < kRows; ++row)
@@ -233,6 +235,11 @@ void Baseline(benchmark::State& state, TDWType c, TDWType sql)
             else
             {
                 std::memcpy(value.GetBuffer(), bytes, static_cast<std::size_t>(TypeFacts::ValueSize(c)));
+                // A timestamp holds no fraction digits beyond the parameter's precision.
+                if (c == TDW_C_TYPE_TIMESTAMP)
+                {
+                    benchmark::DoNotOptimize(static_cast<const TDWTimestamp*>(value.GetBuffer())->Fraction % unit == 0);
+                }
             }
             benchmark::DoNotOptimize(value.GetBuffer());
         }

@@ -127,6 +127,42 @@ constexpr std::int32_t ClampDigits(std::int32_t digits)
 // The largest interval field a value may hold.
 inline constexpr std::uint64_t kMaxIntervalField = 999999999;
 
+// Whether a nanosecond fraction has no non-zero digit beyond the first 'precision' (0 to 9): a
+// test for divisibility by 10^(9 - precision) by a multiplication instead of a division.
+class FractionDigitsTest
+{
+public:
+    explicit constexpr FractionDigitsTest(std::int32_t precision)
+    {
+        const std::int32_t dropped = 9 - ClampDigits(precision);
+        m_shift = static_cast<std::uint32_t>(dropped);
+        m_mask = (1u << dropped) - 1;
+        std::uint32_t odd = 1;
+        for (std::int32_t i = 0; i < dropped; ++i)
+        {
+            odd *= 5;
+        }
+        // The inverse of 5^dropped modulo 2^32, by Newton's iteration.
+        std::uint32_t inverse = odd;
+        for (int i = 0; i < 5; ++i)
+        {
+            inverse *= 2 - odd * inverse;
+        }
+        m_inverse = inverse;
+        m_limit = 0xFFFFFFFFu / odd;
+    }
+    constexpr bool KeepsAll(std::uint32_t fraction) const
+    {
+        return (fraction & m_mask) == 0 && (fraction >> m_shift) * m_inverse <= m_limit;
+    }
+
+private:
+    std::uint32_t m_shift = 0;
+    std::uint32_t m_mask = 0;
+    std::uint32_t m_inverse = 1;
+    std::uint32_t m_limit = 0xFFFFFFFFu;
+};
+
 // A length of SQLLEN within what a value's 32-bit length can say.
 constexpr std::int32_t ClampLength(std::int64_t length)
 {

@@ -29,41 +29,10 @@ std::int64_t CharacterColumnLimit(const SqlTypeMetadata& target)
     return size * EncodingUtils::GetCodeUnitSize(encoding) * EncodingUtils::GetMaxCodeUnitsPerChar(encoding);
 }
 
-std::int32_t CharacterRoom(std::int64_t limit, std::int64_t sourceMost)
+void PostCharacterCut(IWarningListener& listener)
 {
-    return ClampLength(limit < 0 ? sourceMost : std::min(limit, sourceMost));
-}
-
-template <std::int32_t N>
-std::int64_t CharacterCopy<N>::operator()(const SourceBytes& source, SqlTarget target,
-                                          IWarningListener& listener) const
-{
-    auto* out = target.As<std::uint8_t>();
-    const std::int64_t length = source.Length;
-    const std::int64_t room = target.Room;
-    if (room >= length + N)
-    {
-        if (length > 0)
-        {
-            std::memcpy(out, source.Data, static_cast<std::size_t>(length));
-        }
-        std::memset(out + length, 0, N);
-        return length;
-    }
     ConversionKernels::PostStringRightTruncation(listener);
-    if (room < N || out == nullptr)
-    {
-        return 0;
-    }
-    const std::int64_t kept = (room - N) / N * N;
-    std::memcpy(out, source.Data, static_cast<std::size_t>(kept));
-    std::memset(out + kept, 0, N);
-    return kept;
 }
-
-template struct CharacterCopy<1>;
-template struct CharacterCopy<2>;
-template struct CharacterCopy<4>;
 
 std::int32_t CharacterTranscode::Room(const SourceBytes& source) const
 {

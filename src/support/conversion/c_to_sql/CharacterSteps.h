@@ -8,6 +8,7 @@
 #include "support/typed_data/ISqlToCConverter.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace Orvane::Support::CToSqlSteps
@@ -16,8 +17,14 @@ namespace Orvane::Support::CToSqlSteps
 // can need in its encoding, in 64 bits; a size of 0 (unknown) sets no limit.
 std::int64_t CharacterColumnLimit(const SqlTypeMetadata& target);
 
-// The room of a text value: the smaller of the column's limit and what the source can produce.
-std::int32_t CharacterRoom(std::int64_t limit, std::int64_t sourceMost);
+// The room of a text value: the smaller of the column's limit (negative: none) and what the
+// source can produce.
+inline std::int32_t CharacterRoom(std::int64_t limit, std::int64_t sourceMost)
+{
+    return ClampLength(limit < 0 || sourceMost < limit ? sourceMost : limit);
+}
+
+void PostCharacterCut(IWarningListener& listener);
 
 // Same encoding: the bytes and an N-byte zero terminator, or the largest prefix of whole code
 // units that fits with the terminator and 01004.
@@ -27,7 +34,30 @@ template <std::int32_t N> struct CharacterCopy
     std::int64_t Limit = 0;
 
     std::int32_t Room(const SourceBytes& source) const { return CharacterRoom(Limit, source.Length + N); }
-    std::int64_t operator()(const SourceBytes& source, SqlTarget target, IWarningListener& listener) const;
+    std::int64_t operator()(const SourceBytes& source, SqlTarget target, IWarningListener& listener) const
+    {
+        auto* out = target.As<std::uint8_t>();
+        const std::int64_t length = source.Length;
+        const std::int64_t room = target.Room;
+        if (room >= length + N)
+        {
+            if (length > 0)
+            {
+                std::memcpy(out, source.Data, static_cast<std::size_t>(length));
+            }
+            std::memset(out + length, 0, N);
+            return length;
+        }
+        PostCharacterCut(listener);
+        if (room < N || out == nullptr)
+        {
+            return 0;
+        }
+        const std::int64_t kept = (room - N) / N * N;
+        std::memcpy(out, source.Data, static_cast<std::size_t>(kept));
+        std::memset(out + kept, 0, N);
+        return kept;
+    }
 };
 
 // Another encoding: transcoded into the room, 01004 when the text does not fit; no terminator.

@@ -31,12 +31,6 @@ bool IsValidTimestamp(const SQL_TIMESTAMP_STRUCT& value)
     return timestamp.IsValid();
 }
 
-// Whether the fraction (nanoseconds) has a non-zero digit beyond the first 'precision'.
-bool HasDigitsBeyond(std::uint32_t fraction, std::int32_t precision)
-{
-    return fraction % kPowersOfTen[9 - precision] != 0;
-}
-
 void PostFieldOverflow(IWarningListener& listener, std::int32_t info)
 {
     listener.PostResult(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(info));
@@ -101,14 +95,14 @@ std::int64_t TimestampToDate::operator()(const SQL_TIMESTAMP_STRUCT& value, SqlT
 }
 
 TimestampToTime::TimestampToTime(const SqlCTypeMetadata&, const SqlTypeMetadata& target)
-    : Precision(ClampDigits(target.GetPrecision()))
+    : Fraction(target.GetPrecision())
 {
 }
 
 std::int64_t TimestampToTime::operator()(const SQL_TIMESTAMP_STRUCT& value, SqlTarget target,
                                          IWarningListener& listener) const
 {
-    if (!IsValidTimestamp(value) || HasDigitsBeyond(value.fraction, Precision))
+    if (!IsValidTimestamp(value) || !Fraction.KeepsAll(value.fraction))
     {
         PostDatetimeOverflow(listener);
         return kSize;
@@ -118,19 +112,8 @@ std::int64_t TimestampToTime::operator()(const SQL_TIMESTAMP_STRUCT& value, SqlT
 }
 
 TimestampToTimestamp::TimestampToTimestamp(const SqlCTypeMetadata&, const SqlTypeMetadata& target)
-    : Precision(ClampDigits(target.GetPrecision()))
+    : Fraction(target.GetPrecision())
 {
-}
-
-std::int64_t TimestampToTimestamp::operator()(const SQL_TIMESTAMP_STRUCT& value, SqlTarget target,
-                                              IWarningListener& listener) const
-{
-    std::memcpy(target.Address, &value, sizeof(TDWTimestamp));
-    if (HasDigitsBeyond(value.fraction, Precision))
-    {
-        PostDatetimeOverflow(listener);
-    }
-    return kSize;
 }
 
 template <std::uint8_t Position, typename T>

@@ -8,6 +8,7 @@
 #include "support/typed_data/TDWInterval.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Orvane::Support::CToSqlSteps
 {
@@ -53,7 +54,7 @@ struct TimestampToDate : NoCapture, FixedTarget<TDWDate>
 struct TimestampToTime : FixedTarget<TDWTime>
 {
     using Source = SQL_TIMESTAMP_STRUCT;
-    std::int32_t Precision = 0;
+    FractionDigitsTest Fraction{9};
     TimestampToTime(const SqlCTypeMetadata& source, const SqlTypeMetadata& target);
     std::int64_t operator()(const SQL_TIMESTAMP_STRUCT& value, SqlTarget target, IWarningListener& listener) const;
 };
@@ -62,9 +63,18 @@ struct TimestampToTime : FixedTarget<TDWTime>
 struct TimestampToTimestamp : FixedTarget<TDWTimestamp>
 {
     using Source = SQL_TIMESTAMP_STRUCT;
-    std::int32_t Precision = 0;
+    FractionDigitsTest Fraction{9};
     TimestampToTimestamp(const SqlCTypeMetadata& source, const SqlTypeMetadata& target);
-    std::int64_t operator()(const SQL_TIMESTAMP_STRUCT& value, SqlTarget target, IWarningListener& listener) const;
+    std::int64_t operator()(const SQL_TIMESTAMP_STRUCT& value, SqlTarget target, IWarningListener& listener) const
+    {
+        static_assert(sizeof(TDWTimestamp) == sizeof(SQL_TIMESTAMP_STRUCT));
+        std::memcpy(target.Address, &value, sizeof(TDWTimestamp));
+        if (!Fraction.KeepsAll(value.fraction))
+        {
+            listener.PostResult(ConversionResult::DATETIME_FIELD_OVERFLOW());
+        }
+        return kSize;
+    }
 };
 
 // The interval's field at a position as an integer of the target: written cut to the width and

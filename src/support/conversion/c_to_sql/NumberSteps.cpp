@@ -8,9 +8,6 @@
 
 namespace Orvane::Support::CToSqlSteps
 {
-namespace
-{
-// Bytes of magnitude that a precision of decimal digits can need.
 std::size_t MagnitudeBytes(std::int32_t precision)
 {
     constexpr std::size_t kAll = 16;
@@ -21,7 +18,6 @@ std::size_t MagnitudeBytes(std::int32_t precision)
     const auto bits = precision == 0 ? 1.0 : std::ceil(precision * 3.3219280948873623);
     return std::min(kAll, static_cast<std::size_t>((static_cast<std::int64_t>(bits) + 7) / 8));
 }
-} // namespace
 
 std::int32_t PrecisionOf(const TDWExactNumericType& value)
 {
@@ -34,7 +30,7 @@ bool ReadNumericStruct(const SQL_NUMERIC_STRUCT& source, std::int32_t precision,
                        TDWExactNumericType& value)
 {
     const std::size_t bytes = MagnitudeBytes(precision);
-    if (std::any_of(source.val + bytes, source.val + sizeof(source.val), [](std::uint8_t byte) { return byte != 0; }))
+    if (HasBytesBeyond(source, bytes))
     {
         return false;
     }
@@ -66,39 +62,10 @@ void ConvertExactNumericToSingleFieldInterval(const TDWExactNumericType& value, 
 template <bool CheckPrecision>
 NumericToExact<CheckPrecision>::NumericToExact(const SqlCTypeMetadata& source, const SqlTypeMetadata& target)
     : SourcePrecision(source.GetPrecision()), SourceScale(source.GetScale()), TargetPrecision(target.GetPrecision()),
-      TargetScale(target.GetScale())
+      TargetScale(target.GetScale()), Bytes(MagnitudeBytes(source.GetPrecision()))
 {
 }
 
-template <bool CheckPrecision>
-std::int64_t NumericToExact<CheckPrecision>::operator()(const SQL_NUMERIC_STRUCT& value, SqlTarget target,
-                                                        IWarningListener& listener) const
-{
-    TDWExactNumericType number;
-    if (!ReadNumericStruct(value, SourcePrecision, SourceScale, value.sign == 1, number))
-    {
-        ConversionKernels::PostOutOfRangeBySign(listener, value.sign != 1);
-        return kSize;
-    }
-    bool overflow = false;
-    const bool lost = number.TrySetScale(TargetScale, overflow);
-    if (overflow)
-    {
-        ConversionKernels::PostOutOfRangeBySign(listener, IsNegativeValue(number));
-        return kSize;
-    }
-    *target.As<TDWExactNumericType>() = number;
-    if (lost)
-    {
-        ConversionKernels::PostOutOfRangeBySign(listener, IsNegativeValue(number));
-        return kSize;
-    }
-    if (CheckPrecision && TargetPrecision < SourcePrecision && PrecisionOf(number) > TargetPrecision)
-    {
-        ConversionKernels::PostOutOfRangeBySign(listener, value.sign != 1);
-    }
-    return kSize;
-}
 template struct NumericToExact<false>;
 template struct NumericToExact<true>;
 

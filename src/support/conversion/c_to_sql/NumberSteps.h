@@ -48,6 +48,20 @@ inline bool IsNegativeValue(const TDWExactNumericType& value)
 // The application NUMERIC record read with a precision and scale: the magnitude bytes the
 // precision can need (all 16 for a negative or huge one). False when a byte beyond them is not
 // zero: the value then has more digits than its precision.
+// The magnitude bytes a precision of decimal digits can need, and whether a record has a
+// non-zero byte past them.
+std::size_t MagnitudeBytes(std::int32_t precision);
+inline bool HasBytesBeyond(const SQL_NUMERIC_STRUCT& source, std::size_t bytes)
+{
+    for (std::size_t i = bytes; i < sizeof(source.val); ++i)
+    {
+        if (source.val[i] != 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 bool ReadNumericStruct(const SQL_NUMERIC_STRUCT& source, std::int32_t precision, std::int32_t scale,
                        bool positive, TDWExactNumericType& value);
 inline bool ReadNumericStruct(const SQL_NUMERIC_STRUCT& source, TDWExactNumericType& value)
@@ -291,8 +305,34 @@ template <bool CheckPrecision> struct NumericToExact : FixedTarget<TDWExactNumer
     std::int32_t SourceScale = 0;
     std::int32_t TargetPrecision = 0;
     std::int32_t TargetScale = 0;
+    // The magnitude bytes the descriptor's precision reads.
+    std::size_t Bytes = 16;
     NumericToExact(const SqlCTypeMetadata& source, const SqlTypeMetadata& target);
-    std::int64_t operator()(const SQL_NUMERIC_STRUCT& value, SqlTarget target, IWarningListener& listener) const;
+    std::int64_t operator()(const SQL_NUMERIC_STRUCT& value, SqlTarget target, IWarningListener& listener) const
+    {
+        if (HasBytesBeyond(value, Bytes))
+        {
+            ConversionKernels::PostOutOfRangeBySign(listener, value.sign != 1);
+            return kSize;
+        }
+        auto& number = *target.As<TDWExactNumericType>();
+        number.Set(value.val, static_cast<std::int16_t>(Bytes), value.sign == 1, static_cast<std::int16_t>(SourceScale));
+        if (SourceScale != TargetScale)
+        {
+            bool overflow = false;
+            const bool lost = number.TrySetScale(TargetScale, overflow);
+            if (overflow || lost)
+            {
+                ConversionKernels::PostOutOfRangeBySign(listener, IsNegativeValue(number));
+                return kSize;
+            }
+        }
+        if (CheckPrecision && TargetPrecision < SourcePrecision && PrecisionOf(number) > TargetPrecision)
+        {
+            ConversionKernels::PostOutOfRangeBySign(listener, value.sign != 1);
+        }
+        return kSize;
+    }
 };
 
 struct NumericToBit : NoCapture, FixedTarget<std::uint8_t>

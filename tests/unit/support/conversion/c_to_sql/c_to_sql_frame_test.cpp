@@ -246,6 +246,23 @@ TEST_F(CToSqlFrameTest, TextFollowsTheFormattingFlags)
     EXPECT_EQ(Stored(), "-03 04:05:06.000007");
 }
 
+TEST(CToSqlFractionDigits, DivisibilityTestAgreesWithTheRemainder)
+{
+    std::mt19937 random(9);
+    for (std::int32_t precision = 0; precision <= 9; ++precision)
+    {
+        const CToSqlSteps::FractionDigitsTest test(precision);
+        const std::uint32_t unit = static_cast<std::uint32_t>(CToSqlSteps::kPowersOfTen[9 - precision]);
+        for (int i = 0; i < 20000; ++i)
+        {
+            const std::uint32_t fraction = i % 2 ? random() % 1000000000u : (random() % 1000000000u) / unit * unit;
+            EXPECT_EQ(test.KeepsAll(fraction), fraction % unit == 0) << precision << " " << fraction;
+        }
+        EXPECT_TRUE(test.KeepsAll(0));
+        EXPECT_EQ(test.KeepsAll(999999999), precision == 9);
+    }
+}
+
 WallClockTime LeapDay()
 {
     std::tm noon{};

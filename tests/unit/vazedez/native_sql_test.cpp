@@ -47,6 +47,12 @@ TEST(NativeSql, RewritesTrimsRegeneratesOrPassesTheStatement)
     {
         EXPECT_EQ(Native(c.in), c.out) << c.in;
     }
+    // The catalog name survives native SQL (a bare one stops the parse), for the data engine to take out.
+    EXPECT_EQ(StripCatalogName(Support::orvane_wstring::FromUTF8(Native("select a from vazedez#.s.t"))).GetAsUTF8(),
+              "select a from  s.t");
+    EXPECT_EQ(
+        StripCatalogName(Support::orvane_wstring::FromUTF8(Native("select \"a\" from \"VAZEDEZ#\".\"S\".\"T\""))).GetAsUTF8(),
+        "SELECT \"a\" FROM  \"S\".\"T\"");
     // Without the hint check a hinted SELECT is regenerated like any other.
     EXPECT_EQ(Native("SELECT /*+ INDEX(t i) */ a FROM t;", false), "SELECT a FROM t");
 }

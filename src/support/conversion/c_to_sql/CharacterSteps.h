@@ -7,6 +7,7 @@
 #include "support/text/IStreamConverter.h"
 #include "support/typed_data/ISqlToCConverter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -26,35 +27,32 @@ inline std::int32_t CharacterRoom(std::int64_t limit, std::int64_t sourceMost)
 
 void PostCharacterCut(IWarningListener& listener);
 
-// Same encoding: the bytes and an N-byte zero terminator, or the largest prefix of whole code
-// units that fits with the terminator and 01004.
+// Same encoding: the bytes and an N-byte zero terminator that the column's limit does not count;
+// a text beyond the limit keeps its largest prefix of whole code units and posts 01004.
 template <std::int32_t N> struct CharacterCopy
 {
     using Source = SourceBytes;
     std::int64_t Limit = 0;
 
-    std::int32_t Room(const SourceBytes& source) const { return CharacterRoom(Limit, source.Length + N); }
+    // The bytes kept of a text of that length.
+    std::int64_t Kept(std::int64_t length) const { return Limit < 0 || length <= Limit ? length : Limit / N * N; }
+    std::int32_t Room(const SourceBytes& source) const { return ClampLength(Kept(source.Length) + N); }
     std::int64_t operator()(const SourceBytes& source, SqlTarget target, IWarningListener& listener) const
     {
         auto* out = target.As<std::uint8_t>();
-        const std::int64_t length = source.Length;
-        const std::int64_t room = target.Room;
-        if (room >= length + N)
+        const std::int64_t kept = std::min<std::int64_t>(Kept(source.Length), target.Room - N);
+        if (kept < source.Length)
         {
-            if (length > 0)
-            {
-                std::memcpy(out, source.Data, static_cast<std::size_t>(length));
-            }
-            std::memset(out + length, 0, N);
-            return length;
+            PostCharacterCut(listener);
         }
-        PostCharacterCut(listener);
-        if (room < N || out == nullptr)
+        if (out == nullptr || kept < 0)
         {
             return 0;
         }
-        const std::int64_t kept = (room - N) / N * N;
-        std::memcpy(out, source.Data, static_cast<std::size_t>(kept));
+        if (kept > 0)
+        {
+            std::memcpy(out, source.Data, static_cast<std::size_t>(kept));
+        }
         std::memset(out + kept, 0, N);
         return kept;
     }

@@ -296,6 +296,8 @@ std::int64_t ParseGuid::operator()(const char* text, std::size_t length, SqlTarg
                                    IWarningListener& listener) const
 {
     SQLLEN produced = kSize;
+    // A refused text leaves the value unset.
+    target.As<TDWGuid>()->Valid = false;
     ConversionKernels::ConvertCharToGuid(text, length, target.As<TDWGuid>(), produced, listener);
     return kSize;
 }

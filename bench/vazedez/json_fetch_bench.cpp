@@ -1,0 +1,186 @@
+// Fetching a whole result of mixed types (BIGINT, INTEGER, DECIMAL(12,2), DOUBLE, VARCHAR, DATE,
+// TIMESTAMP, BOOLEAN) from the local query server's speed table in the JSON 1.5 dialect: through
+// the JSON client and result set into typed values (every value's kind checked, decimals from
+// their exact text), with double buffering on, against the raw limit in the same run, the same
+// HTTP exchanges (prepare, execute, one fetch per frame from where the rows ended, close) with
+// a plain RapidJSON parse of each answer and no checks or conversion. At 10k and 1M rows.
+#include "../../tests/unit/common/CapturingLogger.h"
+#include "../../tests/unit/common/QueryServerProcess.h"
+#include "dsi/results/DSIColumn.h"
+#include "dsi/results/IColumns.h"
+#include "dsi/results/IResult.h"
+#include "support/typed_data/SqlData.h"
+#include "support/typed_data/SqlDataFactory.h"
+#include "support/typed_data/TypedDataGlobals.h"
+#include "support/typed_data/TypedDataObjectFactory.h"
+#include "vazedez/QNAvatica15JSONClient.h"
+#include "vazedez/QNAvaticaExecutionContext.h"
+#include "vazedez/QNConnectionId.h"
+#include "vazedez/RESTAction.h"
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <rapidjson/document.h>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+using namespace Orvane;
+using namespace Orvane::Vazedez;
+
+constexpr const char* kQuery = "SELECT * FROM SPEED";
+
+OrvaneTest::QueryServerProcess& ServerOf(std::int64_t rows)
+{
+    static std::map<std::int64_t, std::unique_ptr<OrvaneTest::QueryServerProcess>> servers;
+    auto& server = servers[rows];
+    if (!server)
+    {
+        server = std::make_unique<OrvaneTest::QueryServerProcess>(
+            std::vector<std::string>{"--dialects", "json15", "--speed-rows", std::to_string(rows)});
+    }
+    return *server;
+}
+
+QNConnectionSettings SettingsOf(std::int64_t rows)
+{
+    QNConnectionSettings settings;
+    settings.Host = "127.0.0.1";
+    settings.Port = ServerOf(rows).PortText();
+    settings.EnableDoubleBuffer = true;
+    return settings;
+}
+
+void InstallTypedData()
+{
+    static Support::TypedDataObjectFactory factory;
+    if (!Support::TypedDataGlobals::IsInstalled())
+    {
+        Support::TypedDataGlobals::Install(factory);
+    }
+}
+
+std::int64_t ReadThroughClient(QNAvaticaJSONClient& client)
+{
+    std::unique_ptr<QNAvaticaExecutionContext> context = client.CreateExecutionContext();
+    client.Prepare(kQuery, *context);
+    std::unique_ptr<DSI::IResult> result = client.Execute(*context, nullptr);
+    DSI::IColumns& columns = *result->GetSelectColumns();
+    std::vector<std::unique_ptr<Support::SqlData>> targets;
+    for (std::uint16_t i = 0; i < columns.GetColumnCount(); ++i)
+    {
+        targets.push_back(
+            Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(columns.GetColumn(i)->GetTypeMetadata()));
+    }
+    std::int64_t rows = 0;
+    while (result->Move(DSI::kMoveNext, 0))
+    {
+        for (std::uint16_t i = 0; i < columns.GetColumnCount(); ++i)
+        {
+            result->RetrieveData(i, *targets[i], 0, DSI::kRetrieveAll);
+            benchmark::DoNotOptimize(targets[i]->GetBuffer());
+        }
+        ++rows;
+    }
+    return rows;
+}
+
+// The raw limit: the client's exchanges by hand, each answer only parsed.
+class RawReader
+{
+public:
+    explicit RawReader(const QNConnectionSettings& settings)
+        : m_settings(settings), m_rest(m_settings, m_logger), m_connectionId(GenerateConnectionId())
+    {
+        Exchange("{\"request\":\"openConnection\",\"connectionId\":\"" + m_connectionId + "\",\"info\":{}}");
+    }
+
+    std::int64_t ReadAll()
+    {
+        const rapidjson::Document& prepared = Exchange("{\"request\":\"prepare\",\"connectionId\":\"" + m_connectionId +
+                                                       "\",\"sql\":\"" + kQuery + "\",\"maxRowCount\":-1}");
+        const std::string id = std::to_string(prepared["statement"]["id"].GetUint());
+        const std::string block = std::to_string(m_settings.RowsFetchPerBlock);
+        const rapidjson::Document& executed =
+            Exchange("{\"request\":\"execute\",\"statementHandle\":{\"connectionId\":\"" + m_connectionId +
+                     "\",\"id\":" + id + ",\"signature\":{}},\"parameterValues\":[],\"maxRowCount\":" + block + "}");
+        const rapidjson::Value& first = executed["results"][0]["firstFrame"];
+        std::int64_t rows = first["rows"].Size();
+        bool done = first["done"].GetBool();
+        while (!done)
+        {
+            const rapidjson::Document& fetched =
+                Exchange("{\"request\":\"fetch\",\"connectionId\":\"" + m_connectionId + "\",\"statementId\":" + id +
+                         ",\"offset\":" + std::to_string(rows) + ",\"fetchMaxRowCount\":" + block + "}");
+            rows += fetched["frame"]["rows"].Size();
+            done = fetched["frame"]["done"].GetBool();
+        }
+        Exchange("{\"request\":\"closeStatement\",\"connectionId\":\"" + m_connectionId + "\",\"statementId\":" + id +
+                 "}");
+        return rows;
+    }
+
+private:
+    const rapidjson::Document& Exchange(const std::string& request)
+    {
+        m_answer.clear();
+        m_rest.Post(kAvaticaContentType, kAvaticaAccept, "/", BuildDefaultHttpHeaders(), m_answer,
+                    RequestBody{request.data(), request.size(), 0});
+        m_document.Parse(m_answer.data(), m_answer.size());
+        if (m_document.HasParseError())
+        {
+            throw std::runtime_error("no answer");
+        }
+        return m_document;
+    }
+
+    QNConnectionSettings m_settings;
+    OrvaneTest::CapturingLogger m_logger{Support::kLogLevelOff};
+    RESTAction m_rest;
+    std::string m_connectionId;
+    std::string m_answer;
+    rapidjson::Document m_document;
+};
+
+template <std::int64_t rows> void FetchOurs(benchmark::State& state)
+{
+    InstallTypedData();
+    QNConnectionSettings settings = SettingsOf(rows);
+    OrvaneTest::CapturingLogger logger(Support::kLogLevelOff);
+    QNAvatica15JSONClient client(settings, logger);
+    client.Connect();
+    // The first read has the server encode its frames; the timed ones read them from its cache.
+    if (ReadThroughClient(client) != rows)
+    {
+        state.SkipWithError("rows missing");
+        return;
+    }
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(ReadThroughClient(client));
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+template <std::int64_t rows> void FetchBaseline(benchmark::State& state)
+{
+    RawReader reader(SettingsOf(rows));
+    if (reader.ReadAll() != rows)
+    {
+        state.SkipWithError("rows missing");
+        return;
+    }
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(reader.ReadAll());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+} // namespace
+
+BENCHMARK(FetchOurs<10000>)->Name("json_fetch_10k/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(FetchBaseline<10000>)->Name("json_fetch_10k/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(FetchOurs<1000000>)->Name("json_fetch_1M/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(FetchBaseline<1000000>)->Name("json_fetch_1M/baseline")->Unit(benchmark::kMillisecond);

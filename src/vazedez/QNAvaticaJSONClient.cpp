@@ -266,7 +266,8 @@ std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::Prepare(const std::string& sq
     Exchange(request, answer, document, kPrepareFailedKey, own.MakeExchangeControl());
     own.InitializeFromResponse(document, answer);
     // The prepared statement has no rows until it is executed.
-    return std::make_unique<QNAvaticaJSONResultSet>(LastEmptyFrame(), own, *this, GetSettings(), GetLogger());
+    return std::make_unique<QNAvaticaJSONResultSet>(std::make_unique<QNProtobufFrame>(LastEmptyFrame()), own, *this,
+                                                    GetSettings(), GetLogger());
 }
 
 void QNAvaticaJSONClient::WriteFetchMembers(QNJsonRequest& request, std::uint32_t statementId,

@@ -24,7 +24,7 @@ public:
     {
         rapidjson::Document document;
         ParseJsonAnswer(answer, document);
-        frame.Own(ReadJsonFetchAnswer(document, m_context));
+        ReadJsonFetchAnswer(document, m_context, frame);
     }
 
 private:
@@ -52,15 +52,10 @@ void RaiseIfError(const QNJsonValue& root)
                                   {orvane_wstring(expected), orvane_wstring::FromUTF8(CapText(kind, 256))}));
 }
 
-// The first frame of a result object; none when it has none.
-std::unique_ptr<Protobuf::Frame> FirstFrameOf(const QNJsonValue& result, const QNAvaticaExecutionContext& context)
+const QNJsonValue* FirstFrameOf(const QNJsonValue& result)
 {
     const QNJsonValue* frame = FindJsonMember(result, "firstFrame");
-    if (frame == nullptr || frame->IsNull())
-    {
-        return nullptr;
-    }
-    return ReadJsonFrame(*frame, JsonColumnRules(context));
+    return frame == nullptr || frame->IsNull() ? nullptr : frame;
 }
 
 std::int64_t UpdateCountOf(const QNJsonValue& result)
@@ -74,7 +69,7 @@ std::unique_ptr<DSI::IResult> RowCount(std::int64_t count)
 }
 } // namespace
 
-QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
+QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<QNProtobufFrame> firstFrame,
                                                QNAvaticaJSONExecutionContext& context, IQNAvaticaClient& client,
                                                const QNConnectionSettings& settings, Support::ILogger& logger)
     : QNAvaticaProtobufResultSet(std::move(firstFrame), context, client, settings, logger,
@@ -100,7 +95,7 @@ QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> 
 {
 }
 
-std::unique_ptr<Protobuf::Frame> ReadJsonFetchAnswer(const QNJsonValue& root, const QNAvaticaExecutionContext& context)
+void ReadJsonFetchAnswer(const QNJsonValue& root, const QNAvaticaExecutionContext& context, QNProtobufFrame& into)
 {
     RaiseIfError(root);
     const std::string kind = AnswerKind(root);
@@ -117,13 +112,13 @@ std::unique_ptr<Protobuf::Frame> ReadJsonFetchAnswer(const QNJsonValue& root, co
     {
         ORVANE_THROW(MakeVazedezError("QNNoResultsToFetch"));
     }
-    return ReadJsonFrame(*frame, JsonColumnRules(context));
+    ReadJsonFrame(*frame, JsonColumnRules(context), into);
 }
 
 std::unique_ptr<Protobuf::Frame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context)
 {
-    std::unique_ptr<Protobuf::Frame> frame = FirstFrameOf(root, context);
-    return frame ? std::move(frame) : LastEmptyFrame();
+    const QNJsonValue* frame = FirstFrameOf(root);
+    return frame != nullptr ? ReadJsonFrame(*frame, JsonColumnRules(context)) : LastEmptyFrame();
 }
 
 std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNAvaticaJSONExecutionContext& context,
@@ -134,7 +129,8 @@ std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNA
     const std::string kind = AnswerKind(root);
     if (SameAnswerKind(kind, "fetch"))
     {
-        std::unique_ptr<Protobuf::Frame> frame = ReadJsonFetchAnswer(root, context);
+        auto frame = std::make_unique<QNProtobufFrame>();
+        ReadJsonFetchAnswer(root, context, *frame);
         return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), context, client, settings, logger);
     }
     const QNJsonValue* result = &root;
@@ -168,11 +164,13 @@ std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNA
     }
     // The answer tells: a statement with rows comes with its first frame, anything else with a
     // count (the statement's first word would misread one that starts with a comment).
-    std::unique_ptr<Protobuf::Frame> frame = FirstFrameOf(*result, context);
-    if (!frame)
+    const QNJsonValue* first = FirstFrameOf(*result);
+    if (first == nullptr)
     {
         return RowCount(UpdateCountOf(*result));
     }
+    auto frame = std::make_unique<QNProtobufFrame>();
+    ReadJsonFrame(*first, JsonColumnRules(context), *frame);
     return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), context, client, settings, logger);
 }
 } // namespace Orvane::Vazedez

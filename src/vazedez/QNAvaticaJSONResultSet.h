@@ -20,7 +20,7 @@ class QNAvaticaJSONResultSet : public QNAvaticaProtobufResultSet
 {
 public:
     // A query's result; the context belongs to the statement and outlives the result set.
-    QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame, QNAvaticaJSONExecutionContext& context,
+    QNAvaticaJSONResultSet(std::unique_ptr<QNProtobufFrame> firstFrame, QNAvaticaJSONExecutionContext& context,
                            IQNAvaticaClient& client, const QNConnectionSettings& settings, Support::ILogger& logger);
     // A catalog answer's result, which owns its context.
     QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
@@ -37,7 +37,7 @@ private:
 // The frame of a "fetch" answer: "QNStatementNotFound" when the server no longer knows the
 // statement, "QNNoResultsToFetch" when it has no rows for it, the server's error for an error
 // answer, "QNAvaticaResponseMismatchError" for another kind.
-std::unique_ptr<Protobuf::Frame> ReadJsonFetchAnswer(const QNJsonValue& root, const QNAvaticaExecutionContext& context);
+void ReadJsonFetchAnswer(const QNJsonValue& root, const QNAvaticaExecutionContext& context, QNProtobufFrame& into);
 
 // The frame a catalog answer ("resultSet") carries; an empty last frame when it has none.
 std::unique_ptr<Protobuf::Frame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context);

@@ -350,9 +350,10 @@ std::vector<QNJsonColumnRule> JsonColumnRules(const QNAvaticaExecutionContext& c
     return rules;
 }
 
-std::unique_ptr<Protobuf::Frame> ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules)
+namespace
 {
-    auto out = std::make_unique<Protobuf::Frame>();
+void FillFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, Protobuf::Frame* out)
+{
     if (!frame.IsObject())
     {
         ORVANE_THROW(MakeVazedezError("GetMemberElementValueRequiredError", {orvane_wstring("rows")}));
@@ -366,7 +367,7 @@ std::unique_ptr<Protobuf::Frame> ReadJsonFrame(const QNJsonValue& frame, const s
     const QNJsonValue* rows = FindJsonMember(frame, "rows");
     if (rows == nullptr || rows->IsNull())
     {
-        return out;
+        return;
     }
     if (!rows->IsArray())
     {
@@ -386,8 +387,23 @@ std::unique_ptr<Protobuf::Frame> ReadJsonFrame(const QNJsonValue& frame, const s
             ReadCell(row[static_cast<rapidjson::SizeType>(column)], rules[column], column, *target.add_value());
         }
     }
+}
+} // namespace
+
+std::unique_ptr<Protobuf::Frame> ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules)
+{
+    auto out = std::make_unique<Protobuf::Frame>();
+    FillFrame(frame, rules, out.get());
     return out;
 }
+
+void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, QNProtobufFrame& into)
+{
+    Protobuf::Frame* out = google::protobuf::Arena::CreateMessage<Protobuf::Frame>(&into.Renew());
+    FillFrame(frame, rules, out);
+    into.Set(*out);
+}
+
 
 std::unique_ptr<Protobuf::Signature> ReadJsonSignature(const QNJsonValue& signature)
 {

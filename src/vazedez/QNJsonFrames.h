@@ -6,6 +6,7 @@
 
 #include "common.pb.h"
 #include "vazedez/QNJsonValues.h"
+#include "vazedez/QNProtobufFrame.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,9 @@ std::vector<QNJsonColumnRule> JsonColumnRules(const QNAvaticaExecutionContext& c
 // takes ("QNWrongStmtResultError": the column's SQL type, the value's JSON kind). Decimals keep
 // the exact text of their number, binary values are decoded from Base64.
 std::unique_ptr<Protobuf::Frame> ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules);
+// The same into an arena of the holder's own (the frames of execute and fetch answers, which are
+// large).
+void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, QNProtobufFrame& into);
 
 // A signature object: its "sql", its "columns" (names, type name, nullable, sizes, flags) and its
 // "parameters" (type name, or the type code when the name is missing).

@@ -102,6 +102,13 @@ void ImplRowDescriptor::Populate(DSI::IColumns* columns)
     m_populated = true;
 }
 
+void ImplRowDescriptor::DropColumns()
+{
+    Support::CriticalSectionLock lock(GetLock());
+    m_columns = nullptr;
+    GetHeader().SetCount(0);
+}
+
 DSI::IColumn& ImplRowDescriptor::GetColumn(SQLSMALLINT record)
 {
     if (m_columns == nullptr || record < 1 || record > GetHeader().GetCount())

@@ -37,6 +37,8 @@ public:
     // The columns of the current result (null: none); COUNT follows them.
     void Populate(DSI::IColumns* columns);
     bool IsPopulated() const noexcept { return m_populated; }
+    // The columns' owner goes: no column stays reachable (COUNT 0; populated stays as it was).
+    void DropColumns();
     // 1 to COUNT; else NoDataException "DescRecNotFound".
     DSI::IColumn& GetColumn(SQLSMALLINT record);
 

@@ -1,6 +1,8 @@
 #include "odbc/statement/Statement.h"
 
+#include "dsi/DSIException.h"
 #include "dsi/IConnection.h"
+#include "dsi/IDataEngine.h"
 #include "dsi/IStatement.h"
 #include "odbc/attributes/ConnectionAttributes.h"
 #include "odbc/connection/Connection.h"
@@ -10,6 +12,8 @@
 #include "odbc/diagnostics/PostCurrentException.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/exceptions/ODBCExceptions.h"
+#include "odbc/query/QueryManager.h"
+#include "odbc/statement/StatementState.h"
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
 #include "support/numbers/NumberConverter.h"
@@ -96,10 +100,15 @@ Statement::Statement(HandleValue handle, Connection& connection)
     }
     m_currentAPD = static_cast<AppDescriptor*>(&GetImplicitDescriptor(DescriptorKind::kApplicationParameter));
     m_currentARD = static_cast<AppDescriptor*>(&GetImplicitDescriptor(DescriptorKind::kApplicationRow));
+    m_state = std::make_unique<StatementState1>(*this);
 }
 
 Statement::~Statement()
 {
+    // The query before its data engine, both before the descriptors they reach.
+    m_queryManager.reset();
+    m_dataEngine.reset();
+    m_state.reset();
     // Explicit descriptors in use forget this statement; they stay usable by others.
     for (AppDescriptor* current : {m_currentAPD, m_currentARD})
     {
@@ -226,7 +235,7 @@ SQLRETURN Statement::RunMethod(const char* name, Body body)
 bool Statement::IsCursorOpen()
 {
     CriticalSectionLock cancel(m_cancelLock);
-    return m_cursorOpen;
+    return m_cursorOpen || (m_state != nullptr && m_state->IsCursorOpen());
 }
 
 void Statement::SetCursorOpen(bool open)
@@ -246,16 +255,22 @@ void Statement::SetCursorOpen(bool open)
 
 SQLRETURN Statement::SQLCloseCursor()
 {
-    return RunMethod("SQLCloseCursor", [&] {
-        SetCursorOpen(false);
+    return RunStateMethod("SQLCloseCursor", false, [&] {
+        if (m_cursorOpen)
+        {
+            // A cursor opened outside the state machine (the connection's tests open one so).
+            SetCursorOpen(false);
+            return SQLRETURN{SQL_SUCCESS};
+        }
+        TransitionState(m_state->SQLCloseCursor());
         return SQLRETURN{SQL_SUCCESS};
     });
 }
 
 SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length)
 {
-    return RunMethod("SQLSetStmtAttrW", [&] {
-        m_attributes->SetAttribute(attribute, value, length);
+    return RunStateMethod("SQLSetStmtAttrW", false, [&] {
+        m_state->SQLSetStmtAttrW(attribute, value, length);
         return SQLRETURN{SQL_SUCCESS};
     });
 }
@@ -263,37 +278,375 @@ SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQL
 SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
                                      SQLINTEGER* stringLength)
 {
-    return RunMethod("SQLGetStmtAttrW", [&] {
-        m_attributes->GetAttributeValue(attribute, value, bufferLength, stringLength);
+    return RunStateMethod("SQLGetStmtAttrW", false, [&] {
+        m_state->SQLGetStmtAttrW(attribute, value, bufferLength, stringLength);
         return SQLRETURN{SQL_SUCCESS};
     });
 }
 
+namespace
+{
+// A pair result: the state it names, and SQL_SUCCESS_WITH_INFO for a success with warnings.
+template <typename Apply>
+SQLRETURN Settle(StateResult result, Apply&& transition)
+{
+    const SQLRETURN rc = result.rc;
+    transition(std::move(result.next));
+    return rc;
+}
+} // namespace
+
 SQLRETURN Statement::SQLExecute()
 {
-    return RunMethod("SQLExecute", [&]() -> SQLRETURN {
-        // A statement that was never prepared: the statement states answer this.
-        ORVANE_THROW(OdbcError(DIAG_FUNC_SQNCE_ERR, "FuncSeqErr"));
+    return RunStateMethod("SQLExecute", true, [&] {
+        return Settle(m_state->SQLExecute(), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
-SQLRETURN Statement::SQLExecDirectW(SQLWCHAR*, SQLINTEGER)
+SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* text, SQLINTEGER length)
 {
-    return RunMethod("SQLExecDirectW", [&]() -> SQLRETURN {
-        ORVANE_THROW(ODBCInternalException(orvane_wstring("NoQueryExecutor")));
+    return RunStateMethod("SQLExecDirectW", true, [&] {
+        return Settle(m_state->SQLExecDirectW(text, length), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
-SQLRETURN Statement::ExecuteCatalogFunction(std::int32_t, const std::vector<Variant>&)
+SQLRETURN Statement::ExecuteCatalogFunction(std::int32_t functionId, const std::vector<Variant>& arguments)
 {
-    return RunMethod("ExecuteCatalogFunction", [&]() -> SQLRETURN {
-        ORVANE_THROW(ODBCInternalException(orvane_wstring("NoQueryExecutor")));
+    return RunStateMethod("ExecuteCatalogFunction", true, [&] {
+        return Settle(m_state->ExecuteCatalogFunction(functionId, arguments),
+                      [&](auto next) { TransitionState(std::move(next)); });
     });
+}
+
+SQLRETURN Statement::SQLBindCol(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
+                                SQLLEN* indicator)
+{
+    return RunStateMethod("SQLBindCol", false, [&] {
+        try
+        {
+            m_state->SQLBindCol(column, cType, target, bufferLength, indicator);
+        }
+        catch (const InvalidCTypeException& exception)
+        {
+            ORVANE_THROW(ErrorException(DIAG_INVALID_APP_BUFFER_TYPE, exception.GetComponentId(),
+                                        exception.GetMessageKeyOrText()));
+        }
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Statement::SQLBindParameter(SQLUSMALLINT parameter, SQLSMALLINT ioType, SQLSMALLINT cType,
+                                      SQLSMALLINT sqlType, SQLULEN columnSize, SQLSMALLINT decimalDigits,
+                                      SQLPOINTER value, SQLLEN bufferLength, SQLLEN* indicator)
+{
+    return RunStateMethod("SQLBindParameter", false, [&] {
+        m_state->SQLBindParameter(parameter, ioType, cType, sqlType, columnSize, decimalDigits, value, bufferLength,
+                                  indicator);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Statement::SQLCancel()
+{
+    CriticalSectionLock cancel(m_cancelLock);
+    try
+    {
+        // The diagnostics of a call running on another thread, or of an asynchronous one, stay.
+        if (!m_cancelable && !IsAsyncEnabled())
+        {
+            m_diagnostics.Clear();
+        }
+        m_cancelRequested = true;
+        std::unique_ptr<StatementState> next = m_state->SQLCancel();
+        if (next != nullptr && !m_cancelable)
+        {
+            TransitionState(std::move(next));
+        }
+        return m_diagnostics.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    }
+    catch (...)
+    {
+        if (!m_cancelable)
+        {
+            PostCurrentException(m_diagnostics, m_log, "Statement", "SQLCancel");
+        }
+    }
+    return SQL_ERROR;
+}
+
+SQLRETURN Statement::SQLColAttributeW(SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER characterAttribute,
+                                      SQLSMALLINT bufferLength, SQLSMALLINT* stringLength, SQLLEN* numericAttribute)
+{
+    return RunStateMethod("SQLColAttributeW", true, [&] {
+        if (m_log != nullptr && m_log->GetLogLevel() >= kLogLevelInfo)
+        {
+            m_log->LogInfo("Orvane::ODBC", "Statement", "SQLColAttributeW", "FieldIdentifier: %s (%u)",
+                           DescriptorHelper::GetFieldIdentifierName(static_cast<SQLSMALLINT>(field)),
+                           static_cast<unsigned>(field));
+        }
+        return Settle(m_state->SQLColAttributeW(column, field, characterAttribute, bufferLength, stringLength,
+                                                numericAttribute),
+                      [&](auto next) { TransitionState(std::move(next)); });
+    });
+}
+
+SQLRETURN Statement::SQLDescribeColW(SQLUSMALLINT column, SQLWCHAR* name, SQLSMALLINT bufferLength,
+                                     SQLSMALLINT* nameLength, SQLSMALLINT* dataType, SQLULEN* columnSize,
+                                     SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable)
+{
+    return RunStateMethod("SQLDescribeColW", true, [&] {
+        m_state->SQLDescribeColW(column, name, bufferLength, nameLength, dataType, columnSize, decimalDigits,
+                                 nullable);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT* dataType, SQLULEN* parameterSize,
+                                      SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable)
+{
+    return RunStateMethod("SQLDescribeParam", true, [&] {
+        m_state->SQLDescribeParam(parameter, dataType, parameterSize, decimalDigits, nullable);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Statement::SQLFetch()
+{
+    return RunStateMethod("SQLFetch", true, [&] {
+        return Settle(m_state->SQLFetch(), [&](auto next) { TransitionState(std::move(next)); });
+    });
+}
+
+SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset)
+{
+    return RunStateMethod("SQLFetchScroll", true, [&] {
+        return Settle(m_state->SQLFetchScroll(orientation, offset),
+                      [&](auto next) { TransitionState(std::move(next)); });
+    });
+}
+
+SQLRETURN Statement::SQLFreeStmt(SQLUSMALLINT option)
+{
+    return RunStateMethod("SQLFreeStmt", false, [&] {
+        TransitionState(m_state->SQLFreeStmt(option));
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength)
+{
+    return RunStateMethod("SQLGetCursorNameW", false, [&] {
+        m_state->SQLGetCursorNameW(name, bufferLength, nameLength);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Statement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
+                                SQLLEN* indicator)
+{
+    return RunStateMethod("SQLGetData", true, [&] {
+        try
+        {
+            return Settle(m_state->SQLGetData(column, cType, target, bufferLength, indicator),
+                          [&](auto next) { TransitionState(std::move(next)); });
+        }
+        catch (const NoDataException&)
+        {
+            return SQLRETURN{SQL_NO_DATA};
+        }
+    });
+}
+
+SQLRETURN Statement::SQLMoreResults()
+{
+    return RunStateMethod("SQLMoreResults", true, [&] {
+        return Settle(m_state->SQLMoreResults(), [&](auto next) { TransitionState(std::move(next)); });
+    });
+}
+
+SQLRETURN Statement::SQLNumParams(SQLSMALLINT* count)
+{
+    return RunStateMethod("SQLNumParams", true, [&] {
+        m_state->SQLNumParams(count);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT* count)
+{
+    return RunStateMethod("SQLNumResultCols", true, [&] {
+        m_state->SQLNumResultCols(count);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Statement::SQLParamData(SQLPOINTER* value)
+{
+    return RunStateMethod("SQLParamData", true, [&] {
+        return Settle(m_state->SQLParamData(value), [&](auto next) { TransitionState(std::move(next)); });
+    });
+}
+
+SQLRETURN Statement::SQLPrepareW(SQLWCHAR* text, SQLINTEGER length)
+{
+    // The connection lock, unless the driver lets statements skip it.
+    std::optional<CriticalSectionLock> connectionLock;
+    if (!Driver::IsConnectionLockBypassed())
+    {
+        connectionLock.emplace(m_connection.GetConnectionLock());
+    }
+    return RunStateMethod("SQLPrepareW", true, [&] {
+        return Settle(m_state->SQLPrepareW(text, length), [&](auto next) { TransitionState(std::move(next)); });
+    });
+}
+
+SQLRETURN Statement::SQLPutData(SQLPOINTER data, SQLLEN length)
+{
+    return RunStateMethod("SQLPutData", true, [&] {
+        return Settle(m_state->SQLPutData(data, length), [&](auto next) { TransitionState(std::move(next)); });
+    });
+}
+
+SQLRETURN Statement::SQLRowCount(SQLLEN* rowCount)
+{
+    return RunStateMethod("SQLRowCount", false, [&] {
+        m_state->SQLRowCount(rowCount);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* name, SQLSMALLINT length)
+{
+    return RunStateMethod("SQLSetCursorNameW", false, [&] {
+        m_state->SQLSetCursorNameW(name, length);
+        return SQLRETURN{SQL_SUCCESS};
+    });
+}
+
+template <typename Body>
+SQLRETURN Statement::RunStateMethod(const char* name, bool cancelable, Body body)
+{
+    CriticalSectionLock lock(m_lock);
+    {
+        CriticalSectionLock cancel(m_cancelLock);
+        if (m_cancelRequested)
+        {
+            m_dsiStatement->ClearCancel();
+            m_cancelRequested = false;
+        }
+    }
+    // A non-cancelable call holds the cancel lock for its whole run, so SQLCancel waits for it; a
+    // cancelable one marks itself so that SQLCancel reaches it while it runs.
+    std::optional<CriticalSectionLock> section;
+    if (cancelable)
+    {
+        CriticalSectionLock cancel(m_cancelLock);
+        m_cancelable = true;
+    }
+    else
+    {
+        section.emplace(m_cancelLock);
+    }
+    if (m_log != nullptr && m_log->GetLogLevel() >= kLogLevelTrace)
+    {
+        m_log->LogFunctionEntrance("Orvane::ODBC", "Statement", name);
+    }
+    const SQLRETURN result = RunMethod(name, body);
+    if (cancelable)
+    {
+        CriticalSectionLock cancel(m_cancelLock);
+        m_cancelable = false;
+    }
+    return result;
+}
+
+QueryManager* Statement::GetQueryManager()
+{
+    CriticalSectionLock cancel(m_cancelLock);
+    return m_queryManager.get();
+}
+
+void Statement::InstallQuery(std::unique_ptr<QueryManager> query, std::unique_ptr<DSI::IDataEngine> engine)
+{
+    std::unique_ptr<QueryManager> oldQuery;
+    std::unique_ptr<DSI::IDataEngine> oldEngine;
+    {
+        CriticalSectionLock cancel(m_cancelLock);
+        oldQuery = std::move(m_queryManager);
+        oldEngine = std::move(m_dataEngine);
+        m_queryManager = std::move(query);
+        m_dataEngine = std::move(engine);
+        // The old query's results go before the engine that made them.
+        oldQuery.reset();
+        oldEngine.reset();
+    }
+}
+
+void Statement::DropQuery()
+{
+    CriticalSectionLock cancel(m_cancelLock);
+    if (m_queryManager == nullptr && m_dataEngine == nullptr)
+    {
+        return;
+    }
+    // The IRD describes the columns of the query that goes: it forgets them first.
+    GetIRD().DropColumns();
+    m_queryManager.reset();
+    m_dataEngine.reset();
+}
+
+bool Statement::IsCancelable()
+{
+    CriticalSectionLock cancel(m_cancelLock);
+    return m_cancelable;
+}
+
+void Statement::CheckAndThrowCanceledOperation()
+{
+    CriticalSectionLock cancel(m_cancelLock);
+    if (m_cancelable && m_cancelRequested)
+    {
+        ORVANE_THROW(DSI::OperationCanceledException(ODBC_ERROR, orvane_wstring("OperationCanceled")));
+    }
+}
+
+void Statement::TransitionState(std::unique_ptr<StatementState> next)
+{
+    if (next == nullptr)
+    {
+        return;
+    }
+    bool wasOpen = false;
+    bool isOpen = false;
+    {
+        CriticalSectionLock cancel(m_cancelLock);
+        wasOpen = m_state->IsCursorOpen();
+        isOpen = next->IsCursorOpen();
+        m_state = std::move(next);
+    }
+    if (wasOpen != isOpen)
+    {
+        isOpen ? m_connection.GetStateTracker().CursorOpened() : m_connection.GetStateTracker().CursorClosed();
+    }
+}
+
+const StatementState& Statement::GetState()
+{
+    CriticalSectionLock cancel(m_cancelLock);
+    return *m_state;
 }
 
 void Statement::EndTransaction(SQLSMALLINT completionType, bool flag)
 {
     CriticalSectionLock lock(m_lock);
+    try
+    {
+        TransitionState(m_state->EndTransaction(completionType, flag).next);
+    }
+    catch (...)
+    {
+        PostCurrentException(m_diagnostics, m_log, "Statement", "EndTransaction");
+    }
     {
         CriticalSectionLock cancel(m_cancelLock);
         m_lastTransactionEnd = std::make_pair(completionType, flag);

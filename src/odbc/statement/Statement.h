@@ -19,8 +19,9 @@
 
 namespace Orvane::DSI
 {
+class IDataEngine;
 class IStatement;
-}
+} // namespace Orvane::DSI
 
 namespace Orvane::Support
 {
@@ -44,6 +45,8 @@ enum class DescriptorKind
 class AppDescriptor;
 class ImplParamDescriptor;
 class ImplRowDescriptor;
+class QueryManager;
+class StatementState;
 
 class Statement : public AsyncTaskHolder, public IDescriptorStatement
 {
@@ -73,6 +76,21 @@ public:
     void SetAppRowDescriptor(AppDescriptor& descriptor);
     void SetAppParamDescriptor(AppDescriptor& descriptor);
 
+    // For the states: the current query and its data engine, replaced together under the cancel
+    // lock (the IRD forgets the columns of a query that goes); the prepared flag; the cancel.
+    QueryManager* GetQueryManager();
+    void InstallQuery(std::unique_ptr<QueryManager> query, std::unique_ptr<DSI::IDataEngine> engine);
+    void DropQuery();
+    void SetPrepared(bool prepared) noexcept { m_prepared = prepared; }
+    bool IsPrepared() const noexcept { return m_prepared; }
+    bool IsCancelable();
+    // HY008 "OperationCanceled" when a cancel reached a cancelable call that is about to execute.
+    void CheckAndThrowCanceledOperation();
+    // Makes the state an operation returned current; none keeps the current one.
+    void TransitionState(std::unique_ptr<StatementState> next);
+    // The current state object, for tests of the state machine.
+    const StatementState& GetState();
+
     // What the descriptors ask of their statement.
     void DropDescriptor(Descriptor& descriptor) override;
     Support::CriticalSection& GetStatementLock() override { return m_lock; }
@@ -84,6 +102,36 @@ public:
     // A cursor opened or closed: the connection's count of open cursors follows.
     void SetCursorOpen(bool open);
 
+    // The handle methods: the frame (locks, cancel section, cleared diagnostics) around the
+    // current state's operation of the same name, then the state it names.
+    SQLRETURN SQLBindCol(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
+                         SQLLEN* indicator);
+    SQLRETURN SQLBindParameter(SQLUSMALLINT parameter, SQLSMALLINT ioType, SQLSMALLINT cType, SQLSMALLINT sqlType,
+                               SQLULEN columnSize, SQLSMALLINT decimalDigits, SQLPOINTER value, SQLLEN bufferLength,
+                               SQLLEN* indicator);
+    // Takes only the cancel lock: it may come from any thread while another call runs.
+    SQLRETURN SQLCancel();
+    SQLRETURN SQLColAttributeW(SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER characterAttribute,
+                               SQLSMALLINT bufferLength, SQLSMALLINT* stringLength, SQLLEN* numericAttribute);
+    SQLRETURN SQLDescribeColW(SQLUSMALLINT column, SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength,
+                              SQLSMALLINT* dataType, SQLULEN* columnSize, SQLSMALLINT* decimalDigits,
+                              SQLSMALLINT* nullable);
+    SQLRETURN SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT* dataType, SQLULEN* parameterSize,
+                               SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable);
+    SQLRETURN SQLFetch();
+    SQLRETURN SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset);
+    SQLRETURN SQLFreeStmt(SQLUSMALLINT option);
+    SQLRETURN SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength);
+    SQLRETURN SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
+                         SQLLEN* indicator);
+    SQLRETURN SQLMoreResults();
+    SQLRETURN SQLNumParams(SQLSMALLINT* count);
+    SQLRETURN SQLNumResultCols(SQLSMALLINT* count);
+    SQLRETURN SQLParamData(SQLPOINTER* value);
+    SQLRETURN SQLPrepareW(SQLWCHAR* text, SQLINTEGER length);
+    SQLRETURN SQLPutData(SQLPOINTER data, SQLLEN length);
+    SQLRETURN SQLRowCount(SQLLEN* rowCount);
+    SQLRETURN SQLSetCursorNameW(SQLWCHAR* name, SQLSMALLINT length);
     SQLRETURN SQLCloseCursor();
     SQLRETURN SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length);
     SQLRETURN SQLGetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
@@ -108,6 +156,9 @@ private:
     // and every failure turned into a record.
     template <typename Body>
     SQLRETURN RunMethod(const char* name, Body body);
+    // The frame of a method that hands the call to the state: cancelable or not.
+    template <typename Body>
+    SQLRETURN RunStateMethod(const char* name, bool cancelable, Body body);
 
     const HandleValue m_handle;
     Connection& m_connection;
@@ -124,6 +175,12 @@ private:
     std::mutex m_nameLock;
     Support::orvane_wstring m_cursorName;
     bool m_cursorOpen = false;
+    std::unique_ptr<StatementState> m_state;
+    std::unique_ptr<QueryManager> m_queryManager;
+    std::unique_ptr<DSI::IDataEngine> m_dataEngine;
+    bool m_prepared = false;
+    bool m_cancelRequested = false;
+    bool m_cancelable = false;
     std::optional<std::pair<SQLSMALLINT, bool>> m_lastTransactionEnd;
 };
 } // namespace Orvane::ODBC

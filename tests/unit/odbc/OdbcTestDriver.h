@@ -52,6 +52,8 @@ struct OdbcTestScript
     // Applied to every new DSI connection (for example transaction support).
     std::function<void(DSI::DSIConnection&)> onConnectionCreated;
     std::vector<std::string> sensitiveSettings; // added by the driver
+    // Makes the data engine of every prepare (statement tests); none: statements have no engine.
+    std::function<std::unique_ptr<DSI::IDataEngine>()> makeDataEngine;
 
     std::atomic<int> connects{0};
     std::atomic<int> disconnects{0};
@@ -74,6 +76,7 @@ struct OdbcTestScript
         disconnectFailure.reset();
         dialog = nullptr;
         onConnectionCreated = nullptr;
+        makeDataEngine = nullptr;
         sensitiveSettings.clear();
         connects = disconnects = begins = commits = rollbacks = clearCancels = prompts = 0;
         std::lock_guard<std::mutex> guard(lock);
@@ -91,7 +94,10 @@ class OdbcTestStatement final : public DSI::DSIStatement
 {
 public:
     using DSIStatement::DSIStatement;
-    std::unique_ptr<DSI::IDataEngine> CreateDataEngine() override { return nullptr; }
+    std::unique_ptr<DSI::IDataEngine> CreateDataEngine() override
+    {
+        return OdbcTestScript::Get().makeDataEngine ? OdbcTestScript::Get().makeDataEngine() : nullptr;
+    }
 };
 
 class OdbcTestConnection final : public DSI::DSIConnection

@@ -43,6 +43,17 @@ SqlVarLengthOwnedType::SqlVarLengthOwnedType(const SqlTypeMetadata* metadata)
 
 void SqlVarLengthOwnedType::SetLength(std::int32_t length)
 {
+    // The common case, a length within the buffer, without the growing path's frame.
+    if (length >= 0 && m_buffer && m_capacity >= static_cast<std::uint32_t>(length)) [[likely]]
+    {
+        StoreLength(length);
+        return;
+    }
+    Grow(length);
+}
+
+void SqlVarLengthOwnedType::Grow(std::int32_t length)
+{
     if (length < 0)
     {
         TypedDataErrors::ThrowInvalidArgParam("SetLength", "typed_data/SqlVarLengthOwnedType", __LINE__);

@@ -86,6 +86,8 @@ public:
     std::uint32_t GetCapacity() const { return m_capacity; }
 
 private:
+    [[gnu::noinline]] void Grow(std::int32_t length);
+
     std::uint32_t m_capacity = 0;
     std::unique_ptr<std::uint8_t[]> m_buffer;
 };

@@ -3,7 +3,7 @@
 // once: through the protobuf client and result set into typed values, with double buffering on,
 // against the raw limit in the same run, the same HTTP exchanges (prepare, execute, one fetch per
 // frame from where the rows ended, close) with a plain protobuf parse of each answer and no
-// conversion. Both at 10k and 1M rows; each case reports the process's peak resident memory
+// conversion. At 10k, 100k and 1M rows; each case reports the process's peak resident memory
 // while it ran (peak_rss_mib).
 #include "../../tests/unit/common/CapturingLogger.h"
 #include "../../tests/unit/common/QueryServerProcess.h"
@@ -235,5 +235,7 @@ template <std::int64_t rows> void FetchBaseline(benchmark::State& state)
 
 BENCHMARK(FetchOurs<10000>)->Name("protobuf_fetch_10k/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(FetchBaseline<10000>)->Name("protobuf_fetch_10k/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(FetchOurs<100000>)->Name("protobuf_fetch_100k/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(FetchBaseline<100000>)->Name("protobuf_fetch_100k/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(FetchOurs<1000000>)->Name("protobuf_fetch_1M/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(FetchBaseline<1000000>)->Name("protobuf_fetch_1M/baseline")->Unit(benchmark::kMillisecond);

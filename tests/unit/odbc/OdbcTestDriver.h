@@ -54,6 +54,8 @@ struct OdbcTestScript
     std::vector<std::string> sensitiveSettings; // added by the driver
     // Makes the data engine of every prepare (statement tests); none: statements have no engine.
     std::function<std::unique_ptr<DSI::IDataEngine>()> makeDataEngine;
+    // Runs first in every connect (a test that holds a connect on a latch).
+    std::function<void()> onConnect;
 
     std::atomic<int> connects{0};
     std::atomic<int> disconnects{0};
@@ -78,6 +80,7 @@ struct OdbcTestScript
         onConnectionCreated = nullptr;
         makeDataEngine = nullptr;
         sensitiveSettings.clear();
+        onConnect = nullptr;
         connects = disconnects = begins = commits = rollbacks = clearCancels = prompts = 0;
         std::lock_guard<std::mutex> guard(lock);
         lastConnectSettings.clear();
@@ -119,6 +122,10 @@ public:
     void Connect(const DSI::ConnSettingRequestMap& settings) override
     {
         OdbcTestScript& script = OdbcTestScript::Get();
+        if (script.onConnect)
+        {
+            script.onConnect();
+        }
         if (script.connectFailure)
         {
             throw Support::ErrorException(*script.connectFailure);

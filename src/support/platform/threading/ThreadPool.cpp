@@ -142,7 +142,9 @@ void ThreadPool::PostTask(ITask* task)
         }
         catch (const std::system_error&)
         {
-            // The task stays queued for a worker that a later post starts.
+            // The caller gets the task back: left queued, a later post would run it after its
+            // caller had already reported the failure.
+            state.queue.pop_back();
             ORVANE_THROW(ProductException("ThreadCreationFailed"));
         }
         state.workers.push_back(std::move(worker));

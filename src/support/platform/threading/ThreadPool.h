@@ -28,7 +28,8 @@ public:
     // worker is joined.
     ~ThreadPool();
 
-    // Queues the task (not owned) and makes sure a worker takes it.
+    // Queues the task (not owned) and makes sure a worker takes it. When no worker can be started
+    // the task is taken out of the queue again and ThreadCreationFailed is thrown.
     void PostTask(ITask* task);
 
     void AddUser();

@@ -1,0 +1,131 @@
+// The body of every asynchronous-capable export. On the caller's thread, under the handle's task
+// lock: while a pending task runs, every call answers SQL_STILL_EXECUTING and does nothing (a
+// record posted now would count as a failure of the work still running); a finished task is
+// collected into this call's buffers by a call of its own function only, and a call of another
+// function is a function sequence error (HY010) that leaves the task for its own; otherwise the call's copies are taken and the work either starts on the
+// thread pool (SQL_STILL_EXECUTING) or runs here.
+//
+// A task class Task gives: Handle (Connection or Statement); kIndex (its place in the
+// asynchronous-function table); kApiNumber; kTaskName; Arguments, the export's arguments after the
+// handle, with their ODBC types; a constructor (TextForm, const Arguments&) that takes owned copies
+// of every input; DoSynchronously(Handle&), the work, on either thread; Deliver(result, Handle&,
+// TextForm, const Arguments&), the outputs of the collecting call; and optionally
+// CheckStart(Handle&), which throws when the call may not start.
+#pragma once
+
+#include "odbc/attributes/ConnectionAttributesInfo.h"
+#include "odbc/cinterface/EntryFrame.h"
+#include "odbc/exceptions/ODBCExceptions.h"
+#include "odbc/task/ODBCTask.h"
+#include "odbc/task/TaskPosting.h"
+
+#include <memory>
+#include <utility>
+
+namespace Orvane::ODBC
+{
+// The task object of one started call.
+template <class Task>
+class HandleTask final : public ODBCTask
+{
+public:
+    using Handle = typename Task::Handle;
+
+    HandleTask(Handle& handle, Task&& call) : ODBCTask(Task::kIndex), m_handle(handle), m_call(std::move(call)) {}
+
+    Task& Call() noexcept { return m_call; }
+
+    void Run() override
+    {
+        EventHandlerHelper hook(Task::kApiNumber);
+        SQLRETURN result = SQL_ERROR;
+        try
+        {
+            HandleKind<Handle>::Arm(hook, m_handle);
+            result = m_call.DoSynchronously(m_handle);
+        }
+        catch (...)
+        {
+            PostFrameFailure(&m_handle.GetDiagManager(), Task::kTaskName);
+            result = SQL_ERROR;
+        }
+        SetResult(result);
+    }
+
+private:
+    Handle& m_handle;
+    Task m_call;
+};
+
+// HY010 on the handle without clearing it: its records belong to the pending task.
+SQLRETURN RefuseWhileTaskPending(DiagManager& diagnostics);
+
+// Whether the function may start tasks at all.
+inline bool IsAsyncCapable(int index)
+{
+    return GetAsyncFunctionTable()[static_cast<std::size_t>(index)] == -1;
+}
+
+template <class Task>
+SQLRETURN DoTask(const char* name, SQLHANDLE handle, TextForm form, const typename Task::Arguments& arguments)
+{
+    using Handle = typename Task::Handle;
+    ProfileLogger profile(name);
+    try
+    {
+        Handle* object = HandleKind<Handle>::Find(handle);
+        if (object == nullptr)
+        {
+            LogInvalidHandle(name, HandleKind<Handle>::kInvalidText);
+            return SQL_INVALID_HANDLE;
+        }
+        Support::CriticalSectionLock lock(object->GetTaskLock());
+        std::unique_ptr<ODBCTask>& pending = object->GetPendingTask();
+        if (pending != nullptr)
+        {
+            if (!pending->IsDone())
+            {
+                return SQL_STILL_EXECUTING;
+            }
+            if (pending->GetFunctionIndex() != Task::kIndex)
+            {
+                return RefuseWhileTaskPending(object->GetDiagManager());
+            }
+            auto& finished = static_cast<HandleTask<Task>&>(*pending);
+            const SQLRETURN result = finished.Call().Deliver(finished.GetResult(), *object, form, arguments);
+            pending.reset();
+            return result;
+        }
+        if constexpr (requires { Task::CheckStart(*object); })
+        {
+            Task::CheckStart(*object);
+        }
+        Task call(form, arguments);
+        if (IsAsyncCapable(Task::kIndex) && object->IsAsyncEnabled())
+        {
+            object->GetDiagManager().Clear();
+            auto task = std::make_unique<HandleTask<Task>>(*object, std::move(call));
+            HandleTask<Task>& started = *task;
+            pending = std::move(task);
+            try
+            {
+                PostTask(started);
+            }
+            catch (...)
+            {
+                // Nothing was queued: the call fails with nothing run.
+                pending.reset();
+                throw;
+            }
+            return SQL_STILL_EXECUTING;
+        }
+        const SQLRETURN result = call.DoSynchronously(*object);
+        return call.Deliver(result, *object, form, arguments);
+    }
+    catch (...)
+    {
+        PostFrameFailureTo<Handle>(handle, name);
+        return SQL_ERROR;
+    }
+}
+} // namespace Orvane::ODBC

@@ -1,0 +1,161 @@
+#include "odbc/cinterface/EntryFrame.h"
+
+#include "odbc/exceptions/ODBCExceptions.h"
+#include "support/exceptions/ErrorException.h"
+#include "support/logging/ILogger.h"
+#include "support/logging/LogCurrentException.h"
+#include "support/logging/NullLogger.h"
+#include "support/trace/Trace.h"
+
+#include <new>
+
+namespace Orvane::ODBC
+{
+using namespace Support;
+
+namespace
+{
+constexpr char kClass[] = "CInterface";
+
+bool TracesEntries() noexcept
+{
+    const std::int32_t word = GetTraceWord();
+    return word != kTraceNotConfigured && (word & 0xFF) >= 4;
+}
+
+ErrorException CurrentAsErrorException()
+{
+    try
+    {
+        throw;
+    }
+    catch (ErrorException& e)
+    {
+        return e;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return OdbcError(DIAG_MEM_ALLOC_ERROR, "MemAllocErr");
+    }
+    catch (...)
+    {
+        return OdbcError(DIAG_GENERAL_ERROR, "GenErr1", {ErrorException::GetCurrentExceptionMessage(nullptr, "")});
+    }
+}
+} // namespace
+
+ILogger& FrameLogger()
+{
+    Driver* driver = Driver::GetExistingDriver();
+    return driver == nullptr ? static_cast<ILogger&>(NullLogger::Instance()) : *driver->GetLogger();
+}
+
+ProfileLogger::ProfileLogger(const char* name) noexcept : m_name(name)
+{
+    try
+    {
+        if (TracesEntries())
+        {
+            trace_printf(4, m_name, __FILE__, __LINE__, "Entering function");
+        }
+        ILogger& log = FrameLogger();
+        if (log.GetLogLevel() >= kLogLevelTrace)
+        {
+            log.LogFunctionEntrance("", kClass, m_name);
+        }
+    }
+    catch (...)
+    {
+        LogCurrentException(&FrameLogger(), "", kClass, m_name);
+    }
+}
+
+ProfileLogger::~ProfileLogger()
+{
+    try
+    {
+        if (TracesEntries())
+        {
+            trace_printf(4, m_name, __FILE__, __LINE__, "----- exit -----");
+        }
+        ILogger& log = FrameLogger();
+        if (log.GetLogLevel() >= kLogLevelTrace)
+        {
+            log.LogTrace("", kClass, m_name, "----- exit -----");
+        }
+    }
+    catch (...)
+    {
+        LogCurrentException(&FrameLogger(), "", kClass, m_name);
+    }
+}
+
+EventHandlerHelper::EventHandlerHelper(int functionId) noexcept : m_functionId(functionId)
+{
+    if (Driver* driver = Driver::GetExistingDriver())
+    {
+        m_handler = driver->GetEventHandler();
+    }
+}
+
+void EventHandlerHelper::Arm(int kind, void* object)
+{
+    if (m_handler != nullptr)
+    {
+        m_handler(kind, object);
+    }
+    m_armed = true;
+}
+
+EventHandlerHelper::~EventHandlerHelper()
+{
+    if (!m_armed || m_handler == nullptr)
+    {
+        return;
+    }
+    try
+    {
+        m_handler(kEventExit, reinterpret_cast<void*>(static_cast<std::intptr_t>(m_functionId)));
+    }
+    catch (...)
+    {
+        LogCurrentException(&FrameLogger(), "Orvane::ODBC", "EventHandlerHelper", "~EventHandlerHelper");
+    }
+}
+
+void LogInvalidHandle(const char* name, const char* text)
+{
+    FrameLogger().LogError("", kClass, name, "%s", text);
+}
+
+void PostFrameFailure(DiagManager* diagnostics, const char* name)
+{
+    ILogger& log = FrameLogger();
+    try
+    {
+        ErrorException error = CurrentAsErrorException();
+        log.LogError("", kClass, name, error);
+        if (diagnostics != nullptr)
+        {
+            diagnostics->Clear();
+            diagnostics->PostError(error);
+        }
+    }
+    catch (...)
+    {
+        LogCurrentException(&log, "", kClass, name);
+        try
+        {
+            if (diagnostics != nullptr)
+            {
+                ErrorException general = OdbcError(DIAG_GENERAL_ERROR, "GenErr");
+                diagnostics->Clear();
+                diagnostics->PostError(general);
+            }
+        }
+        catch (...)
+        {
+        }
+    }
+}
+} // namespace Orvane::ODBC

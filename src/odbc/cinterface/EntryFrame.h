@@ -1,0 +1,176 @@
+// The frame every export runs in: entry and exit lines, the handle found from its value (an
+// unknown value answers SQL_INVALID_HANDLE and posts nothing), the driver's event hook, and every
+// exception that escapes turned into exactly one record on the handle, looked up again by value.
+// Exports never call other exports: they call the handle methods.
+#pragma once
+
+#include "odbc/connection/Connection.h"
+#include "odbc/descriptor/Descriptor.h"
+#include "odbc/driver/Driver.h"
+#include "odbc/environment/Environment.h"
+#include "odbc/statement/Statement.h"
+#include "support/OdbcTypes.h"
+
+namespace Orvane::Support
+{
+class ILogger;
+}
+
+namespace Orvane::ODBC
+{
+// The Driver's logger, or one that writes nothing while there is no Driver.
+Support::ILogger& FrameLogger();
+
+// Entry and exit lines of one export, at trace level 4 and logger level TRACE. The logger is
+// looked up at each end: the export that frees the last environment ends without a Driver.
+class ProfileLogger
+{
+public:
+    explicit ProfileLogger(const char* name) noexcept;
+    ~ProfileLogger();
+    ProfileLogger(const ProfileLogger&) = delete;
+    ProfileLogger& operator=(const ProfileLogger&) = delete;
+
+private:
+    const char* m_name;
+};
+
+// Entry and exit events for the DSI driver's event handler, when it has one.
+enum EventKind : int
+{
+    kEventEnvironment = 2,
+    kEventConnection = 3,
+    kEventStatement = 4,
+    kEventExit = 5,
+};
+
+class EventHandlerHelper
+{
+public:
+    explicit EventHandlerHelper(int functionId) noexcept;
+    ~EventHandlerHelper();
+    EventHandlerHelper(const EventHandlerHelper&) = delete;
+    EventHandlerHelper& operator=(const EventHandlerHelper&) = delete;
+
+    void Arm(int kind, void* object);
+
+private:
+    const int m_functionId;
+    DSI::DriverEventHandler m_handler = nullptr;
+    bool m_armed = false;
+};
+
+// Writes "Invalid ... handle." at ERROR level.
+void LogInvalidHandle(const char* name, const char* text);
+
+// Only inside a catch block: the diagnostics (when given) are cleared and get exactly one record
+// for the exception in flight: an ErrorException as it is, memory exhaustion as "MemAllocErr",
+// anything else as "GenErr1" with its text; "GenErr" when that fails. The exception is logged.
+void PostFrameFailure(DiagManager* diagnostics, const char* name);
+
+// How each kind of handle is found, named in the log and reported to the event handler.
+template <class Object>
+struct HandleKind;
+
+template <>
+struct HandleKind<Environment>
+{
+    static constexpr char kInvalidText[] = "Invalid environment handle.";
+    static Environment* Find(SQLHANDLE handle)
+    {
+        Driver* driver = Driver::GetExistingDriver();
+        return driver == nullptr ? nullptr : driver->GetEnvironment(handle);
+    }
+    static void Arm(EventHandlerHelper& hook, Environment& object)
+    {
+        hook.Arm(kEventEnvironment, &object.GetDSIEnvironment());
+    }
+};
+
+template <>
+struct HandleKind<Connection>
+{
+    static constexpr char kInvalidText[] = "Invalid connection handle.";
+    static Connection* Find(SQLHANDLE handle)
+    {
+        Driver* driver = Driver::GetExistingDriver();
+        return driver == nullptr ? nullptr : driver->GetConnection(handle);
+    }
+    static void Arm(EventHandlerHelper& hook, Connection& object)
+    {
+        hook.Arm(kEventConnection, &object.GetDSIConnection());
+    }
+};
+
+template <>
+struct HandleKind<Statement>
+{
+    static constexpr char kInvalidText[] = "Invalid statement handle.";
+    static Statement* Find(SQLHANDLE handle)
+    {
+        Driver* driver = Driver::GetExistingDriver();
+        return driver == nullptr ? nullptr : driver->GetStatement(handle);
+    }
+    static void Arm(EventHandlerHelper& hook, Statement& object)
+    {
+        hook.Arm(kEventStatement, &object.GetDSIStatement());
+    }
+};
+
+template <>
+struct HandleKind<Descriptor>
+{
+    static constexpr char kInvalidText[] = "Invalid descriptor handle.";
+    static Descriptor* Find(SQLHANDLE handle)
+    {
+        Driver* driver = Driver::GetExistingDriver();
+        return driver == nullptr ? nullptr : driver->GetDescriptor(handle);
+    }
+    static void Arm(EventHandlerHelper& hook, Descriptor& object)
+    {
+        hook.Arm(kEventConnection, &object.GetConnection().GetDSIConnection());
+    }
+};
+
+// Only inside a catch block: PostFrameFailure on the handle the value names now, if any.
+template <class Object>
+void PostFrameFailureTo(SQLHANDLE handle, const char* name)
+{
+    DiagManager* diagnostics = nullptr;
+    try
+    {
+        if (Object* object = HandleKind<Object>::Find(handle))
+        {
+            diagnostics = &object->GetDiagManager();
+        }
+    }
+    catch (...)
+    {
+    }
+    PostFrameFailure(diagnostics, name);
+}
+
+// A synchronous export: body(object) runs on the handle the value names.
+template <class Object, class Body>
+SQLRETURN RunExport(const char* name, int functionId, SQLHANDLE handle, Body body)
+{
+    ProfileLogger profile(name);
+    EventHandlerHelper hook(functionId);
+    try
+    {
+        Object* object = HandleKind<Object>::Find(handle);
+        if (object == nullptr)
+        {
+            LogInvalidHandle(name, HandleKind<Object>::kInvalidText);
+            return SQL_INVALID_HANDLE;
+        }
+        HandleKind<Object>::Arm(hook, *object);
+        return body(*object);
+    }
+    catch (...)
+    {
+        PostFrameFailureTo<Object>(handle, name);
+        return SQL_ERROR;
+    }
+}
+} // namespace Orvane::ODBC

@@ -1,0 +1,240 @@
+// The synchronous exports: the frame (unknown handles, escaped exceptions, the log), handle
+// allocation and release, diagnostics and attributes, called as a driver manager calls them.
+#include "ExportFixture.h"
+#include "odbc/cinterface/EntryFrame.h"
+#include "odbc/exceptions/ODBCExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace OrvaneTest
+{
+namespace
+{
+class Exports : public ExportFixture
+{
+};
+
+TEST_F(Exports, AnUnknownHandleOfEachKindIsRefusedAndPostsNothing)
+{
+    SQLHANDLE statement = nullptr;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement), SQL_ERROR); // not connected
+    EXPECT_EQ(statement, nullptr);
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement), SQL_SUCCESS);
+    const SQLHANDLE bogus = reinterpret_cast<SQLHANDLE>(0x7fff0000);
+    SQLINTEGER value = 5;
+    // A handle of another kind is as unknown as a made-up one.
+    EXPECT_EQ(SQLGetEnvAttr(m_dbc, SQL_ATTR_ODBC_VERSION, &value, 0, nullptr), SQL_INVALID_HANDLE);
+    EXPECT_EQ(SQLGetConnectAttr(statement, SQL_ATTR_AUTOCOMMIT, &value, 0, nullptr), SQL_INVALID_HANDLE);
+    EXPECT_EQ(SQLGetStmtAttr(m_dbc, SQL_ATTR_QUERY_TIMEOUT, &value, 0, nullptr), SQL_INVALID_HANDLE);
+    EXPECT_EQ(SQLCopyDesc(bogus, bogus), SQL_INVALID_HANDLE);
+    EXPECT_EQ(SQLCloseCursor(nullptr), SQL_INVALID_HANDLE);
+    EXPECT_EQ(SQLDisconnect(bogus), SQL_INVALID_HANDLE);
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_ENV, m_dbc), SQL_INVALID_HANDLE);
+    EXPECT_EQ(SQLEndTran(SQL_HANDLE_STMT, statement, SQL_COMMIT), SQL_INVALID_HANDLE);
+    EXPECT_EQ(SQLGetDiagRec(5, m_dbc, 1, nullptr, nullptr, nullptr, 0, nullptr), SQL_INVALID_HANDLE);
+    EXPECT_EQ(value, 5);
+    EXPECT_TRUE(Records(SQL_HANDLE_ENV, m_env).empty());
+    EXPECT_TRUE(Records(SQL_HANDLE_DBC, m_dbc).empty());
+    EXPECT_TRUE(Records(SQL_HANDLE_STMT, statement).empty());
+    EXPECT_NE(OdbcTestDriver::Log().AllText().find("Invalid statement handle."), std::string::npos);
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+    EXPECT_EQ(SQLCloseCursor(statement), SQL_INVALID_HANDLE);
+}
+
+TEST_F(Exports, EveryEscapedExceptionLeavesExactlyOneRecord)
+{
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    struct Case
+    {
+        const char* name;
+        void (*raise)();
+        const char* state;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"ErrorException", [] { throw ODBC::OdbcError(Support::DIAG_INVALID_ATTR_OPT_IDENT, "InvalidAttrIdent", {Support::orvane_wstring(u"7")}); },
+         "HY092", "InvalidAttrIdent (7)"},
+        {"std::exception", [] { throw std::runtime_error("boom"); }, "HY000", "GenErr1 (boom)"},
+        {"int", [] { throw 42; }, "HY000", "GenErr1 (Unknown exception.)"},
+        {"bad_alloc", [] { throw std::bad_alloc(); }, "HY001", "MemAllocErr"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ODBC::Connection& connection = *ODBC::Driver::Current().GetConnection(m_dbc);
+        // A warning already there goes: the failure is the only record.
+        connection.GetDiagManager().PostWarning(Support::DIAG_STR_RIGHT_TRUNC_WARNING, Support::ODBC_ERROR,
+                                                Support::orvane_wstring("StrRightTruncWarn"), -1, -1);
+        const SQLRETURN result = ODBC::RunExport<ODBC::Connection>(
+            "SQLTestExport", 0, m_dbc, [&](ODBC::Connection&) -> SQLRETURN { c.raise(); return SQL_SUCCESS; });
+        EXPECT_EQ(result, SQL_ERROR);
+        EXPECT_EQ(Records(SQL_HANDLE_DBC, m_dbc), std::vector<std::string>{c.state});
+        SQLCHAR message[256] = {};
+        ASSERT_EQ(SQLGetDiagRec(SQL_HANDLE_DBC, m_dbc, 1, nullptr, nullptr, message, sizeof message, nullptr),
+                  SQL_SUCCESS);
+        EXPECT_NE(std::string(reinterpret_cast<char*>(message)).find(c.text), std::string::npos) << message;
+    }
+}
+
+TEST_F(Exports, ExitIsLoggedOnceAtTraceLevel)
+{
+    CapturingLogger& log = OdbcTestDriver::Log();
+    const auto exits = [&log] {
+        const std::vector<std::string> texts = log.Texts(Support::kLogLevelTrace);
+        return std::count(texts.begin(), texts.end(), std::string("----- exit -----"));
+    };
+    const auto before = exits();
+    SQLUINTEGER autocommit = 0;
+    ASSERT_EQ(SQLGetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(autocommit, SQL_AUTOCOMMIT_ON);
+    EXPECT_EQ(exits() - before, 1);
+}
+
+TEST_F(Exports, AllocationFollowsWhatTheDriverManagerExpects)
+{
+    SQLHANDLE out = reinterpret_cast<SQLHANDLE>(1);
+    EXPECT_EQ(SQLAllocHandle(SQL_HANDLE_ENV, m_env, &out), SQL_INVALID_HANDLE);
+    EXPECT_EQ(out, nullptr);
+    out = reinterpret_cast<SQLHANDLE>(1);
+    EXPECT_EQ(SQLAllocHandle(5, m_dbc, &out), SQL_ERROR);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_TRUE(Records(SQL_HANDLE_DBC, m_dbc).empty());
+    // unixODBC reads the version with a zero length and no length pointer.
+    SQLINTEGER version = 0;
+    EXPECT_EQ(SQLGetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, &version, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(version, SQL_OV_ODBC3_80);
+    // isql declares ODBC 2.
+    SQLHENV env2 = nullptr;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_ENV, nullptr, &env2), SQL_SUCCESS);
+    EXPECT_EQ(SQLSetEnvAttr(env2, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC2), 0), SQL_SUCCESS);
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_ENV, env2), SQL_SUCCESS);
+    EXPECT_EQ(SQLCancelHandle(SQL_HANDLE_ENV, m_env), SQL_ERROR);
+    EXPECT_EQ(SQLFreeHandle(7, m_env), SQL_ERROR);
+}
+
+TEST_F(Exports, StatementsAndDescriptorsComeAndGoThroughTheirConnection)
+{
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    SQLHANDLE statement = nullptr;
+    SQLHANDLE descriptor = nullptr;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement), SQL_SUCCESS);
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_DESC, m_dbc, &descriptor), SQL_SUCCESS);
+    const SQLHANDLE ard = ODBC::ToSqlHandle(ODBC::Driver::Current()
+                                                .GetStatement(statement)
+                                                ->GetImplicitDescriptor(ODBC::DescriptorKind::kApplicationRow)
+                                                .GetHandle());
+    EXPECT_EQ(SQLCopyDesc(ard, descriptor), SQL_SUCCESS);
+    EXPECT_EQ(SQLCopyDesc(reinterpret_cast<SQLHANDLE>(0x7fff0000), descriptor), SQL_INVALID_HANDLE);
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_DESC, descriptor), SQL_SUCCESS);
+    EXPECT_EQ(SQLFreeStmt(statement, SQL_DROP), SQL_SUCCESS);
+    EXPECT_EQ(SQLFreeStmt(statement, SQL_DROP), SQL_INVALID_HANDLE);
+    SQLULEN timeout = 0;
+    EXPECT_EQ(SQLGetStmtAttrW(statement, SQL_ATTR_QUERY_TIMEOUT, &timeout, 0, nullptr), SQL_INVALID_HANDLE);
+}
+
+TEST_F(Exports, DiagnosticsAreReadWithoutBeingChanged)
+{
+    ASSERT_EQ(SQLSetConnectAttr(m_dbc, 987654, nullptr, 0), SQL_ERROR);
+    const std::vector<std::string> records = Records(SQL_HANDLE_DBC, m_dbc);
+    ASSERT_EQ(records, std::vector<std::string>{"HY092"});
+    SQLCHAR state[6] = {};
+    SQLCHAR message[10];
+    SQLSMALLINT length = 0;
+    SQLINTEGER native = 0;
+    for (int read = 0; read < 2; ++read)
+    {
+        EXPECT_EQ(SQLGetDiagRec(SQL_HANDLE_DBC, m_dbc, 1, state, &native, message, sizeof message, &length),
+                  SQL_SUCCESS_WITH_INFO);
+        EXPECT_EQ(std::strlen(reinterpret_cast<char*>(message)), 9u);
+        EXPECT_GT(length, 9);
+    }
+    EXPECT_EQ(Records(SQL_HANDLE_DBC, m_dbc), records);
+    EXPECT_EQ(SQLGetDiagRec(SQL_HANDLE_DBC, m_dbc, 2, state, &native, message, sizeof message, &length), SQL_NO_DATA);
+    SQLCHAR field[16] = "untouched";
+    length = -5;
+    EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_DBC, m_dbc, 1, SQL_DIAG_MESSAGE_TEXT, field, -1, &length), SQL_ERROR);
+    EXPECT_STREQ(reinterpret_cast<char*>(field), "untouched");
+    EXPECT_EQ(length, -5);
+    SQLINTEGER number = 0;
+    EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_DBC, m_dbc, 0, SQL_DIAG_NUMBER, &number, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_DBC, m_dbc, 1, SQL_DIAG_SQLSTATE, field, sizeof field, &length), SQL_SUCCESS);
+    EXPECT_STREQ(reinterpret_cast<char*>(field), "HY092");
+    EXPECT_EQ(length, 5);
+}
+
+TEST_F(Exports, AnsiAttributesConvertTheirTextAndRefuseUnknownIds)
+{
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    EXPECT_EQ(SQLSetConnectAttr(m_dbc, SQL_ATTR_CURRENT_CATALOG, const_cast<char*>("Katalog-Größe"), SQL_NTS),
+              SQL_SUCCESS);
+    char small[6] = {};
+    SQLINTEGER length = 0;
+    EXPECT_EQ(SQLGetConnectAttr(m_dbc, SQL_ATTR_CURRENT_CATALOG, small, sizeof small, &length), SQL_SUCCESS_WITH_INFO);
+    EXPECT_STREQ(small, "Katal");
+    EXPECT_EQ(length, 15); // bytes of the UTF-8 text
+    EXPECT_EQ(Records(SQL_HANDLE_DBC, m_dbc), std::vector<std::string>{"01004"});
+    char whole[32] = {};
+    EXPECT_EQ(SQLGetConnectAttr(m_dbc, SQL_ATTR_CURRENT_CATALOG, whole, sizeof whole, &length), SQL_SUCCESS);
+    EXPECT_STREQ(whole, "Katalog-Größe");
+    // The wide form reports bytes of UTF-16.
+    char16_t wide[32] = {};
+    EXPECT_EQ(SQLGetConnectAttrW(m_dbc, SQL_ATTR_CURRENT_CATALOG, wide, sizeof wide, &length), SQL_SUCCESS);
+    EXPECT_EQ(std::u16string(wide), u"Katalog-Größe");
+    EXPECT_EQ(length, 26);
+
+    SQLHANDLE statement = nullptr;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement), SQL_SUCCESS);
+    SQLINTEGER value = 3;
+    EXPECT_EQ(SQLGetStmtAttr(statement, -123456, &value, 0, nullptr), SQL_ERROR);
+    EXPECT_EQ(Records(SQL_HANDLE_STMT, statement), std::vector<std::string>{"HY092"});
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0), SQL_SUCCESS);
+    SQLULEN timeout = 0;
+    EXPECT_EQ(SQLGetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, &timeout, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(timeout, 5u);
+    EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT), SQL_SUCCESS);
+    EXPECT_EQ(SQLEndTran(SQL_HANDLE_ENV, m_env, SQL_ROLLBACK), SQL_SUCCESS);
+}
+
+TEST(ExportThreads, EnvironmentsAreAllocatedAndFreedFromEightThreads)
+{
+    OdbcTestProcess::Get();
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+    {
+        threads.emplace_back([&failures] {
+            for (int i = 0; i < 50; ++i)
+            {
+                SQLHENV env = nullptr;
+                SQLHDBC dbc = nullptr;
+                if (SQLAllocHandle(SQL_HANDLE_ENV, nullptr, &env) != SQL_SUCCESS ||
+                    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0) !=
+                        SQL_SUCCESS ||
+                    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc) != SQL_SUCCESS ||
+                    SQLFreeHandle(SQL_HANDLE_DBC, dbc) != SQL_SUCCESS || SQLFreeHandle(SQL_HANDLE_ENV, env) != SQL_SUCCESS)
+                {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(ODBC::Driver::GetExistingDriver(), nullptr);
+}
+} // namespace
+} // namespace OrvaneTest

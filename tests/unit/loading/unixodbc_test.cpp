@@ -1,0 +1,147 @@
+// The ODBC layer loaded by unixODBC, as an application meets it: a temporary ODBCSYSINI names the
+// in-memory test driver library; unixODBC's own library is opened at run time (the test never
+// links the driver manager), and isql and pyodbc connect through it.
+#include "../common/TempDirectory.h"
+#include "../common/ThreadCount.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+// The registry of one test process: the driver and a data source that uses it.
+class UnixOdbcRegistry
+{
+public:
+    UnixOdbcRegistry()
+    {
+        m_directory.Write("odbcinst.ini", "[OrvaneTest]\nDriver=" + std::string(ORVANE_TEST_DRIVER_LIBRARY) + "\n");
+        m_directory.Write("odbc.ini", "[OrvaneTestDSN]\nDriver=OrvaneTest\nHOST=localhost\n");
+        ::setenv("ODBCSYSINI", m_directory.Path().c_str(), 1);
+        ::setenv("ODBCINI", m_directory.File("odbc.ini").c_str(), 1);
+        ::setenv("HOME", m_directory.Path().c_str(), 1);
+    }
+
+private:
+    OrvaneTest::TempDirectory m_directory;
+};
+
+UnixOdbcRegistry& Registry()
+{
+    static UnixOdbcRegistry registry;
+    return registry;
+}
+
+// Runs a command and gives its exit status and its output.
+std::pair<int, std::string> RunCommand(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+    {
+        return {-1, ""};
+    }
+    std::array<char, 512> chunk{};
+    while (std::fgets(chunk.data(), chunk.size(), pipe) != nullptr)
+    {
+        output += chunk.data();
+    }
+    return {::pclose(pipe), output};
+}
+
+// The functions of unixODBC's library that the test calls.
+struct DriverManager
+{
+    void* library = nullptr;
+    decltype(&::SQLAllocHandle) allocHandle = nullptr;
+    decltype(&::SQLSetEnvAttr) setEnvAttr = nullptr;
+    decltype(&::SQLConnect) connect = nullptr;
+    decltype(&::SQLDisconnect) disconnect = nullptr;
+    decltype(&::SQLFreeHandle) freeHandle = nullptr;
+    decltype(&::SQLGetDiagRec) getDiagRec = nullptr;
+
+    DriverManager()
+    {
+        library = ::dlopen("libodbc.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+        {
+            return;
+        }
+        allocHandle = reinterpret_cast<decltype(allocHandle)>(::dlsym(library, "SQLAllocHandle"));
+        setEnvAttr = reinterpret_cast<decltype(setEnvAttr)>(::dlsym(library, "SQLSetEnvAttr"));
+        connect = reinterpret_cast<decltype(connect)>(::dlsym(library, "SQLConnect"));
+        disconnect = reinterpret_cast<decltype(disconnect)>(::dlsym(library, "SQLDisconnect"));
+        freeHandle = reinterpret_cast<decltype(freeHandle)>(::dlsym(library, "SQLFreeHandle"));
+        getDiagRec = reinterpret_cast<decltype(getDiagRec)>(::dlsym(library, "SQLGetDiagRec"));
+    }
+    ~DriverManager()
+    {
+        if (library != nullptr)
+        {
+            ::dlclose(library);
+        }
+    }
+
+    std::string FirstRecord(SQLSMALLINT type, SQLHANDLE handle) const
+    {
+        SQLCHAR state[6] = {};
+        SQLCHAR text[512] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        getDiagRec(type, handle, 1, state, &native, text, sizeof text, &length);
+        return std::string(reinterpret_cast<char*>(state)) + " " + reinterpret_cast<char*>(text);
+    }
+};
+
+TEST(UnixOdbc, TheDriverIsLoadedAndUnloadedAHundredTimes)
+{
+    Registry();
+    DriverManager dm;
+    ASSERT_NE(dm.library, nullptr) << ::dlerror();
+    for (int round = 0; round < 100; ++round)
+    {
+        SCOPED_TRACE(round);
+        SQLHENV env = nullptr;
+        SQLHDBC dbc = nullptr;
+        ASSERT_EQ(dm.allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), SQL_SUCCESS);
+        ASSERT_EQ(dm.setEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                  SQL_SUCCESS);
+        ASSERT_EQ(dm.allocHandle(SQL_HANDLE_DBC, env, &dbc), SQL_SUCCESS);
+        const SQLRETURN connected =
+            dm.connect(dbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>("OrvaneTestDSN")), SQL_NTS, nullptr, 0,
+                       nullptr, 0);
+        ASSERT_TRUE(SQL_SUCCEEDED(connected)) << dm.FirstRecord(SQL_HANDLE_DBC, dbc);
+        EXPECT_EQ(dm.disconnect(dbc), SQL_SUCCESS) << dm.FirstRecord(SQL_HANDLE_DBC, dbc);
+        EXPECT_EQ(dm.freeHandle(SQL_HANDLE_DBC, dbc), SQL_SUCCESS);
+        EXPECT_EQ(dm.freeHandle(SQL_HANDLE_ENV, env), SQL_SUCCESS);
+    }
+    // Every worker of the driver was joined with its last environment.
+    EXPECT_EQ(OrvaneTest::OrvaneThreadCount(), 0);
+}
+
+TEST(UnixOdbc, IsqlConnectsThroughTheDriverManager)
+{
+    Registry();
+    const auto [status, output] = RunCommand("echo quit | isql -v OrvaneTestDSN");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("Connected!"), std::string::npos) << output;
+}
+
+TEST(UnixOdbc, PyodbcConnectsThroughTheDriverManager)
+{
+    Registry();
+    const auto [status, output] = RunCommand("/usr/bin/python3 -c \"import pyodbc; c = pyodbc.connect('DSN=OrvaneTestDSN', "
+                                      "autocommit=True); print('connected'); c.close()\"");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("connected"), std::string::npos) << output;
+}
+} // namespace

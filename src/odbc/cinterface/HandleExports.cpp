@@ -168,10 +168,8 @@ SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT StatementHandle, SQLUSMALLINT Option)
     {
         return FreeStatement("SQLFreeStmt", SQL_API_SQLFREESTMT, StatementHandle);
     }
-    return RunExport<Statement>("SQLFreeStmt", SQL_API_SQLFREESTMT, StatementHandle, [&](Statement&) -> SQLRETURN {
-        // The statement's own SQLFreeStmt comes with its state machine.
-        ORVANE_THROW(OdbcError(DIAG_OPTL_FEAT_NOT_IMPLD, "OptFeatNotImpl"));
-    });
+    return RunExport<Statement>("SQLFreeStmt", SQL_API_SQLFREESTMT, StatementHandle,
+                                [&](Statement& statement) { return statement.SQLFreeStmt(Option); });
 }
 
 SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT StatementHandle)
@@ -180,15 +178,27 @@ SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT StatementHandle)
                                 [](Statement& statement) { return statement.SQLCloseCursor(); });
 }
 
+SQLRETURN SQL_API SQLCancel(SQLHSTMT StatementHandle)
+{
+    // The statement's cancel takes no lock that a running call holds.
+    return RunExport<Statement>("SQLCancel", SQL_API_SQLCANCEL, StatementHandle,
+                                [](Statement& statement) { return statement.SQLCancel(); });
+}
+
 SQLRETURN SQL_API SQLCancelHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle)
 {
-    if (HandleType != SQL_HANDLE_DBC)
+    ProfileLogger profile("SQLCancelHandle");
+    switch (HandleType)
     {
-        // Statements are cancelled through SQLCancel, which comes with their state machine.
+    case SQL_HANDLE_STMT:
+        return RunExport<Statement>("SQLCancel", SQL_API_SQLCANCEL, InputHandle,
+                                    [](Statement& statement) { return statement.SQLCancel(); });
+    case SQL_HANDLE_DBC:
+        return RunExport<Connection>("SQLCancelHandle", SQL_API_SQLCANCELHANDLE, InputHandle,
+                                     [](Connection& connection) { return connection.SQLCancelHandle(); });
+    default:
         return SQL_ERROR;
     }
-    return RunExport<Connection>("SQLCancelHandle", SQL_API_SQLCANCELHANDLE, InputHandle,
-                                 [](Connection& connection) { return connection.SQLCancelHandle(); });
 }
 
 SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC TargetDescHandle)

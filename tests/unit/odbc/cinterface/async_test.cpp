@@ -195,6 +195,24 @@ TEST_F(AsyncExports, CancelAndAsyncSwitchesNeverWaitForARunningCall)
     ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement), SQL_SUCCESS);
     ODBC::Statement& stmt = *ODBC::Driver::Current().GetStatement(statement);
     ODBC::Connection& connection = *ODBC::Driver::Current().GetConnection(m_dbc);
+
+    // A synchronous statement call holds the statement's task lock and its lock while it runs;
+    // SQLCancel on another thread returns at once.
+    Gate running;
+    std::promise<void> holding;
+    std::future<void> call = std::async(std::launch::async, [&] {
+        Support::CriticalSectionLock task(stmt.GetTaskLock());
+        Support::CriticalSectionLock lock(stmt.GetLock());
+        holding.set_value();
+        running.Wait();
+    });
+    holding.get_future().wait();
+    std::future<SQLRETURN> cancelStatement = std::async(std::launch::async, [&] { return SQLCancel(statement); });
+    EXPECT_EQ(cancelStatement.wait_for(10s), std::future_status::ready);
+    running.Open();
+    call.get();
+    EXPECT_TRUE(SQL_SUCCEEDED(cancelStatement.get()));
+
     std::future<void> executing = std::async(std::launch::async, [&] {
         std::u16string text = u"SELECT 1";
         for (int i = 0; i < 200; ++i)

@@ -135,6 +135,11 @@ TEST_F(Exports, StatementsAndDescriptorsComeAndGoThroughTheirConnection)
     EXPECT_EQ(SQLCopyDesc(ard, descriptor), SQL_SUCCESS);
     EXPECT_EQ(SQLCopyDesc(reinterpret_cast<SQLHANDLE>(0x7fff0000), descriptor), SQL_INVALID_HANDLE);
     EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_DESC, descriptor), SQL_SUCCESS);
+    // Options other than SQL_DROP are the statement's to judge.
+    EXPECT_EQ(SQLFreeStmt(statement, SQL_CLOSE), SQL_SUCCESS);
+    EXPECT_EQ(SQLFreeStmt(statement, 99), SQL_ERROR);
+    EXPECT_EQ(Records(SQL_HANDLE_STMT, statement), std::vector<std::string>{"HY092"});
+    EXPECT_EQ(SQLCancelHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
     EXPECT_EQ(SQLFreeStmt(statement, SQL_DROP), SQL_SUCCESS);
     EXPECT_EQ(SQLFreeStmt(statement, SQL_DROP), SQL_INVALID_HANDLE);
     SQLULEN timeout = 0;

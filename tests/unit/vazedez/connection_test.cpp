@@ -7,6 +7,7 @@
 #include "ClientTestSupport.h"
 #include "TestCertificates.h"
 #include "VazedezTestSupport.h"
+#include "driver_support/DSAesCipher.h"
 #include "driver_support/DSProductHelper.h"
 #include "dsi/DSIEnvironment.h"
 #include "dsi/SharedSingletonManager.h"
@@ -15,9 +16,11 @@
 #include "dsi/results/IResults.h"
 #include "vazedez/QNConnection.h"
 #include "vazedez/QNDriver.h"
+#include "vazedez/QNErrors.h"
 #include "vazedez/QNKeepAliveClient.h"
 
 #include <filesystem>
+#include <fstream>
 #include <sqlext.h>
 #include <sys/stat.h>
 
@@ -201,8 +204,8 @@ TEST_F(DriverObjects, BrowseConnectReportsTheMissingSettingsAndThePromptIsCancel
     // Without a connected client there is no statement.
     EXPECT_EQ(FailureOf([&] { connection->CreateStatement(); }).key, "QNNotConnected");
 }
-// With the driver's log at debug level (the settings of the product's registry key).
-class ConnectionLogs : public SettingsFixture
+// A driver configured through its registry key: its log at debug level, the message files of the build.
+class ConfiguredDriver : public SettingsFixture
 {
 protected:
     void SetUp() override
@@ -236,7 +239,7 @@ protected:
     TypedDataScope m_typed;
 };
 
-TEST_F(ConnectionLogs, EachConnectionLogsToAFileOfItsOwnThatOnlyItsOwnerReads)
+TEST_F(ConfiguredDriver, EachConnectionLogsToAFileOfItsOwnThatOnlyItsOwnerReads)
 {
     QueryServerProcess server({"--dialects", "protobuf"});
     {
@@ -276,7 +279,7 @@ TEST_F(ConnectionLogs, EachConnectionLogsToAFileOfItsOwnThatOnlyItsOwnerReads)
     EXPECT_EQ(all.find("hidden"), std::string::npos);
 }
 
-TEST_F(ConnectionLogs, MessagesOfTheDriverAndItsSupportLayerCarryTheVendor)
+TEST_F(ConfiguredDriver, MessagesOfTheDriverAndItsSupportLayerCarryTheVendor)
 {
     const void* module = nullptr;
     std::unique_ptr<DSI::IDriver> driver = CreateDriver(module);
@@ -288,6 +291,41 @@ TEST_F(ConnectionLogs, MessagesOfTheDriverAndItsSupportLayerCarryTheVendor)
         EXPECT_GT(text.GetLength(), 12);
     }
 }
+TEST_F(ConfiguredDriver, AProductFileRenamesTheDriverAndItsVendor)
+{
+    const DriverSupport::DSCipherKey key =
+        *DriverSupport::MakeCipherKey("0123456789abcdefghijklmnopqrstuv", "00112233aabbccdd");
+    // A name of its own: parallel test processes share the directory.
+    const std::string fileName = "vazedez-" + std::to_string(::getpid()) + ".did";
+    const std::string path = DriverSupport::DSProductHelper::GetModuleDirectoryBytes() + fileName;
+    const struct
+    {
+        const char* version;
+        const char* reported;
+    } cases[] = {{"2.5", "2.5"}, {"", "1.0.8.1011"}};
+    for (const auto& c : cases)
+    {
+        DriverSupport::DSProductHelper::ResetForTests();
+        DriverSupport::DSProductHelper::SetProductKey(key);
+        const std::string xml = std::string("<product><vendor-name>Acme</vendor-name><driver-name>Acme Driver"
+                                            "</driver-name><version-number>") +
+                                c.version + "</version-number></product>";
+        std::ofstream(path, std::ios::binary)
+            << DriverSupport::EncryptAes256Cbc(xml, key, DriverSupport::kProductKeyIterations);
+        const orvane_wstring ini(u".Quillon.ini");
+        DriverSupport::DSProductHelper::SetProductInfo(orvane_wstring(fileName), orvane_wstring(u"Orvane Quillon Driver"),
+                                                       orvane_wstring(kDefaultDriverVersion), &ini,
+                                                       orvane_wstring(u"Orvane"));
+        QNDriver driver;
+        EXPECT_EQ(driver.GetProperty(DSI::kDriverName)->GetWStringValue().GetAsUTF8(), "Acme Driver");
+        EXPECT_EQ(driver.GetProperty(DSI::kDriverVersion)->GetWStringValue().GetAsUTF8(), c.reported);
+        orvane_wstring text;
+        driver.GetMessageSource()->LoadMessage("en-US", orvane_wstring(u"QNNotConnected"), kVazedezComponent, text);
+        EXPECT_EQ(text.GetAsUTF8().rfind("[Acme]", 0), 0u) << text.GetAsUTF8();
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(DriverStartUp, TheSharedStartUpMakesTheVazedezDriverWithItsEncodings)
 {
     // The start-up sets process-wide encodings; the other tests of this process keep theirs.

@@ -5,21 +5,12 @@
 // HTTP exchanges (prepare, execute, one fetch per frame from where the rows ended, close) with
 // a plain RapidJSON parse of each answer and no checks or conversion. At 10k and 1M rows.
 #include "../../tests/unit/common/CapturingLogger.h"
-#include "../../tests/unit/common/QueryServerProcess.h"
-#include "dsi/results/DSIColumn.h"
-#include "dsi/results/IColumns.h"
-#include "dsi/results/IResult.h"
-#include "support/typed_data/SqlData.h"
-#include "support/typed_data/SqlDataFactory.h"
-#include "support/typed_data/TypedDataGlobals.h"
-#include "support/typed_data/TypedDataObjectFactory.h"
+#include "FetchBenchSupport.h"
 #include "vazedez/QNAvatica15JSONClient.h"
-#include "vazedez/QNAvaticaExecutionContext.h"
 #include "vazedez/QNConnectionId.h"
 #include "vazedez/RESTAction.h"
 
 #include <benchmark/benchmark.h>
-#include <map>
 #include <memory>
 #include <rapidjson/document.h>
 #include <stdexcept>
@@ -29,63 +20,6 @@ namespace
 {
 using namespace Orvane;
 using namespace Orvane::Vazedez;
-
-constexpr const char* kQuery = "SELECT * FROM SPEED";
-
-OrvaneTest::QueryServerProcess& ServerOf(std::int64_t rows)
-{
-    static std::map<std::int64_t, std::unique_ptr<OrvaneTest::QueryServerProcess>> servers;
-    auto& server = servers[rows];
-    if (!server)
-    {
-        server = std::make_unique<OrvaneTest::QueryServerProcess>(
-            std::vector<std::string>{"--dialects", "json15", "--speed-rows", std::to_string(rows)});
-    }
-    return *server;
-}
-
-QNConnectionSettings SettingsOf(std::int64_t rows)
-{
-    QNConnectionSettings settings;
-    settings.Host = "127.0.0.1";
-    settings.Port = ServerOf(rows).PortText();
-    settings.EnableDoubleBuffer = true;
-    return settings;
-}
-
-void InstallTypedData()
-{
-    static Support::TypedDataObjectFactory factory;
-    if (!Support::TypedDataGlobals::IsInstalled())
-    {
-        Support::TypedDataGlobals::Install(factory);
-    }
-}
-
-std::int64_t ReadThroughClient(QNAvaticaJSONClient& client)
-{
-    std::unique_ptr<QNAvaticaExecutionContext> context = client.CreateExecutionContext();
-    client.Prepare(kQuery, *context);
-    std::unique_ptr<DSI::IResult> result = client.Execute(*context, nullptr);
-    DSI::IColumns& columns = *result->GetSelectColumns();
-    std::vector<std::unique_ptr<Support::SqlData>> targets;
-    for (std::uint16_t i = 0; i < columns.GetColumnCount(); ++i)
-    {
-        targets.push_back(
-            Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(columns.GetColumn(i)->GetTypeMetadata()));
-    }
-    std::int64_t rows = 0;
-    while (result->Move(DSI::kMoveNext, 0))
-    {
-        for (std::uint16_t i = 0; i < columns.GetColumnCount(); ++i)
-        {
-            result->RetrieveData(i, *targets[i], 0, DSI::kRetrieveAll);
-            benchmark::DoNotOptimize(targets[i]->GetBuffer());
-        }
-        ++rows;
-    }
-    return rows;
-}
 
 // The raw limit: the client's exchanges by hand, each answer only parsed.
 class RawReader
@@ -100,7 +34,7 @@ public:
     std::int64_t ReadAll()
     {
         const rapidjson::Document& prepared = Exchange("{\"request\":\"prepare\",\"connectionId\":\"" + m_connectionId +
-                                                       "\",\"sql\":\"" + kQuery + "\",\"maxRowCount\":-1}");
+                                                       "\",\"sql\":\"" + OrvaneBench::kSpeedQuery + "\",\"maxRowCount\":-1}");
         const std::string id = std::to_string(prepared["statement"]["id"].GetUint());
         const std::string block = std::to_string(m_settings.RowsFetchPerBlock);
         const rapidjson::Document& executed =
@@ -146,27 +80,27 @@ private:
 
 template <std::int64_t rows> void FetchOurs(benchmark::State& state)
 {
-    InstallTypedData();
-    QNConnectionSettings settings = SettingsOf(rows);
+    OrvaneBench::InstallTypedData();
+    QNConnectionSettings settings = OrvaneBench::SpeedSettings("json15", rows);
     OrvaneTest::CapturingLogger logger(Support::kLogLevelOff);
     QNAvatica15JSONClient client(settings, logger);
     client.Connect();
     // The first read has the server encode its frames; the timed ones read them from its cache.
-    if (ReadThroughClient(client) != rows)
+    if (OrvaneBench::ReadThroughClient(client) != rows)
     {
         state.SkipWithError("rows missing");
         return;
     }
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(ReadThroughClient(client));
+        benchmark::DoNotOptimize(OrvaneBench::ReadThroughClient(client));
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
 template <std::int64_t rows> void FetchBaseline(benchmark::State& state)
 {
-    RawReader reader(SettingsOf(rows));
+    RawReader reader(OrvaneBench::SpeedSettings("json15", rows));
     if (reader.ReadAll() != rows)
     {
         state.SkipWithError("rows missing");

@@ -6,18 +6,10 @@
 // conversion. At 10k, 100k and 1M rows; each case reports the process's peak resident memory
 // while it ran (peak_rss_mib).
 #include "../../tests/unit/common/CapturingLogger.h"
-#include "../../tests/unit/common/QueryServerProcess.h"
+#include "FetchBenchSupport.h"
 #include "common.pb.h"
-#include "dsi/results/DSIColumn.h"
-#include "dsi/results/IColumns.h"
-#include "dsi/results/IResult.h"
 #include "requests.pb.h"
 #include "responses.pb.h"
-#include "support/typed_data/SqlData.h"
-#include "support/typed_data/SqlDataFactory.h"
-#include "support/typed_data/TypedDataGlobals.h"
-#include "support/typed_data/TypedDataObjectFactory.h"
-#include "vazedez/QNAvaticaExecutionContext.h"
 #include "vazedez/QNAvaticaProtobufClient.h"
 #include "vazedez/QNConnectionId.h"
 #include "vazedez/QNProtobufAnswer.h"
@@ -26,7 +18,6 @@
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,39 +27,6 @@ namespace
 using namespace Orvane;
 using namespace Orvane::Vazedez;
 namespace pb = Orvane::Vazedez::Protobuf;
-
-constexpr const char* kQuery = "SELECT * FROM SPEED";
-
-// One server per table size, started on first use and kept for the run.
-OrvaneTest::QueryServerProcess& ServerOf(std::int64_t rows)
-{
-    static std::map<std::int64_t, std::unique_ptr<OrvaneTest::QueryServerProcess>> servers;
-    auto& server = servers[rows];
-    if (!server)
-    {
-        server = std::make_unique<OrvaneTest::QueryServerProcess>(
-            std::vector<std::string>{"--dialects", "protobuf", "--speed-rows", std::to_string(rows)});
-    }
-    return *server;
-}
-
-QNConnectionSettings SettingsOf(std::int64_t rows)
-{
-    QNConnectionSettings settings;
-    settings.Host = "127.0.0.1";
-    settings.Port = ServerOf(rows).PortText();
-    settings.EnableDoubleBuffer = true;
-    return settings;
-}
-
-void InstallTypedData()
-{
-    static Support::TypedDataObjectFactory factory;
-    if (!Support::TypedDataGlobals::IsInstalled())
-    {
-        Support::TypedDataGlobals::Install(factory);
-    }
-}
 
 // The process's peak resident set, and a reset of it (Linux: clear_refs 5).
 double PeakRssMib()
@@ -90,32 +48,6 @@ void ResetPeakRss()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Reads every row through the client into typed values; returns the rows read.
-std::int64_t ReadThroughClient(QNAvaticaProtobufClient& client)
-{
-    std::unique_ptr<QNAvaticaExecutionContext> context = client.CreateExecutionContext();
-    client.Prepare(kQuery, *context);
-    std::unique_ptr<DSI::IResult> result = client.Execute(*context, nullptr);
-    DSI::IColumns& columns = *result->GetSelectColumns();
-    std::vector<std::unique_ptr<Support::SqlData>> targets;
-    for (std::uint16_t i = 0; i < columns.GetColumnCount(); ++i)
-    {
-        targets.push_back(
-            Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(columns.GetColumn(i)->GetTypeMetadata()));
-    }
-    std::int64_t rows = 0;
-    while (result->Move(DSI::kMoveNext, 0))
-    {
-        for (std::uint16_t i = 0; i < columns.GetColumnCount(); ++i)
-        {
-            result->RetrieveData(i, *targets[i], 0, DSI::kRetrieveAll);
-            benchmark::DoNotOptimize(targets[i]->GetBuffer());
-        }
-        ++rows;
-    }
-    return rows;
-}
-
 // The raw limit: the client's exchanges by hand, each answer only parsed.
 class RawReader
 {
@@ -133,7 +65,7 @@ public:
     {
         pb::PrepareRequest prepare;
         prepare.set_connection_id(m_connectionId);
-        prepare.set_sql(kQuery);
+        prepare.set_sql(OrvaneBench::kSpeedQuery);
         prepare.set_max_row_count(std::numeric_limits<std::uint64_t>::max());
         pb::PrepareResponse prepared;
         Exchange(prepare, prepared);
@@ -197,13 +129,13 @@ void Finish(benchmark::State& state, std::int64_t rowsPerIteration, double peak)
 
 template <std::int64_t rows> void FetchOurs(benchmark::State& state)
 {
-    InstallTypedData();
-    QNConnectionSettings settings = SettingsOf(rows);
+    OrvaneBench::InstallTypedData();
+    QNConnectionSettings settings = OrvaneBench::SpeedSettings("protobuf", rows);
     OrvaneTest::CapturingLogger logger(Support::kLogLevelOff);
     QNAvaticaProtobufClient client(settings, logger);
     client.Connect();
     // The first read has the server encode its frames; the timed ones read them from its cache.
-    if (ReadThroughClient(client) != rows)
+    if (OrvaneBench::ReadThroughClient(client) != rows)
     {
         state.SkipWithError("rows missing");
         return;
@@ -211,14 +143,14 @@ template <std::int64_t rows> void FetchOurs(benchmark::State& state)
     ResetPeakRss();
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(ReadThroughClient(client));
+        benchmark::DoNotOptimize(OrvaneBench::ReadThroughClient(client));
     }
     Finish(state, rows, PeakRssMib());
 }
 
 template <std::int64_t rows> void FetchBaseline(benchmark::State& state)
 {
-    RawReader reader(SettingsOf(rows));
+    RawReader reader(OrvaneBench::SpeedSettings("protobuf", rows));
     if (reader.ReadAll() != rows)
     {
         state.SkipWithError("rows missing");

@@ -234,6 +234,42 @@ inline Support::TDWTimestamp Timestamp(std::int16_t year, std::uint16_t month, s
     return stamp;
 }
 
+// A table of a column of every type the clients send, its insert and rows of values for it.
+inline constexpr const char* kAllTypesTable =
+    "CREATE TABLE T (I INTEGER, BI BIGINT, SI SMALLINT, TI TINYINT, D DECIMAL(12,2), F DOUBLE, V VARCHAR(20), "
+    "C CHAR(5), DT DATE, TM TIME, TS TIMESTAMP, BO BOOLEAN, BIN VARBINARY, UI UNSIGNED_INT)";
+inline constexpr const char* kAllTypesInsert = "UPSERT INTO T VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+inline std::vector<std::shared_ptr<TypedValue>> AllTypesRow(std::int32_t key, const std::string& text)
+{
+    return {FixedValue(SQL_INTEGER, key),
+            FixedValue(SQL_BIGINT, std::int64_t{9007199254740993}),
+            FixedValue(SQL_SMALLINT, std::int16_t{-32768}),
+            FixedValue(SQL_TINYINT, std::int8_t{127}),
+            DecimalValue("12.50"),
+            FixedValue(SQL_DOUBLE, 0.1),
+            BytesValue(SQL_VARCHAR, text),
+            BytesValue(SQL_CHAR, "ab"),
+            FixedValue(SQL_TYPE_DATE, Date(2024, 2, 29)),
+            FixedValue(SQL_TYPE_TIME, Support::TDWTime(13, 45, 30, 0)),
+            FixedValue(SQL_TYPE_TIMESTAMP, Timestamp(1969, 12, 31, 23, 59, 59, 123456789)),
+            FixedValue(SQL_BIT, std::uint8_t{1}),
+            BytesValue(SQL_VARBINARY, std::string("\x00\xFF\x0A", 3)),
+            FixedValue(SQL_INTEGER, std::uint32_t{4294967295u}, true)};
+}
+
+inline std::vector<std::shared_ptr<TypedValue>> AllNullsRow()
+{
+    std::vector<std::shared_ptr<TypedValue>> row;
+    for (const std::int16_t type : {SQL_INTEGER, SQL_BIGINT, SQL_SMALLINT, SQL_TINYINT, SQL_DECIMAL, SQL_DOUBLE,
+                                    SQL_VARCHAR, SQL_CHAR, SQL_TYPE_DATE, SQL_TYPE_TIME, SQL_TYPE_TIMESTAMP, SQL_BIT,
+                                    SQL_VARBINARY, SQL_INTEGER})
+    {
+        row.push_back(NullValue(type));
+    }
+    return row;
+}
+
 // A value as text: numbers in decimal, dates and times in ISO form, binary in hexadecimal,
 // characters as their bytes, "NULL" for null.
 inline std::string ValueText(Support::SqlData& value)

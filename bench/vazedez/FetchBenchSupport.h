@@ -1,0 +1,83 @@
+// What the fetch benchmarks of the dialects share: one local query server per dialect and table
+// size, kept for the run; the typed-data objects; and the read of every row of the speed table
+// through a client and its result set into typed values.
+#pragma once
+
+#include "../../tests/unit/common/QueryServerProcess.h"
+#include "dsi/results/DSIColumn.h"
+#include "dsi/results/IColumns.h"
+#include "dsi/results/IResult.h"
+#include "support/typed_data/SqlData.h"
+#include "support/typed_data/SqlDataFactory.h"
+#include "support/typed_data/TypedDataGlobals.h"
+#include "support/typed_data/TypedDataObjectFactory.h"
+#include "vazedez/IQNAvaticaClient.h"
+#include "vazedez/QNAvaticaExecutionContext.h"
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace OrvaneBench
+{
+inline constexpr const char* kSpeedQuery = "SELECT * FROM SPEED";
+
+inline OrvaneTest::QueryServerProcess& SpeedServer(const std::string& dialect, std::int64_t rows)
+{
+    static std::map<std::pair<std::string, std::int64_t>, std::unique_ptr<OrvaneTest::QueryServerProcess>> servers;
+    auto& server = servers[{dialect, rows}];
+    if (!server)
+    {
+        server = std::make_unique<OrvaneTest::QueryServerProcess>(
+            std::vector<std::string>{"--dialects", dialect, "--speed-rows", std::to_string(rows)});
+    }
+    return *server;
+}
+
+inline Orvane::Vazedez::QNConnectionSettings SpeedSettings(const std::string& dialect, std::int64_t rows)
+{
+    Orvane::Vazedez::QNConnectionSettings settings;
+    settings.Host = "127.0.0.1";
+    settings.Port = SpeedServer(dialect, rows).PortText();
+    settings.EnableDoubleBuffer = true;
+    return settings;
+}
+
+inline void InstallTypedData()
+{
+    static Orvane::Support::TypedDataObjectFactory factory;
+    if (!Orvane::Support::TypedDataGlobals::IsInstalled())
+    {
+        Orvane::Support::TypedDataGlobals::Install(factory);
+    }
+}
+
+// Reads every row through the client into typed values; returns the rows read.
+inline std::int64_t ReadThroughClient(Orvane::Vazedez::IQNAvaticaClient& client)
+{
+    using namespace Orvane;
+    std::unique_ptr<Vazedez::QNAvaticaExecutionContext> context = client.CreateExecutionContext();
+    client.Prepare(kSpeedQuery, *context);
+    std::unique_ptr<DSI::IResult> result = client.Execute(*context, nullptr);
+    DSI::IColumns& columns = *result->GetSelectColumns();
+    std::vector<std::unique_ptr<Support::SqlData>> targets;
+    for (std::uint16_t i = 0; i < columns.GetColumnCount(); ++i)
+    {
+        targets.push_back(
+            Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(columns.GetColumn(i)->GetTypeMetadata()));
+    }
+    std::int64_t rows = 0;
+    while (result->Move(DSI::kMoveNext, 0))
+    {
+        for (std::uint16_t i = 0; i < columns.GetColumnCount(); ++i)
+        {
+            result->RetrieveData(i, *targets[i], 0, DSI::kRetrieveAll);
+            benchmark::DoNotOptimize(targets[i]->GetBuffer());
+        }
+        ++rows;
+    }
+    return rows;
+}
+} // namespace OrvaneBench

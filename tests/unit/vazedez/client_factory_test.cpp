@@ -10,6 +10,9 @@
 #include "vazedez/QNClientFactory.h"
 #include "vazedez/QNKeepAliveClient.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace Orvane;
 using namespace Orvane::Vazedez;
 using namespace OrvaneTest;
@@ -90,6 +93,22 @@ TEST_F(ClientFactory, EachDialectIsTriedInTurnAndOnlyJson13RunsWithoutTheKeepAli
                                                             Failed(kJson15), Attempt(kJson13)}));
         EXPECT_TRUE(settings.IsJson13Dialect);
     }
+}
+
+TEST_F(ClientFactory, AJson15ConnectionIsKeptAliveBySyncsOnItsInterval)
+{
+    QueryServerProcess server({"--dialects", "json15"});
+    QNConnectionSettings settings = SettingsFor(server);
+    settings.ConnectionSyncInterval = 1;
+    std::unique_ptr<IQNAvaticaClient> client = Create(settings);
+    // The connect's own sync, then at least one of the thread's within a few seconds.
+    for (int waited = 0; waited < 100 && ReceivedRequests(server, "connectionSync").size() < 2; ++waited)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(ReceivedRequests(server, "connectionSync").size(), 2u);
+    client.reset();
+    EXPECT_EQ(ReceivedKinds(server).back(), "closeConnection");
 }
 
 TEST_F(ClientFactory, AGarbageProtobufAnswerNeverSelectsProtobuf)

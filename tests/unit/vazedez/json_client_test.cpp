@@ -234,6 +234,7 @@ TEST_P(JsonClient, ParametersOfEveryTypeTravelTypedOneSetPerExecuteAndReadBackEx
     EXPECT_TRUE(nulls[1]["value"].IsNull());
     EXPECT_EQ(statuses.statuses, (std::map<std::uint64_t, std::int32_t>{{0, 0}, {1, 0}}));
     ASSERT_EQ(results.GetResultCount(), 2u);
+    EXPECT_EQ(results.GetCurrentResult()->GetRowCount(), 1);
 
     EXPECT_EQ(Query("SELECT * FROM T WHERE I = 1"),
               (std::vector<std::string>{"1|9007199254740993|-32768|127|12.50|0.10000000000000001|Gr\xC3\xBC\xC3\x9F"
@@ -260,6 +261,34 @@ TEST_P(JsonClient, DecimalsKeepEveryDigitAndLineBreaksStayInsideTheirValue)
     {
         EXPECT_EQ(entry.headers.count("X"), 0u);
     }
+}
+
+TEST_P(JsonClient, StatementsWithoutParametersRunTheDialectsWay)
+{
+    Sql("CREATE TABLE P (K INTEGER)");
+    Connect();
+    ClearJournal(m_server);
+    std::unique_ptr<QNAvaticaExecutionContext> insert = Prepared("UPSERT INTO P VALUES (3)");
+    std::unique_ptr<DSI::IResult> count = m_client->Execute(*insert, nullptr);
+    EXPECT_EQ(count->GetRowCount(), 1);
+    EXPECT_EQ(Query("SELECT K FROM P"), (std::vector<std::string>{"3"}));
+    // A 1.5 execute and a 1.3 fetch that runs a query carry an empty list; a 1.3 statement with a
+    // row count and no parameters runs by prepareAndExecute.
+    const std::vector<std::string> expected =
+        Is13() ? std::vector<std::string>{"prepare", "prepareAndExecute", "prepare", "fetch"}
+               : std::vector<std::string>{"prepare", "execute", "prepare", "execute"};
+    std::vector<std::string> kinds;
+    for (const std::string& kind : ReceivedKinds(m_server))
+    {
+        if (kind != "closeStatement")
+        {
+            kinds.push_back(kind);
+        }
+    }
+    EXPECT_EQ(kinds, expected);
+    const std::vector<ReceivedRequest> runs = Executions();
+    ASSERT_EQ(runs.size(), Is13() ? 1u : 2u);
+    EXPECT_EQ((*runs.back().body)["parameterValues"].Size(), 0u);
 }
 
 namespace

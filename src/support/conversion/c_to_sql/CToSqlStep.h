@@ -5,6 +5,7 @@
 
 #include "support/OdbcTypes.h"
 #include "support/conversion/IWarningListener.h"
+#include "support/conversion/IntegerOfSize.h"
 #include "support/typed_data/TypeFacts.h"
 
 #include <cstddef>
@@ -85,21 +86,6 @@ template <typename Value> struct FixedTarget
 
 // The value an SqlData of the SQL type holds.
 template <TDWType S> using ValueOf = typename TDWValueType<S>::Type;
-
-// The integer of a given width and signedness, whatever the ODBC typedef of that C type is.
-template <std::size_t Bytes, bool Signed> struct IntegerOfSize;
-template <> struct IntegerOfSize<1, true> { using Type = std::int8_t; };
-template <> struct IntegerOfSize<2, true> { using Type = std::int16_t; };
-template <> struct IntegerOfSize<4, true> { using Type = std::int32_t; };
-template <> struct IntegerOfSize<8, true> { using Type = std::int64_t; };
-template <> struct IntegerOfSize<1, false> { using Type = std::uint8_t; };
-template <> struct IntegerOfSize<2, false> { using Type = std::uint16_t; };
-template <> struct IntegerOfSize<4, false> { using Type = std::uint32_t; };
-template <> struct IntegerOfSize<8, false> { using Type = std::uint64_t; };
-
-// The integer a C integer index holds (SQL_C_LONG is a 4-byte SQLINTEGER, never C long).
-template <TDWType C>
-using CInteger = typename IntegerOfSize<static_cast<std::size_t>(TypeFacts::ValueSize(C)), TypeFacts::IsSigned(C)>::Type;
 
 // Decimal digits of a value; zero has one.
 constexpr std::int32_t DigitCount(std::uint64_t value)

@@ -6,6 +6,7 @@
 
 #include "support/OdbcTypes.h"
 #include "support/conversion/IWarningListener.h"
+#include "support/conversion/IntegerOfSize.h"
 #include "support/typed_data/TypeFacts.h"
 
 #include <cstdint>
@@ -51,26 +52,11 @@ template <TDWType S>
 using SourceOf = std::conditional_t<std::is_same_v<typename TDWValueType<S>::Type, VarLengthBytes>, SourceBytes,
                                     typename TDWValueType<S>::Type>;
 
-// The integer of a given width and signedness, whatever the ODBC typedef of that C type is.
-template <std::size_t Bytes, bool Signed> struct IntegerOfSize;
-template <> struct IntegerOfSize<1, true> { using Type = std::int8_t; };
-template <> struct IntegerOfSize<2, true> { using Type = std::int16_t; };
-template <> struct IntegerOfSize<4, true> { using Type = std::int32_t; };
-template <> struct IntegerOfSize<8, true> { using Type = std::int64_t; };
-template <> struct IntegerOfSize<1, false> { using Type = std::uint8_t; };
-template <> struct IntegerOfSize<2, false> { using Type = std::uint16_t; };
-template <> struct IntegerOfSize<4, false> { using Type = std::uint32_t; };
-template <> struct IntegerOfSize<8, false> { using Type = std::uint64_t; };
-
 // Applies X to each of the eight integer types, for the explicit instantiations of the steps that
 // take one as a template argument.
 #define ORVANE_FOR_INTEGER_TYPES(X)                                                                            \
     X(std::int8_t) X(std::int16_t) X(std::int32_t) X(std::int64_t) X(std::uint8_t) X(std::uint16_t)            \
         X(std::uint32_t) X(std::uint64_t)
-
-// The integer a C integer index (SQL_C_STINYINT ... SQL_C_LONG) holds.
-template <TDWType C>
-using CInteger = typename IntegerOfSize<static_cast<std::size_t>(TypeFacts::ValueSize(C)), TypeFacts::IsSigned(C)>::Type;
 
 // The base of the steps that keep nothing of the two type descriptions.
 struct NoCapture

@@ -16,6 +16,7 @@ using namespace Orvane;
 using namespace Orvane::ODBC;
 using OrvaneTest::FilledBuffer;
 using Orvane::Support::orvane_wstring;
+using Orvane::Support::Variant;
 
 class StatementStatesTest : public OrvaneTest::OdbcFixture
 {
@@ -338,6 +339,47 @@ TEST_F(StatementStatesTest, CursorNames)
         EXPECT_EQ(StmtStates(), row.state == nullptr ? std::vector<std::string>{} : std::vector<std::string>{row.state});
     }
     EXPECT_EQ(m_statement->GetCursorName().GetAsWString(), u"SQL_CU");
+}
+
+// SQLRowCount writes the whole SQLLEN.
+TEST_F(StatementStatesTest, RowCountOfAPreparedUpdate)
+{
+    ASSERT_EQ(Prepare(u"UPDATE t"), SQL_SUCCESS);
+    FilledBuffer count;
+    ASSERT_EQ(m_statement->SQLRowCount(static_cast<SQLLEN*>(count.data())), SQL_SUCCESS);
+    EXPECT_EQ(count.As<SQLLEN>(), 3);
+}
+
+TEST(CatalogShortcuts, SpecialFormsOfSQLTables)
+{
+    auto args = [](std::initializer_list<const char*> values) {
+        std::vector<Variant> list;
+        for (const char* value : values)
+        {
+            list.emplace_back(value == nullptr ? orvane_wstring() : orvane_wstring(value));
+        }
+        return list;
+    };
+    struct Row
+    {
+        std::int32_t id;
+        std::vector<Variant> arguments;
+        bool metadataId;
+        std::int32_t expected;
+    };
+    const Row rows[] = {
+        {0, args({"%", "", "", nullptr}), false, 1},
+        {0, args({"", "%", "", nullptr}), false, 2},
+        {0, args({"", "", "", "%"}), false, 3},
+        {0, args({nullptr, "%", "", nullptr}), false, 0}, // a null catalog is not empty
+        {0, args({"%", "", "", nullptr}), true, 0},       // identifiers: no shortcut
+        {0, args({"%", "x", "", nullptr}), false, 0},
+        {5, args({"%", "", "", nullptr}), false, 5},
+    };
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(StatementState::CheckCatalogFunctionShortcuts(row.id, row.arguments, row.metadataId), row.expected);
+    }
 }
 
 TEST_F(StatementStatesTest, CancelWithNothingRunning)

@@ -41,6 +41,16 @@ UnixOdbcRegistry& Registry()
     return registry;
 }
 
+// isql and python are not built with the sanitizers, so they cannot load a sanitized driver.
+bool IsSanitized()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 // Runs a command and gives its exit status and its output.
 std::pair<int, std::string> RunCommand(const std::string& command)
 {
@@ -83,13 +93,8 @@ struct DriverManager
         freeHandle = reinterpret_cast<decltype(freeHandle)>(::dlsym(library, "SQLFreeHandle"));
         getDiagRec = reinterpret_cast<decltype(getDiagRec)>(::dlsym(library, "SQLGetDiagRec"));
     }
-    ~DriverManager()
-    {
-        if (library != nullptr)
-        {
-            ::dlclose(library);
-        }
-    }
+    // The driver manager stays loaded, as in an application: its caches of the ini files live
+    // in its own globals.
 
     std::string FirstRecord(SQLSMALLINT type, SQLHANDLE handle) const
     {
@@ -130,6 +135,10 @@ TEST(UnixOdbc, TheDriverIsLoadedAndUnloadedAHundredTimes)
 
 TEST(UnixOdbc, IsqlConnectsThroughTheDriverManager)
 {
+    if (IsSanitized())
+    {
+        GTEST_SKIP() << "isql cannot load a sanitized library";
+    }
     Registry();
     const auto [status, output] = RunCommand("echo quit | isql -v OrvaneTestDSN");
     EXPECT_EQ(status, 0) << output;
@@ -138,6 +147,10 @@ TEST(UnixOdbc, IsqlConnectsThroughTheDriverManager)
 
 TEST(UnixOdbc, PyodbcConnectsThroughTheDriverManager)
 {
+    if (IsSanitized())
+    {
+        GTEST_SKIP() << "python cannot load a sanitized library";
+    }
     Registry();
     const auto [status, output] = RunCommand("/usr/bin/python3 -c \"import pyodbc; c = pyodbc.connect('DSN=OrvaneTestDSN', "
                                       "autocommit=True); print('connected'); c.close()\"");

@@ -211,6 +211,42 @@ TEST_F(Exports, AnsiAttributesConvertTheirTextAndRefuseUnknownIds)
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_ENV, m_env, SQL_ROLLBACK), SQL_SUCCESS);
 }
 
+TEST_F(Exports, AnsiConnectionStringsComeBackCutToTheApplicationsBuffer)
+{
+    // A browse step that needs more: its answer is cut and SQL_NEED_DATA stays.
+    OdbcTestScript::Get().required = {"UID"};
+    char in[] = "DRIVER={Test};HOST=h";
+    char out[5] = {};
+    SQLSMALLINT length = 0;
+    EXPECT_EQ(SQLBrowseConnect(m_dbc, reinterpret_cast<SQLCHAR*>(in), SQL_NTS, reinterpret_cast<SQLCHAR*>(out),
+                               sizeof out, &length),
+              SQL_NEED_DATA);
+    EXPECT_EQ(std::strlen(out), 4u);
+    EXPECT_GT(length, 4);
+    EXPECT_EQ(Records(SQL_HANDLE_DBC, m_dbc), std::vector<std::string>{"01004"});
+    char rest[] = "UID=me";
+    EXPECT_EQ(SQLBrowseConnect(m_dbc, reinterpret_cast<SQLCHAR*>(rest), SQL_NTS, nullptr, 0, &length), SQL_SUCCESS);
+    EXPECT_EQ(SQLDisconnect(m_dbc), SQL_SUCCESS);
+    OdbcTestScript::Get().required.clear();
+
+    // A buffer of one byte holds the terminator only; the whole length is reported.
+    char one[1] = {'x'};
+    EXPECT_EQ(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(in), SQL_NTS,
+                               reinterpret_cast<SQLCHAR*>(one), 1, &length, SQL_DRIVER_NOPROMPT),
+              SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(one[0], '\0');
+    EXPECT_GT(length, 10);
+    EXPECT_EQ(Records(SQL_HANDLE_DBC, m_dbc), std::vector<std::string>{"01004"});
+    EXPECT_EQ(SQLDisconnect(m_dbc), SQL_SUCCESS);
+
+    // A negative length that is not SQL_NTS reaches nothing.
+    EXPECT_EQ(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(in), -5, nullptr, 0, nullptr,
+                               SQL_DRIVER_NOPROMPT),
+              SQL_ERROR);
+    EXPECT_EQ(Records(SQL_HANDLE_DBC, m_dbc), std::vector<std::string>{"HY090"});
+    EXPECT_EQ(OdbcTestScript::Get().connects, 2);
+}
+
 TEST(ExportThreads, EnvironmentsAreAllocatedAndFreedFromEightThreads)
 {
     OdbcTestProcess::Get();

@@ -5,7 +5,10 @@
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/driver/Driver.h"
+#include "dsi/DSIStmtProperties.h"
+#include "dsi/IStatement.h"
 #include "odbc/statement/Statement.h"
+#include "odbc/statement/StatementAttributes.h"
 
 namespace
 {
@@ -104,6 +107,22 @@ TEST_F(StatementAttributesTest, DescriptorHeaderAttributesAtFullWidth)
     SQLULEN rowArraySize = 0;
     ASSERT_EQ(m_statement->SQLGetStmtAttrW(SQL_ATTR_ROW_ARRAY_SIZE, &rowArraySize, 0, nullptr), SQL_SUCCESS);
     EXPECT_EQ(rowArraySize, 7u);
+}
+
+// A value the DSI statement takes only as a similar one: 01S02, and the earlier value comes back
+// when the cursor closes.
+TEST_F(StatementAttributesTest, SubstitutedValuesGoBackWhenTheCursorCloses)
+{
+    m_statement->GetDSIStatement().SetProperty(DSI::kStmtMaxRowsMax, Support::MakeNewUIntNativeAttributeData(100));
+    ASSERT_EQ(m_statement->SQLSetStmtAttrW(SQL_ATTR_MAX_ROWS, Carried(40), 0), SQL_SUCCESS);
+    EXPECT_EQ(m_statement->SQLSetStmtAttrW(SQL_ATTR_MAX_ROWS, Carried(500), 0), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(StmtStates(), std::vector<std::string>{"01S02"});
+    SQLULEN maxRows = 0;
+    ASSERT_EQ(m_statement->SQLGetStmtAttrW(SQL_ATTR_MAX_ROWS, &maxRows, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(maxRows, 100u);
+    m_statement->GetAttributes().RevertToSavedSettings();
+    ASSERT_EQ(m_statement->SQLGetStmtAttrW(SQL_ATTR_MAX_ROWS, &maxRows, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(maxRows, 40u);
 }
 
 TEST_F(StatementAttributesTest, ApplicationDescriptorHandles)

@@ -23,6 +23,12 @@ struct Handles
         SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
     }
+    // Freed before the process's other globals go: the last environment takes the driver along.
+    ~Handles()
+    {
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
 };
 
 Handles& TheHandles()

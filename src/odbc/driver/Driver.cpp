@@ -40,7 +40,9 @@ struct ProcessDriver
 
 ProcessDriver& TheProcessDriver()
 {
-    static ProcessDriver process;
+    // Never destroyed: a Driver whose last environment the application never freed would
+    // otherwise be torn down at exit after the globals it uses.
+    static ProcessDriver& process = *new ProcessDriver;
     return process;
 }
 

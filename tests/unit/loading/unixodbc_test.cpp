@@ -133,6 +133,27 @@ TEST(UnixOdbc, TheDriverIsLoadedAndUnloadedAHundredTimes)
     EXPECT_EQ(OrvaneTest::OrvaneThreadCount(), 0);
 }
 
+TEST(UnixOdbc, AnApplicationThatEndsWithoutFreeingItsHandlesEndsCleanly)
+{
+    // The child runs this test alone in a new process, with a registry of its own: its exit
+    // removes only that one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Registry();
+    EXPECT_EXIT(
+        {
+            DriverManager dm;
+            SQLHENV env = nullptr;
+            SQLHDBC dbc = nullptr;
+            dm.allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+            dm.setEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+            dm.allocHandle(SQL_HANDLE_DBC, env, &dbc);
+            const SQLRETURN connected = dm.connect(
+                dbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>("OrvaneTestDSN")), SQL_NTS, nullptr, 0, nullptr, 0);
+            std::exit(SQL_SUCCEEDED(connected) ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(UnixOdbc, IsqlConnectsThroughTheDriverManager)
 {
     if (IsSanitized())

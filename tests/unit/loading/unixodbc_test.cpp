@@ -1,6 +1,7 @@
 // The ODBC layer loaded by unixODBC, as an application meets it: a temporary ODBCSYSINI names the
 // in-memory test driver library; unixODBC's own library is opened at run time (the test never
 // links the driver manager), and isql and pyodbc connect through it.
+#include "../common/QueryServerProcess.h"
 #include "../common/TempDirectory.h"
 #include "../common/ThreadCount.h"
 
@@ -24,14 +25,22 @@ class UnixOdbcRegistry
 public:
     UnixOdbcRegistry()
     {
-        m_directory.Write("odbcinst.ini", "[OrvaneTest]\nDriver=" + std::string(ORVANE_TEST_DRIVER_LIBRARY) + "\n");
-        m_directory.Write("odbc.ini", "[OrvaneTestDSN]\nDriver=OrvaneTest\nHOST=localhost\n");
+        m_directory.Write("odbcinst.ini", "[OrvaneTest]\nDriver=" + std::string(ORVANE_TEST_DRIVER_LIBRARY) +
+                                              "\n[Vazedez]\nDriver=" + std::string(ORVANE_DRIVER_LIBRARY) + "\n");
+        m_directory.Write("odbc.ini", kTestDataSource);
         ::setenv("ODBCSYSINI", m_directory.Path().c_str(), 1);
         ::setenv("ODBCINI", m_directory.File("odbc.ini").c_str(), 1);
         ::setenv("HOME", m_directory.Path().c_str(), 1);
     }
 
+    // The test driver's data source and one more.
+    void SetExtraDataSource(const std::string& section)
+    {
+        m_directory.Write("odbc.ini", kTestDataSource + section);
+    }
+
 private:
+    static inline const std::string kTestDataSource = "[OrvaneTestDSN]\nDriver=OrvaneTest\nHOST=localhost\n";
     OrvaneTest::TempDirectory m_directory;
 };
 
@@ -175,6 +184,23 @@ TEST(UnixOdbc, PyodbcConnectsThroughTheDriverManager)
     Registry();
     const auto [status, output] = RunCommand("/usr/bin/python3 -c \"import pyodbc; c = pyodbc.connect('DSN=OrvaneTestDSN', "
                                       "autocommit=True); print('connected'); c.close()\"");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("connected"), std::string::npos) << output;
+}
+TEST(UnixOdbc, IsqlAndPyodbcReachTheLocalQueryServerThroughTheVazedezDriver)
+{
+    if (IsSanitized())
+    {
+        GTEST_SKIP() << "isql and python cannot load a sanitized library";
+    }
+    OrvaneTest::QueryServerProcess server;
+    Registry().SetExtraDataSource("[VazedezDSN]\nDriver=Vazedez\nHost=127.0.0.1\nPort=" + server.PortText() + "\n");
+    const auto [isqlStatus, isqlOutput] = RunCommand("echo quit | isql -v VazedezDSN");
+    EXPECT_EQ(isqlStatus, 0) << isqlOutput;
+    EXPECT_NE(isqlOutput.find("Connected!"), std::string::npos) << isqlOutput;
+    const auto [status, output] =
+        RunCommand("/usr/bin/python3 -c \"import pyodbc; c = pyodbc.connect('DRIVER={Vazedez};Host=127.0.0.1;Port=" +
+                   server.PortText() + "', autocommit=True); print('connected'); c.close()\"");
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("connected"), std::string::npos) << output;
 }

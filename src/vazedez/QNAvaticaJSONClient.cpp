@@ -159,11 +159,13 @@ void QNAvaticaJSONClient::CloseExchange(QNJsonRequest& request, const char* expe
     {
         ParseJsonAnswer(answer, document);
     }
-    catch (const ErrorException&)
+    catch (const ErrorException& e)
     {
         // The server got the request; what it answered changes nothing.
+        const Support::MessageParameters& parameters = e.GetMessageParameters();
+        const std::string reason = parameters.empty() ? std::string() : parameters.front().GetAsUTF8();
         DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(operation), "%s\n JSON parse error: %s\n Server response: %s",
-                                    failureText, "not JSON", DescribeAnswerBytes(answer).c_str());
+                                    failureText, reason.c_str(), DescribeAnswerBytes(answer).c_str());
         return;
     }
     const std::string kind = OptionalJsonText(document, "response").value_or("");

@@ -411,6 +411,20 @@ TEST_P(JsonClient, CatalogAnswersNameTheirColumnsByTagAndSendTheirRestrictions)
     EXPECT_EQ(ReceivedKinds(m_server), closes);
 }
 
+TEST_P(JsonClient, AnUnreadableCloseStatementAnswerIsOnlyLogged)
+{
+    Connect();
+    std::unique_ptr<QNAvaticaExecutionContext> context = Prepared("SELECT 1");
+    AddFault(m_server, "garbage,request=closeStatement");
+    EXPECT_NO_THROW(context.reset());
+    if (!Is13())
+    {
+        EXPECT_NE(m_logger.AllText().find("Error closing statement.\n JSON parse error: Invalid value."),
+                  std::string::npos);
+    }
+    EXPECT_EQ(Query("SELECT 2"), (std::vector<std::string>{"2"}));
+}
+
 TEST_P(JsonClient, AFailedCloseReportsTheTransportsErrorAndStaysConnected)
 {
     Connect();

@@ -92,6 +92,48 @@ bool HasHome(std::int32_t attribute, Home home)
     const Entry* entry = Find(attribute);
     return entry != nullptr && entry->home == home;
 }
+
+struct NameEntry
+{
+    std::int32_t attribute;
+    const char* name;
+};
+
+// The names the log shows, one for each attribute of the table.
+constexpr NameEntry kNames[] = {
+    {SQL_ATTR_CURSOR_SENSITIVITY, "SQL_ATTR_CURSOR_SENSITIVITY"},
+    {SQL_ATTR_CURSOR_SCROLLABLE, "SQL_ATTR_CURSOR_SCROLLABLE"},
+    {SQL_ATTR_QUERY_TIMEOUT, "SQL_ATTR_QUERY_TIMEOUT"},
+    {SQL_ATTR_MAX_ROWS, "SQL_ATTR_MAX_ROWS"},
+    {SQL_ATTR_NOSCAN, "SQL_ATTR_NOSCAN"},
+    {SQL_ATTR_MAX_LENGTH, "SQL_ATTR_MAX_LENGTH"},
+    {SQL_ATTR_ASYNC_ENABLE, "SQL_ATTR_ASYNC_ENABLE"},
+    {SQL_ATTR_ROW_BIND_TYPE, "SQL_ATTR_ROW_BIND_TYPE"},
+    {SQL_ATTR_CURSOR_TYPE, "SQL_ATTR_CURSOR_TYPE"},
+    {SQL_ATTR_CONCURRENCY, "SQL_ATTR_CONCURRENCY"},
+    {SQL_ROWSET_SIZE, "SQL_ROWSET_SIZE"},
+    {SQL_ATTR_RETRIEVE_DATA, "SQL_ATTR_RETRIEVE_DATA"},
+    {SQL_ATTR_USE_BOOKMARKS, "SQL_ATTR_USE_BOOKMARKS"},
+    {SQL_ATTR_ROW_NUMBER, "SQL_ATTR_ROW_NUMBER"},
+    {SQL_ATTR_ENABLE_AUTO_IPD, "SQL_ATTR_ENABLE_AUTO_IPD"},
+    {SQL_ATTR_PARAM_BIND_OFFSET_PTR, "SQL_ATTR_PARAM_BIND_OFFSET_PTR"},
+    {SQL_ATTR_PARAM_BIND_TYPE, "SQL_ATTR_PARAM_BIND_TYPE"},
+    {SQL_ATTR_PARAM_OPERATION_PTR, "SQL_ATTR_PARAM_OPERATION_PTR"},
+    {SQL_ATTR_PARAM_STATUS_PTR, "SQL_ATTR_PARAM_STATUS_PTR"},
+    {SQL_ATTR_PARAMS_PROCESSED_PTR, "SQL_ATTR_PARAMS_PROCESSED_PTR"},
+    {SQL_ATTR_PARAMSET_SIZE, "SQL_ATTR_PARAMSET_SIZE"},
+    {SQL_ATTR_ROW_BIND_OFFSET_PTR, "SQL_ATTR_ROW_BIND_OFFSET_PTR"},
+    {SQL_ATTR_ROW_OPERATION_PTR, "SQL_ATTR_ROW_OPERATION_PTR"},
+    {SQL_ATTR_ROW_STATUS_PTR, "SQL_ATTR_ROW_STATUS_PTR"},
+    {SQL_ATTR_ROWS_FETCHED_PTR, "SQL_ATTR_ROWS_FETCHED_PTR"},
+    {SQL_ATTR_ROW_ARRAY_SIZE, "SQL_ATTR_ROW_ARRAY_SIZE"},
+    {SQL_ATTR_APP_ROW_DESC, "SQL_ATTR_APP_ROW_DESC"},
+    {SQL_ATTR_APP_PARAM_DESC, "SQL_ATTR_APP_PARAM_DESC"},
+    {SQL_ATTR_IMP_ROW_DESC, "SQL_ATTR_IMP_ROW_DESC"},
+    {SQL_ATTR_IMP_PARAM_DESC, "SQL_ATTR_IMP_PARAM_DESC"},
+    {SQL_ATTR_METADATA_ID, "SQL_ATTR_METADATA_ID"},
+};
+static_assert(std::size(kNames) == 31);
 } // namespace
 
 AttributeType StatementAttributesInfo::GetAttributeType(std::int32_t attribute)
@@ -202,5 +244,16 @@ std::unique_ptr<AttributeData> StatementAttributesInfo::GetNewODBCSpecDefaultVal
     default:
         ORVANE_THROW(ODBCInternalException(orvane_wstring("ObtainDefaultStmtAttrValueFailed")));
     }
+}
+const char* StatementAttributesInfo::GetAttributeName(std::int32_t attribute) noexcept
+{
+    for (const NameEntry& entry : kNames)
+    {
+        if (entry.attribute == attribute)
+        {
+            return entry.name;
+        }
+    }
+    return "Unknown Attribute";
 }
 } // namespace Orvane::ODBC

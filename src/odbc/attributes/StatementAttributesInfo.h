@@ -19,6 +19,8 @@ struct StatementAttributesInfo
     // A statement attribute's type; an id outside the table throws HY000 "UnknownAttribute".
     static Support::AttributeType GetAttributeType(std::int32_t attribute);
     static bool IsStatementAttribute(std::int32_t attribute) noexcept;
+    // The name the log shows; "Unknown Attribute" for an id outside the table.
+    static const char* GetAttributeName(std::int32_t attribute) noexcept;
     // Every statement attribute, in id order.
     static std::vector<std::int32_t> GetAttributeIds();
     static bool IsLocal(std::int32_t attribute) noexcept;

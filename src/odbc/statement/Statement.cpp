@@ -5,6 +5,7 @@
 #include "dsi/IDataEngine.h"
 #include "dsi/IStatement.h"
 #include "odbc/attributes/ConnectionAttributes.h"
+#include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/ImplParamDescriptor.h"
@@ -270,6 +271,7 @@ SQLRETURN Statement::SQLCloseCursor()
 SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length)
 {
     return RunStateMethod("SQLSetStmtAttrW", false, [&] {
+        LogAttribute("SQLSetStmtAttrW", attribute);
         m_state->SQLSetStmtAttrW(attribute, value, length);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -279,9 +281,19 @@ SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQL
                                      SQLINTEGER* stringLength)
 {
     return RunStateMethod("SQLGetStmtAttrW", false, [&] {
+        LogAttribute("SQLGetStmtAttrW", attribute);
         m_state->SQLGetStmtAttrW(attribute, value, bufferLength, stringLength);
         return SQLRETURN{SQL_SUCCESS};
     });
+}
+
+void Statement::LogAttribute(const char* function, SQLINTEGER attribute)
+{
+    if (m_log != nullptr && m_log->GetLogLevel() >= kLogLevelInfo)
+    {
+        m_log->LogInfo("Orvane::ODBC", "Statement", function, "Attribute: %s (%d)",
+                       StatementAttributesInfo::GetAttributeName(attribute), static_cast<int>(attribute));
+    }
 }
 
 namespace

@@ -156,6 +156,8 @@ private:
     // and every failure turned into a record.
     template <typename Body>
     SQLRETURN RunMethod(const char* name, Body body);
+    // "Attribute: <name> (<id>)" at info level.
+    void LogAttribute(const char* function, SQLINTEGER attribute);
     // The frame of a method that hands the call to the state: cancelable or not.
     template <typename Body>
     SQLRETURN RunStateMethod(const char* name, bool cancelable, Body body);

@@ -2,6 +2,7 @@
 // attributes, the attributes kept in descriptor headers at their full width, and the
 // application descriptor handles.
 #include "../OdbcTestDriver.h"
+#include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/driver/Driver.h"
@@ -160,5 +161,14 @@ TEST_F(StatementAttributesTest, ApplicationDescriptorHandles)
         EXPECT_EQ(StmtStates(), std::vector<std::string>{row.state});
         EXPECT_FALSE(m_statement->GetCurrentAPD().IsUserAllocated());
     }
+}
+TEST(StatementAttributeNames, EveryAttributeHasItsName)
+{
+    for (std::int32_t attribute : StatementAttributesInfo::GetAttributeIds())
+    {
+        EXPECT_STRNE(StatementAttributesInfo::GetAttributeName(attribute), "Unknown Attribute") << attribute;
+    }
+    EXPECT_STREQ(StatementAttributesInfo::GetAttributeName(SQL_ATTR_ROW_ARRAY_SIZE), "SQL_ATTR_ROW_ARRAY_SIZE");
+    EXPECT_STREQ(StatementAttributesInfo::GetAttributeName(SQL_GET_BOOKMARK), "Unknown Attribute");
 }
 } // namespace

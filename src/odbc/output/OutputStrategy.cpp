@@ -1,0 +1,60 @@
+#include "odbc/output/OutputStrategy.h"
+
+#include "odbc/exceptions/ODBCExceptions.h"
+#include "odbc/output/ColumnOutput.h"
+#include "odbc/output/DataAdaptor.h"
+#include "odbc/output/OutputSettings.h"
+
+#include "support/typed_data/SqlCData.h"
+
+namespace Orvane::ODBC
+{
+OutputStrategy::OutputStrategy(ColumnOutput& owner, DataAdaptor& adaptor, std::int16_t cType, bool totalLength)
+    : m_owner(owner), m_adaptor(adaptor), m_cType(cType), m_totalLength(totalLength)
+{
+}
+
+void OutputStrategy::Restart()
+{
+    m_consumed = 0;
+    m_moreData = true;
+    Reset();
+}
+
+bool OutputStrategy::ApplyNullRule(SQLLEN* indicatorPtr)
+{
+    if (m_consumed != 0)
+    {
+        throw ODBCInternalException(Support::orvane_wstring("InvalidSrcData"));
+    }
+    m_target->SetNull(true);
+    if (indicatorPtr == nullptr)
+    {
+        m_owner.ThrowNullIndPtrNotSupplied();
+    }
+    *indicatorPtr = SQL_NULL_DATA;
+    m_moreData = false;
+    return false;
+}
+
+std::unique_ptr<OutputStrategy> CreateNewOutputDataCopyStrategy(ColumnOutput& owner, DataAdaptor& adaptor,
+                                                                std::int16_t cType, bool totalLength,
+                                                                const OutputSettings& settings)
+{
+    const std::int32_t size = cType == SQL_C_WCHAR ? settings.WideUnitSize() : 1;
+    const bool bigEndian = settings.driverManagerEncoding == Support::kEncUtf16Be ||
+                           settings.driverManagerEncoding == Support::kEncUtf32Be;
+    switch (size)
+    {
+    case 1:
+        return std::make_unique<OutputDataCopyStrategy<1>>(owner, adaptor, cType, totalLength);
+    case 2:
+        return std::make_unique<OutputDataCopyStrategy<2>>(owner, adaptor, cType, totalLength, bigEndian);
+    case 4:
+        return std::make_unique<OutputDataCopyStrategy<4>>(owner, adaptor, cType, totalLength, bigEndian);
+    default:
+        throw ODBCInternalException(Support::orvane_wstring("UnsupportedCodeUnitSize"),
+                                    {Support::orvane_wstring(std::to_string(size))});
+    }
+}
+} // namespace Orvane::ODBC

@@ -117,7 +117,18 @@ SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle, 
     }
     catch (...)
     {
-        Platform::WriteDebugLine("[ODBC] Unknown error.");
+        // Only an environment's allocation gets here: the other kinds report to their parent.
+        try
+        {
+            const ErrorException error = ErrorException::CreateFromCurrentException();
+            const std::string line =
+                "[ODBC] Failed to allocate environment handle: " + error.GetMessageKeyOrText().GetAsUTF8();
+            Platform::WriteDebugLine(line.c_str());
+        }
+        catch (...)
+        {
+            Platform::WriteDebugLine("[ODBC] Unknown error.");
+        }
         return SQL_ERROR;
     }
 }

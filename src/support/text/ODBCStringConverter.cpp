@@ -248,7 +248,17 @@ std::int32_t ODBCStringConverter::GetSQLCHARToSQLWCHARMaxBufferLength(const char
     {
         ThrowTextError("InvalidNullParam");
     }
-    const std::int32_t chars = (length == kNts ? static_cast<std::int32_t>(std::strlen(text)) : length) + (addNul ? 1 : 0);
-    return chars * (inBytes ? m_maxBytesPerChar : m_maxUnitsPerChar);
+    if (length < 0 && length != kNts)
+    {
+        ThrowTextError("TextLengthOutOfRange");
+    }
+    // In 64 bits: a capacity that a 32-bit length cannot hold is refused, not wrapped.
+    const std::int64_t chars = (length == kNts ? static_cast<std::int64_t>(std::strlen(text)) : length) + (addNul ? 1 : 0);
+    const std::int64_t capacity = chars * (inBytes ? m_maxBytesPerChar : m_maxUnitsPerChar);
+    if (capacity > INT32_MAX)
+    {
+        ThrowTextError("TextLengthOutOfRange");
+    }
+    return static_cast<std::int32_t>(capacity);
 }
 } // namespace Orvane::Support

@@ -44,20 +44,26 @@ void WriteAsHandleMethod(OutputText& out, const std::u16string& text, bool lengt
         static_cast<Length>(lengthInBytes ? text.size() * 2 : text.size());
 }
 
-// The longest prefix of whole characters of the encoded text within room bytes.
+// The longest prefix of whole characters of the encoded text within room bytes (the encoded
+// length grows with the prefix, so it is found by bisection).
 std::string ExpectedCut(const std::u16string& text, std::int64_t room)
 {
-    std::string best;
-    for (std::size_t units = 0; units <= text.size(); ++units)
+    const auto encoded = [&text](std::size_t units) { return orvane_wstring(text.substr(0, units)).GetAsAnsiString(); };
+    std::size_t low = 0;
+    std::size_t high = text.size();
+    while (low < high)
     {
-        const std::string encoded = orvane_wstring(text.substr(0, units)).GetAsAnsiString();
-        if (static_cast<std::int64_t>(encoded.size()) > room)
+        const std::size_t middle = low + (high - low + 1) / 2;
+        if (static_cast<std::int64_t>(encoded(middle).size()) <= room)
         {
-            break;
+            low = middle;
         }
-        best = encoded;
+        else
+        {
+            high = middle - 1;
+        }
     }
-    return best;
+    return encoded(low);
 }
 
 struct Encoding

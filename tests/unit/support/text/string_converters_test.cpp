@@ -332,6 +332,13 @@ TEST_F(ODBCStringConverterTest, ArgumentsToWideStrings)
     EXPECT_EQ(converter.GetSQLCHARToSQLWCHARMaxBufferLength("0123456789", 10, false, true), 22);
     EXPECT_EQ(ThrownKey([&] { converter.GetSQLCHARToSQLWCHARMaxBufferLength(nullptr, 1, true, true); }),
               "InvalidNullParam");
+    // Negative lengths other than SQL_NTS, and capacities beyond 32 bits, are refused, not wrapped.
+    for (const std::int32_t length : {-1, -4, INT32_MAX, INT32_MAX / 2})
+    {
+        EXPECT_EQ(ThrownKey([&] { converter.GetSQLCHARToSQLWCHARMaxBufferLength("abc", length, true, true); }),
+                  "TextLengthOutOfRange")
+            << length;
+    }
     EXPECT_EQ(converter.GetLengthAsSQLWCHARString(orvane_wstring(u"abc"), false), 3);
     EXPECT_EQ(converter.GetLengthAsSQLWCHARString(orvane_wstring(), true), 0);
 }

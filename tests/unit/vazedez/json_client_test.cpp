@@ -11,7 +11,9 @@
 #include "vazedez/QNAvaticaJSONExecutionContext.h"
 #include "vazedez/QNParameterSetExecution.h"
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 using namespace Orvane;
 using namespace Orvane::Vazedez;
@@ -409,6 +411,23 @@ TEST_P(JsonClient, CatalogAnswersNameTheirColumnsByTagAndSendTheirRestrictions)
     const std::vector<std::string> closes =
         Is13() ? std::vector<std::string>{} : std::vector<std::string>{"closeStatement", "closeStatement"};
     EXPECT_EQ(ReceivedKinds(m_server), closes);
+}
+
+TEST_P(JsonClient, ACancelFromAnotherThreadEndsAnExecuteTheServerIsSlowToAnswer)
+{
+    Connect();
+    std::unique_ptr<QNAvaticaExecutionContext> context = Prepared("SELECT 1");
+    AddFault(m_server, std::string("delay=8,request=") + (Is13() ? "fetch" : "execute"));
+    const auto start = std::chrono::steady_clock::now();
+    std::thread canceler([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        context->SetCanceled(true);
+    });
+    const Failure failure = FailureOf([&] { m_client->Execute(*context, nullptr); });
+    canceler.join();
+    EXPECT_EQ(failure.key, "QNRequestCanceled");
+    EXPECT_EQ(failure.sqlState, "HY008");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
 }
 
 TEST_P(JsonClient, AnUnreadableCloseStatementAnswerIsOnlyLogged)

@@ -20,6 +20,7 @@
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 
+#include <cstdio>
 #include <new>
 
 namespace Orvane::ODBC
@@ -558,6 +559,12 @@ SQLRETURN Statement::RunStateMethod(const char* name, bool cancelable, Body body
     else
     {
         section.emplace(m_cancelLock);
+    }
+    if (GetTraceWord() > 3)
+    {
+        char qualified[96];
+        std::snprintf(qualified, sizeof qualified, "Orvane::ODBC::Statement::%s", name);
+        trace_printf(4, qualified, __FILE__, __LINE__, "Entering function");
     }
     if (m_log != nullptr && m_log->GetLogLevel() >= kLogLevelTrace)
     {

@@ -93,3 +93,31 @@ TEST_F(MessageTables, EveryKeyOfEveryTableResolvesFromTheBuiltFiles)
     }
     EXPECT_GE(tables, 5);
 }
+
+// Texts agree with what their throw sites pass: no placeholder shows up unfilled in an
+// application's message, and a parameter that is passed is shown.
+TEST_F(MessageTables, OdbcTextsHoldThePlaceholdersTheirThrowSitesFill)
+{
+    StartReader(std::string("[Driver]\nERRORMESSAGESPATH=") + ORVANE_LIBRARY_DIR + "\n");
+    Support::OrvaneSettingReader::GetSetting("ERRORMESSAGESPATH");
+    DSI::DSIMessageSource source;
+    struct Case
+    {
+        const char* key;
+        std::vector<Support::orvane_wstring> parameters;
+        const char* shown; // a part of the text, or "" when nothing is passed
+    };
+    const Case cases[] = {
+        {"InvalidConnStr", {}, ""},
+        {"UnknownAttribute", {}, ""},
+        {"InvalidDiagIdent", {Support::orvane_wstring("-9")}, "identifier -9."},
+    };
+    for (const Case& c : cases)
+    {
+        Support::orvane_wstring text;
+        source.LoadMessage("en-US", Support::orvane_wstring(c.key), 1, c.parameters, text);
+        const std::string body = text.GetAsUTF8();
+        EXPECT_EQ(body.find('%'), std::string::npos) << c.key << ": " << body;
+        EXPECT_NE(body.find(c.shown), std::string::npos) << c.key << ": " << body;
+    }
+}

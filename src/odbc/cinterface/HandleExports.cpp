@@ -142,6 +142,18 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE Handle)
         try
         {
             FrameLogger().LogInfo("", "CInterface", "SQLFreeHandle", "%s", "Freeing environment handle.");
+            // Freeing an environment frees its connections: not while a worker runs on one.
+            if (Environment* environment = HandleKind<Environment>::Find(Handle))
+            {
+                CriticalSectionLock lock(environment->GetHandleLock());
+                for (const std::unique_ptr<Connection>& connection : environment->GetConnections())
+                {
+                    if (IsConnectionRunning(*connection))
+                    {
+                        return RefuseWhileTaskPending(environment->GetDiagManager());
+                    }
+                }
+            }
             // The Driver goes with the last environment; the frame looks its logger up afresh.
             return Driver::ReleaseEnvironment(Handle);
         }

@@ -272,6 +272,9 @@ TEST_F(AsyncExports, NeitherAStatementNorItsConnectionGoesWhileAWorkerRunsOnIt)
         connection.GetPendingTask() = std::make_unique<RunningTask>();
     }
     EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_DBC, m_dbc), SQL_ERROR);
+    // Nor its environment, which would free it along.
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_ENV, m_env), SQL_ERROR);
+    EXPECT_EQ(Records(SQL_HANDLE_ENV, m_env), std::vector<std::string>{"HY010"});
     connection.GetPendingTask()->SetResult(SQL_SUCCESS);
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT), SQL_ERROR);
     EXPECT_EQ(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),

@@ -1,5 +1,6 @@
 // SQLGetDiagRec and SQLGetDiagField, ANSI and wide. They read a handle's records and never clear
 // or add one; their own failures go to the log only.
+#include "support/exceptions/IMessageSource.h"
 #include "odbc/cinterface/EntryFrame.h"
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
@@ -61,6 +62,23 @@ bool IsStringField(SQLSMALLINT field)
     }
 }
 
+// A cut ANSI text: the warning's text, in the log's locale, goes to the log.
+void LogTruncation(const char* name)
+{
+    Driver* driver = Driver::GetExistingDriver();
+    if (driver == nullptr)
+    {
+        return;
+    }
+    ILogger& log = *driver->GetLogger();
+    orvane_wstring text;
+    if (std::shared_ptr<DSI::IMessageSource> messages = driver->GetDSIDriver().GetMessageSource())
+    {
+        messages->LoadMessage(log.GetLocale(), orvane_wstring("StrRightTruncWarn"), ODBC_ERROR, text);
+    }
+    log.LogWarning("", "CInterface", name, "%s", text.GetAsUTF8().c_str());
+}
+
 // The wide forms log an unknown handle, the ANSI forms do not; a cut ANSI text is logged, not
 // posted, so the records stay exactly as they are.
 template <typename Read>
@@ -81,7 +99,7 @@ SQLRETURN ReadDiagnostics(const char* name, SQLSMALLINT type, SQLHANDLE handle, 
         const SQLRETURN result = read(*diagnostics);
         if (form == TextForm::kAnsi && result == SQL_SUCCESS_WITH_INFO)
         {
-            FrameLogger().LogWarning("", "CInterface", name, "%s", "String data was truncated on the right.");
+            LogTruncation(name);
         }
         return result;
     }

@@ -163,6 +163,10 @@ TEST_F(Exports, DiagnosticsAreReadWithoutBeingChanged)
         EXPECT_GT(length, 9);
     }
     EXPECT_EQ(Records(SQL_HANDLE_DBC, m_dbc), records);
+    // The cut is logged with the warning's text instead.
+    const std::vector<std::string> warnings = OdbcTestDriver::Log().Texts(Support::kLogLevelWarning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.back(), "[Test] StrRightTruncWarn");
     EXPECT_EQ(SQLGetDiagRec(SQL_HANDLE_DBC, m_dbc, 2, state, &native, message, sizeof message, &length), SQL_NO_DATA);
     SQLCHAR field[16] = "untouched";
     length = -5;

@@ -134,7 +134,7 @@ TEST(SupportedFunctions, TheOdbc3BitmapHoldsExactlyTheSupportedFunctions)
     FillOdbc3AllFunctions(bitmap.data());
     EXPECT_EQ(bitmap.back(), 0xAAAA); // exactly 250 words
     const std::set<SQLUSMALLINT> supported(GetSupportedFunctions().begin(), GetSupportedFunctions().end());
-    EXPECT_EQ(supported.size(), 60u);
+    EXPECT_EQ(supported.size(), 57u);
     int bits = 0;
     for (SQLUSMALLINT id = 0; id < SQL_API_ODBC3_ALL_FUNCTIONS_SIZE * 16; ++id)
     {
@@ -142,7 +142,7 @@ TEST(SupportedFunctions, TheOdbc3BitmapHoldsExactlyTheSupportedFunctions)
         bits += exists;
         EXPECT_EQ(exists, supported.count(id) == 1) << id;
     }
-    EXPECT_EQ(bits, 60);
+    EXPECT_EQ(bits, 57);
     EXPECT_TRUE(FunctionExists(bitmap.data(), SQL_API_SQLCANCELHANDLE));
     EXPECT_TRUE(FunctionExists(bitmap.data(), SQL_API_SQLGETDIAGREC));
     EXPECT_FALSE(FunctionExists(bitmap.data(), SQL_API_SQLSETPOS));
@@ -158,8 +158,8 @@ TEST(SupportedFunctions, TheOdbc2ListCountsForAllFunctionsAndForOdbc2Application
     EXPECT_EQ(all[SQL_API_SQLERROR], SQL_TRUE);
     EXPECT_EQ(all[SQL_API_SQLTABLES], SQL_TRUE);
     EXPECT_EQ(all[SQL_API_SQLSETPOS], SQL_FALSE);
-    // 41 supported ids below 100 and 13 more of ODBC 2 (SQLColAttributes shares 6 with SQLColAttribute).
-    EXPECT_EQ(std::count(all.begin(), all.end() - 1, SQL_TRUE), 54);
+    // 38 supported ids below 100 and 13 more of ODBC 2 (SQLColAttributes shares 6 with SQLColAttribute).
+    EXPECT_EQ(std::count(all.begin(), all.end() - 1, SQL_TRUE), 51);
 
     const std::pair<std::int32_t, SQLUSMALLINT> versions[] = {
         {SQL_OV_ODBC2, SQL_TRUE}, {SQL_OV_ODBC3, SQL_FALSE}, {SQL_OV_ODBC3_80, SQL_FALSE}};

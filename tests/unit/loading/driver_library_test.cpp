@@ -1,6 +1,9 @@
 // The driver library as unixODBC loads it: every symbol resolves at load, and it exports only the
 // ODBC functions and the DSN-setup entry points, nothing of the layers inside it.
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <cctype>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -45,5 +48,49 @@ TEST(DriverLibrary, LoadsWithEverySymbolResolvedAndExportsOnlyTheOdbcFunctions)
         // The version nodes the linker adds are no functions.
         EXPECT_TRUE(allowed || name.find('@') != std::string::npos || name.rfind("VERS", 0) == 0) << name;
     }
+}
+
+// The names the version script lists, without the local wildcard.
+std::vector<std::string> ListedExports()
+{
+    std::vector<std::string> names;
+    std::ifstream script(ORVANE_EXPORT_LIST);
+    std::string line;
+    while (std::getline(script, line))
+    {
+        // A listed name: letters and digits, then ';'.
+        const std::size_t first = line.find_first_not_of(' ');
+        const std::size_t semicolon = line.find(';');
+        if (first == std::string::npos || semicolon == std::string::npos || semicolon <= first)
+        {
+            continue;
+        }
+        std::string name = line.substr(first, semicolon - first);
+        if (!std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
+        {
+            continue;
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST(DriverLibrary, ExportsExactlyWhatTheVersionScriptLists)
+{
+    std::vector<std::string> listed = ListedExports();
+    ASSERT_FALSE(listed.empty());
+    // The DSN setup entry points come with the setup dialog.
+    std::erase_if(listed, [](const std::string& name) { return name == "ConfigDSN" || name == "ConfigDSNW"; });
+    std::vector<std::string> exported;
+    for (const std::string& name : DefinedExports(ORVANE_DRIVER_LIBRARY))
+    {
+        if (name.find('@') == std::string::npos && name.rfind("VERS", 0) != 0)
+        {
+            exported.push_back(name);
+        }
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(exported.begin(), exported.end());
+    EXPECT_EQ(exported, listed);
 }
 } // namespace

@@ -7,6 +7,11 @@
 
 #include <functional>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <algorithm>
+#include <cctype>
+#include <set>
 #include <string>
 
 namespace OrvaneTest
@@ -373,6 +378,79 @@ TEST_F(StatementExports, CatalogArgumentsBecomeOwnedTextsInListOrder)
     // A negative length other than SQL_NTS reads nothing.
     EXPECT_EQ(SQLTables(m_stmt, Ansi("c"), -7, nullptr, 0, nullptr, 0, nullptr, 0), SQL_ERROR);
     EXPECT_EQ(StatementRecords(), std::vector<std::string>{"HY090"});
+}
+
+TEST_F(StatementExports, SQLGetFunctionsReportsExactlyTheExportedFunctions)
+{
+    const std::map<std::string, SQLUSMALLINT> ids = {
+        {"SQLAllocHandle", SQL_API_SQLALLOCHANDLE}, {"SQLBindCol", SQL_API_SQLBINDCOL},
+        {"SQLBindParameter", SQL_API_SQLBINDPARAMETER}, {"SQLBrowseConnect", SQL_API_SQLBROWSECONNECT},
+        {"SQLCancel", SQL_API_SQLCANCEL}, {"SQLCancelHandle", SQL_API_SQLCANCELHANDLE},
+        {"SQLCloseCursor", SQL_API_SQLCLOSECURSOR}, {"SQLColAttribute", SQL_API_SQLCOLATTRIBUTE},
+        {"SQLColumnPrivileges", SQL_API_SQLCOLUMNPRIVILEGES}, {"SQLColumns", SQL_API_SQLCOLUMNS},
+        {"SQLConnect", SQL_API_SQLCONNECT}, {"SQLCopyDesc", SQL_API_SQLCOPYDESC},
+        {"SQLDescribeCol", SQL_API_SQLDESCRIBECOL}, {"SQLDescribeParam", SQL_API_SQLDESCRIBEPARAM},
+        {"SQLDisconnect", SQL_API_SQLDISCONNECT}, {"SQLDriverConnect", SQL_API_SQLDRIVERCONNECT},
+        {"SQLEndTran", SQL_API_SQLENDTRAN}, {"SQLExecDirect", SQL_API_SQLEXECDIRECT},
+        {"SQLExecute", SQL_API_SQLEXECUTE}, {"SQLExtendedFetch", SQL_API_SQLEXTENDEDFETCH},
+        {"SQLFetch", SQL_API_SQLFETCH}, {"SQLFetchScroll", SQL_API_SQLFETCHSCROLL},
+        {"SQLForeignKeys", SQL_API_SQLFOREIGNKEYS}, {"SQLFreeHandle", SQL_API_SQLFREEHANDLE},
+        {"SQLFreeStmt", SQL_API_SQLFREESTMT}, {"SQLGetConnectAttr", SQL_API_SQLGETCONNECTATTR},
+        {"SQLGetCursorName", SQL_API_SQLGETCURSORNAME}, {"SQLGetData", SQL_API_SQLGETDATA},
+        {"SQLGetDescField", SQL_API_SQLGETDESCFIELD}, {"SQLGetDescRec", SQL_API_SQLGETDESCREC},
+        {"SQLGetDiagField", SQL_API_SQLGETDIAGFIELD}, {"SQLGetDiagRec", SQL_API_SQLGETDIAGREC},
+        {"SQLGetEnvAttr", SQL_API_SQLGETENVATTR}, {"SQLGetFunctions", SQL_API_SQLGETFUNCTIONS},
+        {"SQLGetInfo", SQL_API_SQLGETINFO}, {"SQLGetStmtAttr", SQL_API_SQLGETSTMTATTR},
+        {"SQLGetTypeInfo", SQL_API_SQLGETTYPEINFO}, {"SQLMoreResults", SQL_API_SQLMORERESULTS},
+        {"SQLNativeSql", SQL_API_SQLNATIVESQL}, {"SQLNumParams", SQL_API_SQLNUMPARAMS},
+        {"SQLNumResultCols", SQL_API_SQLNUMRESULTCOLS}, {"SQLParamData", SQL_API_SQLPARAMDATA},
+        {"SQLPrepare", SQL_API_SQLPREPARE}, {"SQLPrimaryKeys", SQL_API_SQLPRIMARYKEYS},
+        {"SQLProcedureColumns", SQL_API_SQLPROCEDURECOLUMNS}, {"SQLProcedures", SQL_API_SQLPROCEDURES},
+        {"SQLPutData", SQL_API_SQLPUTDATA}, {"SQLRowCount", SQL_API_SQLROWCOUNT},
+        {"SQLSetConnectAttr", SQL_API_SQLSETCONNECTATTR}, {"SQLSetCursorName", SQL_API_SQLSETCURSORNAME},
+        {"SQLSetDescField", SQL_API_SQLSETDESCFIELD}, {"SQLSetDescRec", SQL_API_SQLSETDESCREC},
+        {"SQLSetEnvAttr", SQL_API_SQLSETENVATTR}, {"SQLSetPos", SQL_API_SQLSETPOS},
+        {"SQLSetStmtAttr", SQL_API_SQLSETSTMTATTR}, {"SQLSpecialColumns", SQL_API_SQLSPECIALCOLUMNS},
+        {"SQLStatistics", SQL_API_SQLSTATISTICS}, {"SQLTablePrivileges", SQL_API_SQLTABLEPRIVILEGES},
+        {"SQLTables", SQL_API_SQLTABLES},
+    };
+    // The functions the version script exports, the wide forms under their ANSI names.
+    std::set<SQLUSMALLINT> exported;
+    std::ifstream script(std::string(ORVANE_TESTS_DIR) + "/../src/library/vazedezodbc.map");
+    std::string line;
+    while (std::getline(script, line))
+    {
+        // A listed name: letters and digits, then ';'.
+        const std::size_t first = line.find_first_not_of(' ');
+        const std::size_t semicolon = line.find(';');
+        if (first == std::string::npos || semicolon == std::string::npos || semicolon <= first)
+        {
+            continue;
+        }
+        std::string name = line.substr(first, semicolon - first);
+        if (!std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
+        {
+            continue;
+        }
+        if (name.rfind("SQL", 0) != 0)
+        {
+            continue;
+        }
+        if (ids.count(name) == 0 && name.back() == 'W')
+        {
+            name.pop_back();
+        }
+        ASSERT_EQ(ids.count(name), 1u) << name;
+        exported.insert(ids.at(name));
+    }
+    ASSERT_FALSE(exported.empty());
+
+    std::vector<SQLUSMALLINT> bitmap(SQL_API_ODBC3_ALL_FUNCTIONS_SIZE, 0xAAAA);
+    ASSERT_EQ(SQLGetFunctions(m_dbc, SQL_API_ODBC3_ALL_FUNCTIONS, bitmap.data()), SQL_SUCCESS);
+    for (SQLUSMALLINT id = 0; id < SQL_API_ODBC3_ALL_FUNCTIONS_SIZE * 16; ++id)
+    {
+        EXPECT_EQ(SQL_FUNC_EXISTS(bitmap.data(), id) == SQL_TRUE, exported.count(id) == 1) << id;
+    }
 }
 } // namespace
 } // namespace OrvaneTest

@@ -162,7 +162,10 @@ Connection::Connection(Environment& environment, std::unique_ptr<DSI::IConnectio
     m_infoValues[SQL_SCROLL_CONCURRENCY] = MakeNewInt32AttributeData(3);
     m_infoValues[SQL_STATIC_SENSITIVITY] = MakeNewInt32AttributeData(3);
     m_infoValues[SQL_ODBC_SAG_CLI_CONFORMANCE] = MakeNewInt16AttributeData(0);
-    m_infoValues[SQL_GETDATA_EXTENSIONS] = MakeNewUInt32AttributeData(fullGetData ? 15 : 4);
+    // Any column, any order and bound columns; never SQL_GD_BLOCK: SQLGetData after a rowset of
+    // more than one row is refused (HY109).
+    m_infoValues[SQL_GETDATA_EXTENSIONS] =
+        MakeNewUInt32AttributeData(fullGetData ? SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND : 0);
 
     m_dsiConnection->RegisterTransactionStateListener(&m_transactions);
 }

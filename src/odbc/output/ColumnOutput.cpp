@@ -117,16 +117,25 @@ void ColumnOutput::Restart()
     }
 }
 
-bool ColumnOutput::ConvertPart(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row)
+bool ColumnOutput::ConvertPart(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row, bool postTruncation)
 {
     m_row = row;
     if (!m_strategy->Convert(lengthPtr, indicatorPtr))
     {
         return false;
     }
+    if (!postTruncation)
+    {
+        return true;
+    }
     m_diagnostics.PostWarning(Support::DIAG_STR_RIGHT_TRUNC_WARNING, Support::ODBC_ERROR, orvane_wstring("StrRightTruncWarn"),
                               ClampRow(row), m_columnNumber);
     return true;
+}
+
+bool ColumnOutput::HasMoreData() const
+{
+    return m_strategy != nullptr && m_strategy->HasMoreData();
 }
 
 bool ColumnOutput::HasSameCType(std::int16_t cType) const

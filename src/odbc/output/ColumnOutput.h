@@ -44,8 +44,11 @@ public:
     void Bind(Support::SqlCData& target);
     // Back to the start of the value (a new row, the first SQLGetData of a column).
     void Restart();
-    // The next part of the value; a cut posts 01004 for this row and column and returns true.
-    bool ConvertPart(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row);
+    // The next part of the value; true when it was cut, which posts 01004 for this row and column
+    // unless the caller collects the cuts itself.
+    bool ConvertPart(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row, bool postTruncation = true);
+    // Whether part of the value is still to be delivered.
+    bool HasMoreData() const;
     bool HasSameCType(std::int16_t cType) const;
     [[noreturn]] void ThrowNullIndPtrNotSupplied() const;
 

@@ -36,6 +36,7 @@ public:
 
     void SetTarget(Support::SqlCData& target) { m_target = &target; }
     std::int16_t GetCType() const { return m_cType; }
+    bool HasMoreData() const { return m_moreData; }
     // Back to the start of the value.
     void Restart();
 

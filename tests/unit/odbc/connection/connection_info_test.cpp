@@ -30,7 +30,9 @@ TEST_F(ConnectionInfoTest, EachValueIsWrittenAtItsOwnWidth)
         std::uint64_t value;
     };
     const Case cases[] = {
-        {SQL_GETDATA_EXTENSIONS, 4, 15}, // the DSI default of driver property 12 is 1
+        // Driver property 12 is 1 by default: any column, any order, bound columns; no block
+        // cursors, since SQLGetData after a multi-row rowset is HY109.
+        {SQL_GETDATA_EXTENSIONS, 4, SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND},
         {SQL_SCROLL_OPTIONS, 4, SQL_SO_FORWARD_ONLY},
         {SQL_ODBC_API_CONFORMANCE, 2, 2},
         {SQL_TXN_CAPABLE, 2, SQL_TC_NONE},

@@ -1,0 +1,71 @@
+#include "odbc/cursor/ColumnValueReader.h"
+
+#include "odbc/diagnostics/DiagManager.h"
+#include "odbc/output/ColumnOutput.h"
+
+#include "dsi/results/IResult.h"
+
+#include "support/typed_data/ConversionResult.h"
+#include "support/typed_data/ISqlToCConverter.h"
+#include "support/typed_data/SqlCData.h"
+#include "support/typed_data/SqlConverterFactory.h"
+#include "support/typed_data/SqlData.h"
+#include "support/typed_data/SqlDataFactory.h"
+#include "support/typed_data/TypedDataGlobals.h"
+
+namespace Orvane::ODBC
+{
+ColumnValueReader::ColumnValueReader(DSI::IResult& result, const Support::SqlTypeMetadata& metadata,
+                                     std::uint16_t columnNumber, DiagManager& diagnostics)
+    : m_result(result),
+      m_data(Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(&metadata)),
+      m_diagnostics(diagnostics),
+      m_columnNumber(columnNumber)
+{
+}
+
+ColumnValueReader::~ColumnValueReader() = default;
+
+void ColumnValueReader::Bind(Support::SqlCData& target)
+{
+    m_target = &target;
+    const std::int16_t cType = target.GetMetadata().GetCType();
+    if (m_converter == nullptr || m_converterCType != cType)
+    {
+        m_converter = Support::TypedDataGlobals::GetConverterFactory().CreateNewSqlToCConverter(*m_data, target);
+        m_converterCType = cType;
+    }
+}
+
+void ColumnValueReader::Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row)
+{
+    m_data->SetNull(false);
+    m_result.RetrieveData(static_cast<std::uint16_t>(m_columnNumber - 1), *m_data, 0, DSI::kRetrieveAll);
+    m_target->SetHasIndicator(indicatorPtr != nullptr);
+    std::unique_ptr<Support::ConversionResult> result = m_converter->Convert(*m_data, *m_target);
+    if (m_data->IsNull())
+    {
+        if (indicatorPtr == nullptr)
+        {
+            throw DataWarningOrError(true, Support::DIAG_INDICATOR_VAR_REQUIRED,
+                                     Support::orvane_wstring("NullIndPtrNotSupplied"), row, m_columnNumber);
+        }
+        *indicatorPtr = SQL_NULL_DATA;
+        return;
+    }
+    if (lengthPtr != nullptr)
+    {
+        *lengthPtr = m_target->GetLengthOrIndicator();
+    }
+    if (indicatorPtr != nullptr && indicatorPtr != lengthPtr)
+    {
+        *indicatorPtr = 0;
+    }
+    if (result != nullptr)
+    {
+        Support::ConversionResult::ReportAndRelease(m_diagnostics, std::move(result),
+                                                    static_cast<std::int16_t>(m_columnNumber),
+                                                    static_cast<std::int32_t>(row));
+    }
+}
+} // namespace Orvane::ODBC

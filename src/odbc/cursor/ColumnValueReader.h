@@ -1,0 +1,48 @@
+// One result column read whole into a fixed-size application target through a single-value
+// converter, made once per C type and kept across rows.
+#pragma once
+
+#include "support/OdbcTypes.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Orvane::Support
+{
+class ISqlToCConverter;
+class SqlCData;
+class SqlData;
+class SqlTypeMetadata;
+} // namespace Orvane::Support
+
+namespace Orvane::DSI
+{
+class IResult;
+}
+
+namespace Orvane::ODBC
+{
+class DiagManager;
+
+class ColumnValueReader
+{
+public:
+    // columnNumber is 1-based.
+    ColumnValueReader(DSI::IResult& result, const Support::SqlTypeMetadata& metadata, std::uint16_t columnNumber,
+                      DiagManager& diagnostics);
+    ~ColumnValueReader();
+
+    void Bind(Support::SqlCData& target);
+    // The current row's value into the target; NULL without an indicator is 22002.
+    void Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row);
+
+private:
+    DSI::IResult& m_result;
+    std::unique_ptr<Support::SqlData> m_data;
+    Support::SqlCData* m_target = nullptr;
+    DiagManager& m_diagnostics;
+    std::unique_ptr<Support::ISqlToCConverter> m_converter;
+    std::uint16_t m_columnNumber;
+    std::int16_t m_converterCType = 0;
+};
+} // namespace Orvane::ODBC

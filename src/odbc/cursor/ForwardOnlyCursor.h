@@ -1,0 +1,123 @@
+// The cursor over one result: rowsets into the columns bound in the ARD with row statuses and
+// the rows-fetched count, forward only, and SQLGetData of single columns in parts.
+#pragma once
+
+#include "odbc/output/OutputSettings.h"
+
+#include "support/OdbcTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Orvane::Support
+{
+class ILogger;
+class SqlCData;
+class SqlTypeMetadata;
+} // namespace Orvane::Support
+
+namespace Orvane::DSI
+{
+class IResult;
+}
+
+namespace Orvane::ODBC
+{
+class AppDescriptor;
+class AppDescriptorRecord;
+class ColumnOutput;
+class ColumnValueReader;
+class DiagManager;
+
+struct CursorSettings
+{
+    SQLULEN maxRows = 0; // 0: no limit
+    bool bookmarks = false;
+    bool restrictedColumns = false; // SQLGetData only after the bound columns, in order
+    OutputSettings output;
+};
+
+class Cursor
+{
+public:
+    virtual ~Cursor() = default;
+    // Only SQL_FETCH_NEXT; the offset is not used.
+    virtual SQLRETURN FetchRowset(SQLSMALLINT orientation, SQLLEN offset, SQLULEN rowsetSize, AppDescriptor& ard,
+                                  SQLUSMALLINT* rowStatus, SQLULEN* rowsFetched) = 0;
+    // The number of the last row fetched; 24000 outside the result.
+    virtual SQLULEN GetRowNumber() = 0;
+    // One SQLGetData call; after the last part NoDataException "NoMoreDataToFetch".
+    virtual void GetData(SQLUSMALLINT column, Support::SqlCData& target, SQLLEN* lengthOrIndicator) = 0;
+};
+
+class ForwardOnlyCursor : public Cursor
+{
+public:
+    ForwardOnlyCursor(DSI::IResult& result, DiagManager& diagnostics, const CursorSettings& settings,
+                      Support::ILogger* logger = nullptr);
+    // Closes the result's cursor; a failure is posted, never thrown.
+    ~ForwardOnlyCursor() override;
+
+    SQLRETURN FetchRowset(SQLSMALLINT orientation, SQLLEN offset, SQLULEN rowsetSize, AppDescriptor& ard,
+                          SQLUSMALLINT* rowStatus, SQLULEN* rowsFetched) override;
+    SQLULEN GetRowNumber() override;
+    void GetData(SQLUSMALLINT column, Support::SqlCData& target, SQLLEN* lengthOrIndicator) override;
+
+    std::uint16_t GetColumnCount() const { return m_columnCount; }
+
+private:
+    struct ColumnInfo
+    {
+        const Support::SqlTypeMetadata* metadata;
+        std::int16_t sqlType;
+        bool characterOrBinary;
+    };
+    struct Truncation
+    {
+        std::int32_t row;
+        std::uint16_t column;
+    };
+    enum class Position
+    {
+        kBefore,
+        kInside,
+        kAfter
+    };
+
+    void RebuildBindings(AppDescriptor& ard);
+    void RebuildRetrievable();
+    void AssignReaders();
+    SQLUSMALLINT FetchRow(std::int64_t row, SQLULEN bindType, std::int64_t rowIndex, std::ptrdiff_t bindOffset);
+    void AddTruncation(std::int64_t row, std::uint16_t column);
+    void PostTruncations();
+    void CheckConversion(std::int16_t sqlType, std::int16_t cType, std::uint16_t column) const;
+    void CheckForGetDataErrors(SQLUSMALLINT column);
+    bool UsesColumnOutput(std::uint16_t column, std::int16_t cType) const;
+    std::int16_t ResolveCType(std::uint16_t column, std::int16_t cType) const;
+    void ResetGetDataState();
+
+    DSI::IResult& m_result;
+    DiagManager& m_diagnostics;
+    CursorSettings m_settings;
+    std::vector<ColumnInfo> m_columns; // index 0: column 1
+    std::vector<bool> m_retrievable;   // index 0: the bookmark column
+    std::uint16_t m_columnCount = 0;
+    Position m_position = Position::kBefore;
+
+    std::vector<AppDescriptorRecord*> m_boundRecords; // index: column number
+    std::uint16_t m_highestBound = 0;
+    std::array<Truncation, 100> m_truncations{};
+    std::size_t m_truncationCount = 0;
+    std::vector<std::unique_ptr<ColumnOutput>> m_outputs;      // index: column number
+    std::vector<std::unique_ptr<ColumnValueReader>> m_readers; // index: column number
+    SQLULEN m_rowsHandedOut = 1;
+    SQLULEN m_previousRowsetSize = 0;
+    std::uint16_t m_lastGetDataColumn = 0;
+    bool m_noData = true;
+    bool m_rowRead = false;
+    bool m_lastGetDataByOutput = false;
+    bool m_bindingsChanged = true;
+};
+} // namespace Orvane::ODBC

@@ -187,6 +187,25 @@ TEST(UnixOdbc, PyodbcConnectsThroughTheDriverManager)
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("connected"), std::string::npos) << output;
 }
+
+TEST(UnixOdbc, PyodbcReadsInformationInBothForms)
+{
+    if (IsSanitized())
+    {
+        GTEST_SKIP() << "python cannot load a sanitized library";
+    }
+    Registry();
+    // pyodbc asks for text answers in the wide form and numbers at their own width.
+    const auto [status, output] = RunCommand(
+        "/usr/bin/python3 -c \"import pyodbc; c = pyodbc.connect('DSN=OrvaneTestDSN', autocommit=True); "
+        "print('dbms=' + c.getinfo(pyodbc.SQL_DBMS_NAME)); print('catalogs=' + str(c.getinfo(pyodbc.SQL_CATALOG_NAME))); print('columnlen=' + str(c.getinfo(pyodbc.SQL_MAX_COLUMN_NAME_LEN))); "
+        "print('escape=' + c.getinfo(pyodbc.SQL_SEARCH_PATTERN_ESCAPE)); c.close()\"");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("dbms=TEXT"), std::string::npos) << output;
+    EXPECT_NE(output.find("catalogs=True"), std::string::npos) << output;
+    EXPECT_NE(output.find("escape=\\"), std::string::npos) << output;
+}
+
 TEST(UnixOdbc, IsqlAndPyodbcReachTheLocalQueryServerThroughTheVazedezDriver)
 {
     if (IsSanitized())

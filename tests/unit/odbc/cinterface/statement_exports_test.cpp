@@ -380,6 +380,41 @@ TEST_F(StatementExports, CatalogArgumentsBecomeOwnedTextsInListOrder)
     EXPECT_EQ(StatementRecords(), std::vector<std::string>{"HY090"});
 }
 
+TEST_F(StatementExports, AMissingCatalogIsTheCurrentOneEscapedOnlyForTablesOfOdbc3)
+{
+    ASSERT_EQ(SQLSetConnectAttr(m_dbc, SQL_ATTR_CURRENT_CATALOG, Ansi("a_b%c"), SQL_NTS), SQL_SUCCESS)
+        << Records(SQL_HANDLE_DBC, m_dbc).size();
+    SQLTables(m_stmt, nullptr, 0, nullptr, 0, Ansi("t"), SQL_NTS, nullptr, 0);
+    EXPECT_EQ(LastCatalogLine("SQLTables"), "SQLTables(\"a\\_b\\%c\", NULL, \"t\", NULL)");
+    SQLColumns(m_stmt, nullptr, 0, nullptr, 0, Ansi("t"), SQL_NTS, nullptr, 0);
+    EXPECT_EQ(LastCatalogLine("SQLColumns"), "SQLColumns(\"a_b%c\", NULL, \"t\", NULL)");
+    SQLForeignKeys(m_stmt, nullptr, 0, nullptr, 0, Ansi("t"), SQL_NTS, nullptr, 0, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(LastCatalogLine("SQLForeignKeys"), "SQLForeignKeys(NULL, NULL, \"t\", NULL, NULL, NULL)");
+    // An empty catalog name is kept; with SQL_ATTR_METADATA_ID on, a missing one stays missing.
+    SQLProcedures(m_stmt, Ansi(""), SQL_NTS, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(LastCatalogLine("SQLProcedures"), "SQLProcedures(\"\", NULL, NULL)");
+    ASSERT_EQ(SQLSetStmtAttr(m_stmt, SQL_ATTR_METADATA_ID, reinterpret_cast<SQLPOINTER>(SQL_TRUE), 0), SQL_SUCCESS);
+    SQLPrimaryKeys(m_stmt, nullptr, 0, nullptr, 0, Ansi("t"), SQL_NTS);
+    EXPECT_EQ(LastCatalogLine("SQLPrimaryKeys"), "SQLPrimaryKeys(NULL, NULL, \"t\")");
+}
+
+TEST_F(StatementExports, AnAsynchronousCatalogCallRunsTheTextsItStartedWith)
+{
+    ASSERT_EQ(SQLSetStmtAttr(m_stmt, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0),
+              SQL_SUCCESS);
+    char table[] = "orders";
+    SQLRETURN result = SQLColumns(m_stmt, nullptr, 0, nullptr, 0, Ansi(table), SQL_NTS, nullptr, 0);
+    EXPECT_EQ(result, SQL_STILL_EXECUTING);
+    std::memcpy(table, "xxxxxx", 6);
+    for (int i = 0; i < 5000 && result == SQL_STILL_EXECUTING; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        result = SQLColumns(m_stmt, nullptr, 0, nullptr, 0, Ansi(table), SQL_NTS, nullptr, 0);
+    }
+    EXPECT_NE(result, SQL_STILL_EXECUTING);
+    EXPECT_EQ(LastCatalogLine("SQLColumns"), "SQLColumns(NULL, NULL, \"orders\", NULL)");
+}
+
 TEST_F(StatementExports, SQLGetFunctionsReportsExactlyTheExportedFunctions)
 {
     const std::map<std::string, SQLUSMALLINT> ids = {

@@ -60,8 +60,6 @@ constexpr ConnectionProperty kConnectionProperties[] = {
     {2, PropertyKind::kText, 0, "Y"},            // SQL_ACCESSIBLE_TABLES
     {6, PropertyKind::kUInt32, 561192, nullptr}, // SQL_ALTER_TABLE
     {19, PropertyKind::kUInt32, 1, nullptr},     // SQL_ATTR_AUTOCOMMIT
-    {21, PropertyKind::kUInt32, 0, nullptr},     // SQL_ATTR_CONNECTION_TIMEOUT
-    {23, PropertyKind::kUInt32, 0, nullptr},     // SQL_ATTR_LOGIN_TIMEOUT
     {27, PropertyKind::kUInt32, 2, nullptr},     // SQL_CONVERT_FUNCTIONS
     {29, PropertyKind::kUInt32, 128, nullptr},   // SQL_CREATE_ASSERTION
     {22, PropertyKind::kText, 0, "VAZEDEZ#"},    // SQL_DATABASE_NAME, SQL_ATTR_CURRENT_CATALOG
@@ -139,6 +137,9 @@ void QNConnection::Connect(const DSI::ConnSettingRequestMap& settings)
     StoreConnectionSettings(settings);
     // The stored-password cipher comes with the DSN setup; until then "EncryptedPWD" asks for PWD.
     ReadConnectionSettings(settings, m_settings, logger, DriverSupport::DSEncryptionSettings{});
+    // The application's timeouts live in the connection's properties; the transport reads them here.
+    m_settings.LoginTimeout = GetProperty(DSI::kConnLoginTimeout)->GetUInt32Value();
+    m_settings.ConnectionTimeout = GetProperty(DSI::kConnConnectionTimeout)->GetUInt32Value();
     m_client = m_factory->CreateClient();
     m_connected = true;
     SetConnectionPropertyValues();

@@ -373,8 +373,13 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
     }
     if (result == CURLE_OPERATION_TIMEDOUT)
     {
-        // A limit of the statement is a query timeout; the connection's own is a connection timeout.
-        const bool connectionLimit = control.timeoutSeconds == 0 && m_settings.ConnectionTimeout != 0;
+        // A limit of the statement is a query timeout; the connection's own is a connection timeout,
+        // unless the server was never reached: then the login timeout ended the wait.
+        curl_off_t connectedAfter = 0;
+        const bool reached = curl_easy_getinfo(m_curl, CURLINFO_CONNECT_TIME_T, &connectedAfter) == CURLE_OK &&
+                             connectedAfter > 0;
+        const bool connectionLimit = control.timeoutSeconds == 0 && m_settings.ConnectionTimeout != 0 &&
+                                     (reached || m_settings.LoginTimeout == 0);
         ORVANE_THROW(MakeVazedezError("QNRequestTimedOut",
                                       {orvane_wstring::FromUTF8(m_exchange.errorText[0] != '\0'
                                                                     ? m_exchange.errorText

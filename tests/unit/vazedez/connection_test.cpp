@@ -19,10 +19,17 @@
 #include "vazedez/QNErrors.h"
 #include "vazedez/QNKeepAliveClient.h"
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
 #include <sqlext.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Orvane;
 using namespace Orvane::Vazedez;
@@ -188,6 +195,67 @@ TEST_F(DriverObjects, DisconnectingFromAServerThatIsGoneSucceedsAndAConnectRepla
     EXPECT_TRUE(FailureOf([&] { connection->Connect(Settings({{u"Port", second.PortText()}})); }).thrown);
     EXPECT_EQ(connection->GetClient(), current);
     EXPECT_TRUE(connection->IsConnected());
+}
+
+// A listening socket that accepts nothing: once its queue is full further handshakes go unanswered.
+class SilentListener
+{
+public:
+    SilentListener()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_listener, 0) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        {
+            ADD_FAILURE() << "no listening socket";
+        }
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 3; ++i)
+        {
+            const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            m_fillers.push_back(filler);
+        }
+    }
+    ~SilentListener()
+    {
+        for (const int filler : m_fillers)
+        {
+            close(filler);
+        }
+        close(m_listener);
+    }
+    std::string PortText() const { return std::to_string(m_port); }
+
+private:
+    int m_listener = -1;
+    std::uint16_t m_port = 0;
+    std::vector<int> m_fillers;
+};
+
+TEST_F(DriverObjects, TheLoginTimeoutEndsAConnectToAServerThatNeverAnswers)
+{
+    SilentListener silent;
+    std::unique_ptr<QNConnection> connection = NewConnection();
+    connection->SetProperty(DSI::kConnLoginTimeout, Support::MakeNewUInt32AttributeData(1));
+    connection->SetProperty(DSI::kConnConnectionTimeout, Support::MakeNewUInt32AttributeData(7));
+    const auto start = std::chrono::steady_clock::now();
+    const Failure failure =
+        FailureOf([&] { connection->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", silent.PortText()}})); });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(failure.thrown);
+    EXPECT_EQ(failure.sqlState, "HYT00") << failure.key;
+    // One login timeout for each dialect tried, far below the connection timeout of the exchanges.
+    EXPECT_LT(waited, std::chrono::seconds(7));
+    EXPECT_FALSE(connection->IsConnected());
+    EXPECT_EQ(connection->GetSettings().LoginTimeout, 1u);
+    EXPECT_EQ(connection->GetSettings().ConnectionTimeout, 7u);
+    // The application's values stay readable after the driver sets its own properties.
+    EXPECT_EQ(connection->GetProperty(DSI::kConnLoginTimeout)->GetUInt32Value(), 1u);
 }
 
 TEST_F(DriverObjects, BrowseConnectReportsTheMissingSettingsAndThePromptIsCancelled)

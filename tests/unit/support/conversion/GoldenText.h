@@ -1,12 +1,17 @@
-// What the golden-row tests of the converters share: splitting a row, type settings, numbers,
-// quoted text in an encoding, and the hexadecimal and escaped forms of bytes and text.
+// What the golden-row tests of the converters share: reading and splitting rows, type settings,
+// numbers, dates and times, quoted text in an encoding, and the hexadecimal and escaped forms of
+// bytes and text.
 #pragma once
 
 #include "sql_to_c/SqlToCTestSupport.h"
+#include "support/typed_data/TDWDate.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -16,6 +21,9 @@
 
 namespace Orvane::Support::Testing
 {
+// The byte every buffer starts as, so that a row shows what a conversion left.
+inline constexpr unsigned char kUntouched = 0xA5;
+
 inline std::string Trim(std::string_view text)
 {
     const auto first = text.find_first_not_of(' ');
@@ -58,6 +66,43 @@ inline std::vector<std::string> Fields(const std::string& line)
     return fields;
 }
 
+struct GoldenLine
+{
+    std::string where;
+    std::vector<std::string> fields;
+};
+
+// The rows of a golden file as fields; blank lines and # comments are skipped. A row has `count`
+// fields, and the field at `arrow` holds "before -> after", which becomes two fields.
+inline std::vector<GoldenLine> ReadGoldenLines(const std::filesystem::path& path, std::size_t count,
+                                               std::size_t arrow, std::string_view layout)
+{
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
+    std::vector<GoldenLine> lines;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        if (Trim(line).empty() || Trim(line)[0] == '#')
+        {
+            continue;
+        }
+        const std::string where = path.filename().string() + ":" + std::to_string(number);
+        std::vector<std::string> fields = Fields(line);
+        const std::size_t at = fields.size() == count ? fields[arrow].find("->") : std::string::npos;
+        if (at == std::string::npos)
+        {
+            ADD_FAILURE() << where << ": not " << layout;
+            continue;
+        }
+        const std::string after = Trim(fields[arrow].substr(at + 2));
+        fields[arrow] = Trim(fields[arrow].substr(0, at));
+        fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(arrow) + 1, after);
+        lines.push_back({where, std::move(fields)});
+    }
+    return lines;
+}
+
 inline std::string SplitSettings(const std::string& spec, std::map<std::string, std::string>& settings)
 {
     const std::size_t open = spec.find('(');
@@ -80,6 +125,26 @@ inline EncodingType EncodingNamed(const std::string& name)
                                                                {"utf16be", kEncUtf16Be}, {"utf32le", kEncUtf32Le},
                                                                {"latin1", kEncIso8859_1}};
     return kNames.at(name);
+}
+
+template <typename T> inline T Number(std::string_view text);
+
+// The C type's settings of a row: p=, s=, lp=, enc=.
+inline void ApplyCSettings(const std::map<std::string, std::string>& settings, SqlCTypeMetadata& metadata)
+{
+    for (const auto& [key, setting] : settings)
+    {
+        if (key == "p")
+            metadata.SetPrecision(Number<std::int16_t>(setting));
+        else if (key == "s")
+            metadata.SetScale(Number<std::int16_t>(setting));
+        else if (key == "lp")
+            metadata.SetLengthOrIntervalPrecision(Number<std::int32_t>(setting));
+        else if (key == "enc")
+            metadata.SetEncoding(EncodingNamed(setting));
+        else
+            throw std::invalid_argument("C setting " + key);
+    }
 }
 
 template <typename T> inline T Number(std::string_view text)
@@ -194,6 +259,55 @@ template <typename T> inline T Read(const unsigned char* bytes)
 inline std::string Two(unsigned value)
 {
     return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// YYYY-MM-DD.
+inline void ReadDate(std::string_view text, std::int16_t& year, std::uint16_t& month, std::uint16_t& day)
+{
+    const std::size_t second = text.rfind('-');
+    const std::size_t first = text.rfind('-', second - 1);
+    year = Number<std::int16_t>(text.substr(0, first));
+    month = Number<std::uint16_t>(text.substr(first + 1, second - first - 1));
+    day = Number<std::uint16_t>(text.substr(second + 1));
+}
+
+// hh:mm:ss[.fffffffff], the fraction in nanoseconds.
+inline void ReadClock(std::string_view text, std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
+                      std::uint32_t& fraction)
+{
+    fraction = 0;
+    const std::size_t point = text.find('.');
+    if (point != std::string_view::npos)
+    {
+        std::string digits(text.substr(point + 1));
+        digits.resize(9, '0');
+        fraction = Number<std::uint32_t>(digits);
+        text = text.substr(0, point);
+    }
+    const std::size_t first = text.find(':');
+    const std::size_t last = text.rfind(':');
+    hour = Number<std::uint16_t>(text.substr(0, first));
+    minute = Number<std::uint16_t>(text.substr(first + 1, last - first - 1));
+    second = Number<std::uint16_t>(text.substr(last + 1));
+}
+
+// A date as the row writes it: TODAY for the current date.
+inline std::string DateText(std::int16_t year, std::uint16_t month, std::uint16_t day)
+{
+    const TDWDate today = TDWDate::Today();
+    if (year == today.Year && month == today.Month && day == today.Day)
+    {
+        return "TODAY";
+    }
+    return std::to_string(year) + "-" + Two(month) + "-" + Two(day);
+}
+
+// A four-byte interval field, ~ where it was left as it was.
+inline std::string FieldText(const unsigned char* bytes)
+{
+    return std::all_of(bytes, bytes + 4, [](unsigned char b) { return b == kUntouched; })
+               ? "~"
+               : std::to_string(Read<std::uint32_t>(bytes));
 }
 
 inline std::string Floating(double value)

@@ -39,8 +39,6 @@ namespace Orvane::Support::Testing
 {
 namespace
 {
-constexpr unsigned char kUntouched = 0xA5;
-
 struct GoldenRow
 {
     std::string where;
@@ -49,56 +47,12 @@ struct GoldenRow
 
 std::vector<GoldenRow> ReadRows(const std::filesystem::path& path)
 {
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << path;
     std::vector<GoldenRow> rows;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number)
+    for (const auto& [where, f] : ReadGoldenLines(path, 5, 2, "C type | value | SQL type -> stored | length | result"))
     {
-        if (Trim(line).empty() || Trim(line)[0] == '#')
-        {
-            continue;
-        }
-        const std::string where = path.filename().string() + ":" + std::to_string(number);
-        const std::vector<std::string> fields = Fields(line);
-        const std::size_t arrow = fields.size() == 5 ? fields[2].find("->") : std::string::npos;
-        if (arrow == std::string::npos)
-        {
-            ADD_FAILURE() << where << ": not C type | value | SQL type -> stored | length | result";
-            continue;
-        }
-        rows.push_back({where, fields[0], fields[1], Trim(fields[2].substr(0, arrow)),
-                        Trim(fields[2].substr(arrow + 2)), fields[3], fields[4]});
+        rows.push_back({where, f[0], f[1], f[2], f[3], f[4], f[5]});
     }
     return rows;
-}
-
-void ReadClock(std::string_view text, std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
-               std::uint32_t& fraction)
-{
-    fraction = 0;
-    const std::size_t point = text.find('.');
-    if (point != std::string_view::npos)
-    {
-        std::string digits(text.substr(point + 1));
-        digits.resize(9, '0');
-        fraction = Number<std::uint32_t>(digits);
-        text = text.substr(0, point);
-    }
-    const std::size_t first = text.find(':');
-    const std::size_t second_ = text.rfind(':');
-    hour = Number<std::uint16_t>(text.substr(0, first));
-    minute = Number<std::uint16_t>(text.substr(first + 1, second_ - first - 1));
-    second = Number<std::uint16_t>(text.substr(second_ + 1));
-}
-
-void ReadDate(std::string_view text, SQLSMALLINT& year, SQLUSMALLINT& month, SQLUSMALLINT& day)
-{
-    const std::size_t second = text.rfind('-');
-    const std::size_t first = text.rfind('-', second - 1);
-    year = Number<std::int16_t>(text.substr(0, first));
-    month = Number<std::uint16_t>(text.substr(first + 1, second - first - 1));
-    day = Number<std::uint16_t>(text.substr(second + 1));
 }
 
 // The application's bytes of a row's value.
@@ -214,16 +168,6 @@ std::string SourceBytes(const std::string& text, TDWType c, EncodingType encodin
     return bytes(interval);
 }
 
-std::string DateText(std::int16_t year, std::uint16_t month, std::uint16_t day)
-{
-    const TDWDate today = TDWDate::Today();
-    if (year == today.Year && month == today.Month && day == today.Day)
-    {
-        return "TODAY";
-    }
-    return std::to_string(year) + "-" + Two(month) + "-" + Two(day);
-}
-
 // The stored value as the row writes it.
 std::string Render(TDWType s, const unsigned char* bytes, std::size_t length, EncodingType encoding)
 {
@@ -317,9 +261,7 @@ std::string Render(TDWType s, const unsigned char* bytes, std::size_t length, En
     for (std::size_t field = 0; field < fields; ++field)
     {
         const unsigned char* at = bytes + 4 * field;
-        text += " " + (std::all_of(at, at + 4, [](unsigned char b) { return b == kUntouched; })
-                           ? std::string("~")
-                           : std::to_string(Read<std::uint32_t>(at)));
+        text += " " + FieldText(at);
     }
     return text;
 }
@@ -371,19 +313,7 @@ GoldenOutcome ConvertRow(const GoldenRow& row, SqlConverterFactory& factory)
     {
         cMetadata.SetEncoding(kEncUtf16Le);
     }
-    for (const auto& [key, setting] : cSettings)
-    {
-        if (key == "p")
-            cMetadata.SetPrecision(Number<std::int16_t>(setting));
-        else if (key == "s")
-            cMetadata.SetScale(Number<std::int16_t>(setting));
-        else if (key == "lp")
-            cMetadata.SetLengthOrIntervalPrecision(Number<std::int32_t>(setting));
-        else if (key == "enc")
-            cMetadata.SetEncoding(EncodingNamed(setting));
-        else
-            throw std::invalid_argument("C setting " + key);
-    }
+    ApplyCSettings(cSettings, cMetadata);
     std::string bytes;
     if (row.value == "NULL")
     {

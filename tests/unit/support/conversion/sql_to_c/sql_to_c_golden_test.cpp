@@ -44,7 +44,6 @@ namespace Orvane::Support::Testing
 {
 namespace
 {
-constexpr unsigned char kUntouched = 0xA5;
 constexpr std::size_t kGuard = 16;
 constexpr SQLLEN kIndicatorUntouched = -777;
 
@@ -56,54 +55,18 @@ struct GoldenRow
 
 std::vector<GoldenRow> ReadRows(const std::filesystem::path& path)
 {
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << path;
     std::vector<GoldenRow> rows;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number)
+    for (const auto& [where, f] :
+         ReadGoldenLines(path, 6, 3, "source | value | C type | buffer -> bytes | indicator | result"))
     {
-        if (Trim(line).empty() || Trim(line)[0] == '#')
-        {
-            continue;
-        }
-        const std::string where = path.filename().string() + ":" + std::to_string(number);
-        const std::vector<std::string> fields = Fields(line);
-        const std::size_t arrow = fields.size() == 6 ? fields[3].find("->") : std::string::npos;
-        if (arrow == std::string::npos)
-        {
-            ADD_FAILURE() << where << ": not source | value | C type | buffer -> bytes | indicator | result";
-            continue;
-        }
-        rows.push_back({where, fields[0], fields[1], fields[2], Trim(fields[3].substr(0, arrow)),
-                        Trim(fields[3].substr(arrow + 2)), fields[4], fields[5]});
+        rows.push_back({where, f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
     }
     return rows;
 }
 
 void ParseTime(std::string_view text, TDWTime& time)
 {
-    std::uint32_t fraction = 0;
-    const std::size_t point = text.find('.');
-    if (point != std::string_view::npos)
-    {
-        std::string digits(text.substr(point + 1));
-        digits.resize(9, '0');
-        fraction = Number<std::uint32_t>(digits);
-        text = text.substr(0, point);
-    }
-    time.Hour = Number<std::uint16_t>(text.substr(0, 2));
-    time.Minute = Number<std::uint16_t>(text.substr(3, 2));
-    time.Second = Number<std::uint16_t>(text.substr(6, 2));
-    time.Fraction = fraction;
-}
-
-void ParseDate(std::string_view text, std::int16_t& year, std::uint16_t& month, std::uint16_t& day)
-{
-    const std::size_t second = text.rfind('-');
-    const std::size_t first = text.rfind('-', second - 1);
-    year = Number<std::int16_t>(text.substr(0, first));
-    month = Number<std::uint16_t>(text.substr(first + 1, second - first - 1));
-    day = Number<std::uint16_t>(text.substr(second + 1));
+    ReadClock(text, time.Hour, time.Minute, time.Second, time.Fraction);
 }
 
 template <std::size_t N> void ParseInterval(const std::string& text, TDWIntervalValue<N>& value)
@@ -165,7 +128,7 @@ void FillValue(const std::string& text, TDWType index, SqlData& data)
     case TDW_SQL_TYPE_DATE:
     {
         auto& date = *static_cast<TDWDate*>(buffer);
-        return ParseDate(text, date.Year, date.Month, date.Day);
+        return ReadDate(text, date.Year, date.Month, date.Day);
     }
     case TDW_SQL_TYPE_TIME:
         return ParseTime(text, *static_cast<TDWTime*>(buffer));
@@ -174,7 +137,7 @@ void FillValue(const std::string& text, TDWType index, SqlData& data)
         auto& timestamp = *static_cast<TDWTimestamp*>(buffer);
         TDWTime time;
         ParseTime(text.substr(text.find(' ') + 1), time);
-        ParseDate(text.substr(0, text.find(' ')), timestamp.Year, timestamp.Month, timestamp.Day);
+        ReadDate(text.substr(0, text.find(' ')), timestamp.Year, timestamp.Month, timestamp.Day);
         timestamp.Hour = time.Hour;
         timestamp.Minute = time.Minute;
         timestamp.Second = time.Second;
@@ -202,26 +165,9 @@ void FillValue(const std::string& text, TDWType index, SqlData& data)
     }
 }
 
-std::string DateText(std::int16_t year, std::uint16_t month, std::uint16_t day)
-{
-    const TDWDate today = TDWDate::Today();
-    if (year == today.Year && month == today.Month && day == today.Day)
-    {
-        return "TODAY";
-    }
-    return std::to_string(year) + "-" + Two(month) + "-" + Two(day);
-}
-
 std::string TimeText(unsigned hour, unsigned minute, unsigned second)
 {
     return Two(hour) + ":" + Two(minute) + ":" + Two(second);
-}
-
-std::string Field(const unsigned char* bytes)
-{
-    return std::all_of(bytes, bytes + 4, [](unsigned char b) { return b == kUntouched; })
-               ? "~"
-               : std::to_string(Read<std::uint32_t>(bytes));
 }
 
 // The buffer as the row writes it.
@@ -344,7 +290,7 @@ std::string Render(TDWType cIndex, const unsigned char* bytes, std::size_t room,
                        " sign=" + std::to_string(Read<std::int16_t>(bytes + 4));
     for (int field = 0; field < (yearMonth ? 2 : 5); ++field)
     {
-        text += " " + Field(bytes + 8 + 4 * field);
+        text += " " + FieldText(bytes + 8 + 4 * field);
     }
     return text;
 }
@@ -406,19 +352,7 @@ GoldenOutcome ConvertRow(const GoldenRow& row, SqlConverterFactory& factory)
 
     auto target = MakeTarget(cIndex);
     SqlCTypeMetadata& cMetadata = target->GetMetadata();
-    for (const auto& [key, setting] : targetSettings)
-    {
-        if (key == "p")
-            cMetadata.SetPrecision(Number<std::int16_t>(setting));
-        else if (key == "s")
-            cMetadata.SetScale(Number<std::int16_t>(setting));
-        else if (key == "lp")
-            cMetadata.SetLengthOrIntervalPrecision(Number<std::int32_t>(setting));
-        else if (key == "enc")
-            cMetadata.SetEncoding(EncodingNamed(setting));
-        else
-            throw std::invalid_argument("C setting " + key);
-    }
+    ApplyCSettings(targetSettings, cMetadata);
     // SQL_C_DEFAULT stands for the SQL type's default C type.
     const TDWType effective = cIndex == TDW_C_DEFAULT ? TypeFacts::Sql(sqlIndex).defaultC : cIndex;
     const SQLLEN length = BufferLength(row.buffer, effective);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,28 @@ inline std::vector<std::string> ReadFuzzCorpus(const std::string& name)
     }
     std::sort(inputs.begin(), inputs.end());
     return inputs;
+}
+
+// A corpus input with one to three single-character edits (replace, insert, erase) drawn from
+// `alphabet`, the first character kept.
+inline std::string MutateAfterFirst(std::string input, std::mt19937& random, const std::string& alphabet)
+{
+    for (int edit = 1 + static_cast<int>(random() % 3); edit > 0 && input.size() > 1; --edit)
+    {
+        const std::size_t at = 1 + random() % (input.size() - 1);
+        switch (random() % 3)
+        {
+        case 0:
+            input[at] = alphabet[random() % alphabet.size()];
+            break;
+        case 1:
+            input.insert(at, 1, alphabet[random() % alphabet.size()]);
+            break;
+        default:
+            input.erase(at, 1);
+            break;
+        }
+    }
+    return input;
 }
 } // namespace OrvaneTest

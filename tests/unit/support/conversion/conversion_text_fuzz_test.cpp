@@ -1,31 +1,14 @@
 // Replays the conversion-text fuzz corpus through the fuzz target's own function, then a bounded
 // number of deterministic mutations of it, so that every build (the sanitizer one included)
 // checks the parsers' properties on the inputs that matter.
+#include "../../common/FuzzCorpus.h"
 #include "../../../fuzz/ConversionTextFuzzInput.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <random>
 
 namespace
 {
-std::vector<std::string> ReadCorpus()
-{
-    const std::filesystem::path folder =
-        std::filesystem::path(ORVANE_TESTS_DIR) / "fuzz" / "corpus" / "conversion_text";
-    std::vector<std::string> inputs;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-    {
-        std::ifstream in(entry.path(), std::ios::binary);
-        inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::sort(inputs.begin(), inputs.end());
-    return inputs;
-}
-
 void RunInput(const std::string& input)
 {
     try
@@ -42,7 +25,7 @@ void RunInput(const std::string& input)
 
 TEST(ConversionTextFuzz, CorpusKeepsTheParserProperties)
 {
-    const std::vector<std::string> corpus = ReadCorpus();
+    const std::vector<std::string> corpus = OrvaneTest::ReadFuzzCorpus("conversion_text");
     ASSERT_GT(corpus.size(), 100u);
     for (const std::string& input : corpus)
     {
@@ -52,28 +35,11 @@ TEST(ConversionTextFuzz, CorpusKeepsTheParserProperties)
 
 TEST(ConversionTextFuzz, MutationsKeepTheParserProperties)
 {
-    const std::vector<std::string> corpus = ReadCorpus();
+    const std::vector<std::string> corpus = OrvaneTest::ReadFuzzCorpus("conversion_text");
     std::mt19937 random(20261216);
     static const std::string alphabet = "0123456789 -:.{}'dts+eEINFaygu";
     for (int round = 0; round < 3000; ++round)
     {
-        std::string input = corpus[random() % corpus.size()];
-        for (int edit = 1 + static_cast<int>(random() % 3); edit > 0 && input.size() > 1; --edit)
-        {
-            const std::size_t at = 1 + random() % (input.size() - 1);
-            switch (random() % 3)
-            {
-            case 0:
-                input[at] = alphabet[random() % alphabet.size()];
-                break;
-            case 1:
-                input.insert(at, 1, alphabet[random() % alphabet.size()]);
-                break;
-            default:
-                input.erase(at, 1);
-                break;
-            }
-        }
-        RunInput(input);
+        RunInput(OrvaneTest::MutateAfterFirst(corpus[random() % corpus.size()], random, alphabet));
     }
 }

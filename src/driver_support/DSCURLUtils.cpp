@@ -2,6 +2,7 @@
 
 #include "driver_support/DSLog.h"
 
+#include <atomic>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -58,6 +59,8 @@ const char* AgeName(CURLversion age)
     }
 }
 
+std::atomic<bool> g_curlInitialized{false};
+
 const char* TextOrEmpty(const char* text)
 {
     return text != nullptr ? text : "";
@@ -67,7 +70,15 @@ const char* TextOrEmpty(const char* text)
 void InitializeCurl()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        g_curlInitialized = true;
+    });
+}
+
+bool IsCurlInitialized()
+{
+    return g_curlInitialized;
 }
 
 bool CurlHasNegotiate()

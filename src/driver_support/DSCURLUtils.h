@@ -8,7 +8,9 @@ namespace Orvane::DriverSupport
 {
 // curl_global_init, once per process, whoever calls first. libcurl is never cleaned up: the
 // library stays loaded with the driver, and the host may use libcurl itself.
+// The driver calls it at start-up; the transport calls it again as a guard.
 void InitializeCurl();
+bool IsCurlInitialized();
 
 // The linked libcurl can authenticate with HTTP Negotiate over GSSAPI (Kerberos).
 bool CurlHasNegotiate();

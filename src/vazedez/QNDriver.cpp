@@ -1,5 +1,6 @@
 #include "vazedez/QNDriver.h"
 
+#include "driver_support/DSCURLUtils.h"
 #include "driver_support/DSLog.h"
 #include "driver_support/DSProductHelper.h"
 #include "driver_support/LoggerFactory.h"
@@ -26,6 +27,9 @@ constexpr std::int32_t kDriverSupportComponent = 110;
 QNDriver::QNDriver() : m_log(DriverSupport::CreateLogger(orvane_wstring(u"vazedez_driver.log")))
 {
     DriverSupport::LogEntrance(m_log.get(), QN_SITE("QNDriver"));
+    // The shared start-up makes the driver under its lock: libcurl starts there, before any thread
+    // of the driver may use it.
+    DriverSupport::InitializeCurl();
     auto* messages = dynamic_cast<DSI::DSIMessageSource*>(GetMessageSource().get());
     if (messages != nullptr)
     {

@@ -8,6 +8,7 @@
 #include "TestCertificates.h"
 #include "VazedezTestSupport.h"
 #include "driver_support/DSAesCipher.h"
+#include "driver_support/DSCURLUtils.h"
 #include "driver_support/DSProductHelper.h"
 #include "dsi/DSIEnvironment.h"
 #include "dsi/SharedSingletonManager.h"
@@ -412,5 +413,24 @@ TEST(DriverStartUp, TheSharedStartUpMakesTheVazedezDriverWithItsEncodings)
     Support::TypedDataGlobals::SetSqlTypeEncodings(narrow, wide);
     orvane_wstring::InitializeAnsiEncoding(ansi);
     orvane_wstring::SetDriverManagerEncoding(manager);
+}
+
+TEST(DriverStartUp, LibcurlStartsWithTheDriverBeforeAnyConnection)
+{
+    // The child runs this test alone in a new process, where nothing has started libcurl yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (DriverSupport::IsCurlInitialized())
+            {
+                std::exit(2);
+            }
+            DSI::SharedSingletonManager::SetDriverFactory(&CreateDriver);
+            DSI::SharedSingletonManager::Initialize();
+            const bool started = DriverSupport::IsCurlInitialized();
+            DSI::SharedSingletonManager::Uninitialize();
+            std::exit(started ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 } // namespace

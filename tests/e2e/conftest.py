@@ -1,0 +1,63 @@
+"""Fixtures of the end-to-end tests: the built driver, servers started on free ports and stopped
+after the test, and a unixODBC registry per test."""
+
+import os
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from odbc_world import DIALECTS, QueryServer, Registry  # noqa: E402
+
+
+@pytest.fixture(scope="session")
+def driver_library():
+    path = os.environ.get("ORVANE_DRIVER_LIBRARY")
+    if not path or not Path(path).is_file():
+        pytest.fail("ORVANE_DRIVER_LIBRARY must name the built driver library")
+    return path
+
+
+@pytest.fixture(scope="session")
+def proto_dir(tmp_path_factory):
+    return os.environ.get("VQS_PROTO_DIR") or str(tmp_path_factory.mktemp("proto"))
+
+
+@pytest.fixture
+def start_server(proto_dir, tmp_path):
+    """start_server(*options) starts a local query server; each is stopped after the test."""
+    started = []
+
+    def start(*options):
+        server = QueryServer(proto_dir, tmp_path / f"server-{len(started)}.log", *options)
+        started.append(server)
+        return server
+
+    yield start
+    for server in started:
+        server.stop()
+
+
+@pytest.fixture
+def registry(driver_library, tmp_path):
+    return Registry(tmp_path / "odbc", driver_library)
+
+
+@pytest.fixture(params=DIALECTS)
+def dialect(request):
+    """A dialect; the server is started accepting only that one, so the driver must fall back to it."""
+    return request.param
+
+
+@pytest.fixture(scope="session")
+def certificate(tmp_path_factory):
+    """A self-made certificate for 127.0.0.1: (certificate file, key file)."""
+    directory = tmp_path_factory.mktemp("tls")
+    cert, key = directory / "cert.pem", directory / "key.pem"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key), "-out",
+                    str(cert), "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+                   check=True, capture_output=True)
+    return cert, key

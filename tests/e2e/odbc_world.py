@@ -1,0 +1,130 @@
+"""What the end-to-end tests stand on: the local query server started as a user starts it, a
+unixODBC registry of its own (ODBCSYSINI, ODBCINI) naming the built driver, and the clients run
+as separate processes with that registry (isql, iusql, python3 with pyodbc)."""
+
+import json
+import os
+import subprocess
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+SERVER = HERE.parent / "server" / "vazedez_query_server.py"
+DIALECTS = ("protobuf", "json15", "json13")
+DRIVER_NAME = "Vazedez"
+CLIENT_TIMEOUT = 60  # seconds; a client that takes longer is a hang
+
+
+class QueryServer:
+    """The local query server on 127.0.0.1, on a free port."""
+
+    def __init__(self, proto_dir, log_path, *options):
+        self.log_path = log_path
+        self._log = open(log_path, "w+")  # a file: a full pipe would stall the server
+        self.process = subprocess.Popen([sys.executable, str(SERVER), "--proto-dir", proto_dir, *options],
+                                        stdout=subprocess.PIPE, stderr=self._log, text=True)
+        line = self.process.stdout.readline()
+        if not line.strip().isdigit():
+            self.stop()
+            raise RuntimeError(f"server did not start: {line!r} {Path(log_path).read_text()}")
+        self.port = int(line)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self._log.close()
+
+
+class Registry:
+    """odbcinst.ini naming the driver and odbc.ini holding the data sources of one test."""
+
+    def __init__(self, directory, driver_library):
+        self.directory = Path(directory)
+        self.directory.mkdir(parents=True, exist_ok=True)
+        (self.directory / "odbcinst.ini").write_text(f"[{DRIVER_NAME}]\nDriver={driver_library}\n")
+        self.sources = {}
+        self._write_sources()
+
+    def add_source(self, name, **settings):
+        self.sources[name] = {"Driver": DRIVER_NAME, **settings}
+        self._write_sources()
+
+    def _write_sources(self):
+        text = "".join(f"[{name}]\n" + "".join(f"{k}={v}\n" for k, v in settings.items()) + "\n"
+                       for name, settings in self.sources.items())
+        (self.directory / "odbc.ini").write_text(text)
+
+    def environment(self):
+        env = dict(os.environ)
+        env.update(ODBCSYSINI=str(self.directory), ODBCINI=str(self.directory / "odbc.ini"),
+                   HOME=str(self.directory), PYTHONDONTWRITEBYTECODE="1")
+        return env
+
+    def run(self, command, stdin_text=""):
+        """Runs a client with this registry; gives (exit status, standard output and error)."""
+        done = subprocess.run(command, input=stdin_text, capture_output=True, text=True,
+                              env=self.environment(), cwd=self.directory, timeout=CLIENT_TIMEOUT)
+        return done.returncode, done.stdout + done.stderr
+
+    def isql(self, source, *statements, wide=False, credentials=()):
+        """isql (or iusql) reading one statement a line, as at its prompt (it prints "Connected!")."""
+        command = ["iusql" if wide else "isql", source, *credentials, "-v"]
+        return self.run(command, "".join(s + "\n" for s in statements))
+
+    def python(self, script, *arguments):
+        """A python3 script that prints one JSON document as its last line; gives that document."""
+        status, output = self.run(["/usr/bin/python3", "-c", script, *arguments])
+        lines = output.strip().splitlines()
+        if status != 0 or not lines:
+            raise AssertionError(f"python client failed ({status}):\n{output}")
+        return json.loads(lines[-1])
+
+
+def connection_string(**settings):
+    return ";".join(f"{k}={v}" for k, v in {"DRIVER": "{" + DRIVER_NAME + "}", **settings}.items())
+
+
+# A pyodbc client: connects with argv[1] and runs the steps of argv[2] (a JSON list) in order; each
+# step gives a result or the SQLSTATE and text of its error. Prints the results as JSON.
+PYODBC_CLIENT = r"""
+import json, sys
+import pyodbc
+
+def error(e):
+    return {"error": e.args[0] if e.args else "", "text": str(e)}
+
+results = []
+try:
+    connection = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+except pyodbc.Error as e:
+    print(json.dumps([error(e)]))
+    sys.exit(0)
+results.append({"connected": True})
+cursor = connection.cursor()
+for step in json.loads(sys.argv[2]):
+    try:
+        kind = step[0]
+        if kind == "getinfo":
+            results.append(connection.getinfo(getattr(pyodbc, step[1])))
+        elif kind == "query":
+            cursor.execute(step[1], *step[2:])
+            results.append([list(row) for row in cursor.fetchall()])
+        elif kind == "execute":
+            cursor.execute(step[1], *step[2:])
+            results.append(cursor.rowcount)
+        elif kind == "tables":
+            results.append(sorted(row.table_name for row in cursor.tables()))
+    except pyodbc.Error as e:
+        results.append(error(e))
+connection.close()
+print(json.dumps(results, default=str))
+"""
+
+
+def pyodbc_session(registry, connection_text, *steps):
+    return registry.python(PYODBC_CLIENT, connection_text, json.dumps(list(steps)))

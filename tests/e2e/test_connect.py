@@ -1,0 +1,70 @@
+"""Connecting through unixODBC as applications do: isql and iusql by data source name, pyodbc by
+connection string, in each dialect, over HTTP and HTTPS, with and without Basic authentication."""
+
+import pytest
+
+from odbc_world import connection_string, pyodbc_session
+
+USER, PASSWORD = "alice", "e2e-s3cret"
+
+
+@pytest.mark.parametrize("wide", [False, True], ids=["isql", "iusql"])
+def test_isql_connects_by_data_source_and_prints_a_server_error(start_server, registry, dialect, wide):
+    server = start_server("--dialects", dialect)
+    registry.add_source("vz", Host="127.0.0.1", Port=server.port)
+    status, output = registry.isql("vz", "SELECT * FROM no_such_table", wide=wide)
+    assert "Connected!" in output, output
+    # The statement fails at prepare; the server's own text reaches the user.
+    assert "no such table: no_such_table" in output, output
+    assert status == 0, output
+
+
+def test_pyodbc_connects_by_connection_string(start_server, registry, dialect):
+    server = start_server("--dialects", dialect)
+    results = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=server.port),
+                             ("getinfo", "SQL_DBMS_NAME"), ("getinfo", "SQL_DRIVER_ODBC_VER"))
+    assert results == [{"connected": True}, "Vazedez", "03.80"]
+
+
+def secure_server(start_server, certificate, dialect):
+    cert, key = certificate
+    return start_server("--dialects", dialect, "--tls-cert", str(cert), "--tls-key", str(key),
+                        "--user", USER, "--password", PASSWORD)
+
+
+def secure_settings(server, certificate, **credentials):
+    return dict(Host="127.0.0.1", Port=server.port, SSL=1, TrustedCerts=certificate[0], AuthMech=1,
+                **credentials)
+
+
+@pytest.mark.parametrize("credentials, outcome", [
+    ({"UID": USER, "PWD": PASSWORD}, "connected"),
+    ({"UID": USER, "PWD": "wrong"}, "28000"),   # refused by the server
+    ({"UID": USER}, "28000"),                  # asked for before any request
+], ids=["right", "wrong-password", "no-password"])
+def test_https_with_basic_authentication(start_server, registry, certificate, dialect, credentials, outcome):
+    server = secure_server(start_server, certificate, dialect)
+    first = pyodbc_session(registry, connection_string(**secure_settings(server, certificate, **credentials)))[0]
+    assert first == {"connected": True} if outcome == "connected" else first["error"] == outcome, first
+    if outcome == "connected":
+        return
+    assert PASSWORD not in first["text"]
+
+
+def test_https_data_source_through_isql(start_server, registry, certificate, dialect):
+    server = secure_server(start_server, certificate, dialect)
+    registry.add_source("secure", **secure_settings(server, certificate, UID=USER))
+    status, output = registry.isql("secure", credentials=(USER, PASSWORD))
+    assert status == 0 and "Connected!" in output, output
+
+
+@pytest.mark.parametrize("settings", [
+    {"SSL": 1},                       # a certificate nobody vouches for
+    {},                               # plain HTTP to an HTTPS server
+], ids=["untrusted-certificate", "http-to-https"])
+def test_a_server_the_driver_cannot_trust_or_speak_to_is_an_error(start_server, registry, certificate, settings):
+    cert, key = certificate
+    server = start_server("--tls-cert", str(cert), "--tls-key", str(key))
+    first = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=server.port, **settings))[0]
+    assert "error" in first, first
+    assert first["error"] not in ("", "00000"), first

@@ -164,7 +164,11 @@ TEST_F(OdbcThreadsFixture, CommitsRaceStatementCallsWithoutDeadlock)
     {
         workers.emplace_back([&, handle] {
             Statement& statement = Stmt(handle);
-            for (int i = 1; i <= 300; ++i)
+            // Past the first rounds the calls go on until the committer has ended a transaction
+            // they began: a loaded machine may run the committer only after the workers are done.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            const auto transactionEnded = [] { return Script().commits + Script().rollbacks > 0; };
+            for (int i = 1; i <= 300 || (!transactionEnded() && std::chrono::steady_clock::now() < limit); ++i)
             {
                 // Executions begin transactions under the connection lock; the statement's own
                 // calls take its lock first and the connection's bookkeeping after.

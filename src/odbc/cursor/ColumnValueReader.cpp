@@ -2,6 +2,7 @@
 
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/output/ColumnOutput.h"
+#include "odbc/output/OutputValue.h"
 
 #include "dsi/results/IResult.h"
 
@@ -50,16 +51,16 @@ void ColumnValueReader::Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64
             throw DataWarningOrError(true, Support::DIAG_INDICATOR_VAR_REQUIRED,
                                      Support::orvane_wstring("NullIndPtrNotSupplied"), row, m_columnNumber);
         }
-        *indicatorPtr = SQL_NULL_DATA;
+        WriteOutputValue<SQLLEN>(indicatorPtr, SQL_NULL_DATA);
         return;
     }
     if (lengthPtr != nullptr)
     {
-        *lengthPtr = m_target->GetLengthOrIndicator();
+        WriteOutputValue<SQLLEN>(lengthPtr, m_target->GetLengthOrIndicator());
     }
     if (indicatorPtr != nullptr && indicatorPtr != lengthPtr)
     {
-        *indicatorPtr = 0;
+        WriteOutputValue<SQLLEN>(indicatorPtr, 0);
     }
     if (result != nullptr)
     {

@@ -8,6 +8,7 @@
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/ColumnOutput.h"
 #include "odbc/output/DataAdaptor.h"
+#include "odbc/output/OutputValue.h"
 
 #include "dsi/results/IColumn.h"
 #include "dsi/results/IColumns.h"
@@ -477,7 +478,7 @@ void ForwardOnlyCursor::GetData(SQLUSMALLINT column, Support::SqlCData& target, 
         CheckConversion(sqlType, ResolveCType(column, cType), column);
         if (lengthOrIndicator != nullptr)
         {
-            *lengthOrIndicator = SQL_NO_TOTAL;
+            WriteOutputValue<SQLLEN>(lengthOrIndicator, SQL_NO_TOTAL);
         }
         probe = true;
     }

@@ -2,6 +2,7 @@
 
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/output/DataAdaptor.h"
+#include "odbc/output/OutputValue.h"
 
 #include "support/exceptions/DiagState.h"
 #include "support/typed_data/ConversionResult.h"
@@ -95,7 +96,7 @@ bool OutputDataAnsiBinaryStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorP
     m_lastProduced = produced;
     if (indicatorPtr != nullptr)
     {
-        *indicatorPtr = SQL_NO_TOTAL;
+        WriteOutputValue<SQLLEN>(indicatorPtr, SQL_NO_TOTAL);
     }
     if (m_moreData)
     {
@@ -103,7 +104,7 @@ bool OutputDataAnsiBinaryStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorP
     }
     if (lengthPtr != nullptr)
     {
-        *lengthPtr = produced;
+        WriteOutputValue<SQLLEN>(lengthPtr, produced);
     }
     return false;
 }

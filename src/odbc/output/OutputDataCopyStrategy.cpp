@@ -1,6 +1,7 @@
 #include "odbc/output/OutputStrategy.h"
 
 #include "odbc/output/DataAdaptor.h"
+#include "odbc/output/OutputValue.h"
 
 #include "dsi/results/IResult.h"
 
@@ -78,7 +79,7 @@ void OutputDataCopyStrategy<N>::ReportLengths(SQLLEN* lengthPtr, SQLLEN* indicat
 {
     if (indicatorPtr != nullptr)
     {
-        *indicatorPtr = 0;
+        WriteOutputValue<SQLLEN>(indicatorPtr, 0);
     }
     if (lengthPtr == nullptr)
     {
@@ -86,7 +87,7 @@ void OutputDataCopyStrategy<N>::ReportLengths(SQLLEN* lengthPtr, SQLLEN* indicat
     }
     if (!m_moreData)
     {
-        *lengthPtr = lengthPtr == indicatorPtr ? copied : available;
+        WriteOutputValue<SQLLEN>(lengthPtr, lengthPtr == indicatorPtr ? copied : available);
     }
     else if (m_totalLength)
     {
@@ -94,11 +95,11 @@ void OutputDataCopyStrategy<N>::ReportLengths(SQLLEN* lengthPtr, SQLLEN* indicat
         const bool adaptorMore = m_adaptor.HasMoreData();
         const std::int64_t rest = m_adaptor.GetData(m_consumed, DSI::kRetrieveAll).GetLength();
         m_adaptor.SetMoreData(adaptorMore);
-        *lengthPtr = copied + rest;
+        WriteOutputValue<SQLLEN>(lengthPtr, copied + rest);
     }
     else
     {
-        *lengthPtr = SQL_NO_TOTAL;
+        WriteOutputValue<SQLLEN>(lengthPtr, SQL_NO_TOTAL);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/DataAdaptor.h"
+#include "odbc/output/OutputValue.h"
 #include "odbc/output/OutputSettings.h"
 
 #include "support/text/IStreamConverter.h"
@@ -69,7 +70,7 @@ bool OutputDataWStreamStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr)
     m_transcoder->SetTarget(m_target->GetTargetAddress(), ClampToInt32(room));
     if (indicatorPtr != nullptr)
     {
-        *indicatorPtr = 0;
+        WriteOutputValue<SQLLEN>(indicatorPtr, 0);
     }
     for (;;)
     {
@@ -84,14 +85,14 @@ bool OutputDataWStreamStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr)
             {
                 if (lengthPtr != nullptr)
                 {
-                    *lengthPtr = m_totalLength ? CalculateLengthToEnd(n) : SQL_NO_TOTAL;
+                    WriteOutputValue<SQLLEN>(lengthPtr, m_totalLength ? CalculateLengthToEnd(n) : SQL_NO_TOTAL);
                 }
                 return true;
             }
             m_moreData = false;
             if (lengthPtr != nullptr)
             {
-                *lengthPtr = n;
+                WriteOutputValue<SQLLEN>(lengthPtr, n);
             }
             return false;
         }
@@ -109,7 +110,7 @@ bool OutputDataWStreamStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr)
         const std::int32_t n = m_transcoder->Convert(true);
         if (lengthPtr != nullptr)
         {
-            *lengthPtr = n;
+            WriteOutputValue<SQLLEN>(lengthPtr, n);
         }
         m_moreData = false;
         return false;

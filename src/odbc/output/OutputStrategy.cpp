@@ -2,6 +2,7 @@
 
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/ColumnOutput.h"
+#include "odbc/output/OutputValue.h"
 #include "odbc/output/DataAdaptor.h"
 #include "odbc/output/OutputSettings.h"
 
@@ -32,7 +33,7 @@ bool OutputStrategy::ApplyNullRule(SQLLEN* indicatorPtr)
     {
         m_owner.ThrowNullIndPtrNotSupplied();
     }
-    *indicatorPtr = SQL_NULL_DATA;
+    WriteOutputValue<SQLLEN>(indicatorPtr, SQL_NULL_DATA);
     m_moreData = false;
     return false;
 }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace Orvane::ODBC
 {
@@ -65,6 +66,18 @@ std::int64_t CountCharacters(const void* text, std::int64_t bytes, Support::Enco
     }
 }
 
+// Application buffers need not be aligned: lengths and indicators are read by copy.
+std::optional<SQLLEN> Read(const SQLLEN* pointer)
+{
+    if (pointer == nullptr)
+    {
+        return std::nullopt;
+    }
+    SQLLEN value = 0;
+    std::memcpy(&value, pointer, sizeof(value));
+    return value;
+}
+
 bool IsTextOrBinaryC(std::int16_t cType)
 {
     return cType == SQL_C_CHAR || cType == SQL_C_WCHAR || cType == SQL_C_BINARY;
@@ -74,7 +87,8 @@ bool IsTextOrBinaryC(std::int16_t cType)
 SQLLEN ParamValueConverter::InputLength(const SQLLEN* octetLengthPtr, const void* data, std::int64_t row,
                                         std::uint16_t parameter)
 {
-    if (octetLengthPtr == nullptr || *octetLengthPtr == SQL_NTS)
+    const std::optional<SQLLEN> given = Read(octetLengthPtr);
+    if (!given || *given == SQL_NTS)
     {
         if (data == nullptr)
         {
@@ -82,7 +96,7 @@ SQLLEN ParamValueConverter::InputLength(const SQLLEN* octetLengthPtr, const void
         }
         return SQL_NTS;
     }
-    const SQLLEN length = *octetLengthPtr;
+    const SQLLEN length = *given;
     if (length == 0)
     {
         return 0;
@@ -103,8 +117,9 @@ void ParamValueConverter::ConvertInputParamValue(SQLLEN* octetLengthPtr, SQLLEN*
     Support::SqlData& value = item.GetValue();
     const Support::SqlTypeMetadata& sqlMetadata = *value.GetMetadata();
     void* data = source.GetTargetAddress();
-    const bool isNull = (indicatorPtr != nullptr && *indicatorPtr == SQL_NULL_DATA) ||
-                        (data == nullptr && !(indicatorPtr != nullptr && *indicatorPtr == SQL_DEFAULT_PARAM));
+    const std::optional<SQLLEN> indicator = Read(indicatorPtr);
+    const std::optional<SQLLEN> octetLength = Read(octetLengthPtr);
+    const bool isNull = indicator == SQL_NULL_DATA || (data == nullptr && indicator != SQL_DEFAULT_PARAM);
     const std::int16_t boundCType = source.GetMetadata().GetCType();
     std::int16_t cType = boundCType;
     if (cType == SQL_C_DEFAULT)
@@ -114,7 +129,7 @@ void ParamValueConverter::ConvertInputParamValue(SQLLEN* octetLengthPtr, SQLLEN*
     }
     if (!isNull)
     {
-        if (octetLengthPtr != nullptr && *octetLengthPtr == SQL_DEFAULT_PARAM)
+        if (octetLength == SQL_DEFAULT_PARAM)
         {
             item.SetDefaultValue(true);
             return;

@@ -4,6 +4,8 @@
 #include "../common/TestDSIObjects.h"
 #include "PropertyText.h"
 #include "dsi/DSIException.h"
+#include "dsi/DSIMessageSource.h"
+#include "support/exceptions/InvalidArgumentException.h"
 #include "support/text/orvane_wstring.h"
 
 #include <gtest/gtest.h>
@@ -116,4 +118,23 @@ TEST(DSIDriver, TheMessageSourceIsSharedAndTheLogMadeOnce)
     driver.SetShuttingDown();
     EXPECT_TRUE(driver.IsShuttingDown());
     EXPECT_EQ(driver.GetEventHandler(), nullptr);
+}
+
+TEST_F(DSIDriverSettings, AtShutdownTheMessageSourceStopsListeningSoItMayOutliveTheSettingReader)
+{
+    StartReader("[Driver]\nERRORMESSAGESPATH=" + m_directory.File("msg") + "\n");
+    auto source = std::make_shared<DSI::DSIMessageSource>();
+    // The reader refuses a pair it already has: that tells whether the source still listens.
+    const auto registerAgain = [&] { OrvaneSettingReader::RegisterListener(source.get(), "ERRORMESSAGESPATH"); };
+    {
+        OrvaneTest::TestDSIDriver driver(source);
+        EXPECT_THROW(registerAgain(), InvalidOperationException);
+        driver.SetShuttingDown();
+        driver.SetShuttingDown();
+    }
+    EXPECT_NO_THROW(registerAgain());
+    OrvaneSettingReader::UnregisterListener(source.get(), "ERRORMESSAGESPATH");
+    // The reader goes first; the source it no longer knows goes later.
+    OrvaneSettingReader::Uninitialize();
+    source.reset();
 }

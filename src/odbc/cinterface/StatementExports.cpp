@@ -147,6 +147,31 @@ SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber
         {ColumnNumber, TargetType, TargetValuePtr, BufferLength, StrLen_or_IndPtr});
 }
 
+SQLRETURN SQL_API SQLSetPos(SQLHSTMT StatementHandle, SQLSETPOSIROW RowNumber, SQLUSMALLINT Operation,
+                            SQLUSMALLINT LockType)
+{
+    return DoTask<SQLSetPosTask>("SQLSetPos", StatementHandle, TextForm::kWide, {RowNumber, Operation, LockType});
+}
+
+SQLRETURN SQL_API SQLExtendedFetch(SQLHSTMT StatementHandle, SQLUSMALLINT FetchOrientation, SQLLEN FetchOffset,
+                                   SQLULEN* RowCountPtr, SQLUSMALLINT* RowStatusArray)
+{
+    if (HandleKind<Statement>::Find(StatementHandle) == nullptr)
+    {
+        if (RowCountPtr != nullptr)
+        {
+            *RowCountPtr = 0;
+        }
+        if (RowStatusArray != nullptr)
+        {
+            RowStatusArray[0] = 0;
+        }
+    }
+    return RunExport<Statement>("SQLExtendedFetch", SQL_API_SQLEXTENDEDFETCH, StatementHandle, [&](Statement& s) {
+        return s.SQLExtendedFetch(FetchOrientation, FetchOffset, RowCountPtr, RowStatusArray);
+    });
+}
+
 SQLRETURN SQL_API SQLBindCol(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber, SQLSMALLINT TargetType,
                              SQLPOINTER TargetValuePtr, SQLLEN BufferLength, SQLLEN* StrLen_or_IndPtr)
 {

@@ -187,6 +187,27 @@ struct SQLGetDataTask : PlainDelivery
     Arguments arguments;
 };
 
+struct SQLSetPosTask : PlainDelivery
+{
+    using Handle = Statement;
+    static constexpr int kIndex = 27;
+    static constexpr int kApiNumber = SQL_API_SQLSETPOS;
+    static constexpr char kTaskName[] = "SQLSetPosTask";
+    struct Arguments
+    {
+        SQLSETPOSIROW row;
+        SQLUSMALLINT operation;
+        SQLUSMALLINT lockType;
+    };
+    explicit SQLSetPosTask(TextForm, const Arguments& arguments) : arguments(arguments) {}
+    SQLRETURN DoSynchronously(Statement& statement)
+    {
+        return statement.SQLSetPos(arguments.row, arguments.operation, arguments.lockType);
+    }
+
+    Arguments arguments;
+};
+
 // SQLNumParams and SQLNumResultCols: never asynchronous, a pending task still answers them.
 template <bool kParameters> struct CountTask
 {

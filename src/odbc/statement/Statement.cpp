@@ -438,6 +438,22 @@ SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset)
     });
 }
 
+SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset, SQLULEN* rowCount,
+                                      SQLUSMALLINT* rowStatus)
+{
+    return RunStateMethod("SQLExtendedFetch", true, [&] {
+        return Settle(m_state->SQLExtendedFetch(orientation, offset, rowCount, rowStatus),
+                      [&](auto next) { TransitionState(std::move(next)); });
+    });
+}
+
+SQLRETURN Statement::SQLSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lockType)
+{
+    return RunStateMethod("SQLSetPos", true, [&] {
+        return Settle(m_state->SQLSetPos(row, operation, lockType), [&](auto next) { TransitionState(std::move(next)); });
+    });
+}
+
 SQLRETURN Statement::SQLFreeStmt(SQLUSMALLINT option)
 {
     return RunStateMethod("SQLFreeStmt", false, [&] {

@@ -120,6 +120,9 @@ public:
                                SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable);
     SQLRETURN SQLFetch();
     SQLRETURN SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset);
+    SQLRETURN SQLExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset, SQLULEN* rowCount, SQLUSMALLINT* rowStatus);
+    // The row number keeps its full width: no row of a rowset is ever named by a wrapped value.
+    SQLRETURN SQLSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lockType);
     SQLRETURN SQLFreeStmt(SQLUSMALLINT option);
     SQLRETURN SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength);
     SQLRETURN SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,

@@ -197,6 +197,14 @@ TEST_F(StatementExports, AnInvalidHandleWritesOnlyTheResetsItsFunctionPromises)
     EXPECT_EQ(small[0], 7);
     EXPECT_EQ(length, 77);
 
+    SQLULEN rows = 77;
+    SQLUSMALLINT statuses[2] = {7, 7};
+    EXPECT_EQ(SQLExtendedFetch(bogus, SQL_FETCH_NEXT, 0, &rows, statuses), SQL_INVALID_HANDLE);
+    EXPECT_EQ(rows, 0u);
+    EXPECT_EQ(statuses[0], 0);
+    EXPECT_EQ(statuses[1], 7);
+    EXPECT_EQ(SQLSetPos(bogus, 65536, SQL_POSITION, SQL_LOCK_NO_CHANGE), SQL_INVALID_HANDLE);
+
     SQLSMALLINT count = 7;
     SQLULEN size = 77;
     EXPECT_EQ(SQLNumResultCols(bogus, &count), SQL_INVALID_HANDLE);

@@ -134,7 +134,7 @@ TEST(SupportedFunctions, TheOdbc3BitmapHoldsExactlyTheSupportedFunctions)
     FillOdbc3AllFunctions(bitmap.data());
     EXPECT_EQ(bitmap.back(), 0xAAAA); // exactly 250 words
     const std::set<SQLUSMALLINT> supported(GetSupportedFunctions().begin(), GetSupportedFunctions().end());
-    EXPECT_EQ(supported.size(), 57u);
+    EXPECT_EQ(supported.size(), 59u);
     int bits = 0;
     for (SQLUSMALLINT id = 0; id < SQL_API_ODBC3_ALL_FUNCTIONS_SIZE * 16; ++id)
     {
@@ -142,10 +142,10 @@ TEST(SupportedFunctions, TheOdbc3BitmapHoldsExactlyTheSupportedFunctions)
         bits += exists;
         EXPECT_EQ(exists, supported.count(id) == 1) << id;
     }
-    EXPECT_EQ(bits, 57);
+    EXPECT_EQ(bits, 59);
     EXPECT_TRUE(FunctionExists(bitmap.data(), SQL_API_SQLCANCELHANDLE));
     EXPECT_TRUE(FunctionExists(bitmap.data(), SQL_API_SQLGETDIAGREC));
-    EXPECT_FALSE(FunctionExists(bitmap.data(), SQL_API_SQLSETPOS));
+    EXPECT_TRUE(FunctionExists(bitmap.data(), SQL_API_SQLSETPOS));
     EXPECT_FALSE(FunctionExists(bitmap.data(), SQL_API_SQLBULKOPERATIONS));
 }
 
@@ -157,9 +157,9 @@ TEST(SupportedFunctions, TheOdbc2ListCountsForAllFunctionsAndForOdbc2Application
     EXPECT_EQ(all[SQL_API_SQLTRANSACT], SQL_TRUE);
     EXPECT_EQ(all[SQL_API_SQLERROR], SQL_TRUE);
     EXPECT_EQ(all[SQL_API_SQLTABLES], SQL_TRUE);
-    EXPECT_EQ(all[SQL_API_SQLSETPOS], SQL_FALSE);
-    // 38 supported ids below 100 and 13 more of ODBC 2 (SQLColAttributes shares 6 with SQLColAttribute).
-    EXPECT_EQ(std::count(all.begin(), all.end() - 1, SQL_TRUE), 51);
+    EXPECT_EQ(all[SQL_API_SQLSETPOS], SQL_TRUE);
+    // 40 supported ids below 100 and 13 more of ODBC 2 (SQLColAttributes shares 6 with SQLColAttribute).
+    EXPECT_EQ(std::count(all.begin(), all.end() - 1, SQL_TRUE), 53);
 
     const std::pair<std::int32_t, SQLUSMALLINT> versions[] = {
         {SQL_OV_ODBC2, SQL_TRUE}, {SQL_OV_ODBC3, SQL_FALSE}, {SQL_OV_ODBC3_80, SQL_FALSE}};
@@ -171,7 +171,7 @@ TEST(SupportedFunctions, TheOdbc2ListCountsForAllFunctionsAndForOdbc2Application
         IsFunctionSupported(SQL_API_SQLENDTRAN, &out, version);
         EXPECT_EQ(out, SQL_TRUE);
         IsFunctionSupported(SQL_API_SQLSETPOS, &out, version);
-        EXPECT_EQ(out, SQL_FALSE);
+        EXPECT_EQ(out, SQL_TRUE);
     }
 }
 } // namespace

@@ -13,4 +13,4 @@ add_custom_command(
   DEPENDS ${ORVANE_MESSAGE_TABLES} ${PROJECT_SOURCE_DIR}/scripts/message_files.py
   COMMENT "Message files from the key tables")
 add_custom_target(orvane_messages ALL DEPENDS ${_orvane_messages_stamp})
-install(DIRECTORY ${ORVANE_LIBRARY_DIR}/en-US DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY ${ORVANE_LIBRARY_DIR}/en-US DESTINATION ${ORVANE_DRIVER_INSTALL_DIR})

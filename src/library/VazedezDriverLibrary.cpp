@@ -1,10 +1,21 @@
-// The driver library's own part: loading it hands the Vazedez driver factory to the shared
-// start-up, which the first ODBC call runs. The ODBC functions it exports come from the ODBC layer.
+// The driver library's own part, its load unit: loading it builds every layer's load-time globals
+// in their fixed order and starts the platform object (released again at unload), and hands the
+// Vazedez driver factory to the shared start-up, which the first ODBC call runs. The ODBC
+// functions it exports come from the ODBC layer.
+#include "dsi/DSILoadTimeConstants.h"
 #include "dsi/SharedSingletonManager.h"
+#include "odbc/driver/OdbcLoadTimeHook.h"
+#include "support/platform/LoadTimeInitializer.h"
 #include "vazedez/QNDriver.h"
 
 namespace
 {
+// The library's one load-time global: the platform object is started here and nowhere else.
+const Orvane::Support::LoadTimeInitializer s_load({
+    Orvane::DSI::kDSILoadTimeHook,
+    Orvane::ODBC::kODBCLoadTimeHook,
+});
+
 // Only stores a function pointer, so the order of the other initialisers does not matter.
 [[gnu::constructor]] void InstallDriverFactory()
 {

@@ -39,3 +39,29 @@ def test_the_installed_template_registers_the_driver_and_its_messages_come_along
     # A refusal's text comes from the installed message files.
     status, output = registry.isql("vz", credentials=("alice", "wrong"))
     assert "The server refused the credentials" in output, output
+
+
+def test_the_password_never_reaches_the_driver_logs(installed, start_server, tmp_path):
+    # The driver logs at the most detailed level into a folder of the test's own (the user's
+    # settings of the driver, under the registry's HOME).
+    library = installed / "lib" / "odbc" / "libvazedezodbc.so"
+    logs = tmp_path / "logs"
+    logs.mkdir()
+    registry = Registry(tmp_path / "odbc", library)
+    (registry.directory / ".orvane").mkdir()
+    (registry.directory / ".orvane" / "registry.ini").write_text(
+        f"[SOFTWARE\\Orvane\\Orvane Quillon Driver\\Driver]\nLogLevel=6\nLogPath={logs}\n")
+    password = "pw-0f3c9e-never-logged"
+    server = start_server("--user", "alice", "--password", password)
+    registry.add_source("vz", Host="127.0.0.1", Port=server.port, AuthMech=1, UID="alice", PWD=password)
+    status, output = registry.isql("vz", "SELECT * FROM no_such_table")
+    assert "Connected!" in output, output
+    status, output = registry.run(["/usr/bin/python3", "-c",
+                                   "import pyodbc, sys; pyodbc.connect(sys.argv[1], autocommit=True).close()",
+                                   f"DRIVER={{Vazedez}};Host=127.0.0.1;Port={server.port};AuthMech=1;UID=alice;"
+                                   f"PWD={password}"])
+    assert status == 0, output
+    written = [path for path in logs.rglob("*") if path.is_file()]
+    assert written, "the driver wrote no log"
+    for path in written:
+        assert password.encode() not in path.read_bytes(), path

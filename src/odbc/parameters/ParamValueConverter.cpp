@@ -111,7 +111,7 @@ SQLLEN ParamValueConverter::InputLength(const SQLLEN* octetLengthPtr, const void
 
 void ParamValueConverter::ConvertInputParamValue(SQLLEN* octetLengthPtr, SQLLEN* indicatorPtr,
                                                  Support::SqlCData& source, std::int64_t row, std::uint16_t parameter,
-                                                 ExecuteParamSource& item, DiagManager& diagnostics,
+                                                 DataParamSource& item, DiagManager& diagnostics,
                                                  std::unique_ptr<Support::ICToSqlConverter>& converter)
 {
     Support::SqlData& value = item.GetValue();

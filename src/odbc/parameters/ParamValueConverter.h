@@ -17,14 +17,14 @@ class SqlCData;
 namespace Orvane::ODBC
 {
 class DiagManager;
-class ExecuteParamSource;
+class DataParamSource;
 
 class ParamValueConverter
 {
 public:
     // converter is made on first use and kept for the execution.
     static void ConvertInputParamValue(SQLLEN* octetLengthPtr, SQLLEN* indicatorPtr, Support::SqlCData& source,
-                                       std::int64_t row, std::uint16_t parameter, ExecuteParamSource& item,
+                                       std::int64_t row, std::uint16_t parameter, DataParamSource& item,
                                        DiagManager& diagnostics, std::unique_ptr<Support::ICToSqlConverter>& converter);
     // The length of a character or binary input: SQL_NTS (to be measured), 0 or a positive length;
     // a negative length, a length over 2 GiB, or a length without data is HY090.

@@ -24,6 +24,8 @@ public:
     // The last target did not receive everything.
     virtual bool HasMoreData() const = 0;
     virtual void Reset() = 0;
+    // The last source ended inside a character that no further source completed.
+    virtual bool HoldsPartialCharacter() const { return false; }
 
 protected:
     virtual void DoConvert() = 0;

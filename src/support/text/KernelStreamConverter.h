@@ -12,6 +12,7 @@ class KernelStreamConverter final : public StreamConverterBase
 public:
     KernelStreamConverter(TranscodeKernel kernel, EncodingType source, EncodingType target, bool nulTerminate);
     void Reset() override;
+    bool HoldsPartialCharacter() const override { return m_partial.end > 0; }
 
 protected:
     void DoConvert() override;

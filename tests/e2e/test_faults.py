@@ -1,0 +1,42 @@
+"""A server that misbehaves while a client connects: every fault ends in a clear error, within
+the client's time limit, never in a connection that seems to work."""
+
+import time
+
+import pytest
+
+from odbc_world import connection_string, pyodbc_session
+
+
+@pytest.mark.parametrize("fault", [
+    "status=500,count=always",
+    "status=503,count=always",
+    "garbage,count=always",
+    "truncate,count=always",
+    "drop,count=always",
+    "status=500,request=connectionSync,count=always",
+], ids=lambda fault: fault.split(",count")[0])
+def test_a_fault_on_connect_is_an_error(start_server, registry, fault):
+    server = start_server("--fault", fault)
+    started = time.monotonic()
+    first = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=server.port))[0]
+    assert "error" in first, first
+    assert first["error"] not in ("", "00000"), first
+    assert time.monotonic() - started < 30
+
+
+def test_credentials_follow_a_redirect_to_another_port_over_https_only(start_server, registry, certificate):
+    cert, key = certificate
+    login = ("--user", "alice", "--password", "pw")
+    credentials = dict(AuthMech=1, UID="alice", PWD="pw")
+    plain_target = start_server(*login)
+    plain = start_server("--fault", f"redirect={plain_target.port},count=always")
+    first = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=plain.port, **credentials))[0]
+    assert first.get("error") == "28000", first
+
+    tls = ("--tls-cert", str(cert), "--tls-key", str(key))
+    secure_target = start_server(*tls, *login)
+    secure = start_server(*tls, "--fault", f"redirect={secure_target.port},scheme=https,count=always")
+    first = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=secure.port, SSL=1,
+                                                       TrustedCerts=cert, **credentials))[0]
+    assert first == {"connected": True}, first

@@ -258,26 +258,10 @@ void AppDescriptor::GetRecord(IDiagnosticListener*, SQLSMALLINT record, SQLWCHAR
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported"));
     }
     const AppDescriptorRecord& found = GetRecordOrDefault(record);
-    if (type != nullptr)
-    {
-        found.GetField(SQL_DESC_TYPE, type, nullptr);
-    }
-    if (subType != nullptr)
-    {
-        found.GetField(SQL_DESC_DATETIME_INTERVAL_CODE, subType, nullptr);
-    }
-    if (length != nullptr)
-    {
-        found.GetField(SQL_DESC_OCTET_LENGTH, length, nullptr);
-    }
-    if (precision != nullptr)
-    {
-        found.GetField(SQL_DESC_PRECISION, precision, nullptr);
-    }
-    if (scale != nullptr)
-    {
-        found.GetField(SQL_DESC_SCALE, scale, nullptr);
-    }
+    // An application record has no name and no nullability.
+    ReadRecordFields([&](SQLSMALLINT field, SQLPOINTER value, SQLINTEGER, SQLINTEGER*, bool)
+                     { found.GetField(field, value, nullptr); },
+                     nullptr, 0, nullptr, type, subType, length, precision, scale, nullptr);
 }
 
 void AppDescriptor::SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length,
@@ -290,21 +274,7 @@ void AppDescriptor::SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT 
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported"));
     }
     GetOrCreateRecord(record);
-    if (type == SQL_DATETIME)
-    {
-        SetIntegerField(record, SQL_DESC_CONCISE_TYPE, DescriptorHelper::GetDatetimeConciseType(subType));
-    }
-    else if (type == SQL_INTERVAL)
-    {
-        SetIntegerField(record, SQL_DESC_CONCISE_TYPE, DescriptorHelper::GetIntervalConciseType(subType));
-    }
-    else
-    {
-        SetIntegerField(record, SQL_DESC_TYPE, type);
-    }
-    SetIntegerField(record, SQL_DESC_OCTET_LENGTH, length);
-    SetIntegerField(record, SQL_DESC_PRECISION, precision);
-    SetIntegerField(record, SQL_DESC_SCALE, scale);
+    SetRecordTypeFields(record, type, subType, length, precision, scale);
     SetPointerField(record, SQL_DESC_OCTET_LENGTH_PTR, octetLengthPtr);
     SetPointerField(record, SQL_DESC_INDICATOR_PTR, indicatorPtr);
     SetPointerField(record, SQL_DESC_DATA_PTR, data);

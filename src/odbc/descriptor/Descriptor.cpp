@@ -343,6 +343,26 @@ void Descriptor::SetPointerField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINT
     SetField(record, field, value, SQL_IS_POINTER);
 }
 
+void Descriptor::SetRecordTypeFields(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length,
+                                     SQLSMALLINT precision, SQLSMALLINT scale)
+{
+    if (type == SQL_DATETIME)
+    {
+        SetIntegerField(record, SQL_DESC_CONCISE_TYPE, DescriptorHelper::GetDatetimeConciseType(subType));
+    }
+    else if (type == SQL_INTERVAL)
+    {
+        SetIntegerField(record, SQL_DESC_CONCISE_TYPE, DescriptorHelper::GetIntervalConciseType(subType));
+    }
+    else
+    {
+        SetIntegerField(record, SQL_DESC_TYPE, type);
+    }
+    SetIntegerField(record, SQL_DESC_OCTET_LENGTH, length);
+    SetIntegerField(record, SQL_DESC_PRECISION, precision);
+    SetIntegerField(record, SQL_DESC_SCALE, scale);
+}
+
 void Descriptor::CopyRecordTypeFields(Descriptor& source, SQLSMALLINT sourceRecord, SQLSMALLINT targetRecord)
 {
     static constexpr SQLSMALLINT kTypeFields[] = {SQL_DESC_CONCISE_TYPE,

@@ -11,6 +11,7 @@
 #include "support/platform/threading/CriticalSection.h"
 
 #include <memory>
+#include <utility>
 
 namespace Orvane::DSI
 {
@@ -108,6 +109,17 @@ public:
     void CopyRecordTypeFields(Descriptor& source, SQLSMALLINT sourceRecord, SQLSMALLINT targetRecord);
     // COUNT and ARRAY_STATUS_PTR.
     void CopyHeaderFields(Descriptor& source);
+    // SQLSetDescRec's type fields: SQL_DATETIME and SQL_INTERVAL set the concise type of the
+    // subtype, any other type sets TYPE; then OCTET_LENGTH, PRECISION and SCALE.
+    void SetRecordTypeFields(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length,
+                             SQLSMALLINT precision, SQLSMALLINT scale);
+    // SQLGetDescRec's outputs through one field reader, read(field, value, bufferLength, length,
+    // lengthInCharacters): the name with its length capped to a SQLSMALLINT, then TYPE,
+    // DATETIME_INTERVAL_CODE, OCTET_LENGTH, PRECISION, SCALE and NULLABLE. Null outputs are skipped.
+    template <typename ReadField>
+    static void ReadRecordFields(ReadField&& read, SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength,
+                                 SQLSMALLINT* type, SQLSMALLINT* subType, SQLLEN* length, SQLSMALLINT* precision,
+                                 SQLSMALLINT* scale, SQLSMALLINT* nullable);
 
     HandleValue GetHandle() const noexcept { return m_handle; }
     DescriptorHeader& GetHeader() noexcept { return m_header; }
@@ -138,6 +150,33 @@ private:
     Support::CriticalSection m_lock;
     Connection* m_owner;
 };
+
+template <typename ReadField>
+void Descriptor::ReadRecordFields(ReadField&& read, SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength,
+                                  SQLSMALLINT* type, SQLSMALLINT* subType, SQLLEN* length, SQLSMALLINT* precision,
+                                  SQLSMALLINT* scale, SQLSMALLINT* nullable)
+{
+    if (name != nullptr || nameLength != nullptr)
+    {
+        SQLINTEGER whole = 0;
+        read(SQL_DESC_NAME, name, bufferLength, &whole, true);
+        if (nameLength != nullptr)
+        {
+            *nameLength = static_cast<SQLSMALLINT>(whole > 32767 ? 32767 : whole);
+        }
+    }
+    const std::pair<SQLPOINTER, SQLSMALLINT> fields[] = {
+        {type, SQL_DESC_TYPE},           {subType, SQL_DESC_DATETIME_INTERVAL_CODE},
+        {length, SQL_DESC_OCTET_LENGTH}, {precision, SQL_DESC_PRECISION},
+        {scale, SQL_DESC_SCALE},         {nullable, SQL_DESC_NULLABLE}};
+    for (const auto& [out, field] : fields)
+    {
+        if (out != nullptr)
+        {
+            read(field, out, 0, nullptr, false);
+        }
+    }
+}
 
 // Holds the locks of two descriptors in the one order every path uses: application descriptors
 // before implementation descriptors, and between two of one side the lower handle value first.

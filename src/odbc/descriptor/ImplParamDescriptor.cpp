@@ -280,27 +280,9 @@ void ImplParamDescriptor::GetRecord(IDiagnosticListener* listener, SQLSMALLINT r
     Support::CriticalSectionLock lock(GetLock());
     RejectBookmark(record);
     const ImplParamDescriptorRecord& found = GetRecordOrDefault(record);
-    if (name != nullptr || nameLength != nullptr)
-    {
-        SQLINTEGER whole = 0;
-        found.GetField(listener, SQL_DESC_NAME, name, bufferLength, &whole, true);
-        if (nameLength != nullptr)
-        {
-            *nameLength = static_cast<SQLSMALLINT>(whole > 32767 ? 32767 : whole);
-        }
-    }
-    auto read = [&](SQLPOINTER out, SQLSMALLINT field) {
-        if (out != nullptr)
-        {
-            found.GetField(listener, field, out, 0, nullptr, false);
-        }
-    };
-    read(type, SQL_DESC_TYPE);
-    read(subType, SQL_DESC_DATETIME_INTERVAL_CODE);
-    read(length, SQL_DESC_OCTET_LENGTH);
-    read(precision, SQL_DESC_PRECISION);
-    read(scale, SQL_DESC_SCALE);
-    read(nullable, SQL_DESC_NULLABLE);
+    ReadRecordFields([&](SQLSMALLINT field, SQLPOINTER value, SQLINTEGER size, SQLINTEGER* written, bool characters)
+                     { found.GetField(listener, field, value, size, written, characters); },
+                     name, bufferLength, nameLength, type, subType, length, precision, scale, nullable);
 }
 
 void ImplParamDescriptor::SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length,
@@ -309,21 +291,7 @@ void ImplParamDescriptor::SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMA
     RejectBookmark(record);
     Support::CriticalSectionLock lock(GetLock());
     GetOrCreateRecord(record);
-    if (type == SQL_DATETIME)
-    {
-        SetIntegerField(record, SQL_DESC_CONCISE_TYPE, DescriptorHelper::GetDatetimeConciseType(subType));
-    }
-    else if (type == SQL_INTERVAL)
-    {
-        SetIntegerField(record, SQL_DESC_CONCISE_TYPE, DescriptorHelper::GetIntervalConciseType(subType));
-    }
-    else
-    {
-        SetIntegerField(record, SQL_DESC_TYPE, type);
-    }
-    SetIntegerField(record, SQL_DESC_OCTET_LENGTH, length);
-    SetIntegerField(record, SQL_DESC_PRECISION, precision);
-    SetIntegerField(record, SQL_DESC_SCALE, scale);
+    SetRecordTypeFields(record, type, subType, length, precision, scale);
     SetPointerField(record, SQL_DESC_DATA_PTR, data);
 }
 

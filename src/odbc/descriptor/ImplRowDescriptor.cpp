@@ -345,26 +345,8 @@ void ImplRowDescriptor::GetRecord(IDiagnosticListener* listener, SQLSMALLINT rec
         ORVANE_THROW(OdbcError(Support::DIAG_STMT_NOT_PREPARED, "StmtNotPrep"));
     }
     DSI::IColumn& column = GetColumn(record);
-    if (name != nullptr || nameLength != nullptr)
-    {
-        SQLINTEGER whole = 0;
-        GetRecordField(listener, column, SQL_DESC_NAME, name, bufferLength, &whole, true);
-        if (nameLength != nullptr)
-        {
-            *nameLength = static_cast<SQLSMALLINT>(whole > 32767 ? 32767 : whole);
-        }
-    }
-    auto read = [&](SQLPOINTER out, SQLSMALLINT field) {
-        if (out != nullptr)
-        {
-            GetRecordField(listener, column, field, out, 0, nullptr, false);
-        }
-    };
-    read(type, SQL_DESC_TYPE);
-    read(subType, SQL_DESC_DATETIME_INTERVAL_CODE);
-    read(length, SQL_DESC_OCTET_LENGTH);
-    read(precision, SQL_DESC_PRECISION);
-    read(scale, SQL_DESC_SCALE);
-    read(nullable, SQL_DESC_NULLABLE);
+    ReadRecordFields([&](SQLSMALLINT field, SQLPOINTER value, SQLINTEGER size, SQLINTEGER* written, bool characters)
+                     { GetRecordField(listener, column, field, value, size, written, characters); },
+                     name, bufferLength, nameLength, type, subType, length, precision, scale, nullable);
 }
 } // namespace Orvane::ODBC

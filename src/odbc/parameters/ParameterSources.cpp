@@ -353,6 +353,18 @@ bool DataParamSource::IsInputDefaultValue()
     return m_defaultValue;
 }
 
+const void* DataParamSource::GetInputData(std::uint32_t& length)
+{
+    Support::SqlData* value = GetInputSqlData();
+    if (value->IsNull())
+    {
+        length = 0;
+        return nullptr;
+    }
+    length = static_cast<std::uint32_t>(value->GetLength());
+    return value->GetBuffer();
+}
+
 ExecuteParamSource::ExecuteParamSource(ImplParamDescriptorRecord& record, bool metadataChanged, bool isInput)
     : DataParamSource(record, metadataChanged), m_input(isInput)
 {
@@ -369,18 +381,6 @@ Support::SqlData* ExecuteParamSource::GetInputSqlData()
         ORVANE_THROW(DSI::NoDataInputParamException(ODBC_ERROR, orvane_wstring("CannotReadFromPushedParam")));
     }
     return &GetValue();
-}
-
-const void* ExecuteParamSource::GetInputData(std::uint32_t& length)
-{
-    Support::SqlData* value = GetInputSqlData();
-    if (value->IsNull())
-    {
-        length = 0;
-        return nullptr;
-    }
-    length = static_cast<std::uint32_t>(value->GetLength());
-    return value->GetBuffer();
 }
 
 Support::SqlData* ExecuteParamSource::GetSqlDataForOutput()
@@ -404,18 +404,6 @@ Support::SqlData* PushParamSource::GetInputSqlData()
         ORVANE_THROW(DSI::NoDataInputParamException(ODBC_ERROR, orvane_wstring("CannotReadFromDefaultParam")));
     }
     return &GetValue();
-}
-
-const void* PushParamSource::GetInputData(std::uint32_t& length)
-{
-    Support::SqlData* value = GetInputSqlData();
-    if (value->IsNull())
-    {
-        length = 0;
-        return nullptr;
-    }
-    length = static_cast<std::uint32_t>(value->GetLength());
-    return value->GetBuffer();
 }
 
 Support::SqlData* PushParamSource::GetSqlDataForOutput()

@@ -122,6 +122,8 @@ public:
 
     bool IsNull() override;
     bool IsInputDefaultValue() override;
+    // The bytes of the value GetInputSqlData gives (after its checks); a null value: none, length 0.
+    const void* GetInputData(std::uint32_t& length) override;
     void SetDefaultValue(bool isDefault) noexcept { m_defaultValue = isDefault; }
     Support::SqlData& GetValue() noexcept { return *m_value; }
 
@@ -137,7 +139,6 @@ public:
     ExecuteParamSource(ImplParamDescriptorRecord& record, bool metadataChanged, bool isInput);
 
     Support::SqlData* GetInputSqlData() override;
-    const void* GetInputData(std::uint32_t& length) override;
     Support::SqlData* GetSqlDataForOutput() override;
     bool IsPushedValue() override { return m_pushed; }
     void SetPushed(bool pushed) noexcept { m_pushed = pushed; }
@@ -156,7 +157,6 @@ public:
     using DataParamSource::DataParamSource;
 
     Support::SqlData* GetInputSqlData() override;
-    const void* GetInputData(std::uint32_t& length) override;
     Support::SqlData* GetSqlDataForOutput() override;
     bool IsPushedValue() override;
 };

@@ -128,3 +128,14 @@ print(json.dumps(results, default=str))
 
 def pyodbc_session(registry, connection_text, *steps):
     return registry.python(PYODBC_CLIENT, connection_text, json.dumps(list(steps)))
+
+
+def server_journal(server):
+    """The requests the server received so far: [(dialect, request kind)]."""
+    import urllib.request
+    request = urllib.request.Request(f"http://127.0.0.1:{server.port}/_control", method="POST",
+                                     data=json.dumps({"action": "journal"}).encode())
+    with urllib.request.urlopen(request, timeout=10) as answer:
+        entries = json.load(answer)
+    entries = entries if isinstance(entries, list) else entries["journal"]
+    return [(entry["dialect"], entry["request"]) for entry in entries]

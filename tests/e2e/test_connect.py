@@ -3,7 +3,7 @@ connection string, in each dialect, over HTTP and HTTPS, with and without Basic 
 
 import pytest
 
-from odbc_world import connection_string, pyodbc_session
+from odbc_world import connection_string, pyodbc_session, server_journal
 
 USER, PASSWORD = "alice", "e2e-s3cret"
 
@@ -68,3 +68,14 @@ def test_a_server_the_driver_cannot_trust_or_speak_to_is_an_error(start_server, 
     first = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=server.port, **settings))[0]
     assert "error" in first, first
     assert first["error"] not in ("", "00000"), first
+
+
+@pytest.mark.parametrize("dialect, exchanges", [
+    ("protobuf", ["openConnection", "connectionSync", "getTableTypes", "closeStatement", "closeConnection"]),
+    ("json15", ["openConnection", "connectionSync", "getTableTypes", "closeStatement", "closeConnection"]),
+    ("json13", ["connectionSync", "getTableTypes", "closeConnection"]),
+])
+def test_a_connect_and_disconnect_take_only_their_exchanges_in_the_dialect_reached(start_server, registry, dialect, exchanges):
+    server = start_server("--dialects", dialect)
+    pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=server.port))
+    assert server_journal(server) == [(dialect, kind) for kind in exchanges]

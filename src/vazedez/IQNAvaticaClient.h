@@ -47,6 +47,8 @@ public:
     virtual void ConnectionSync(const ExchangeControl& control) = 0;
     // A new, empty context for one statement.
     virtual std::unique_ptr<QNAvaticaExecutionContext> CreateExecutionContext() = 0;
+    // The connection's timeout changed after connecting: the open transport takes it.
+    virtual void SetConnectionTimeout(std::uint32_t seconds) = 0;
     // One execute request with the current parameter set of parameterSets (null: none); a
     // row-count result or a result set. Ends early when the context is canceled (HY008).
     virtual std::unique_ptr<DSI::IResult> Execute(QNAvaticaExecutionContext& context,

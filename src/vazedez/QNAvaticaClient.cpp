@@ -43,6 +43,14 @@ std::uint16_t QNAvaticaClient::GetColumnsMetadataResultColumnIndex(DSI::IResult&
     return columns->GetColumnIndex(wideName);
 }
 
+void QNAvaticaClient::SetConnectionTimeout(std::uint32_t seconds)
+{
+    if (m_transport != nullptr)
+    {
+        m_transport->SetConnectionTimeout(seconds);
+    }
+}
+
 bool QNAvaticaClient::EndsDialectFallback(const Support::ErrorException& failure) const
 {
     if (!failure.IsMessageBuilt() && failure.GetMessageKeyOrText() == Support::orvane_wstring("QNAuthError"))

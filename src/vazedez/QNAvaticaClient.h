@@ -26,6 +26,7 @@ public:
     virtual void SendRequest(const char* data, std::size_t size, std::string& answer, const ExchangeControl& control) = 0;
 
     std::uint16_t GetColumnsMetadataResultColumnIndex(DSI::IResult& catalogResult, std::uint32_t tag) override;
+    void SetConnectionTimeout(std::uint32_t seconds) override;
 
     // True when the statement text, after leading blanks (tab to carriage return, space),
     // starts with UPSERT, DELETE, DROP, ALTER or CREATE in any letter case; no word boundary is

@@ -224,6 +224,24 @@ void QNConnection::SetConnectionPropertyValues()
     }
 }
 
+void QNConnection::SetProperty(std::int32_t id, std::unique_ptr<Support::AttributeData> value)
+{
+    DSIConnection::SetProperty(id, std::move(value));
+    if (id == DSI::kConnConnectionTimeout)
+    {
+        ApplyConnectionTimeout();
+    }
+}
+
+void QNConnection::ApplyConnectionTimeout()
+{
+    m_settings.ConnectionTimeout = GetProperty(DSI::kConnConnectionTimeout)->GetUInt32Value();
+    if (m_client != nullptr)
+    {
+        m_client->SetConnectionTimeout(m_settings.ConnectionTimeout);
+    }
+}
+
 void QNConnection::SetStringConnectionProperty(std::int32_t key, const char* text)
 {
     SetProperty(key, Support::MakeNewWStringAttributeData(orvane_wstring(text)));

@@ -33,9 +33,16 @@ public:
                       bool requiredOnly) override;
     void ToNativeSQL(const Support::orvane_wstring& in, Support::orvane_wstring& out) override;
     void UpdateConnectionSettings(const DSI::ConnSettingRequestMap& in, DSI::ConnSettingResponseMap& missing) override;
-    void ReapplyDriverProperties() override { SetConnectionPropertyValues(); }
+    void ReapplyDriverProperties() override
+    {
+        SetConnectionPropertyValues();
+        ApplyConnectionTimeout();
+    }
+    // A connection timeout set after connecting reaches the open transport.
+    void SetProperty(std::int32_t id, std::unique_ptr<Support::AttributeData> value) override;
 
     void SetConnectionPropertyValues();
+    void ApplyConnectionTimeout();
     void SetStringConnectionProperty(std::int32_t key, const char* text);
 
     bool IsConnected() const { return m_connected; }

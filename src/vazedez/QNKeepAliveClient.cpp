@@ -42,6 +42,11 @@ void QNKeepAliveClient::ConnectionSync(const ExchangeControl& control)
     m_client->ConnectionSync(control);
 }
 
+void QNKeepAliveClient::SetConnectionTimeout(std::uint32_t seconds)
+{
+    m_client->SetConnectionTimeout(seconds);
+}
+
 std::unique_ptr<QNAvaticaExecutionContext> QNKeepAliveClient::CreateExecutionContext()
 {
     return m_client->CreateExecutionContext();

@@ -24,6 +24,7 @@ public:
     void CloseStatement(QNAvaticaExecutionContext& context) override;
     void ConnectionSync(const ExchangeControl& control) override;
     std::unique_ptr<QNAvaticaExecutionContext> CreateExecutionContext() override;
+    void SetConnectionTimeout(std::uint32_t seconds) override;
     std::unique_ptr<DSI::IResult> Execute(QNAvaticaExecutionContext& context,
                                           DSI::IInputParamSetIter* parameterSets) override;
     void Fetch(QNAvaticaExecutionContext& context, std::uint64_t offset, QNFetchBuffer& buffer,

@@ -44,7 +44,7 @@ const std::vector<std::string>& BuildDefaultHttpHeaders()
 }
 
 RESTAction::RESTAction(const QNConnectionSettings& settings, Support::ILogger& logger, std::size_t maxAnswerBytes)
-    : m_settings(settings), m_logger(logger)
+    : m_settings(settings), m_connectionTimeout(settings.ConnectionTimeout), m_logger(logger)
 {
     DriverSupport::InitializeCurl();
     m_exchange.maxAnswerBytes = maxAnswerBytes;
@@ -249,7 +249,7 @@ void RESTAction::SetRequestBody(RESTRequestType type, const RequestBody& body)
 
 void RESTAction::SetTimeLimits(const ExchangeControl& control)
 {
-    const std::uint32_t limit = control.timeoutSeconds != 0 ? control.timeoutSeconds : m_settings.ConnectionTimeout;
+    const std::uint32_t limit = control.timeoutSeconds != 0 ? control.timeoutSeconds : m_connectionTimeout.load();
     if (limit != 0)
     {
         SetLong(m_curl, CURLOPT_TIMEOUT, static_cast<long>(limit));
@@ -378,7 +378,7 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
         curl_off_t connectedAfter = 0;
         const bool reached = curl_easy_getinfo(m_curl, CURLINFO_CONNECT_TIME_T, &connectedAfter) == CURLE_OK &&
                              connectedAfter > 0;
-        const bool connectionLimit = control.timeoutSeconds == 0 && m_settings.ConnectionTimeout != 0 &&
+        const bool connectionLimit = control.timeoutSeconds == 0 && m_connectionTimeout != 0 &&
                                      (reached || m_settings.LoginTimeout == 0);
         ORVANE_THROW(MakeVazedezError("QNRequestTimedOut",
                                       {orvane_wstring::FromUTF8(m_exchange.errorText[0] != '\0'

@@ -12,6 +12,7 @@
 #include "vazedez/ParseFromNetwork.h"
 #include "vazedez/QNConnectionSettings.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -108,6 +109,9 @@ public:
     std::int32_t GetHttpStatus() const;
     // True when the last exchange failed in TLS: the handshake, or the server's certificate.
     bool LastFailureWasTls() const;
+    // Bounds the exchanges that begin from now on (0: no limit); safe while another thread
+    // exchanges.
+    void SetConnectionTimeout(std::uint32_t seconds) { m_connectionTimeout = seconds; }
 
 private:
     // Resets the handle, sets every per-connection option and stores the request path.
@@ -126,6 +130,7 @@ private:
     [[noreturn]] void ThrowTransferError(int result, const ExchangeControl& control);
 
     const QNConnectionSettings m_settings;
+    std::atomic<std::uint32_t> m_connectionTimeout;
     Support::ILogger& m_logger;
     std::string m_baseEndpoint;
     CURL* m_curl = nullptr;

@@ -423,6 +423,7 @@ public:
     void CloseStatement(QNAvaticaExecutionContext&) override {}
     void ConnectionSync(const ExchangeControl&) override {}
     std::unique_ptr<QNAvaticaExecutionContext> CreateExecutionContext() override { return nullptr; }
+    void SetConnectionTimeout(std::uint32_t) override {}
     std::unique_ptr<DSI::IResult> Execute(QNAvaticaExecutionContext&, DSI::IInputParamSetIter* sets) override
     {
         ++executes;

@@ -259,6 +259,23 @@ TEST_F(DriverObjects, TheLoginTimeoutEndsAConnectToAServerThatNeverAnswers)
     EXPECT_EQ(connection->GetProperty(DSI::kConnLoginTimeout)->GetUInt32Value(), 1u);
 }
 
+TEST_F(DriverObjects, AConnectionTimeoutSetAfterConnectingBoundsTheNextExchanges)
+{
+    QueryServerProcess server({"--dialects", "protobuf"});
+    std::unique_ptr<QNConnection> connection = NewConnection();
+    connection->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", server.PortText()}}));
+    connection->SetProperty(DSI::kConnConnectionTimeout, Support::MakeNewUInt32AttributeData(1));
+    AddFault(server, "delay=8,request=connectionSync");
+    const auto start = std::chrono::steady_clock::now();
+    const Failure failure = FailureOf([&] { connection->GetClient()->ConnectionSync({}); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(failure.key, "QNRequestTimedOut");
+    EXPECT_EQ(failure.sqlState, "HYT01");
+    // A reset of the attributes takes the limit away again.
+    connection->Reset();
+    EXPECT_EQ(connection->GetSettings().ConnectionTimeout, 0u);
+}
+
 TEST_F(DriverObjects, BrowseConnectReportsTheMissingSettingsAndThePromptIsCancelled)
 {
     std::unique_ptr<QNConnection> connection = NewConnection();

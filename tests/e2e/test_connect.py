@@ -79,3 +79,34 @@ def test_a_connect_and_disconnect_take_only_their_exchanges_in_the_dialect_reach
     server = start_server("--dialects", dialect)
     pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=server.port))
     assert server_journal(server) == [(dialect, kind) for kind in exchanges]
+
+
+# A hundred connect and disconnect cycles in one process, then eight threads each connecting and
+# disconnecting with a connection of its own at once; prints the failures.
+CYCLES = r"""
+import json, sys, threading
+import pyodbc
+failures = []
+for _ in range(100):
+    try:
+        pyodbc.connect(sys.argv[1], autocommit=True, timeout=30).close()
+    except pyodbc.Error as e:
+        failures.append(str(e))
+def worker():
+    for _ in range(10):
+        try:
+            c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+            c.getinfo(pyodbc.SQL_DBMS_NAME)
+            c.close()
+        except pyodbc.Error as e:
+            failures.append(str(e))
+threads = [threading.Thread(target=worker) for _ in range(8)]
+for t in threads: t.start()
+for t in threads: t.join()
+print(json.dumps(failures))
+"""
+
+
+def test_connections_in_cycles_and_from_eight_threads(start_server, registry):
+    server = start_server()
+    assert registry.python(CYCLES, connection_string(Host="127.0.0.1", Port=server.port)) == []

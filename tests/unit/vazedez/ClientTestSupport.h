@@ -5,9 +5,11 @@
 #pragma once
 
 #include "TransportTestSupport.h"
+#include "VazedezTestSupport.h"
 #include "dsi/parameters/IInputParamSetIter.h"
 #include "dsi/parameters/IParameterSetStatusSet.h"
 #include "dsi/results/DSIColumn.h"
+#include "dsi/results/DSIResults.h"
 #include "dsi/results/IColumns.h"
 #include "dsi/results/IResult.h"
 #include "support/typed_data/SqlData.h"
@@ -21,15 +23,19 @@
 #include "support/typed_data/TypedDataObjectFactory.h"
 #include "vazedez/QNAvaticaExecutionContext.h"
 #include "vazedez/QNAvaticaProtobufClient.h"
+#include "vazedez/QNParameterSetExecution.h"
 
 #include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OrvaneTest
@@ -272,6 +278,46 @@ inline std::vector<std::shared_ptr<TypedValue>> AllNullsRow()
 
 // A value as text: numbers in decimal, dates and times in ISO form, binary in hexadecimal,
 // characters as their bytes, "NULL" for null.
+// Executes AllTypesRow(1, "Gr\u00FC\u00DFe") and AllNullsRow() as two parameter sets of the prepared
+// kAllTypesInsert.
+template <typename Client>
+void ExecuteAllTypesRows(Client& client, Orvane::Vazedez::QNAvaticaExecutionContext& insert, TestStatuses& statuses,
+                         Orvane::DSI::DSIResults& results)
+{
+    TestParamSetIter sets;
+    sets.Add(AllTypesRow(1, "Gr\xC3\xBC\xC3\x9F" "e"));
+    sets.Add(AllNullsRow());
+    Orvane::Vazedez::ExecuteParameterSets(client, insert, &sets, &statuses, results);
+}
+
+// The two rows ExecuteAllTypesRows stored, read back through `query`.
+inline void ExpectAllTypesRowsStored(const std::function<std::vector<std::string>(const std::string&)>& query)
+{
+    EXPECT_EQ(query("SELECT * FROM T WHERE I = 1"),
+              (std::vector<std::string>{"1|9007199254740993|-32768|127|12.50|0.10000000000000001|Gr\xC3\xBC\xC3\x9F"
+                                        "e|ab   |2024-02-29|13:45:30.000000000|1969-12-31 23:59:59.123000000|1|00FF0A|"
+                                        "4294967295"}));
+    EXPECT_EQ(query("SELECT * FROM T WHERE I IS NULL"),
+              (std::vector<std::string>{"NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"}));
+}
+
+// Cancels the context from another thread 300 ms into an execute the server is slow to answer:
+// the execute ends with HY008 "QNRequestCanceled" well before the answer would come.
+template <typename Client>
+void ExpectACancelEndsTheExecute(Client& client, Orvane::Vazedez::QNAvaticaExecutionContext& context)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::thread canceler([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        context.SetCanceled(true);
+    });
+    const Failure failure = FailureOf([&] { client.Execute(context, nullptr); });
+    canceler.join();
+    EXPECT_EQ(failure.key, "QNRequestCanceled");
+    EXPECT_EQ(failure.sqlState, "HY008");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+}
+
 inline std::string ValueText(Support::SqlData& value)
 {
     using namespace Support;

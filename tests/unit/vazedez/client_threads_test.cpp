@@ -59,16 +59,7 @@ TEST_F(ClientThreads, ACancelFromAnotherThreadEndsAnExecuteTheServerIsSlowToAnsw
     std::unique_ptr<QNAvaticaExecutionContext> context = m_client->CreateExecutionContext();
     m_client->Prepare("SELECT * FROM SPEED", *context);
     AddFault(m_server, "delay=8,request=execute");
-    const auto start = Clock::now();
-    std::thread canceler([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        context->SetCanceled(true);
-    });
-    const Failure failure = FailureOf([&] { m_client->Execute(*context, nullptr); });
-    canceler.join();
-    EXPECT_EQ(failure.key, "QNRequestCanceled");
-    EXPECT_EQ(failure.sqlState, "HY008");
-    EXPECT_LT(SecondsSince(start), 5.0);
+    ExpectACancelEndsTheExecute(*m_client, *context);
 }
 
 TEST_F(ClientThreads, ClosingAResultEndsItsPrefetchWhileAFetchIsInFlight)

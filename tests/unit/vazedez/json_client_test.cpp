@@ -11,9 +11,7 @@
 #include "vazedez/QNAvaticaJSONExecutionContext.h"
 #include "vazedez/QNParameterSetExecution.h"
 
-#include <chrono>
 #include <set>
-#include <thread>
 
 using namespace Orvane;
 using namespace Orvane::Vazedez;
@@ -201,12 +199,9 @@ TEST_P(JsonClient, ParametersOfEveryTypeTravelTypedOneSetPerExecuteAndReadBackEx
     Connect();
     std::unique_ptr<QNAvaticaExecutionContext> insert = Prepared(kAllTypesInsert);
     ASSERT_EQ(insert->GetNumParams(), 14);
-    TestParamSetIter sets;
-    sets.Add(AllTypesRow(1, "Gr\xC3\xBC\xC3\x9F" "e"));
-    sets.Add(AllNullsRow());
     DSI::DSIResults results;
     TestStatuses statuses;
-    ExecuteParameterSets(*m_client, *insert, &sets, &statuses, results);
+    ExecuteAllTypesRows(*m_client, *insert, statuses, results);
 
     const std::vector<ReceivedRequest> executions = Executions();
     ASSERT_EQ(executions.size(), 2u);
@@ -238,12 +233,7 @@ TEST_P(JsonClient, ParametersOfEveryTypeTravelTypedOneSetPerExecuteAndReadBackEx
     ASSERT_EQ(results.GetResultCount(), 2u);
     EXPECT_EQ(results.GetCurrentResult()->GetRowCount(), 1);
 
-    EXPECT_EQ(Query("SELECT * FROM T WHERE I = 1"),
-              (std::vector<std::string>{"1|9007199254740993|-32768|127|12.50|0.10000000000000001|Gr\xC3\xBC\xC3\x9F"
-                                        "e|ab   |2024-02-29|13:45:30.000000000|1969-12-31 23:59:59.123000000|1|00FF0A|"
-                                        "4294967295"}));
-    EXPECT_EQ(Query("SELECT * FROM T WHERE I IS NULL"),
-              (std::vector<std::string>{"NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"}));
+    ExpectAllTypesRowsStored([&](const std::string& sql) { return Query(sql); });
 }
 
 TEST_P(JsonClient, DecimalsKeepEveryDigitAndLineBreaksStayInsideTheirValue)
@@ -418,16 +408,7 @@ TEST_P(JsonClient, ACancelFromAnotherThreadEndsAnExecuteTheServerIsSlowToAnswer)
     Connect();
     std::unique_ptr<QNAvaticaExecutionContext> context = Prepared("SELECT 1");
     AddFault(m_server, std::string("delay=8,request=") + (Is13() ? "fetch" : "execute"));
-    const auto start = std::chrono::steady_clock::now();
-    std::thread canceler([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        context->SetCanceled(true);
-    });
-    const Failure failure = FailureOf([&] { m_client->Execute(*context, nullptr); });
-    canceler.join();
-    EXPECT_EQ(failure.key, "QNRequestCanceled");
-    EXPECT_EQ(failure.sqlState, "HY008");
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    ExpectACancelEndsTheExecute(*m_client, *context);
 }
 
 TEST_P(JsonClient, AnUnreadableCloseStatementAnswerIsOnlyLogged)

@@ -149,12 +149,9 @@ TEST_F(ProtobufClient, ParametersOfEveryTypeTravelAndReadBackExactly)
     Connect();
     std::unique_ptr<QNAvaticaExecutionContext> insert = Prepared(kAllTypesInsert);
     ASSERT_EQ(insert->GetNumParams(), 14);
-    TestParamSetIter sets;
-    sets.Add(AllTypesRow(1, "Gr\xC3\xBC\xC3\x9F" "e"));
-    sets.Add(AllNullsRow());
     DSI::DSIResults results;
     TestStatuses statuses;
-    ExecuteParameterSets(*m_client, *insert, &sets, &statuses, results);
+    ExecuteAllTypesRows(*m_client, *insert, statuses, results);
 
     // One execute per set, each with only its own values, the values flagged as present.
     const std::vector<ReceivedRequest> executes = ReceivedRequests(m_server, "execute");
@@ -173,12 +170,7 @@ TEST_F(ProtobufClient, ParametersOfEveryTypeTravelAndReadBackExactly)
     ASSERT_EQ(results.GetResultCount(), 2u);
     EXPECT_EQ(results.GetCurrentResult()->GetRowCount(), 1);
 
-    EXPECT_EQ(Query("SELECT * FROM T WHERE I = 1"),
-              (std::vector<std::string>{"1|9007199254740993|-32768|127|12.50|0.10000000000000001|Gr\xC3\xBC\xC3\x9F"
-                                        "e|ab   |2024-02-29|13:45:30.000000000|1969-12-31 23:59:59.123000000|1|00FF0A|"
-                                        "4294967295"}));
-    EXPECT_EQ(Query("SELECT * FROM T WHERE I IS NULL"),
-              (std::vector<std::string>{"NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"}));
+    ExpectAllTypesRowsStored([&](const std::string& sql) { return Query(sql); });
 }
 
 namespace

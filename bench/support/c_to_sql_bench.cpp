@@ -5,6 +5,7 @@
 // Ours goes through the converter the factory makes; the baseline writes the same SqlData directly
 // (memcpy for the same-type cells, with the timestamp's fraction checked against the parameter's
 // precision; the exact numeric's own reader for the NUMERIC record).
+#include "ConversionBenchSupport.h"
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlConverterFactory.h"
 #include "support/typed_data/SqlDataFactory.h"
@@ -30,19 +31,6 @@ namespace
 {
 constexpr std::size_t kRows = 1 << 20;
 constexpr std::size_t kValues = 1 << 16;
-
-void Install()
-{
-    static const bool installed = []
-    {
-        TypedDataObjectFactory factory;
-        TypedDataGlobals::Install(factory);
-        orvane_wstring::SetDriverManagerEncoding(kEncUtf16Le);
-        orvane_wstring::InitializeAnsiEncoding(kEncUtf8);
-        return true;
-    }();
-    (void)installed;
-}
 
 // One parameter: the application's array of values (fixed stride; text with its lengths), the
 // source description, and the SqlData of the parameter's SQL type.
@@ -141,7 +129,7 @@ Parameter& Of(TDWType c, TDWType sql)
             return *p;
         }
     }
-    Install();
+    OrvaneBench::InstallConversionGlobals();
     auto p = std::make_unique<Parameter>();
     p->c = c;
     p->sql = sql;

@@ -5,6 +5,7 @@
 // Ours goes through the converter the factory makes; the baseline reads the same SqlData and writes
 // the buffer directly (memcpy for the same-type cells, std::to_chars for numbers to text, the
 // stream converter for text in another encoding).
+#include "ConversionBenchSupport.h"
 #include "support/conversion/sql_to_c/SqlToCConverter.h"
 #include "support/text/EncodingUtils.h"
 #include "support/text/StreamConverterFactory.h"
@@ -36,19 +37,6 @@ constexpr std::size_t kRows = 1 << 20;
 constexpr std::size_t kValues = 1 << 16;
 constexpr std::size_t kBuffer = 128;
 
-void Install()
-{
-    static const bool installed = []
-    {
-        TypedDataObjectFactory factory;
-        TypedDataGlobals::Install(factory);
-        orvane_wstring::SetDriverManagerEncoding(kEncUtf16Le);
-        orvane_wstring::InitializeAnsiEncoding(kEncUtf8);
-        return true;
-    }();
-    (void)installed;
-}
-
 // One column: its SQL type, the SqlData a result set fills row by row, and the values it is
 // filled from (the bytes of each value).
 struct Column
@@ -79,7 +67,7 @@ struct Column
 
 template <typename Fill> Column MakeColumn(TDWType sql, Fill&& fill)
 {
-    Install();
+    OrvaneBench::InstallConversionGlobals();
     Column column;
     column.metadata = TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(
         TypeFacts::OdbcCode(sql), TypeFacts::IsUnsigned(sql));

@@ -268,33 +268,24 @@ void DescriptorHelper::WritePointer(SQLPOINTER pointer, SQLPOINTER target, SQLIN
 
 std::int64_t DescriptorHelper::ReadInteger(FieldKind kind, const void* value) noexcept
 {
+    // By copy: an application's value need not be aligned.
+    const auto load = [value]<typename T>(T v) -> std::int64_t
+    {
+        std::memcpy(&v, value, sizeof v);
+        return static_cast<std::int64_t>(v);
+    };
     switch (kind)
     {
-    case FieldKind::kInt16: {
-        std::int16_t v;
-        std::memcpy(&v, value, sizeof v);
-        return v;
-    }
-    case FieldKind::kUInt16: {
-        std::uint16_t v;
-        std::memcpy(&v, value, sizeof v);
-        return v;
-    }
-    case FieldKind::kInt32: {
-        std::int32_t v;
-        std::memcpy(&v, value, sizeof v);
-        return v;
-    }
-    case FieldKind::kUInt32: {
-        std::uint32_t v;
-        std::memcpy(&v, value, sizeof v);
-        return v;
-    }
-    default: {
-        std::int64_t v;
-        std::memcpy(&v, value, sizeof v);
-        return v;
-    }
+    case FieldKind::kInt16:
+        return load(std::int16_t{});
+    case FieldKind::kUInt16:
+        return load(std::uint16_t{});
+    case FieldKind::kInt32:
+        return load(std::int32_t{});
+    case FieldKind::kUInt32:
+        return load(std::uint32_t{});
+    default:
+        return load(std::int64_t{});
     }
 }
 

@@ -142,16 +142,14 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE Handle)
         try
         {
             FrameLogger().LogInfo("", "CInterface", "SQLFreeHandle", "%s", "Freeing environment handle.");
-            // Freeing an environment frees its connections: not while a worker runs on one.
+            // Connections are freed first: the environment and they stay as they are (HY010).
             if (Environment* environment = HandleKind<Environment>::Find(Handle))
             {
                 CriticalSectionLock lock(environment->GetHandleLock());
-                for (const std::unique_ptr<Connection>& connection : environment->GetConnections())
+                if (!environment->GetConnections().empty())
                 {
-                    if (IsConnectionRunning(*connection))
-                    {
-                        return RefuseWhileTaskPending(environment->GetDiagManager());
-                    }
+                    environment->GetDiagManager().Clear();
+                    return RefuseWhileTaskPending(environment->GetDiagManager());
                 }
             }
             // The Driver goes with the last environment; the frame looks its logger up afresh.

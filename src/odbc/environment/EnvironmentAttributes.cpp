@@ -7,6 +7,7 @@
 #include "odbc/environment/Environment.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/info/PropertyKeyMaps.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 
 #include <algorithm>
@@ -98,7 +99,9 @@ void EnvironmentAttributes::SetAttribute(std::int32_t attribute, SQLPOINTER valu
     const EnvironmentAttribute* entry = Find(attribute);
     if (entry == nullptr || !entry->declaredType)
     {
-        ORVANE_THROW(ODBCInternalException(orvane_wstring("CannotFindAttrType")));
+        // Unknown or read-only: not an attribute the application can set.
+        ORVANE_THROW(OdbcError(DIAG_INVALID_ATTR_OPT_IDENT, "InvalidAttrIdent",
+                               {NumberConverter::ConvertInt32ToWString(attribute)}));
     }
     std::unique_ptr<AttributeData> data = MakeNewAttrData(value, *entry->declaredType, length);
     const std::int32_t version = attribute == SQL_ATTR_ODBC_VERSION ? data->GetInt32Value() : 0;

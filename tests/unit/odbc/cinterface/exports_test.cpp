@@ -121,6 +121,18 @@ TEST_F(Exports, AllocationFollowsWhatTheDriverManagerExpects)
     EXPECT_EQ(SQLFreeHandle(7, m_env), SQL_ERROR);
 }
 
+TEST_F(Exports, AnEnvironmentWithAConnectionIsNotFreed)
+{
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_ENV, m_env), SQL_ERROR);
+    EXPECT_EQ(Records(SQL_HANDLE_ENV, m_env), std::vector<std::string>{"HY010"});
+    // Both stay usable: the connection connects and the environment ends its transactions.
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    EXPECT_EQ(SQLEndTran(SQL_HANDLE_ENV, m_env, SQL_COMMIT), SQL_SUCCESS);
+    EXPECT_EQ(SQLDisconnect(m_dbc), SQL_SUCCESS);
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_DBC, m_dbc), SQL_SUCCESS);
+    m_dbc = nullptr; // the fixture frees the environment, which now goes
+}
+
 TEST_F(Exports, StatementsAndDescriptorsComeAndGoThroughTheirConnection)
 {
     ASSERT_EQ(Connect(), SQL_SUCCESS);

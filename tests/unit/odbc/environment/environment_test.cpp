@@ -83,7 +83,7 @@ TEST_F(EnvironmentTest, OnceTheVersionIsSetAttributesAnswerFromWhereTheyLive)
     EXPECT_EQ(Env().SQLGetEnvAttr(0, pooling.data(), 0, nullptr), SQL_NO_DATA);
     EXPECT_TRUE(EnvStates().empty());
     EXPECT_EQ(Env().SQLSetEnvAttr(kSqlAttrDriverUnicodeType, Value(1), 0), SQL_ERROR);
-    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY000"});
+    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY092"});
     // SQL_ATTR_OUTPUT_NTS lives in the DSI environment, which takes only true.
     EXPECT_EQ(Env().SQLSetEnvAttr(SQL_ATTR_OUTPUT_NTS, Value(SQL_FALSE), 0), SQL_ERROR);
     EXPECT_EQ(EnvStates(), std::vector<std::string>{"HYC00"});
@@ -94,6 +94,19 @@ TEST_F(EnvironmentTest, OnceTheVersionIsSetAttributesAnswerFromWhereTheyLive)
     EXPECT_EQ(Env().SQLGetEnvAttr(kSqlAttrApplicationKey, read, sizeof read, &length), SQL_SUCCESS);
     EXPECT_EQ(std::u16string(read), u"app-key");
     EXPECT_EQ(length, 14);
+}
+
+TEST_F(EnvironmentTest, AnIdThatCannotBeSetIsAnInvalidIdentifier)
+{
+    ASSERT_EQ(SetVersion(SQL_OV_ODBC3_80), SQL_SUCCESS);
+    for (const SQLINTEGER attribute : {-1, 12345, static_cast<SQLINTEGER>(SQL_MAX_DRIVER_CONNECTIONS)})
+    {
+        EXPECT_EQ(Env().SQLSetEnvAttr(attribute, Value(1), 0), SQL_ERROR) << attribute;
+        EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY092"}) << attribute;
+    }
+    // The environment takes a valid attribute after the refusal.
+    EXPECT_EQ(Env().SQLSetEnvAttr(SQL_ATTR_CONNECTION_POOLING, Value(SQL_CP_OFF), 0), SQL_SUCCESS);
+    EXPECT_TRUE(EnvStates().empty());
 }
 
 TEST_F(EnvironmentTest, AttributesAreFixedWhileConnectionsExist)

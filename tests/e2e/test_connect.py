@@ -110,3 +110,21 @@ print(json.dumps(failures))
 def test_connections_in_cycles_and_from_eight_threads(start_server, registry):
     server = start_server()
     assert registry.python(CYCLES, connection_string(Host="127.0.0.1", Port=server.port)) == []
+
+
+# pyodbc's default connect turns autocommit off; the driver declares no transactions.
+MANUAL_COMMIT = r"""
+import json, sys
+import pyodbc
+try:
+    pyodbc.connect(sys.argv[1], timeout=30)
+    print(json.dumps("connected"))
+except pyodbc.Error as e:
+    print(json.dumps([e.args[0], str(e)]))
+"""
+
+
+def test_autocommit_off_is_refused_as_the_driver_has_no_transactions(start_server, registry):
+    server = start_server()
+    state, text = registry.python(MANUAL_COMMIT, connection_string(Host="127.0.0.1", Port=server.port))
+    assert state == "HYC00" and "does not support transactions" in text, text

@@ -40,3 +40,23 @@ def test_credentials_follow_a_redirect_to_another_port_over_https_only(start_ser
     first = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=secure.port, SSL=1,
                                                        TrustedCerts=cert, **credentials))[0]
     assert first == {"connected": True}, first
+
+
+# SQL_ATTR_CONNECTION_TIMEOUT (113) of 1 s against a server that answers after 30 s.
+SLOW_CONNECT = r"""
+import json, sys, time
+import pyodbc
+started = time.monotonic()
+try:
+    pyodbc.connect(sys.argv[1], autocommit=True, attrs_before={113: 1})
+    print(json.dumps(["connected", time.monotonic() - started]))
+except pyodbc.Error as e:
+    print(json.dumps([e.args[0], time.monotonic() - started]))
+"""
+
+
+def test_a_slow_server_ends_in_a_timeout_on_connect(start_server, registry):
+    server = start_server("--fault", "delay=30,count=always")
+    state, seconds = registry.python(SLOW_CONNECT, connection_string(Host="127.0.0.1", Port=server.port))
+    assert state == "HYT01"
+    assert seconds < 20

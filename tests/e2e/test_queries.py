@@ -1,5 +1,5 @@
 """Statements through unixODBC: rows with nulls and wide text, row counts, parameters of every
-Python type read back equal, long values, transactions and catalog functions, in each dialect.
+Python type read back equal, long values and catalog functions, in each dialect.
 
 They wait for the driver to execute statements: while it answers the not-built HYC00 (10103),
 they are skipped; from then on they run."""
@@ -82,24 +82,6 @@ print(json.dumps({n: [repr(v)[:80], repr(r)[:80]] for n, v, r in zip(names, valu
 
 def test_pyodbc_parameters_of_every_python_type_come_back_equal(cities, registry):
     assert registry.python(ROUND_TRIP, cities) == {}
-
-
-TRANSACTIONS = r"""
-import json, sys
-import pyodbc
-c = pyodbc.connect(sys.argv[1], autocommit=False, timeout=30)
-cur = c.cursor()
-cur.execute("UPDATE CITIES SET POPULATION = 0 WHERE ID = 1"); c.rollback()
-after_rollback = cur.execute("SELECT POPULATION FROM CITIES WHERE ID = 1").fetchone()[0]
-cur.execute("UPDATE CITIES SET POPULATION = 5 WHERE ID = 1"); c.commit()
-other = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
-after_commit = other.cursor().execute("SELECT POPULATION FROM CITIES WHERE ID = 1").fetchone()[0]
-print(json.dumps([after_rollback, after_commit]))
-"""
-
-
-def test_pyodbc_commit_and_rollback(cities, registry):
-    assert registry.python(TRANSACTIONS, cities) == [421000, 5]
 
 
 CATALOG = r"""

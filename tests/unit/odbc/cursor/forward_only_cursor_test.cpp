@@ -164,6 +164,29 @@ TEST_F(CursorTest, RowWiseBindingStepsByTheRowSize)
     EXPECT_EQ(rows[1].textInd, SQL_NULL_DATA);
 }
 
+TEST_F(CursorTest, RowWiseBuffersAtAnOddBindOffsetAreWrittenWhole)
+{
+    TableResult result({SQL_INTEGER});
+    result.rows = {{TableResult::Int(7)}, {TableResult::Int(8)}};
+    // Rows of 12 bytes from offset 100: every indicator lies off its natural alignment.
+    alignas(8) unsigned char memory[100 + 2 * 12] = {};
+    SQLLEN bindOffset = 100;
+    ASSERT_EQ(m_ard.SQLSetDescFieldW(0, SQL_DESC_BIND_TYPE, Carried(12), 0), SQL_SUCCESS);
+    ASSERT_EQ(m_ard.SQLSetDescFieldW(0, SQL_DESC_BIND_OFFSET_PTR, &bindOffset, SQL_IS_POINTER), SQL_SUCCESS);
+    Bind(1, SQL_C_LONG, memory, 4, reinterpret_cast<SQLLEN*>(memory + 4));
+    ForwardOnlyCursor cursor(result, m_diag, {});
+    ASSERT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 2, m_ard, nullptr, nullptr), SQL_SUCCESS);
+    for (int r = 0; r < 2; ++r)
+    {
+        std::int32_t value = 0;
+        SQLLEN indicator = 0;
+        std::memcpy(&value, memory + 100 + r * 12, sizeof(value));
+        std::memcpy(&indicator, memory + 104 + r * 12, sizeof(indicator));
+        EXPECT_EQ(value, 7 + r);
+        EXPECT_EQ(indicator, 4);
+    }
+}
+
 TEST_F(CursorTest, EveryTruncationGivesOneRecordWithItsRowAndColumn)
 {
     TableResult result({SQL_INTEGER, SQL_VARCHAR});

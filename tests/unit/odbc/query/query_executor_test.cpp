@@ -8,6 +8,7 @@
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/query/QueryExecutor.h"
+#include "odbc/query/StatisticsResultAdapter.h"
 
 #include "dsi/IQueryExecutor.h"
 #include "dsi/parameters/IInputParamSetIter.h"
@@ -18,6 +19,7 @@
 #include "support/exceptions/ErrorException.h"
 #include "support/text/orvane_wstring.h"
 #include "support/typed_data/SqlData.h"
+#include "support/typed_data/SqlDataFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -290,5 +292,22 @@ TEST_F(QueryExecutorTest, ARowCountOfZeroIsNoDataOnlyForOdbc3)
     m_executor.results.result = &rows;
     EXPECT_EQ(executor.Execute(), SQL_SUCCESS);
     m_executor.results.result = nullptr;
+}
+TEST_F(QueryExecutorTest, TheStatisticsAdapterReadsOnlyAscOrDescAsNull)
+{
+    std::vector<std::int16_t> types(11, SQL_VARCHAR);
+    auto wrapped = std::make_unique<OrvaneTest::TableResult>(types);
+    wrapped->rows = {std::vector<OrvaneTest::TableResult::Value>(11, std::string("A"))};
+    StatisticsResultAdapter adapter(std::move(wrapped));
+    ASSERT_TRUE(adapter.Move(Orvane::DSI::kMoveNext, 0));
+    EXPECT_EQ(adapter.GetSelectColumns()->GetColumnCount(), 11);
+    auto metadata = TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_VARCHAR);
+    auto value = TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(metadata.get());
+    for (std::uint16_t column : {std::uint16_t{8}, std::uint16_t{9}, std::uint16_t{10}})
+    {
+        value->SetNull(false);
+        EXPECT_FALSE(adapter.RetrieveData(column, *value, 0, -1));
+        EXPECT_EQ(value->IsNull(), column == 9) << column;
+    }
 }
 } // namespace

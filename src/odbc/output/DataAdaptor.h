@@ -57,17 +57,20 @@ private:
     std::uint16_t m_columnIndex;
 };
 
-// The value of an output parameter, written by the data engine: it is handed out once.
+// The value of an output parameter, written by the data engine: character and binary values
+// from any offset, other values once.
 class OutputParamAdaptor : public DataAdaptor
 {
 public:
     OutputParamAdaptor(Support::SqlData& data, std::uint16_t paramNumber);
+    ~OutputParamAdaptor() override;
 
     Support::SqlData& GetData(std::int64_t offset, std::int64_t maxLength) override;
     void ResetSqlData(Support::SqlData& data) override;
 
 private:
     Support::SqlData* m_data;
+    std::unique_ptr<Support::SqlData> m_slice;
     std::uint16_t m_paramNumber;
 };
 } // namespace Orvane::ODBC

@@ -311,14 +311,24 @@ TEST_F(ColumnOutputTest, TranscodedTotalLengthIsCountedUpToTheScanLimit)
     EXPECT_EQ(Next(SQL_C_CHAR, 4).length, SQL_NO_TOTAL);
 }
 
-TEST_F(ColumnOutputTest, AnOutputParameterIsReadOnce)
+TEST_F(ColumnOutputTest, AnOutputParameterIsReadInPartsOrOnce)
 {
     auto metadata = TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_VARCHAR);
     auto value = TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(metadata.get());
     value->SetLength(2);
     std::memcpy(value->GetBuffer(), "ok", 2);
     OutputParamAdaptor adaptor(*value, 1);
-    EXPECT_EQ(adaptor.GetData(0, 10).GetLength(), 2);
-    EXPECT_THROW(adaptor.GetData(0, 10), ErrorException);
+    SqlData& first = adaptor.GetData(0, 1);
+    EXPECT_EQ(std::string(static_cast<const char*>(first.GetBuffer()), 1), "o");
+    EXPECT_TRUE(adaptor.HasMoreData());
+    EXPECT_EQ(adaptor.GetData(1, -1).GetLength(), 1);
+    EXPECT_FALSE(adaptor.HasMoreData());
+
+    // A value of a fixed-size type goes out once.
+    auto intMetadata = TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_INTEGER);
+    auto number = TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(intMetadata.get());
+    OutputParamAdaptor once(*number, 2);
+    EXPECT_EQ(&once.GetData(0, 10), number.get());
+    EXPECT_THROW(once.GetData(0, 10), ErrorException);
 }
 } // namespace

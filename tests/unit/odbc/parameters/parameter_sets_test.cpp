@@ -6,6 +6,7 @@
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/parameters/InputParamSetIter.h"
+#include "odbc/parameters/OutputParamSetIter.h"
 #include "odbc/parameters/ParameterSetStatusSet.h"
 #include "odbc/parameters/ParameterSources.h"
 
@@ -223,5 +224,53 @@ TEST_F(ParameterSetsTest, PushedValuesAreLeftToTheDataEngine)
     ASSERT_TRUE(iter.MoveToNextSet());
     // The data engine takes the pushed pieces instead of a converted value.
     EXPECT_THROW(iter.GetCurrentSet().GetParameter(0).GetInputSqlData(), ErrorException);
+}
+TEST_F(ParameterSetsTest, OutputsOfEachSetAreWrittenWhenTheNextSetIsTaken)
+{
+    Describe(1, SQL_INTEGER, 0, SQL_PARAM_OUTPUT);
+    Describe(2, SQL_VARCHAR, 0, SQL_PARAM_OUTPUT);
+    std::int32_t numbers[2] = {};
+    SQLLEN numberInd[2] = {-9, -9};
+    char texts[2][4] = {};
+    SQLLEN textLen[2] = {};
+    Bind(1, SQL_C_LONG, numbers, 0, numberInd);
+    Bind(2, SQL_C_CHAR, texts, 4, textLen);
+    SQLUSMALLINT statuses[2] = {};
+    ParameterSetStatusSet set(2, statuses, nullptr);
+    OutputParamSetIter iter(m_diag, m_apd, m_ipd, 2, set);
+    ParameterSet& outputs = iter.GetParameterSet();
+    ASSERT_EQ(outputs.GetCount(), 2);
+    const auto write = [&](std::int32_t number, const std::string& text) {
+        SqlData* a = outputs.GetItem(0).GetSqlDataForOutput();
+        a->SetNull(false);
+        std::memcpy(a->GetBuffer(), &number, sizeof(number));
+        SqlData* b = outputs.GetItem(1).GetSqlDataForOutput();
+        b->SetNull(false);
+        b->SetLength(static_cast<std::int32_t>(text.size()));
+        std::memcpy(b->GetBuffer(), text.data(), text.size());
+    };
+    ASSERT_TRUE(iter.MoveNext());
+    write(7, "abcdef");
+    ASSERT_TRUE(iter.MoveNext());
+    EXPECT_EQ(numbers[0], 7);
+    EXPECT_EQ(numberInd[0], 4);
+    EXPECT_EQ(std::string(texts[0]), "abc");
+    EXPECT_EQ(textLen[0], 6) << "an output parameter reports its whole length";
+    write(8, "xy");
+    EXPECT_FALSE(iter.MoveNext());
+    EXPECT_EQ(numbers[1], 8);
+    EXPECT_EQ(std::string(texts[1]), "xy");
+    EXPECT_EQ(textLen[1], 2);
+
+    // A NULL output without an indicator fails its set.
+    AppDescriptor apd(14, m_source, nullptr, false, nullptr);
+    ASSERT_EQ(apd.SQLSetDescRec(1, SQL_C_LONG, 0, 0, 0, 0, numbers, nullptr, nullptr), SQL_SUCCESS);
+    ASSERT_EQ(apd.SQLSetDescRec(2, SQL_C_CHAR, 0, 4, 0, 0, texts, textLen, textLen), SQL_SUCCESS);
+    ParameterSetStatusSet one(1, statuses, nullptr);
+    OutputParamSetIter failing(m_diag, apd, m_ipd, 2, one);
+    ASSERT_TRUE(failing.MoveNext());
+    failing.GetParameterSet().GetItem(0).GetSqlDataForOutput()->SetNull(true);
+    EXPECT_THROW(failing.MoveNext(), ErrorException);
+    EXPECT_EQ(statuses[0], SQL_PARAM_ERROR);
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "odbc/descriptor/Descriptor.h"
 #include "odbc/diagnostics/PostCurrentException.h"
 #include "odbc/driver/Driver.h"
+#include "odbc/driver/StepEvent.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/info/InfoTypeTable.h"
@@ -21,7 +22,6 @@
 #include "support/logging/LogCurrentException.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/settings/OrvaneSettingReader.h"
-#include "support/trace/StepPoint.h"
 #include "support/trace/TraceMacros.h"
 
 #include <algorithm>
@@ -57,18 +57,6 @@ constexpr const char* kCatalogFunctionNames[] = {
     "SQLPrimaryKeys",     "SQLSpecialColumns",    "SQLStatistics",       "SQLProcedures",
     "SQLProcedureColumns", "SQLGetTypeInfo",
 };
-
-void StepPoint(const char* prefix, const char* stepName)
-{
-    if (stepName == nullptr)
-    {
-        return;
-    }
-    if (StepPointContext* context = GetCurrentStepPointContext())
-    {
-        trace_step_point(context, (std::string(prefix) + stepName).c_str());
-    }
-}
 
 // Enters the connection lock unless the handle functions skip it (driver property 29).
 class ConditionalCriticalSectionLock

@@ -12,6 +12,7 @@
 #include "odbc/descriptor/ImplRowDescriptor.h"
 #include "odbc/diagnostics/PostCurrentException.h"
 #include "odbc/driver/Driver.h"
+#include "odbc/driver/StepEvent.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/query/QueryManager.h"
 #include "odbc/statement/StatementState.h"
@@ -257,7 +258,7 @@ void Statement::SetCursorOpen(bool open)
 
 SQLRETURN Statement::SQLCloseCursor()
 {
-    return RunStateMethod("SQLCloseCursor", false, [&] {
+    return RunStateMethod({"SQLCloseCursor", false, true, "SQLCloseCursor"}, [&] {
         if (m_cursorOpen)
         {
             // A cursor opened outside the state machine (the connection's tests open one so).
@@ -271,7 +272,7 @@ SQLRETURN Statement::SQLCloseCursor()
 
 SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length)
 {
-    return RunStateMethod("SQLSetStmtAttrW", false, [&] {
+    return RunStateMethod({"SQLSetStmtAttrW", false}, [&] {
         LogAttribute("SQLSetStmtAttrW", attribute);
         m_state->SQLSetStmtAttrW(attribute, value, length);
         return SQLRETURN{SQL_SUCCESS};
@@ -281,7 +282,7 @@ SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQL
 SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
                                      SQLINTEGER* stringLength)
 {
-    return RunStateMethod("SQLGetStmtAttrW", false, [&] {
+    return RunStateMethod({"SQLGetStmtAttrW", false}, [&] {
         LogAttribute("SQLGetStmtAttrW", attribute);
         m_state->SQLGetStmtAttrW(attribute, value, bufferLength, stringLength);
         return SQLRETURN{SQL_SUCCESS};
@@ -311,21 +312,21 @@ SQLRETURN Settle(StateResult result, Apply&& transition)
 
 SQLRETURN Statement::SQLExecute()
 {
-    return RunStateMethod("SQLExecute", true, [&] {
+    return RunStateMethod({"SQLExecute", true, false, nullptr, false, "SQLExecute"}, [&] {
         return Settle(m_state->SQLExecute(), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* text, SQLINTEGER length)
 {
-    return RunStateMethod("SQLExecDirectW", true, [&] {
+    return RunStateMethod({"SQLExecDirectW", true, false, nullptr, false, "SQLExecDirect"}, [&] {
         return Settle(m_state->SQLExecDirectW(text, length), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::ExecuteCatalogFunction(std::int32_t functionId, const std::vector<Variant>& arguments)
 {
-    return RunStateMethod("ExecuteCatalogFunction", true, [&] {
+    return RunStateMethod({"ExecuteCatalogFunction", true}, [&] {
         return Settle(m_state->ExecuteCatalogFunction(functionId, arguments),
                       [&](auto next) { TransitionState(std::move(next)); });
     });
@@ -334,7 +335,7 @@ SQLRETURN Statement::ExecuteCatalogFunction(std::int32_t functionId, const std::
 SQLRETURN Statement::SQLBindCol(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
                                 SQLLEN* indicator)
 {
-    return RunStateMethod("SQLBindCol", false, [&] {
+    return RunStateMethod({"SQLBindCol", false}, [&] {
         try
         {
             m_state->SQLBindCol(column, cType, target, bufferLength, indicator);
@@ -352,7 +353,7 @@ SQLRETURN Statement::SQLBindParameter(SQLUSMALLINT parameter, SQLSMALLINT ioType
                                       SQLSMALLINT sqlType, SQLULEN columnSize, SQLSMALLINT decimalDigits,
                                       SQLPOINTER value, SQLLEN bufferLength, SQLLEN* indicator)
 {
-    return RunStateMethod("SQLBindParameter", false, [&] {
+    return RunStateMethod({"SQLBindParameter", false}, [&] {
         m_state->SQLBindParameter(parameter, ioType, cType, sqlType, columnSize, decimalDigits, value, bufferLength,
                                   indicator);
         return SQLRETURN{SQL_SUCCESS};
@@ -390,7 +391,7 @@ SQLRETURN Statement::SQLCancel()
 SQLRETURN Statement::SQLColAttributeW(SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER characterAttribute,
                                       SQLSMALLINT bufferLength, SQLSMALLINT* stringLength, SQLLEN* numericAttribute)
 {
-    return RunStateMethod("SQLColAttributeW", true, [&] {
+    return RunStateMethod({"SQLColAttributeW", true}, [&] {
         if (m_log != nullptr && m_log->GetLogLevel() >= kLogLevelInfo)
         {
             m_log->LogInfo("Orvane::ODBC", "Statement", "SQLColAttributeW", "FieldIdentifier: %s (%u)",
@@ -407,7 +408,7 @@ SQLRETURN Statement::SQLDescribeColW(SQLUSMALLINT column, SQLWCHAR* name, SQLSMA
                                      SQLSMALLINT* nameLength, SQLSMALLINT* dataType, SQLULEN* columnSize,
                                      SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable)
 {
-    return RunStateMethod("SQLDescribeColW", true, [&] {
+    return RunStateMethod({"SQLDescribeColW", true}, [&] {
         m_state->SQLDescribeColW(column, name, bufferLength, nameLength, dataType, columnSize, decimalDigits,
                                  nullable);
         return SQLRETURN{SQL_SUCCESS};
@@ -417,7 +418,7 @@ SQLRETURN Statement::SQLDescribeColW(SQLUSMALLINT column, SQLWCHAR* name, SQLSMA
 SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT* dataType, SQLULEN* parameterSize,
                                       SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable)
 {
-    return RunStateMethod("SQLDescribeParam", true, [&] {
+    return RunStateMethod({"SQLDescribeParam", true}, [&] {
         m_state->SQLDescribeParam(parameter, dataType, parameterSize, decimalDigits, nullable);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -425,14 +426,14 @@ SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT* dataT
 
 SQLRETURN Statement::SQLFetch()
 {
-    return RunStateMethod("SQLFetch", true, [&] {
+    return RunStateMethod({"SQLFetch", true}, [&] {
         return Settle(m_state->SQLFetch(), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset)
 {
-    return RunStateMethod("SQLFetchScroll", true, [&] {
+    return RunStateMethod({"SQLFetchScroll", true}, [&] {
         return Settle(m_state->SQLFetchScroll(orientation, offset),
                       [&](auto next) { TransitionState(std::move(next)); });
     });
@@ -441,7 +442,7 @@ SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset)
 SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset, SQLULEN* rowCount,
                                       SQLUSMALLINT* rowStatus)
 {
-    return RunStateMethod("SQLExtendedFetch", true, [&] {
+    return RunStateMethod({"SQLExtendedFetch", true}, [&] {
         return Settle(m_state->SQLExtendedFetch(orientation, offset, rowCount, rowStatus),
                       [&](auto next) { TransitionState(std::move(next)); });
     });
@@ -449,14 +450,14 @@ SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset, S
 
 SQLRETURN Statement::SQLSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lockType)
 {
-    return RunStateMethod("SQLSetPos", true, [&] {
+    return RunStateMethod({"SQLSetPos", true}, [&] {
         return Settle(m_state->SQLSetPos(row, operation, lockType), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLFreeStmt(SQLUSMALLINT option)
 {
-    return RunStateMethod("SQLFreeStmt", false, [&] {
+    return RunStateMethod({"SQLFreeStmt", false, true, "SQLFreeStmt"}, [&] {
         TransitionState(m_state->SQLFreeStmt(option));
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -464,7 +465,7 @@ SQLRETURN Statement::SQLFreeStmt(SQLUSMALLINT option)
 
 SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength)
 {
-    return RunStateMethod("SQLGetCursorNameW", false, [&] {
+    return RunStateMethod({"SQLGetCursorNameW", false}, [&] {
         m_state->SQLGetCursorNameW(name, bufferLength, nameLength);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -473,7 +474,7 @@ SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength,
 SQLRETURN Statement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
                                 SQLLEN* indicator)
 {
-    return RunStateMethod("SQLGetData", true, [&] {
+    return RunStateMethod({"SQLGetData", true}, [&] {
         try
         {
             return Settle(m_state->SQLGetData(column, cType, target, bufferLength, indicator),
@@ -488,14 +489,14 @@ SQLRETURN Statement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINT
 
 SQLRETURN Statement::SQLMoreResults()
 {
-    return RunStateMethod("SQLMoreResults", true, [&] {
+    return RunStateMethod({"SQLMoreResults", true, true, "SQLMoreResults", true}, [&] {
         return Settle(m_state->SQLMoreResults(), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLNumParams(SQLSMALLINT* count)
 {
-    return RunStateMethod("SQLNumParams", true, [&] {
+    return RunStateMethod({"SQLNumParams", true}, [&] {
         m_state->SQLNumParams(count);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -503,7 +504,7 @@ SQLRETURN Statement::SQLNumParams(SQLSMALLINT* count)
 
 SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT* count)
 {
-    return RunStateMethod("SQLNumResultCols", true, [&] {
+    return RunStateMethod({"SQLNumResultCols", true}, [&] {
         m_state->SQLNumResultCols(count);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -511,34 +512,28 @@ SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT* count)
 
 SQLRETURN Statement::SQLParamData(SQLPOINTER* value)
 {
-    return RunStateMethod("SQLParamData", true, [&] {
+    return RunStateMethod({"SQLParamData", true, true}, [&] {
         return Settle(m_state->SQLParamData(value), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLPrepareW(SQLWCHAR* text, SQLINTEGER length)
 {
-    // The connection lock, unless the driver lets statements skip it.
-    std::optional<CriticalSectionLock> connectionLock;
-    if (!Driver::IsConnectionLockBypassed())
-    {
-        connectionLock.emplace(m_connection.GetConnectionLock());
-    }
-    return RunStateMethod("SQLPrepareW", true, [&] {
+    return RunStateMethod({"SQLPrepareW", true, true, "SQLPrepare", true}, [&] {
         return Settle(m_state->SQLPrepareW(text, length), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLPutData(SQLPOINTER data, SQLLEN length)
 {
-    return RunStateMethod("SQLPutData", true, [&] {
+    return RunStateMethod({"SQLPutData", true, true}, [&] {
         return Settle(m_state->SQLPutData(data, length), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLRowCount(SQLLEN* rowCount)
 {
-    return RunStateMethod("SQLRowCount", false, [&] {
+    return RunStateMethod({"SQLRowCount", false}, [&] {
         m_state->SQLRowCount(rowCount);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -546,15 +541,22 @@ SQLRETURN Statement::SQLRowCount(SQLLEN* rowCount)
 
 SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* name, SQLSMALLINT length)
 {
-    return RunStateMethod("SQLSetCursorNameW", false, [&] {
+    return RunStateMethod({"SQLSetCursorNameW", false}, [&] {
         m_state->SQLSetCursorNameW(name, length);
         return SQLRETURN{SQL_SUCCESS};
     });
 }
 
 template <typename Body>
-SQLRETURN Statement::RunStateMethod(const char* name, bool cancelable, Body body)
+SQLRETURN Statement::RunStateMethod(const MethodFrame& frame, Body body)
 {
+    // The connection lock, unless the driver lets statements skip it; the step event either way.
+    std::optional<CriticalSectionLock> connectionLock;
+    if (frame.connectionLock && !Driver::IsConnectionLockBypassed())
+    {
+        connectionLock.emplace(m_connection.GetConnectionLock());
+    }
+    StepPoint("GetConnectionLock_", frame.lockStep);
     CriticalSectionLock lock(m_lock);
     {
         CriticalSectionLock cancel(m_cancelLock);
@@ -567,10 +569,13 @@ SQLRETURN Statement::RunStateMethod(const char* name, bool cancelable, Body body
     // A non-cancelable call holds the cancel lock for its whole run, so SQLCancel waits for it; a
     // cancelable one marks itself so that SQLCancel reaches it while it runs.
     std::optional<CriticalSectionLock> section;
-    if (cancelable)
+    if (frame.cancelable)
     {
-        CriticalSectionLock cancel(m_cancelLock);
-        m_cancelable = true;
+        {
+            CriticalSectionLock cancel(m_cancelLock);
+            m_cancelable = true;
+        }
+        StepPoint("SetCancelable_", frame.cancelableStep);
     }
     else
     {
@@ -579,15 +584,19 @@ SQLRETURN Statement::RunStateMethod(const char* name, bool cancelable, Body body
     if (GetTraceWord() > 3)
     {
         char qualified[96];
-        std::snprintf(qualified, sizeof qualified, "Orvane::ODBC::Statement::%s", name);
+        std::snprintf(qualified, sizeof qualified, "Orvane::ODBC::Statement::%s", frame.name);
         trace_printf(4, qualified, __FILE__, __LINE__, "Entering function");
     }
     if (m_log != nullptr && m_log->GetLogLevel() >= kLogLevelTrace)
     {
-        m_log->LogFunctionEntrance("Orvane::ODBC", "Statement", name);
+        m_log->LogFunctionEntrance("Orvane::ODBC", "Statement", frame.name);
     }
-    const SQLRETURN result = RunMethod(name, body);
-    if (cancelable)
+    const SQLRETURN result = RunMethod(frame.name, body);
+    if (frame.freeStepAfterFailure || SQL_SUCCEEDED(result))
+    {
+        StepPoint("FreeConnectionLock_", frame.lockStep);
+    }
+    if (frame.cancelable)
     {
         CriticalSectionLock cancel(m_cancelLock);
         m_cancelable = false;

@@ -161,9 +161,21 @@ private:
     SQLRETURN RunMethod(const char* name, Body body);
     // "Attribute: <name> (<id>)" at info level.
     void LogAttribute(const char* function, SQLINTEGER attribute);
-    // The frame of a method that hands the call to the state: cancelable or not.
+    // How a state method runs: its section kind, whether it takes the connection lock, and the
+    // step events it sends ("GetConnectionLock_"/"FreeConnectionLock_" + lockStep, and
+    // "SetCancelable_" + cancelableStep once the section is open).
+    struct MethodFrame
+    {
+        const char* name;
+        bool cancelable;
+        bool connectionLock = false;
+        const char* lockStep = nullptr;
+        bool freeStepAfterFailure = false;
+        const char* cancelableStep = nullptr;
+    };
+    // The frame of a method that hands the call to the state.
     template <typename Body>
-    SQLRETURN RunStateMethod(const char* name, bool cancelable, Body body);
+    SQLRETURN RunStateMethod(const MethodFrame& frame, Body body);
 
     const HandleValue m_handle;
     Connection& m_connection;

@@ -105,7 +105,7 @@ SQLRETURN ReadDiagnostics(const char* name, SQLSMALLINT type, SQLHANDLE handle, 
     }
     catch (...)
     {
-        LogCurrentException(&FrameLogger(), "", "CInterface", name);
+        LogCurrentException(FrameLogger().get(), "", "CInterface", name);
         return SQL_ERROR;
     }
 }

@@ -4,7 +4,6 @@
 #include "support/exceptions/ErrorException.h"
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
-#include "support/logging/NullLogger.h"
 #include "support/trace/Trace.h"
 
 #include <new>
@@ -44,10 +43,9 @@ ErrorException CurrentAsErrorException()
 }
 } // namespace
 
-ILogger& FrameLogger()
+LoggerLease FrameLogger()
 {
-    Driver* driver = Driver::GetExistingDriver();
-    return driver == nullptr ? static_cast<ILogger&>(NullLogger::Instance()) : *driver->GetLogger();
+    return LoggerLease();
 }
 
 ProfileLogger::ProfileLogger(const char* name) noexcept : m_name(name)
@@ -58,15 +56,15 @@ ProfileLogger::ProfileLogger(const char* name) noexcept : m_name(name)
         {
             trace_printf(4, m_name, __FILE__, __LINE__, "Entering function");
         }
-        ILogger& log = FrameLogger();
-        if (log.GetLogLevel() >= kLogLevelTrace)
+        LoggerLease log = FrameLogger();
+        if (log->GetLogLevel() >= kLogLevelTrace)
         {
-            log.LogFunctionEntrance("", kClass, m_name);
+            log->LogFunctionEntrance("", kClass, m_name);
         }
     }
     catch (...)
     {
-        LogCurrentException(&FrameLogger(), "", kClass, m_name);
+        LogCurrentException(FrameLogger().get(), "", kClass, m_name);
     }
 }
 
@@ -78,15 +76,15 @@ ProfileLogger::~ProfileLogger()
         {
             trace_printf(4, m_name, __FILE__, __LINE__, "----- exit -----");
         }
-        ILogger& log = FrameLogger();
-        if (log.GetLogLevel() >= kLogLevelTrace)
+        LoggerLease log = FrameLogger();
+        if (log->GetLogLevel() >= kLogLevelTrace)
         {
-            log.LogTrace("", kClass, m_name, "----- exit -----");
+            log->LogTrace("", kClass, m_name, "----- exit -----");
         }
     }
     catch (...)
     {
-        LogCurrentException(&FrameLogger(), "", kClass, m_name);
+        LogCurrentException(FrameLogger().get(), "", kClass, m_name);
     }
 }
 
@@ -119,22 +117,21 @@ EventHandlerHelper::~EventHandlerHelper()
     }
     catch (...)
     {
-        LogCurrentException(&FrameLogger(), "Orvane::ODBC", "EventHandlerHelper", "~EventHandlerHelper");
+        LogCurrentException(FrameLogger().get(), "Orvane::ODBC", "EventHandlerHelper", "~EventHandlerHelper");
     }
 }
 
 void LogInvalidHandle(const char* name, const char* text)
 {
-    FrameLogger().LogError("", kClass, name, "%s", text);
+    FrameLogger()->LogError("", kClass, name, "%s", text);
 }
 
 void PostFrameFailure(DiagManager* diagnostics, const char* name)
 {
-    ILogger& log = FrameLogger();
     try
     {
         ErrorException error = CurrentAsErrorException();
-        log.LogError("", kClass, name, error);
+        FrameLogger()->LogError("", kClass, name, error);
         if (diagnostics != nullptr)
         {
             diagnostics->Clear();
@@ -143,7 +140,7 @@ void PostFrameFailure(DiagManager* diagnostics, const char* name)
     }
     catch (...)
     {
-        LogCurrentException(&log, "", kClass, name);
+        LogCurrentException(FrameLogger().get(), "", kClass, name);
         try
         {
             if (diagnostics != nullptr)

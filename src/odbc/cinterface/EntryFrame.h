@@ -18,8 +18,9 @@ class ILogger;
 
 namespace Orvane::ODBC
 {
-// The Driver's logger, or one that writes nothing while there is no Driver.
-Support::ILogger& FrameLogger();
+// The Driver's logger, or one that writes nothing while there is no Driver; held for one use
+// (the lease keeps the Driver from being destroyed meanwhile), never across an export's body.
+LoggerLease FrameLogger();
 
 // Entry and exit lines of one export, at trace level 4 and logger level TRACE. The logger is
 // looked up at each end: the export that frees the last environment ends without a Driver.

@@ -38,7 +38,7 @@ bool IsConnectionRunning(Connection& connection)
 
 SQLRETURN AllocEnvironment(SQLHANDLE input, SQLHANDLE* output)
 {
-    FrameLogger().LogInfo("", kClass, "SQLAllocHandle", "%s", "Allocating environment handle.");
+    FrameLogger()->LogInfo("", kClass, "SQLAllocHandle", "%s", "Allocating environment handle.");
     if (input != nullptr)
     {
         LogInvalidHandle("SQLAllocHandle", "Invalid non-null handle.");
@@ -100,12 +100,12 @@ SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle, 
             return AllocEnvironment(InputHandle, OutputHandlePtr);
         }
         case SQL_HANDLE_DBC:
-            FrameLogger().LogInfo("", "CInterface", "SQLAllocHandle", "%s", "Allocating connection handle.");
+            FrameLogger()->LogInfo("", "CInterface", "SQLAllocHandle", "%s", "Allocating connection handle.");
             return AllocChild<Environment>(HandleType, InputHandle, OutputHandlePtr, [&](Environment& environment) {
                 return environment.SQLAllocHandle(HandleType, InputHandle, OutputHandlePtr);
             });
         case SQL_HANDLE_STMT:
-            FrameLogger().LogInfo("", "CInterface", "SQLAllocHandle", "%s", "Allocating statement handle.");
+            FrameLogger()->LogInfo("", "CInterface", "SQLAllocHandle", "%s", "Allocating statement handle.");
             [[fallthrough]];
         case SQL_HANDLE_DESC:
             return AllocChild<Connection>(HandleType, InputHandle, OutputHandlePtr, [&](Connection& connection) {
@@ -141,7 +141,7 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE Handle)
         ProfileLogger profile("SQLFreeHandle");
         try
         {
-            FrameLogger().LogInfo("", "CInterface", "SQLFreeHandle", "%s", "Freeing environment handle.");
+            FrameLogger()->LogInfo("", "CInterface", "SQLFreeHandle", "%s", "Freeing environment handle.");
             // Connections are freed first: the environment and they stay as they are (HY010).
             if (Environment* environment = HandleKind<Environment>::Find(Handle))
             {
@@ -162,7 +162,7 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE Handle)
         }
     }
     case SQL_HANDLE_DBC:
-        FrameLogger().LogInfo("", "CInterface", "SQLFreeHandle", "%s", "Freeing connection handle.");
+        FrameLogger()->LogInfo("", "CInterface", "SQLFreeHandle", "%s", "Freeing connection handle.");
         return RunExport<Connection>("SQLFreeHandle", SQL_API_SQLFREEHANDLE, Handle, [&](Connection& connection) {
             if (IsConnectionRunning(connection))
             {
@@ -171,10 +171,10 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE Handle)
             return connection.GetEnvironment().SQLFreeHandle(SQL_HANDLE_DBC, Handle);
         });
     case SQL_HANDLE_STMT:
-        FrameLogger().LogInfo("", "CInterface", "SQLFreeHandle", "%s", "Freeing statement handle.");
+        FrameLogger()->LogInfo("", "CInterface", "SQLFreeHandle", "%s", "Freeing statement handle.");
         return FreeStatement("SQLFreeHandle", SQL_API_SQLFREEHANDLE, Handle);
     case SQL_HANDLE_DESC:
-        FrameLogger().LogInfo("", "CInterface", "SQLFreeHandle", "%s", "Freeing descriptor handle.");
+        FrameLogger()->LogInfo("", "CInterface", "SQLFreeHandle", "%s", "Freeing descriptor handle.");
         return RunExport<Descriptor>("SQLFreeHandle", SQL_API_SQLFREEHANDLE, Handle, [&](Descriptor& descriptor) {
             return descriptor.GetConnection().SQLFreeHandle(SQL_HANDLE_DESC, Handle);
         });

@@ -13,6 +13,7 @@
 #include "support/conversion/FormattingFlags.h"
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
+#include "support/logging/NullLogger.h"
 #include "support/text/Platform.h"
 #include "support/platform/PlatformInfo.h"
 #include "support/trace/TraceMacros.h"
@@ -36,6 +37,9 @@ struct ProcessDriver
     std::mutex lock;
     std::unique_ptr<Driver> driver;
     std::atomic<Driver*> published{nullptr};
+    // Held shared by each logger lease; taken exclusively once before a Driver is destroyed,
+    // so no lease still points into it.
+    std::shared_mutex life;
 };
 
 ProcessDriver& TheProcessDriver()
@@ -197,6 +201,12 @@ Driver* Driver::GetExistingDriver()
     return TheProcessDriver().published.load(std::memory_order_acquire);
 }
 
+LoggerLease::LoggerLease() : m_lock(TheProcessDriver().life)
+{
+    Driver* driver = TheProcessDriver().published.load(std::memory_order_acquire);
+    m_logger = driver == nullptr ? &NullLogger::Instance() : driver->GetLogger();
+}
+
 Driver& Driver::Current()
 {
     Driver* driver = GetExistingDriver();
@@ -239,7 +249,13 @@ SQLRETURN Driver::ReleaseEnvironment(SQLHENV handle)
     {
         // The last environment went: the next allocation starts everything again.
         process.published = nullptr;
-        process.driver.reset();
+        std::unique_ptr<Driver> last = std::move(process.driver);
+        // Wait out the leases taken before the Driver was withdrawn. The Driver is destroyed
+        // outside this lock: its teardown may log through a lease of its own.
+        {
+            std::unique_lock<std::shared_mutex> drain(process.life);
+        }
+        last.reset();
     }
     return SQL_SUCCESS;
 }

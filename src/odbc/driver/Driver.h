@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 
 namespace Orvane::Support
 {
@@ -24,6 +25,24 @@ class Connection;
 class Descriptor;
 class Environment;
 class Statement;
+
+// The Driver's logger for one use, or one that writes nothing while there is no Driver. While a
+// lease lives the Driver is not destroyed: hold one only for the moment of logging.
+class LoggerLease
+{
+public:
+    LoggerLease();
+    LoggerLease(LoggerLease&&) noexcept = default;
+    LoggerLease& operator=(LoggerLease&&) noexcept = default;
+
+    Support::ILogger& operator*() const noexcept { return *m_logger; }
+    Support::ILogger* operator->() const noexcept { return m_logger; }
+    Support::ILogger* get() const noexcept { return m_logger; }
+
+private:
+    std::shared_lock<std::shared_mutex> m_lock;
+    Support::ILogger* m_logger;
+};
 
 class Driver
 {

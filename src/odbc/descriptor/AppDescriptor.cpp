@@ -12,25 +12,6 @@ using Support::DIAG_INVALID_DSCPTR_INDEX;
 using Support::ErrorException;
 using Support::orvane_wstring;
 
-namespace
-{
-// Runs a copy step; a source kind without the field ends the step quietly.
-template <typename Step>
-void IgnoringMissingField(Step&& step)
-{
-    try
-    {
-        step();
-    }
-    catch (const ErrorException& exception)
-    {
-        if (exception.GetDiagState() != DIAG_INVALID_DSCPTR_FIELD_IDENT)
-        {
-            throw;
-        }
-    }
-}
-} // namespace
 
 AppDescriptor::AppDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
                              Support::ILogger* logger, bool hasBookmarkRecord, Connection* owner,
@@ -309,22 +290,6 @@ void AppDescriptor::CopyDesc(Descriptor& source)
         for (SQLSMALLINT field : kPointerFields)
         {
             IgnoringMissingField([&] { SetPointerField(record, field, source.GetPointerField(record, field)); });
-        }
-    }
-}
-
-void AppDescriptor::CheckRecordsSequential(SQLSMALLINT n)
-{
-    Support::CriticalSectionLock lock(GetLock());
-    if (GetHeader().GetCount() < n)
-    {
-        ORVANE_THROW(OdbcError(Support::DIAG_COUNT_FIELD_INCORRECT, "DescRecNotSeq"));
-    }
-    for (SQLSMALLINT record = 1; record <= n; ++record)
-    {
-        if (FindRecord(record) == nullptr)
-        {
-            ORVANE_THROW(OdbcError(Support::DIAG_COUNT_FIELD_INCORRECT, "DescRecNotSeq"));
         }
     }
 }

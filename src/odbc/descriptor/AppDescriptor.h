@@ -45,8 +45,6 @@ public:
     // The bound record or null.
     AppDescriptorRecord* FindRecord(SQLSMALLINT record);
     void RecomputeCount();
-    // Records 1 to n must all be bound: else 07002 "DescRecNotSeq".
-    void CheckRecordsSequential(SQLSMALLINT n);
     // Captures the value SQL_DESC_BIND_OFFSET_PTR points to (0 without one).
     void CaptureBindOffset();
     std::ptrdiff_t GetBindOffsetInEffect() const noexcept { return m_bindOffsetInEffect; }

@@ -363,6 +363,37 @@ void Descriptor::SetRecordTypeFields(SQLSMALLINT record, SQLSMALLINT type, SQLSM
     SetIntegerField(record, SQL_DESC_SCALE, scale);
 }
 
+void Descriptor::CheckRecordsSequential(SQLSMALLINT n)
+{
+    Support::CriticalSectionLock lock(GetLock());
+    if (GetHeader().GetCount() < n)
+    {
+        ORVANE_THROW(OdbcError(Support::DIAG_COUNT_FIELD_INCORRECT, "DescRecNotSeq"));
+    }
+    for (SQLSMALLINT record = 1; record <= n; ++record)
+    {
+        if (!HasRecord(record))
+        {
+            ORVANE_THROW(OdbcError(Support::DIAG_COUNT_FIELD_INCORRECT, "DescRecNotSeq"));
+        }
+    }
+}
+
+void Descriptor::IgnoringMissingField(const std::function<void()>& copy)
+{
+    try
+    {
+        copy();
+    }
+    catch (const ErrorException& exception)
+    {
+        if (exception.GetDiagState() != DIAG_INVALID_DSCPTR_FIELD_IDENT)
+        {
+            throw;
+        }
+    }
+}
+
 void Descriptor::CopyRecordTypeFields(Descriptor& source, SQLSMALLINT sourceRecord, SQLSMALLINT targetRecord)
 {
     static constexpr SQLSMALLINT kTypeFields[] = {SQL_DESC_CONCISE_TYPE,

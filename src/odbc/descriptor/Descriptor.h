@@ -10,6 +10,7 @@
 #include "odbc/driver/HandleMap.h"
 #include "support/platform/threading/CriticalSection.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -63,6 +64,8 @@ public:
     // The value points to the typed value at the field's width, or is the pointer or the text.
     virtual void SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength) = 0;
     virtual bool HasRecord(SQLSMALLINT record) = 0;
+    // COUNT below n or a record 1 to n missing: 07002 "DescRecNotSeq".
+    void CheckRecordsSequential(SQLSMALLINT n);
     virtual void DropRecord(SQLSMALLINT record);
     // SQLSetDescField's body: the value as the application passed it.
     virtual void SetDescField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength);
@@ -135,6 +138,8 @@ public:
     }
 
 protected:
+    // Runs one field copy of CopyDesc; a source kind without the field (HY091) skips it quietly.
+    static void IgnoringMissingField(const std::function<void()>& copy);
     // A lock the handle-level calls take before this descriptor's own (the IRD: its statement's).
     virtual Support::CriticalSection* GetOuterLock() { return nullptr; }
 

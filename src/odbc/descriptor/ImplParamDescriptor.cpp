@@ -18,22 +18,6 @@ using Support::orvane_wstring;
 
 namespace
 {
-template <typename Step>
-void IgnoringMissingField(Step&& step)
-{
-    try
-    {
-        step();
-    }
-    catch (const ErrorException& exception)
-    {
-        if (exception.GetDiagState() != DIAG_INVALID_DSCPTR_FIELD_IDENT)
-        {
-            throw;
-        }
-    }
-}
-
 void RejectBookmark(SQLSMALLINT record)
 {
     if (record == 0)
@@ -331,22 +315,6 @@ void ImplParamDescriptor::CopyDesc(Descriptor& source)
                             nullptr, false);
             SetField(record, SQL_DESC_NAME, text.data(), bytes);
         });
-    }
-}
-
-void ImplParamDescriptor::CheckRecordsSequential(SQLSMALLINT n)
-{
-    Support::CriticalSectionLock lock(GetLock());
-    if (GetHeader().GetCount() < n)
-    {
-        ORVANE_THROW(OdbcError(Support::DIAG_COUNT_FIELD_INCORRECT, "DescRecNotSeq"));
-    }
-    for (SQLSMALLINT record = 1; record <= n; ++record)
-    {
-        if (FindRecord(record) == nullptr)
-        {
-            ORVANE_THROW(OdbcError(Support::DIAG_COUNT_FIELD_INCORRECT, "DescRecNotSeq"));
-        }
     }
 }
 

@@ -49,8 +49,6 @@ public:
     void PopulateFromQueryExecutor(DSI::IQueryExecutor& executor);
     // Every record removed, COUNT 0: before the data engine describes a newly prepared query.
     void ClearForPopulate();
-    // COUNT below n or a record 1 to n missing: 07002 "DescRecNotSeq".
-    void CheckRecordsSequential(SQLSMALLINT n);
     // The source of one SQLPutData piece; takes and clears the record's changed flag.
     std::unique_ptr<PushParamSource> CreatePushParamSource(SQLSMALLINT parameterNumber);
     // At or beyond the records: 07009 "InvalidDescIndex".

@@ -31,16 +31,19 @@ void* OwnLibraryHandle()
     return handle;
 }
 
-// The driver's own handles, at pointer width: the connection, the statement or descriptor whose
-// handle the value holds on entry, and the library. None for every other type.
-std::optional<SQLRETURN> AnswerHandleInfo(SQLHDBC connection, SQLUSMALLINT infoType, SQLPOINTER value,
-                                          SQLSMALLINT* length)
+// The driver's own handles, at pointer width: the connection and its environment, the statement
+// or descriptor whose handle the value holds on entry, and the library. None for every other type.
+std::optional<SQLRETURN> AnswerHandleInfo(Connection& object, SQLHDBC connection, SQLUSMALLINT infoType,
+                                          SQLPOINTER value, SQLSMALLINT* length)
 {
     SQLHANDLE answer = nullptr;
     switch (infoType)
     {
     case SQL_DRIVER_HDBC:
         answer = connection;
+        break;
+    case SQL_DRIVER_HENV:
+        answer = ToSqlHandle(object.GetEnvironment().GetHandle());
         break;
     case SQL_DRIVER_HSTMT:
         answer = value != nullptr && HandleKind<Statement>::Find(*static_cast<SQLHANDLE*>(value)) != nullptr
@@ -95,7 +98,7 @@ SQLRETURN SQL_API SQLGetInfoW(SQLHDBC ConnectionHandle, SQLUSMALLINT InfoType, S
         [&](Connection& c)
         {
             if (const std::optional<SQLRETURN> handle =
-                    AnswerHandleInfo(ConnectionHandle, InfoType, InfoValuePtr, StringLengthPtr))
+                    AnswerHandleInfo(c, ConnectionHandle, InfoType, InfoValuePtr, StringLengthPtr))
             {
                 c.GetDiagManager().Clear();
                 return *handle;
@@ -112,12 +115,12 @@ SQLRETURN SQL_API SQLGetInfo(SQLHDBC ConnectionHandle, SQLUSMALLINT InfoType, SQ
         [&](Connection& c)
         {
             if (const std::optional<SQLRETURN> handle =
-            AnswerHandleInfo(ConnectionHandle, InfoType, InfoValuePtr, StringLengthPtr))
-    {
-        c.GetDiagManager().Clear();
-        return *handle;
-    }
-    if (CInterfaceUtilities::GetInfoSqlType(InfoType) != Orvane::Support::kAttrWstring)
+                    AnswerHandleInfo(c, ConnectionHandle, InfoType, InfoValuePtr, StringLengthPtr))
+            {
+                c.GetDiagManager().Clear();
+                return *handle;
+            }
+            if (CInterfaceUtilities::GetInfoSqlType(InfoType) != Orvane::Support::kAttrWstring)
             {
                 return c.SQLGetInfoW(InfoType, InfoValuePtr, BufferLength, StringLengthPtr);
             }

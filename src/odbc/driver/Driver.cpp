@@ -277,6 +277,7 @@ SQLRETURN Driver::CreateEnvironment(SQLHENV* output)
             }
         }
         const HandleValue handle = m_environments.Register(environment.get());
+        environment->SetHandle(handle);
         m_environmentList.push_back(environment.release());
         *output = static_cast<SQLHENV>(ToSqlHandle(handle));
         if (m_startUpError)

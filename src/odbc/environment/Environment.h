@@ -53,6 +53,9 @@ public:
     DiagManager& GetDiagManager() noexcept { return m_diagnostics; }
     EnvironmentAttributes& GetAttributes() noexcept { return *m_attributes; }
     Support::ILogger* GetLog() noexcept { return m_log; }
+    // The value the application holds for this environment (SQL_DRIVER_HENV of its connections).
+    HandleValue GetHandle() const noexcept { return m_handle; }
+    void SetHandle(HandleValue handle) noexcept { m_handle = handle; }
 
     // For the states: the connections list under the handle lock.
     std::vector<std::unique_ptr<Connection>>& GetConnections() noexcept { return m_connections; }
@@ -71,5 +74,6 @@ private:
     std::unique_ptr<EnvironmentAttributes> m_attributes;
     Support::CriticalSection m_handleLock;
     std::vector<std::unique_ptr<Connection>> m_connections;
+    HandleValue m_handle = 0;
 };
 } // namespace Orvane::ODBC

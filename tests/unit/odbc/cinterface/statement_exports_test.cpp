@@ -276,6 +276,14 @@ TEST_F(StatementExports, InformationAnswersInTheCallersFormAndWidth)
     handle = kFill;
     EXPECT_EQ(SQLGetInfoW(m_dbc, SQL_DRIVER_HDBC, &handle, sizeof handle, &length), SQL_SUCCESS);
     EXPECT_EQ(handle, reinterpret_cast<SQLULEN>(m_dbc));
+    for (const auto getInfo : {&SQLGetInfo, &SQLGetInfoW})
+    {
+        handle = kFill;
+        length = -1;
+        EXPECT_EQ(getInfo(m_dbc, SQL_DRIVER_HENV, &handle, sizeof handle, &length), SQL_SUCCESS);
+        EXPECT_EQ(handle, reinterpret_cast<SQLULEN>(m_env));
+        EXPECT_EQ(length, 8);
+    }
 
     EXPECT_EQ(SQLGetInfo(m_dbc, 10010, nullptr, 0, nullptr), SQL_ERROR);
     EXPECT_EQ(Records(SQL_HANDLE_DBC, m_dbc), std::vector<std::string>{"HY000"});

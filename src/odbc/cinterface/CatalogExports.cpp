@@ -1,15 +1,13 @@
 // The catalog exports, ANSI and wide: SQLTables, SQLColumns, SQLTablePrivileges,
 // SQLColumnPrivileges, SQLPrimaryKeys, SQLForeignKeys, SQLProcedures, SQLProcedureColumns,
 // SQLSpecialColumns, SQLStatistics and SQLGetTypeInfo.
-#include "dsi/DSIConnProperties.h"
-#include "dsi/IConnection.h"
+#include "odbc/catalog/StatementCatalogContext.h"
 #include "odbc/cinterface/CatalogTasks.h"
 #include "odbc/cinterface/DoTask.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/environment/EnvironmentAttributes.h"
 #include "odbc/exceptions/ODBCExceptions.h"
-#include "odbc/statement/StatementAttributes.h"
 #include "support/text/IODBCStringConverter.h"
 #include "support/text/Platform.h"
 #include "support/trace/TraceMacros.h"
@@ -34,32 +32,6 @@ std::int32_t MeasureWide(const void* text)
         ++units;
     }
     return units;
-}
-
-orvane_wstring InfoText(Connection& connection, SQLUSMALLINT infoType)
-{
-    const std::shared_ptr<const AttributeData> value = connection.GetInfo(infoType);
-    return value != nullptr && value->GetType() == kAttrWstring ? value->GetWStringValue() : orvane_wstring();
-}
-
-// Each escape character doubled, each '%' and '_' behind an escape character.
-orvane_wstring AsPatternLiteral(const orvane_wstring& text, const orvane_wstring& escape)
-{
-    if (escape.IsNull() || escape.IsEmpty())
-    {
-        return text;
-    }
-    const char16_t mark = escape.GetBuffer()[0];
-    std::u16string out;
-    for (const char16_t c : text.GetAsWString())
-    {
-        if (c == mark || c == u'%' || c == u'_')
-        {
-            out.push_back(mark);
-        }
-        out.push_back(c);
-    }
-    return orvane_wstring(out);
 }
 
 // The wide table-type list ends at its first U+0000.
@@ -115,22 +87,13 @@ Variant CatalogNameItem(Statement& statement, const orvane_wstring& name, bool e
     {
         return Variant(name);
     }
-    Connection& connection = statement.GetParentConnection();
-    const bool usesCatalogs = InfoText(connection, SQL_CATALOG_NAME) == orvane_wstring("Y");
-    const AttributeData* metadataId = statement.GetAttributes().GetAttributeDataLocked(SQL_ATTR_METADATA_ID);
-    if (!usesCatalogs || (metadataId != nullptr && metadataId->GetUIntNativeValue() == SQL_TRUE))
+    StatementCatalogContext context(statement);
+    const bool usesCatalogs = context.GetInfoText(SQL_CATALOG_NAME) == orvane_wstring("Y");
+    if (!usesCatalogs || context.GetStatementAttribute(SQL_ATTR_METADATA_ID) == SQL_TRUE)
     {
         return Variant(orvane_wstring());
     }
-    const AttributeData* current = connection.GetDSIConnection().GetProperty(DSI::kConnCurrentCatalog);
-    if (current == nullptr || current->GetType() != kAttrWstring || current->GetWStringValue().IsNull() ||
-        current->GetWStringValue().IsEmpty())
-    {
-        return Variant(orvane_wstring());
-    }
-    const orvane_wstring& catalog = current->GetWStringValue();
-    return Variant(escaped ? AsPatternLiteral(catalog, InfoText(connection, SQL_SEARCH_PATTERN_ESCAPE))
-                           : catalog);
+    return Variant(CatalogFunctionUtilities::GetCurrentCatalog(context, escaped));
 }
 
 bool EscapesCatalogForTables(Statement& statement)

@@ -91,6 +91,9 @@ protected:
     void DoColAttributeOnlyCount(SQLUSMALLINT field, SQLSMALLINT* stringLength, SQLLEN* numericAttribute);
     // The next state after a prepare: S3 for a result set, S2 otherwise.
     std::unique_ptr<StatementState> PreparedState();
+    // Checks the arguments of a catalog function, asks a new data engine for its result and makes
+    // that the statement's query; the IRD describes its columns.
+    void DoExecuteCatalogFunction(std::int32_t functionId, const std::vector<Support::Variant>& arguments);
 
 private:
     Statement& m_statement;

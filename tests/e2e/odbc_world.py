@@ -130,6 +130,25 @@ def pyodbc_session(registry, connection_text, *steps):
     return registry.python(PYODBC_CLIENT, connection_text, json.dumps(list(steps)))
 
 
+def odbc_client_command(connection_text, command, *arguments, connect=(), statement=()):
+    """The command line of the C client (odbc_client.c); connect and statement are (attribute,
+    value) pairs set on the connection before it connects and on each statement."""
+    options = [o for attribute, value in connect for o in ("-a", f"{attribute}={value}")]
+    options += [o for attribute, value in statement for o in ("-s", f"{attribute}={value}")]
+    return [os.environ["ORVANE_ODBC_CLIENT"], *options, connection_text, command, *map(str, arguments)]
+
+
+def odbc_client(registry, connection_text, command, *arguments, **attributes):
+    """Runs the C client with the registry: (exit status, its output lines)."""
+    status, output = registry.run(odbc_client_command(connection_text, command, *arguments, **attributes))
+    return status, output.splitlines()
+
+
+def diagnostics(lines):
+    """The diagnostics the C client printed: [(call, SQLSTATE, text)]."""
+    return [tuple(line.split(" ", 4)[i] for i in (1, 2, 4)) for line in lines if line.startswith("diag ")]
+
+
 def server_journal(server):
     """The requests the server received so far: [(dialect, request kind)]."""
     import urllib.request

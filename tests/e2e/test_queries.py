@@ -14,22 +14,6 @@ CITIES = ("CREATE TABLE CITIES (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), POPULA
           "UPSERT INTO CITIES VALUES (3, NULL, 7)")
 
 
-@pytest.fixture(scope="session")
-def executes(driver_library, proto_dir, tmp_path_factory):
-    """Skips the test while the driver does not execute statements yet."""
-    from odbc_world import QueryServer, Registry
-    directory = tmp_path_factory.mktemp("probe")
-    server = QueryServer(proto_dir, directory / "server.log")
-    try:
-        registry = Registry(directory / "odbc", driver_library)
-        answer = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=server.port),
-                                ("query", "SELECT 1"))[-1]
-    finally:
-        server.stop()
-    if isinstance(answer, dict) and answer.get("error") == "HYC00" and "(10103)" in answer.get("text", ""):
-        pytest.skip("the driver does not execute statements yet")
-
-
 @pytest.fixture
 def cities(executes, start_server, registry, dialect):
     server = start_server("--dialects", dialect, "--sql", CITIES)

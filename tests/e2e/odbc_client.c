@@ -1,0 +1,596 @@
+/* A small ODBC application for the end-to-end tests, linked with unixODBC's libodbc: it connects
+ * through SQLDriverConnect and runs one command, printing every diagnostic it gets as
+ *     diag <call> <SQLSTATE> <native> <message>
+ * and its results as lines the tests read.
+ *
+ *     odbc_client [-a ATTR=N]... [-s ATTR=N]... CONNECTION-STRING COMMAND [ARGS]
+ *   -a  a connection attribute set before connecting (e.g. 113=1: a 1 s connection timeout)
+ *   -s  a statement attribute set on each statement
+ * Commands:
+ *   cycles N               N connect and disconnect cycles on one environment ("cycles N done")
+ *   threads N              N threads, each with a connection of its own, connect at once
+ *   async SQL              the statement asynchronous: SQLExecDirect, SQLFetch and SQLGetData
+ *                          polled until they end ("polls <call> N", "row ...")
+ *   cancel SQL DELAY_MS    SQLExecDirect on a second thread, SQLCancel after DELAY_MS
+ *                          ("cancel <rc>", "execute <rc> <ms>"), then the statement run again
+ *                          to its end ("again <rc> rows N")
+ *   getdata SQL TYPE SIZE  the first column of the first row read by SQLGetData in parts of SIZE
+ *                          bytes as TYPE char, wchar or binary ("part <rc> <indicator>",
+ *                          "value <hex of the whole value>")
+ *   fetch SQL ROWSET       every row through columns bound as text, ROWSET rows per SQLFetch
+ *                          ("fetched N", "row <tab-separated values, NULL for null>")
+ * The exit status is 0 when every call the command made succeeded, 1 otherwise, 2 on bad use. */
+#include <pthread.h>
+#include <sql.h>
+#include <sqlext.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+enum { kMaxAttributes = 16, kColumnBytes = 512, kMaxColumns = 64 };
+
+typedef struct
+{
+    SQLINTEGER id;
+    SQLULEN value;
+} Attribute;
+
+static Attribute g_connectionAttributes[kMaxAttributes];
+static int g_connectionAttributeCount;
+static Attribute g_statementAttributes[kMaxAttributes];
+static int g_statementAttributeCount;
+static const char* g_connectionString;
+static SQLHENV g_environment;
+static pthread_mutex_t g_outputLock = PTHREAD_MUTEX_INITIALIZER;
+
+static double MillisecondsSince(const struct timespec* start)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)(now.tv_sec - start->tv_sec) * 1000.0 + (double)(now.tv_nsec - start->tv_nsec) / 1e6;
+}
+
+static void SleepMilliseconds(long milliseconds)
+{
+    struct timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    nanosleep(&pause, NULL);
+}
+
+/* Prints every diagnostic record of the handle; gives whether rc is a success. */
+static int Check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* call)
+{
+    if (rc != SQL_SUCCESS && rc != SQL_NO_DATA && rc != SQL_STILL_EXECUTING && rc != SQL_NEED_DATA)
+    {
+        pthread_mutex_lock(&g_outputLock);
+        SQLCHAR state[6];
+        SQLINTEGER native;
+        SQLCHAR message[2048];
+        SQLSMALLINT length;
+        for (SQLSMALLINT record = 1;
+             SQL_SUCCEEDED(SQLGetDiagRec(handleType, handle, record, state, &native, message,
+                                         (SQLSMALLINT)sizeof message, &length));
+             ++record)
+        {
+            printf("diag %s %s %ld %s\n", call, state, (long)native, message);
+        }
+        if (rc == SQL_INVALID_HANDLE)
+        {
+            printf("diag %s invalid handle\n", call);
+        }
+        fflush(stdout);
+        pthread_mutex_unlock(&g_outputLock);
+    }
+    return SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
+}
+
+static int Connect(SQLHDBC* connection)
+{
+    if (!Check(SQLAllocHandle(SQL_HANDLE_DBC, g_environment, connection), SQL_HANDLE_ENV, g_environment,
+               "SQLAllocHandle"))
+    {
+        return 0;
+    }
+    for (int i = 0; i < g_connectionAttributeCount; ++i)
+    {
+        if (!Check(SQLSetConnectAttr(*connection, g_connectionAttributes[i].id,
+                                     (SQLPOINTER)g_connectionAttributes[i].value, 0),
+                   SQL_HANDLE_DBC, *connection, "SQLSetConnectAttr"))
+        {
+            return 0;
+        }
+    }
+    SQLCHAR out[1024];
+    SQLSMALLINT outLength;
+    return Check(SQLDriverConnect(*connection, NULL, (SQLCHAR*)g_connectionString, SQL_NTS, out,
+                                  (SQLSMALLINT)sizeof out, &outLength, SQL_DRIVER_NOPROMPT),
+                 SQL_HANDLE_DBC, *connection, "SQLDriverConnect");
+}
+
+static int Disconnect(SQLHDBC connection)
+{
+    int ok = Check(SQLDisconnect(connection), SQL_HANDLE_DBC, connection, "SQLDisconnect");
+    return Check(SQLFreeHandle(SQL_HANDLE_DBC, connection), SQL_HANDLE_DBC, connection, "SQLFreeHandle") && ok;
+}
+
+static int AllocateStatement(SQLHDBC connection, SQLHSTMT* statement)
+{
+    if (!Check(SQLAllocHandle(SQL_HANDLE_STMT, connection, statement), SQL_HANDLE_DBC, connection,
+               "SQLAllocHandle"))
+    {
+        return 0;
+    }
+    for (int i = 0; i < g_statementAttributeCount; ++i)
+    {
+        if (!Check(SQLSetStmtAttr(*statement, g_statementAttributes[i].id,
+                                  (SQLPOINTER)g_statementAttributes[i].value, 0),
+                   SQL_HANDLE_STMT, *statement, "SQLSetStmtAttr"))
+        {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+static int Cycles(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        SQLHDBC connection;
+        if (!Connect(&connection))
+        {
+            printf("cycle %d failed\n", i);
+            return 0;
+        }
+        if (!Disconnect(connection))
+        {
+            return 0;
+        }
+    }
+    printf("cycles %d done\n", count);
+    return 1;
+}
+
+static pthread_barrier_t g_start;
+
+static void* ConnectOnce(void* index)
+{
+    pthread_barrier_wait(&g_start);
+    SQLHDBC connection;
+    int ok = Connect(&connection);
+    SQLCHAR name[64] = "";
+    if (ok)
+    {
+        ok = Check(SQLGetInfo(connection, SQL_DBMS_NAME, name, (SQLSMALLINT)sizeof name, NULL), SQL_HANDLE_DBC,
+                   connection, "SQLGetInfo");
+        ok = Disconnect(connection) && ok;
+    }
+    pthread_mutex_lock(&g_outputLock);
+    printf("thread %d %s %s\n", (int)(intptr_t)index, ok ? "connected" : "failed", name);
+    pthread_mutex_unlock(&g_outputLock);
+    return (void*)(intptr_t)ok;
+}
+
+static int Threads(int count)
+{
+    pthread_t threads[64];
+    if (count < 1 || count > 64)
+    {
+        return 0;
+    }
+    pthread_barrier_init(&g_start, NULL, (unsigned)count);
+    for (int i = 0; i < count; ++i)
+    {
+        pthread_create(&threads[i], NULL, ConnectOnce, (void*)(intptr_t)i);
+    }
+    int ok = 1;
+    for (int i = 0; i < count; ++i)
+    {
+        void* result;
+        pthread_join(threads[i], &result);
+        ok = ok && result != NULL;
+    }
+    pthread_barrier_destroy(&g_start);
+    return ok;
+}
+
+/* Calls again while the driver answers SQL_STILL_EXECUTING; prints how many calls it took. */
+#define POLL(rc, call, name)                                                                             \
+    do                                                                                                   \
+    {                                                                                                    \
+        long polls_ = 0;                                                                                 \
+        while (((rc) = (call)) == SQL_STILL_EXECUTING)                                                   \
+        {                                                                                                \
+            ++polls_;                                                                                    \
+            SleepMilliseconds(1);                                                                        \
+        }                                                                                                \
+        printf("polls %s %ld\n", name, polls_);                                                          \
+    } while (0)
+
+/* Prints the row's columns as text, read by SQLGetData (polled when asynchronous). */
+static int PrintRowByGetData(SQLHSTMT statement, SQLSMALLINT columns)
+{
+    printf("row");
+    for (SQLUSMALLINT i = 1; i <= (SQLUSMALLINT)columns; ++i)
+    {
+        SQLCHAR value[kColumnBytes];
+        SQLLEN indicator = 0;
+        SQLRETURN rc;
+        while ((rc = SQLGetData(statement, i, SQL_C_CHAR, value, sizeof value, &indicator)) == SQL_STILL_EXECUTING)
+        {
+            SleepMilliseconds(1);
+        }
+        if (!Check(rc, SQL_HANDLE_STMT, statement, "SQLGetData"))
+        {
+            printf("\n");
+            return 0;
+        }
+        printf("\t%s", indicator == SQL_NULL_DATA ? "NULL" : (const char*)value);
+    }
+    printf("\n");
+    return 1;
+}
+
+static int Async(SQLHDBC connection, const char* sql)
+{
+    SQLHSTMT statement;
+    if (!AllocateStatement(connection, &statement) ||
+        !Check(SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, (SQLPOINTER)SQL_ASYNC_ENABLE_ON, 0),
+               SQL_HANDLE_STMT, statement, "SQLSetStmtAttr"))
+    {
+        return 0;
+    }
+    SQLRETURN rc;
+    POLL(rc, SQLExecDirect(statement, (SQLCHAR*)sql, SQL_NTS), "SQLExecDirect");
+    if (!Check(rc, SQL_HANDLE_STMT, statement, "SQLExecDirect"))
+    {
+        return 0;
+    }
+    SQLSMALLINT columns = 0;
+    if (!Check(SQLNumResultCols(statement, &columns), SQL_HANDLE_STMT, statement, "SQLNumResultCols"))
+    {
+        return 0;
+    }
+    for (;;)
+    {
+        POLL(rc, SQLFetch(statement), "SQLFetch");
+        if (rc == SQL_NO_DATA)
+        {
+            break;
+        }
+        if (!Check(rc, SQL_HANDLE_STMT, statement, "SQLFetch") || !PrintRowByGetData(statement, columns))
+        {
+            return 0;
+        }
+    }
+    return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle");
+}
+
+typedef struct
+{
+    SQLHSTMT statement;
+    const char* sql;
+    SQLRETURN rc;
+    double milliseconds;
+} Execution;
+
+static void* ExecuteDirect(void* argument)
+{
+    Execution* execution = argument;
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    execution->rc = SQLExecDirect(execution->statement, (SQLCHAR*)execution->sql, SQL_NTS);
+    execution->milliseconds = MillisecondsSince(&start);
+    Check(execution->rc, SQL_HANDLE_STMT, execution->statement, "SQLExecDirect");
+    return NULL;
+}
+
+static int Cancel(SQLHDBC connection, const char* sql, long delayMilliseconds)
+{
+    Execution execution = {NULL, sql, SQL_ERROR, 0};
+    if (!AllocateStatement(connection, &execution.statement))
+    {
+        return 0;
+    }
+    pthread_t thread;
+    pthread_create(&thread, NULL, ExecuteDirect, &execution);
+    SleepMilliseconds(delayMilliseconds);
+    SQLRETURN cancelled = SQLCancel(execution.statement);
+    int ok = Check(cancelled, SQL_HANDLE_STMT, execution.statement, "SQLCancel");
+    pthread_join(thread, NULL);
+    printf("cancel %d\nexecute %d %.0f\n", (int)cancelled, (int)execution.rc, execution.milliseconds);
+    /* The statement serves again after the cancel: the same statement run to its end. */
+    SQLFreeStmt(execution.statement, SQL_CLOSE);
+    ExecuteDirect(&execution);
+    long rows = 0;
+    SQLRETURN rc = execution.rc;
+    while (SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(rc = SQLFetch(execution.statement)))
+    {
+        ++rows;
+    }
+    ok = Check(rc, SQL_HANDLE_STMT, execution.statement, "SQLFetch") && ok;
+    printf("again %d rows %ld\n", (int)execution.rc, rows);
+    return Check(SQLFreeHandle(SQL_HANDLE_STMT, execution.statement), SQL_HANDLE_STMT, execution.statement,
+                 "SQLFreeHandle") &&
+           ok;
+}
+
+static int ParseTargetType(const char* name, SQLSMALLINT* type, size_t* terminator)
+{
+    static const struct
+    {
+        const char* name;
+        SQLSMALLINT type;
+        size_t terminator;
+    } kTypes[] = {{"char", SQL_C_CHAR, 1}, {"wchar", SQL_C_WCHAR, sizeof(SQLWCHAR)}, {"binary", SQL_C_BINARY, 0}};
+    for (size_t i = 0; i < sizeof kTypes / sizeof kTypes[0]; ++i)
+    {
+        if (strcmp(name, kTypes[i].name) == 0)
+        {
+            *type = kTypes[i].type;
+            *terminator = kTypes[i].terminator;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+/* The bytes before the first terminator of `width` bytes (all of them when there is none). */
+static size_t TextLength(const unsigned char* text, size_t size, size_t width)
+{
+    for (size_t at = 0; at + width <= size; at += width)
+    {
+        int zero = 1;
+        for (size_t i = 0; i < width; ++i)
+        {
+            zero = zero && text[at + i] == 0;
+        }
+        if (zero)
+        {
+            return at;
+        }
+    }
+    return size;
+}
+
+static int GetDataInParts(SQLHDBC connection, const char* sql, const char* typeName, long size)
+{
+    SQLSMALLINT type;
+    size_t terminator;
+    if (!ParseTargetType(typeName, &type, &terminator) || size < 1)
+    {
+        return 0;
+    }
+    SQLHSTMT statement;
+    if (!AllocateStatement(connection, &statement) ||
+        !Check(SQLExecDirect(statement, (SQLCHAR*)sql, SQL_NTS), SQL_HANDLE_STMT, statement, "SQLExecDirect"))
+    {
+        return 0;
+    }
+    SQLRETURN rc = SQLFetch(statement);
+    if (rc == SQL_NO_DATA || !Check(rc, SQL_HANDLE_STMT, statement, "SQLFetch"))
+    {
+        printf("no row\n");
+        return 0;
+    }
+    unsigned char* part = malloc((size_t)size);
+    size_t capacity = 1024, length = 0;
+    unsigned char* whole = malloc(capacity);
+    int ok = 1, isNull = 0;
+    for (;;)
+    {
+        SQLLEN indicator = 0;
+        rc = SQLGetData(statement, 1, type, part, (SQLLEN)size, &indicator);
+        if (rc == SQL_NO_DATA)
+        {
+            printf("part %d\n", (int)rc);
+            break;
+        }
+        printf("part %d %ld\n", (int)rc, (long)indicator);
+        if (!Check(rc, SQL_HANDLE_STMT, statement, "SQLGetData"))
+        {
+            ok = 0;
+            break;
+        }
+        if (indicator == SQL_NULL_DATA)
+        {
+            isNull = 1;
+            break;
+        }
+        /* A cut part: text up to its terminator (the driver may stop short of a split character),
+         * binary data the whole buffer. A last part holds what is left. */
+        size_t got = (size_t)indicator;
+        if (rc == SQL_SUCCESS_WITH_INFO)
+        {
+            got = terminator ? TextLength(part, (size_t)size, terminator) : (size_t)size;
+        }
+        if (got > (size_t)size)
+        {
+            printf("part longer than the buffer\n");
+            ok = 0;
+            break;
+        }
+        while (length + got > capacity)
+        {
+            capacity *= 2;
+            whole = realloc(whole, capacity);
+        }
+        memcpy(whole + length, part, got);
+        length += got;
+    }
+    if (isNull)
+    {
+        printf("value NULL\n");
+    }
+    else
+    {
+        printf("value ");
+        for (size_t i = 0; i < length; ++i)
+        {
+            printf("%02x", whole[i]);
+        }
+        printf("\n");
+    }
+    free(part);
+    free(whole);
+    return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") && ok;
+}
+
+static int FetchBound(SQLHDBC connection, const char* sql, long rowset)
+{
+    SQLHSTMT statement;
+    if (rowset < 1 || !AllocateStatement(connection, &statement) ||
+        !Check(SQLExecDirect(statement, (SQLCHAR*)sql, SQL_NTS), SQL_HANDLE_STMT, statement, "SQLExecDirect"))
+    {
+        return 0;
+    }
+    SQLSMALLINT columns = 0;
+    if (!Check(SQLNumResultCols(statement, &columns), SQL_HANDLE_STMT, statement, "SQLNumResultCols") ||
+        columns < 1 || columns > kMaxColumns)
+    {
+        return 0;
+    }
+    SQLULEN fetched = 0;
+    SQLUSMALLINT* status = calloc((size_t)rowset, sizeof *status);
+    char* values[kMaxColumns];
+    SQLLEN* indicators[kMaxColumns];
+    int ok = Check(SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)(uintptr_t)rowset, 0),
+                   SQL_HANDLE_STMT, statement, "SQLSetStmtAttr") &&
+             Check(SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_HANDLE_STMT, statement,
+                   "SQLSetStmtAttr") &&
+             Check(SQLSetStmtAttr(statement, SQL_ATTR_ROW_STATUS_PTR, status, 0), SQL_HANDLE_STMT, statement,
+                   "SQLSetStmtAttr");
+    for (SQLSMALLINT c = 0; c < columns; ++c)
+    {
+        values[c] = calloc((size_t)rowset, kColumnBytes);
+        indicators[c] = calloc((size_t)rowset, sizeof(SQLLEN));
+        ok = ok && Check(SQLBindCol(statement, (SQLUSMALLINT)(c + 1), SQL_C_CHAR, values[c], kColumnBytes,
+                                    indicators[c]),
+                         SQL_HANDLE_STMT, statement, "SQLBindCol");
+    }
+    long total = 0;
+    while (ok)
+    {
+        SQLRETURN rc = SQLFetch(statement);
+        if (rc == SQL_NO_DATA)
+        {
+            break;
+        }
+        if (!Check(rc, SQL_HANDLE_STMT, statement, "SQLFetch"))
+        {
+            ok = 0;
+            break;
+        }
+        printf("fetched %lu\n", (unsigned long)fetched);
+        for (SQLULEN r = 0; r < fetched; ++r)
+        {
+            printf("row");
+            for (SQLSMALLINT c = 0; c < columns; ++c)
+            {
+                printf("\t%s", indicators[c][r] == SQL_NULL_DATA ? "NULL" : values[c] + r * kColumnBytes);
+            }
+            printf("\n");
+        }
+        total += (long)fetched;
+    }
+    printf("rows %ld\n", total);
+    for (SQLSMALLINT c = 0; c < columns; ++c)
+    {
+        free(values[c]);
+        free(indicators[c]);
+    }
+    ok = Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") && ok;
+    free(status);
+    return ok;
+}
+
+static int ParseAttribute(const char* text, Attribute* attributes, int* count)
+{
+    char* end;
+    long id = strtol(text, &end, 10);
+    if (*end != '=' || *count == kMaxAttributes)
+    {
+        return 0;
+    }
+    attributes[*count].id = (SQLINTEGER)id;
+    attributes[*count].value = (SQLULEN)strtoul(end + 1, NULL, 10);
+    ++*count;
+    return 1;
+}
+
+static int Usage(void)
+{
+    fprintf(stderr, "usage: odbc_client [-a ATTR=N]... [-s ATTR=N]... CONNECTION-STRING COMMAND [ARGS]\n");
+    return 2;
+}
+
+int main(int argc, char** argv)
+{
+    int at = 1;
+    for (; at + 1 < argc && (strcmp(argv[at], "-a") == 0 || strcmp(argv[at], "-s") == 0); at += 2)
+    {
+        int connection = argv[at][1] == 'a';
+        if (!ParseAttribute(argv[at + 1], connection ? g_connectionAttributes : g_statementAttributes,
+                            connection ? &g_connectionAttributeCount : &g_statementAttributeCount))
+        {
+            return Usage();
+        }
+    }
+    if (argc - at < 2)
+    {
+        return Usage();
+    }
+    setvbuf(stdout, NULL, _IOLBF, 0);
+    g_connectionString = argv[at];
+    const char* command = argv[at + 1];
+    char** args = argv + at + 2;
+    int argCount = argc - at - 2;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &g_environment)) ||
+        !Check(SQLSetEnvAttr(g_environment, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3_80, 0), SQL_HANDLE_ENV,
+               g_environment, "SQLSetEnvAttr"))
+    {
+        return 1;
+    }
+    int ok;
+    if (strcmp(command, "cycles") == 0 && argCount == 1)
+    {
+        ok = Cycles(atoi(args[0]));
+    }
+    else if (strcmp(command, "threads") == 0 && argCount == 1)
+    {
+        ok = Threads(atoi(args[0]));
+    }
+    else
+    {
+        SQLHDBC connection;
+        if (!Connect(&connection))
+        {
+            return 1;
+        }
+        if (strcmp(command, "async") == 0 && argCount == 1)
+        {
+            ok = Async(connection, args[0]);
+        }
+        else if (strcmp(command, "cancel") == 0 && argCount == 2)
+        {
+            ok = Cancel(connection, args[0], atol(args[1]));
+        }
+        else if (strcmp(command, "getdata") == 0 && argCount == 3)
+        {
+            ok = GetDataInParts(connection, args[0], args[1], atol(args[2]));
+        }
+        else if (strcmp(command, "fetch") == 0 && argCount == 2)
+        {
+            ok = FetchBound(connection, args[0], atol(args[1]));
+        }
+        else
+        {
+            Disconnect(connection);
+            return Usage();
+        }
+        ok = Disconnect(connection) && ok;
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, g_environment);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,141 @@
+"""A C application through unixODBC (odbc_client.c): connect cycles and threads connecting at
+once, asynchronous execution polled to its end, SQLCancel from another thread, SQLGetData in
+parts with odd buffer sizes, bound columns in rowsets, and a server failing in the middle of a
+fetch. Every diagnostic the client gets is in its output."""
+
+import signal
+import subprocess
+import time
+
+import pytest
+
+from odbc_world import CLIENT_TIMEOUT, connection_string, diagnostics, odbc_client, odbc_client_command
+
+TEXT = "Grüße 東京 😀 " * 300  # multi-byte and outside the BMP: a cut may fall inside a character
+BLOB = bytes(range(256)) * 4
+LONG_VALUES = ("CREATE TABLE L (ID INTEGER, S VARCHAR(10000), B VARBINARY(2000), T VARCHAR(10)); "
+               f"UPSERT INTO L VALUES (1, '{TEXT}', X'{BLOB.hex()}', 'one'); "
+               "UPSERT INTO L VALUES (2, NULL, NULL, NULL)")
+
+
+def connect_text(server):
+    return connection_string(Host="127.0.0.1", Port=server.port)
+
+
+def test_a_hundred_connect_cycles_and_eight_threads_connecting_at_once(start_server, registry, dialect):
+    server = start_server("--dialects", dialect)
+    status, lines = odbc_client(registry, connect_text(server), "cycles", 100)
+    assert (status, lines) == (0, ["cycles 100 done"]), lines
+    status, lines = odbc_client(registry, connect_text(server), "threads", 8)
+    assert status == 0, lines
+    assert sorted(lines) == [f"thread {i} connected Vazedez" for i in range(8)]
+
+
+@pytest.fixture
+def long_values(executes, start_server, dialect):
+    return connect_text(start_server("--dialects", dialect, "--sql", LONG_VALUES))
+
+
+def test_asynchronous_execute_and_fetch_are_polled_to_their_results(long_values, registry):
+    status, lines = odbc_client(registry, long_values, "async", "SELECT ID, T FROM L ORDER BY ID")
+    assert status == 0, lines
+    assert [line.split()[1] for line in lines if line.startswith("polls")] == \
+        ["SQLExecDirect", "SQLFetch", "SQLFetch", "SQLFetch"]
+    assert [line for line in lines if line.startswith("row")] == ["row\t1\tone", "row\t2\tNULL"]
+
+
+@pytest.mark.parametrize("column, target, size, expected", [
+    ("S", "char", 7, TEXT.encode()),
+    ("S", "char", 1001, TEXT.encode()),
+    ("S", "wchar", 9, TEXT.encode("utf-16-le")),
+    ("S", "wchar", 4097, TEXT.encode("utf-16-le")),
+    ("B", "binary", 5, BLOB),
+    ("B", "binary", 333, BLOB),
+], ids=lambda value: value if isinstance(value, (str, int)) else "")
+def test_getdata_reads_a_long_value_in_parts(long_values, registry, column, target, size, expected):
+    status, lines = odbc_client(registry, long_values, "getdata", f"SELECT {column} FROM L WHERE ID = 1",
+                                target, size)
+    assert status == 0, lines[-5:]
+    parts = [line.split() for line in lines if line.startswith("part")]
+    # Every part but the last is cut (01004) and says what is left (or no total); then SQL_NO_DATA.
+    assert all(part[1] == "1" and (int(part[2]) == -4 or int(part[2]) > 0) for part in parts[:-2]), parts[:3]
+    assert parts[-2][1] == "0" and parts[-1] == ["part", "100"], parts[-3:]
+    assert len(parts) > 2
+    assert {call for call, state, _ in diagnostics(lines)} <= {"SQLGetData"}
+    assert {state for _, state, _ in diagnostics(lines)} <= {"01004"}
+    assert bytes.fromhex(lines[-1].split(" ", 1)[1]) == expected
+
+
+def test_getdata_of_a_null_gives_the_null_indicator(long_values, registry):
+    status, lines = odbc_client(registry, long_values, "getdata", "SELECT S FROM L WHERE ID = 2", "char", 7)
+    assert status == 0, lines
+    assert lines[-2:] == ["part 0 -1", "value NULL"]
+
+
+def speed_rows_are_right(lines):
+    """The rows printed are the speed table's first rows, in order, with their nulls."""
+    rows = [line.split("\t") for line in lines if line.startswith("row\t")]
+    for i, row in enumerate(rows):
+        assert row[1] == str(i) and row[5] == ("NULL" if i % 2 else f"row-{i}"), (i, row)
+    return len(rows)
+
+
+@pytest.mark.parametrize("rowset", [1, 7, 100])
+def test_bound_columns_fetch_every_row_in_rowsets(executes, start_server, registry, dialect, rowset):
+    server = start_server("--dialects", dialect, "--speed-rows", "250")
+    status, lines = odbc_client(registry, connect_text(server), "fetch", "SELECT * FROM SPEED", rowset)
+    assert status == 0, lines[-5:]
+    assert speed_rows_are_right(lines) == 250
+    counts = [int(line.split()[1]) for line in lines if line.startswith("fetched")]
+    assert counts == [rowset] * (250 // rowset) + ([250 % rowset] if 250 % rowset else [])
+    assert lines[-1] == "rows 250"
+
+
+# A fault in the middle of a fetch: the rows before it came right, then a clear error in bounded time.
+@pytest.mark.parametrize("fault, attributes, states", [
+    ("status=500,request=fetch", {}, {"HY000"}),
+    ("delay=30,request=fetch", {"connect": [(113, 2)]}, {"HYT01"}),
+    ("delay=30,request=fetch", {"statement": [(0, 2)]}, {"HYT00"}),
+], ids=["500", "connection-timeout", "query-timeout"])
+def test_a_fault_in_the_middle_of_a_fetch_is_an_error(executes, start_server, registry, fault, attributes,
+                                                      states):
+    server = start_server("--speed-rows", "1000", "--fault", fault)
+    started = time.monotonic()
+    status, lines = odbc_client(registry, connect_text(server), "fetch", "SELECT * FROM SPEED", 50, **attributes)
+    assert time.monotonic() - started < 20, lines[-5:]
+    assert status == 1
+    assert 0 < speed_rows_are_right(lines) < 1000
+    errors = diagnostics(lines)
+    assert errors and errors[0][0] == "SQLFetch" and errors[0][1] in states, errors
+
+
+def test_a_server_killed_in_the_middle_of_a_fetch_is_an_error(executes, start_server, registry):
+    server = start_server("--speed-rows", "1000", "--fault", "delay=30,request=fetch")
+    client = subprocess.Popen(odbc_client_command(connect_text(server), "fetch", "SELECT * FROM SPEED", 50),
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              env=registry.environment(), cwd=registry.directory)
+    lines = []
+    while not any(line.startswith("fetched") for line in lines):  # the first frame's rows are out
+        lines.append(client.stdout.readline().rstrip("\n"))
+    time.sleep(1)  # the fetch of the next frame waits in the server
+    server.process.send_signal(signal.SIGKILL)
+    started = time.monotonic()
+    output, _ = client.communicate(timeout=CLIENT_TIMEOUT)
+    lines += output.splitlines()
+    assert time.monotonic() - started < 20
+    assert client.returncode == 1
+    assert 0 < speed_rows_are_right(lines) < 1000
+    errors = diagnostics(lines)
+    assert errors and errors[0][0] == "SQLFetch" and errors[0][1] not in ("", "00000"), errors
+
+
+def test_sqlcancel_from_another_thread_stops_a_slow_query(executes, start_server, registry, dialect):
+    server = start_server("--dialects", dialect, "--speed-rows", "10",
+                          "--fault", "delay=30,request=prepareAndExecute", "--fault", "delay=30,request=execute")
+    status, lines = odbc_client(registry, connect_text(server), "cancel", "SELECT * FROM SPEED", 500)
+    assert "cancel 0" in lines, lines
+    execute = next(line.split() for line in lines if line.startswith("execute"))
+    assert execute[1] == "-1" and float(execute[2]) < 10000, lines
+    assert ("SQLExecDirect", "HY008") in [(call, state) for call, state, _ in diagnostics(lines)], lines
+    assert lines[-1] == "again 0 rows 10", lines
+    assert status == 0, lines

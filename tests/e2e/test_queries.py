@@ -1,5 +1,6 @@
 """Statements through unixODBC: rows with nulls and wide text, row counts, parameters of every
-Python type read back equal, long values and catalog functions, in each dialect.
+Python type read back equal, parameter arrays, long values, catalog functions, SQLGetInfo and a
+cancel from another thread, in each dialect.
 
 They wait for the driver to execute statements: while it answers the not-built HYC00 (10103),
 they are skipped; from then on they run."""
@@ -85,3 +86,117 @@ def test_pyodbc_catalog_functions_answer(cities, registry):
     assert answer["tables"] == ["CITIES"]
     assert [name for name, _ in answer["columns"]] == ["ID", "NAME", "POPULATION"]
     assert answer["has_varchar"]
+
+
+# Parameter arrays: fast_executemany binds the rows column-wise with SQLLEN indicators.
+EXECUTEMANY = r"""
+import json, sys
+import pyodbc
+c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+cur = c.cursor()
+cur.execute("CREATE TABLE M (ID INTEGER, NAME VARCHAR(20), AMOUNT DOUBLE)")
+rows = [(i, None if i % 3 == 0 else f"n{i}-ü", None if i % 5 == 0 else i / 4) for i in range(500)]
+cur.fast_executemany = True
+cur.executemany("INSERT INTO M (ID, NAME, AMOUNT) VALUES (?, ?, ?)", rows)
+back = [tuple(r) for r in cur.execute("SELECT ID, NAME, AMOUNT FROM M ORDER BY ID").fetchall()]
+print(json.dumps({"rowcount": cur.rowcount, "equal": back == rows, "count": len(back),
+                  "first_difference": next(([list(a), list(b)] for a, b in zip(rows, back) if a != tuple(b)), None)}))
+"""
+
+
+def test_pyodbc_executemany_with_parameter_arrays_inserts_every_row(cities, registry):
+    answer = registry.python(EXECUTEMANY, cities)
+    assert answer["count"] == 500 and answer["equal"], answer
+
+
+LONG_TEXT = "Grüße 😀 東京 " * 20000  # 240000 characters, outside the BMP too
+LONG_BYTES = bytes(range(256)) * 1000
+
+
+@pytest.fixture
+def long_values(executes, start_server, tmp_path, dialect):
+    """A table of long values, made at the server's start: a JSON 1.3 request could not carry them."""
+    script = tmp_path / "long.sql"
+    script.write_text("CREATE TABLE LONGS (S VARCHAR(1000000), B VARBINARY(1000000)); "
+                      f"UPSERT INTO LONGS VALUES ('{LONG_TEXT}', X'{LONG_BYTES.hex()}')", encoding="utf-8")
+    server = start_server("--dialects", dialect, "--init-sql", str(script))
+    return connection_string(Host="127.0.0.1", Port=server.port)
+
+
+READ_LONG = r"""
+import json, sys
+import pyodbc
+c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+s, b = c.cursor().execute("SELECT S, B FROM LONGS").fetchone()
+print(json.dumps({"text": s, "bytes": b.hex()}))
+"""
+
+
+def test_pyodbc_reads_long_text_and_bytes_whole(long_values, registry):
+    answer = registry.python(READ_LONG, long_values)
+    assert answer["text"] == LONG_TEXT
+    assert bytes.fromhex(answer["bytes"]) == LONG_BYTES
+
+
+MORE_CATALOGS = r"""
+import json, sys
+import pyodbc
+c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+cur = c.cursor()
+answers = {}
+for name, call in [("primaryKeys", lambda: cur.primaryKeys("CITIES")),
+                   ("statistics", lambda: cur.statistics("CITIES")),
+                   ("procedures", lambda: cur.procedures())]:
+    try:
+        rows = [list(r) for r in call().fetchall()]
+        answers[name] = {"columns": [d[0].upper() for d in cur.description], "rows": rows}
+    except pyodbc.Error as e:
+        answers[name] = {"error": e.args[0], "text": str(e)}
+info = {n: c.getinfo(getattr(pyodbc, n)) for n in ("SQL_DBMS_NAME", "SQL_DRIVER_ODBC_VER", "SQL_TXN_CAPABLE",
+                                                   "SQL_IDENTIFIER_QUOTE_CHAR", "SQL_DATA_SOURCE_READ_ONLY")}
+print(json.dumps({"answers": answers, "info": info}, default=str))
+"""
+
+
+def test_pyodbc_primary_keys_statistics_procedures_and_getinfo_answer(cities, registry):
+    answer = registry.python(MORE_CATALOGS, cities)
+    leading = {"primaryKeys": ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "KEY_SEQ", "PK_NAME"],
+               "statistics": ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "NON_UNIQUE", "INDEX_QUALIFIER"],
+               "procedures": ["PROCEDURE_CAT", "PROCEDURE_SCHEM", "PROCEDURE_NAME"]}
+    for name, columns in leading.items():
+        assert answer["answers"][name]["columns"][:len(columns)] == columns, (name, answer["answers"][name])
+    assert answer["info"] == {"SQL_DBMS_NAME": "Vazedez", "SQL_DRIVER_ODBC_VER": "03.80", "SQL_TXN_CAPABLE": 0,
+                              "SQL_IDENTIFIER_QUOTE_CHAR": '"', "SQL_DATA_SOURCE_READ_ONLY": "N"}
+
+
+# Cursor.cancel from another thread while the query waits in the server; then the cursor serves again.
+CANCEL = r"""
+import json, sys, threading, time
+import pyodbc
+c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+cur = c.cursor()
+outcome = {}
+def run():
+    started = time.monotonic()
+    try:
+        cur.execute("SELECT ID FROM CITIES ORDER BY ID").fetchall()
+        outcome["execute"] = "finished"
+    except pyodbc.Error as e:
+        outcome["execute"] = e.args[0]
+    outcome["seconds"] = time.monotonic() - started
+worker = threading.Thread(target=run)
+worker.start()
+time.sleep(0.5)
+cur.cancel()
+worker.join()
+outcome["again"] = [r[0] for r in cur.execute("SELECT ID FROM CITIES ORDER BY ID").fetchall()]
+print(json.dumps(outcome))
+"""
+
+
+def test_pyodbc_cancel_from_another_thread_stops_a_slow_query(executes, start_server, registry, dialect):
+    server = start_server("--dialects", dialect, "--sql", CITIES, "--fault", "delay=30,request=prepareAndExecute",
+                          "--fault", "delay=30,request=execute")
+    answer = registry.python(CANCEL, connection_string(Host="127.0.0.1", Port=server.port))
+    assert answer["execute"] == "HY008" and answer["seconds"] < 10, answer
+    assert answer["again"] == [1, 2, 3], answer

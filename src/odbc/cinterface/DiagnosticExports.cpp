@@ -65,8 +65,8 @@ bool IsStringField(SQLSMALLINT field)
 // A cut ANSI text: the warning's text, in the log's locale, goes to the log.
 void LogTruncation(const char* name)
 {
-    Driver* driver = Driver::GetExistingDriver();
-    if (driver == nullptr)
+    const DriverLease driver;
+    if (!driver)
     {
         return;
     }

@@ -90,7 +90,7 @@ ProfileLogger::~ProfileLogger()
 
 EventHandlerHelper::EventHandlerHelper(int functionId) noexcept : m_functionId(functionId)
 {
-    if (Driver* driver = Driver::GetExistingDriver())
+    if (const DriverLease driver; driver)
     {
         m_handler = driver->GetEventHandler();
     }

@@ -69,6 +69,15 @@ void LogInvalidHandle(const char* name, const char* text);
 // anything else as "GenErr1" with its text; "GenErr" when that fails. The exception is logged.
 void PostFrameFailure(DiagManager* diagnostics, const char* name);
 
+// The object a handle value names, looked up under a lease on the Driver: null when the value is
+// unknown or there is no Driver, never a lookup in a Driver being destroyed.
+template <class Object>
+Object* FindInDriver(Object* (Driver::*get)(SQLHANDLE), SQLHANDLE handle)
+{
+    const DriverLease driver;
+    return driver ? (driver.get()->*get)(handle) : nullptr;
+}
+
 // How each kind of handle is found, named in the log and reported to the event handler.
 template <class Object>
 struct HandleKind;
@@ -79,8 +88,7 @@ struct HandleKind<Environment>
     static constexpr char kInvalidText[] = "Invalid environment handle.";
     static Environment* Find(SQLHANDLE handle)
     {
-        Driver* driver = Driver::GetExistingDriver();
-        return driver == nullptr ? nullptr : driver->GetEnvironment(handle);
+        return FindInDriver(&Driver::GetEnvironment, handle);
     }
     static void Arm(EventHandlerHelper& hook, Environment& object)
     {
@@ -94,8 +102,7 @@ struct HandleKind<Connection>
     static constexpr char kInvalidText[] = "Invalid connection handle.";
     static Connection* Find(SQLHANDLE handle)
     {
-        Driver* driver = Driver::GetExistingDriver();
-        return driver == nullptr ? nullptr : driver->GetConnection(handle);
+        return FindInDriver(&Driver::GetConnection, handle);
     }
     static void Arm(EventHandlerHelper& hook, Connection& object)
     {
@@ -109,8 +116,7 @@ struct HandleKind<Statement>
     static constexpr char kInvalidText[] = "Invalid statement handle.";
     static Statement* Find(SQLHANDLE handle)
     {
-        Driver* driver = Driver::GetExistingDriver();
-        return driver == nullptr ? nullptr : driver->GetStatement(handle);
+        return FindInDriver(&Driver::GetStatement, handle);
     }
     static void Arm(EventHandlerHelper& hook, Statement& object)
     {
@@ -124,8 +130,7 @@ struct HandleKind<Descriptor>
     static constexpr char kInvalidText[] = "Invalid descriptor handle.";
     static Descriptor* Find(SQLHANDLE handle)
     {
-        Driver* driver = Driver::GetExistingDriver();
-        return driver == nullptr ? nullptr : driver->GetDescriptor(handle);
+        return FindInDriver(&Driver::GetDescriptor, handle);
     }
     static void Arm(EventHandlerHelper& hook, Descriptor& object)
     {

@@ -185,10 +185,10 @@ Connection::~Connection()
         CriticalSectionLock lock(m_explicitDescriptorLock);
         descriptors.swap(m_explicitDescriptors);
     }
-    Driver* driver = Driver::GetExistingDriver();
+    const DriverLease driver;
     for (std::unique_ptr<Descriptor>& descriptor : descriptors)
     {
-        if (driver != nullptr)
+        if (driver)
         {
             driver->UnregisterAppDescriptor(descriptor->GetHandle());
         }
@@ -613,7 +613,7 @@ void Connection::DeleteAllStatements()
         CriticalSectionLock lock(m_statementListLock);
         statements.swap(m_statements);
     }
-    Driver* driver = Driver::GetExistingDriver();
+    const DriverLease driver;
     std::int32_t openCursors = 0;
     for (std::shared_ptr<Statement>& statement : statements)
     {
@@ -621,7 +621,7 @@ void Connection::DeleteAllStatements()
             CriticalSectionLock cancel(statement->GetCancelLock());
             openCursors += statement->IsCursorOpen() ? 1 : 0;
         }
-        if (driver != nullptr)
+        if (driver)
         {
             driver->UnregisterStatement(statement->GetHandle());
         }

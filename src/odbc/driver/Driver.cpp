@@ -23,6 +23,7 @@
 #include <clocale>
 #include <mutex>
 #include <new>
+#include <shared_mutex>
 
 namespace Orvane::ODBC
 {
@@ -51,6 +52,9 @@ ProcessDriver& TheProcessDriver()
 }
 
 std::atomic<bool> g_connectionLockBypassed{false};
+
+// The leases this thread holds: only the outermost takes the shared lock.
+thread_local int t_leaseDepth = 0;
 
 // Whether a driver property holds the unsigned (or signed) value 1; a missing one does not.
 bool PropertyIsOne(DSI::IDriver& driver, std::int32_t id)
@@ -201,10 +205,28 @@ Driver* Driver::GetExistingDriver()
     return TheProcessDriver().published.load(std::memory_order_acquire);
 }
 
-LoggerLease::LoggerLease() : m_lock(TheProcessDriver().life)
+DriverLease::DriverLease()
 {
-    Driver* driver = TheProcessDriver().published.load(std::memory_order_acquire);
-    m_logger = driver == nullptr ? &NullLogger::Instance() : driver->GetLogger();
+    ProcessDriver& process = TheProcessDriver();
+    if (t_leaseDepth == 0)
+    {
+        process.life.lock_shared();
+    }
+    ++t_leaseDepth;
+    m_driver = process.published.load(std::memory_order_acquire);
+}
+
+DriverLease::~DriverLease()
+{
+    if (--t_leaseDepth == 0)
+    {
+        TheProcessDriver().life.unlock_shared();
+    }
+}
+
+LoggerLease::LoggerLease()
+    : m_logger(m_driver ? m_driver->GetLogger() : &NullLogger::Instance())
+{
 }
 
 Driver& Driver::Current()

@@ -12,7 +12,6 @@
 
 #include <memory>
 #include <optional>
-#include <shared_mutex>
 
 namespace Orvane::Support
 {
@@ -23,24 +22,42 @@ namespace Orvane::ODBC
 {
 class Connection;
 class Descriptor;
+class Driver;
 class Environment;
 class Statement;
 
-// The Driver's logger for one use, or one that writes nothing while there is no Driver. While a
-// lease lives the Driver is not destroyed: hold one only for the moment of logging.
+// The Driver for one short use (a handle lookup, a property read), or null while there is none.
+// While a lease lives the Driver is not destroyed: the last environment's release waits for it.
+// Leases nest on one thread; never hold one across a call that may free an environment.
+class DriverLease
+{
+public:
+    DriverLease();
+    ~DriverLease();
+    DriverLease(const DriverLease&) = delete;
+    DriverLease& operator=(const DriverLease&) = delete;
+
+    Driver* get() const noexcept { return m_driver; }
+    Driver* operator->() const noexcept { return m_driver; }
+    explicit operator bool() const noexcept { return m_driver != nullptr; }
+
+private:
+    Driver* m_driver;
+};
+
+// The Driver's logger for one use, or one that writes nothing while there is no Driver; hold one
+// only for the moment of logging.
 class LoggerLease
 {
 public:
     LoggerLease();
-    LoggerLease(LoggerLease&&) noexcept = default;
-    LoggerLease& operator=(LoggerLease&&) noexcept = default;
 
     Support::ILogger& operator*() const noexcept { return *m_logger; }
     Support::ILogger* operator->() const noexcept { return m_logger; }
     Support::ILogger* get() const noexcept { return m_logger; }
 
 private:
-    std::shared_lock<std::shared_mutex> m_lock;
+    DriverLease m_driver;
     Support::ILogger* m_logger;
 };
 
@@ -53,7 +70,8 @@ public:
 
     // The Driver, created on first use.
     static Driver& GetDriver();
-    // The Driver when one exists, else null; never creates one (handle lookups).
+    // The Driver when one exists, else null; never creates one. Safe to use only while a handle
+    // object of it exists; elsewhere take a DriverLease.
     static Driver* GetExistingDriver();
     // The Driver of the handle objects, which exist only while it does.
     static Driver& Current();

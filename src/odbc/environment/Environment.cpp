@@ -32,10 +32,10 @@ Environment::Environment(std::unique_ptr<DSI::IEnvironment> dsiEnvironment)
 Environment::~Environment()
 {
     // A connection still here must not resolve while, or after, it is destroyed.
-    Driver* driver = Driver::GetExistingDriver();
+    const DriverLease driver;
     for (std::unique_ptr<Connection>& connection : m_connections)
     {
-        if (driver != nullptr)
+        if (driver)
         {
             driver->UnregisterConnection(connection->GetHandle());
         }

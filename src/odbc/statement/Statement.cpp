@@ -120,13 +120,13 @@ Statement::~Statement()
             current->UnregisterListener(*this);
         }
     }
-    if (Driver* driver = Driver::GetExistingDriver())
+    if (const DriverLease driver; driver)
     {
         for (std::size_t i = 0; i < std::size(kImplicitKinds); ++i)
         {
             if (m_implicitDescriptors[i] != nullptr)
             {
-                MapOf(*driver, kImplicitKinds[i]).Unregister(m_implicitDescriptors[i]->GetHandle());
+                MapOf(*driver.get(), kImplicitKinds[i]).Unregister(m_implicitDescriptors[i]->GetHandle());
             }
         }
     }

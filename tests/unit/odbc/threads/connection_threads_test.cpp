@@ -1,7 +1,8 @@
 // The ODBC layer under several threads at once: environments made and freed in parallel (the
-// driver object comes and goes between them), statements allocated and freed while attributes
-// set on the connection reach every statement, and commits racing statement calls. A watchdog
-// ends the process when the threads stop making progress, which is how a deadlock shows.
+// driver object comes and goes between them), handle lookups racing the last environment's
+// release, statements allocated and freed while attributes set on the connection reach every
+// statement, and commits racing statement calls. A watchdog ends the process when the threads
+// stop making progress, which is how a deadlock shows.
 #include "../OdbcTestDriver.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,53 @@ TEST(OdbcThreads, EnvironmentsComeAndGoOnSeveralThreads)
         });
     }
     for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Driver::GetExistingDriver(), nullptr);
+}
+
+TEST(OdbcThreads, LookupsOfUnknownHandlesRaceTheLastEnvironmentsRelease)
+{
+    OdbcTestProcess::Get();
+    OdbcTestScript::Get().Reset();
+    DeadlockWatchdog watchdog("lookup threads");
+    // A value no handle gets: each call looks it up in whatever Driver exists at that moment.
+    SQLHANDLE unknown = ToSqlHandle(0x7FFF0000u);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 3; ++t)
+    {
+        callers.emplace_back([&] {
+            while (!stop)
+            {
+                SQLINTEGER number = 0;
+                SQLSMALLINT length = 0;
+                if (SQLFreeStmt(unknown, SQL_CLOSE) != SQL_INVALID_HANDLE ||
+                    SQLGetInfo(unknown, SQL_DBMS_NAME, nullptr, 0, &length) != SQL_INVALID_HANDLE ||
+                    SQLGetDiagRec(SQL_HANDLE_DESC, unknown, 1, nullptr, &number, nullptr, 0, &length) !=
+                        SQL_INVALID_HANDLE ||
+                    SQLGetEnvAttr(unknown, SQL_ATTR_ODBC_VERSION, &number, 0, nullptr) != SQL_INVALID_HANDLE)
+                {
+                    ++failures;
+                }
+            }
+        });
+    }
+    // The only environment comes and goes: the Driver is made and destroyed each round.
+    for (int round = 0; round < 300; ++round)
+    {
+        SQLHENV henv = nullptr;
+        if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv) != SQL_SUCCESS ||
+            SQLFreeHandle(SQL_HANDLE_ENV, henv) != SQL_SUCCESS)
+        {
+            ++failures;
+        }
+    }
+    stop = true;
+    for (std::thread& thread : callers)
     {
         thread.join();
     }

@@ -51,6 +51,14 @@ void QNAvaticaClient::SetConnectionTimeout(std::uint32_t seconds)
     }
 }
 
+void QNAvaticaClient::EndLogin()
+{
+    if (m_transport != nullptr)
+    {
+        m_transport->EndLogin();
+    }
+}
+
 bool QNAvaticaClient::EndsDialectFallback(const Support::ErrorException& failure) const
 {
     if (!failure.IsMessageBuilt() && failure.GetMessageKeyOrText() == Support::orvane_wstring("QNAuthError"))

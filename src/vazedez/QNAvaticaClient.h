@@ -27,6 +27,8 @@ public:
 
     std::uint16_t GetColumnsMetadataResultColumnIndex(DSI::IResult& catalogResult, std::uint32_t tag) override;
     void SetConnectionTimeout(std::uint32_t seconds) override;
+    // The connect succeeded: later exchanges no longer count against its login timeout.
+    void EndLogin();
 
     // True when the statement text, after leading blanks (tab to carriage return, space),
     // starts with UPSERT, DELETE, DROP, ALTER or CREATE in any letter case; no word boundary is

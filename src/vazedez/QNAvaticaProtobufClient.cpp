@@ -138,10 +138,12 @@ void QNAvaticaProtobufClient::Connect()
         const std::string described = DescribeAnswerBytes(answer);
         DriverSupport::LogDebugLine(&GetLogger(), QN_SITE("Connect"), "Failed to connect. Response from server: \n%s",
                                     described.c_str());
-        if (e.GetDiagState() == Support::DIAG_INVALID_AUTH_SPEC || EndsDialectFallback(e))
+        const Support::DiagState state = e.GetDiagState();
+        if (state == Support::DIAG_INVALID_AUTH_SPEC || state == Support::DIAG_TIMEOUT_EXPIRED ||
+            EndsDialectFallback(e))
         {
-            // Refused credentials or a TLS failure are the answer of every dialect: say so, not
-            // "no protobuf".
+            // Refused credentials, a TLS failure or the login timeout say nothing about the
+            // dialect and end the attempts: report them as they are, not as "no protobuf".
             throw;
         }
         if (std::optional<ErrorException> serverError = DecodeErrorAnswer(answer))

@@ -7,6 +7,8 @@
 #include "vazedez/QNAvaticaProtobufClient.h"
 #include "vazedez/QNKeepAliveClient.h"
 
+#include <chrono>
+
 namespace Orvane::Vazedez
 {
 namespace
@@ -27,6 +29,29 @@ std::unique_ptr<QNAvaticaClient> Create(QNConnectionSettings& settings, Support:
 {
     return std::make_unique<Client>(settings, logger);
 }
+
+// Sets the connect's login deadline in the settings for as long as the attempts run.
+class LoginDeadline
+{
+public:
+    explicit LoginDeadline(QNConnectionSettings& settings) : m_settings(settings)
+    {
+        m_settings.LoginDeadline = settings.LoginTimeout == 0
+                                       ? std::chrono::steady_clock::time_point{}
+                                       : std::chrono::steady_clock::now() + std::chrono::seconds(settings.LoginTimeout);
+    }
+    ~LoginDeadline() { m_settings.LoginDeadline = {}; }
+    LoginDeadline(const LoginDeadline&) = delete;
+    LoginDeadline& operator=(const LoginDeadline&) = delete;
+
+    bool HasPassed() const
+    {
+        return m_settings.LoginTimeout != 0 && std::chrono::steady_clock::now() >= m_settings.LoginDeadline;
+    }
+
+private:
+    QNConnectionSettings& m_settings;
+};
 
 constexpr Dialect kDialects[] = {
     {"Calcite 1.5 Avatica Protocol Buffer", &Create<QNAvaticaProtobufClient>, true},
@@ -50,6 +75,7 @@ std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
 {
     DriverSupport::LogEntrance(&m_logger, QN_SITE("CreateClient"));
     const Dialect& last = kDialects[std::size(kDialects) - 1];
+    const LoginDeadline deadline(m_settings);
     for (const Dialect& dialect : kDialects)
     {
         DriverSupport::LogDebugLine(&m_logger, QN_SITE("CreateClient"), "Attempting to connect with %s protocol...",
@@ -58,6 +84,7 @@ std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
         try
         {
             client->Connect();
+            client->EndLogin();
             if (!dialect.keepAlive)
             {
                 return client;
@@ -66,14 +93,14 @@ std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
         }
         catch (const Support::ErrorException& e)
         {
-            if (&dialect == &last || (client && client->EndsDialectFallback(e)))
+            if (&dialect == &last || deadline.HasPassed() || (client && client->EndsDialectFallback(e)))
             {
                 throw;
             }
         }
         catch (...)
         {
-            if (&dialect == &last)
+            if (&dialect == &last || deadline.HasPassed())
             {
                 throw;
             }

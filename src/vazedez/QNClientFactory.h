@@ -2,7 +2,8 @@
 // speaks: protobuf, then JSON 1.5, then JSON 1.3, keeping the first client whose connect
 // succeeds. Protobuf and JSON 1.5 clients run inside the keep-alive client; a JSON 1.3 client
 // runs without a sync thread. A failure every dialect would repeat (refused credentials, a TLS
-// failure) ends the attempts at once and is the one reported.
+// failure) ends the attempts at once and is the one reported. A login timeout bounds all the
+// attempts together: once it has run out, the failure of the attempt it ended is reported.
 #pragma once
 
 #include "support/logging/ILogger.h"

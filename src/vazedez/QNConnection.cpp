@@ -112,8 +112,10 @@ Support::ILogger* QNConnection::GetLog()
     if (m_logger == nullptr)
     {
         const std::uint32_t number = g_connectionLogCounter.fetch_add(1);
-        const orvane_wstring name = DriverSupport::DSProductHelper::GetLogFileNamePrefix() +
-                                    orvane_wstring("_connection_" + std::to_string(number) + ".log");
+        // The process id keeps the logs of processes that share a log folder apart.
+        const orvane_wstring name = DriverSupport::DSProductHelper::GetLogFileNamePrefix() + orvane_wstring(u"_connection_") +
+                                    Support::GetCurrentProcessIdString() +
+                                    orvane_wstring("_" + std::to_string(number) + ".log");
         m_logger = DriverSupport::CreateLogger(name);
     }
     return m_logger.get();

@@ -6,6 +6,7 @@
 #include "driver_support/DSSSLSettings.h"
 #include "driver_support/DSUidPwdSettings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -46,9 +47,13 @@ struct QNConnectionSettings : DriverSupport::DSSSLSettings, DriverSupport::DSUid
     // Without a key: sent in connection-sync requests.
     bool AutoCommit = true;
     bool CheckSelectStmtHint = true;
-    // Seconds, 0 for none: the connection's login timeout bounds setting up a TCP and TLS
-    // connection, its connection timeout every exchange that sets no limit of its own.
+    // Seconds, 0 for none: the connection's login timeout bounds the whole connect (every
+    // dialect tried) and, later, setting up each TCP and TLS connection; its connection timeout
+    // bounds every exchange that sets no limit of its own.
     std::uint32_t LoginTimeout = 0;
     std::uint32_t ConnectionTimeout = 0;
+    // Without a key: while a connect runs under a login timeout, the moment it must be done by
+    // (every dialect tried shares it); the epoch otherwise.
+    std::chrono::steady_clock::time_point LoginDeadline{};
 };
 } // namespace Orvane::Vazedez

@@ -10,6 +10,7 @@
 #include "vazedez/RESTCurlOptions.h"
 #include "vazedez/RESTEndpoint.h"
 
+#include <algorithm>
 #include <chrono>
 #include <curl/curl.h>
 
@@ -44,7 +45,8 @@ const std::vector<std::string>& BuildDefaultHttpHeaders()
 }
 
 RESTAction::RESTAction(const QNConnectionSettings& settings, Support::ILogger& logger, std::size_t maxAnswerBytes)
-    : m_settings(settings), m_connectionTimeout(settings.ConnectionTimeout), m_logger(logger)
+    : m_settings(settings), m_connectionTimeout(settings.ConnectionTimeout),
+      m_loginDeadline(settings.LoginDeadline.time_since_epoch().count()), m_logger(logger)
 {
     DriverSupport::InitializeCurl();
     m_exchange.maxAnswerBytes = maxAnswerBytes;
@@ -249,14 +251,39 @@ void RESTAction::SetRequestBody(RESTRequestType type, const RequestBody& body)
 
 void RESTAction::SetTimeLimits(const ExchangeControl& control)
 {
-    const std::uint32_t limit = control.timeoutSeconds != 0 ? control.timeoutSeconds : m_connectionTimeout.load();
+    using std::chrono::milliseconds;
+    const std::uint32_t seconds = control.timeoutSeconds != 0 ? control.timeoutSeconds : m_connectionTimeout.load();
+    long limit = static_cast<long>(seconds) * 1000;
+    long connectLimit = static_cast<long>(m_settings.LoginTimeout) * 1000;
+    m_exchange.loginLimited = false;
+    const std::chrono::steady_clock::rep deadline = m_loginDeadline.load();
+    if (deadline != kNoDeadline)
+    {
+        // During the connect the whole of it, every dialect tried, has the login timeout.
+        const auto left = std::chrono::duration_cast<milliseconds>(
+            std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(deadline)) -
+            std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+        {
+            ORVANE_THROW(MakeVazedezError("QNRequestTimedOut",
+                                          {orvane_wstring::FromUTF8(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT))},
+                                          Support::DIAG_TIMEOUT_EXPIRED));
+        }
+        const long leftMs = static_cast<long>(left.count());
+        if (limit == 0 || leftMs <= limit)
+        {
+            limit = leftMs;
+            m_exchange.loginLimited = true;
+        }
+        connectLimit = connectLimit == 0 ? leftMs : std::min(connectLimit, leftMs);
+    }
     if (limit != 0)
     {
-        SetLong(m_curl, CURLOPT_TIMEOUT, static_cast<long>(limit));
+        SetLong(m_curl, CURLOPT_TIMEOUT_MS, limit);
     }
-    if (m_settings.LoginTimeout != 0)
+    if (connectLimit != 0)
     {
-        SetLong(m_curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_settings.LoginTimeout));
+        SetLong(m_curl, CURLOPT_CONNECTTIMEOUT_MS, connectLimit);
     }
     // The progress callback is also how a canceled statement or a stopping thread ends the wait.
     SetFunction(m_curl, CURLOPT_XFERINFOFUNCTION, &ProgressCallback);
@@ -378,8 +405,8 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
         curl_off_t connectedAfter = 0;
         const bool reached = curl_easy_getinfo(m_curl, CURLINFO_CONNECT_TIME_T, &connectedAfter) == CURLE_OK &&
                              connectedAfter > 0;
-        const bool connectionLimit = control.timeoutSeconds == 0 && m_connectionTimeout != 0 &&
-                                     (reached || m_settings.LoginTimeout == 0);
+        const bool connectionLimit = !m_exchange.loginLimited && control.timeoutSeconds == 0 &&
+                                     m_connectionTimeout != 0 && (reached || m_settings.LoginTimeout == 0);
         ORVANE_THROW(MakeVazedezError("QNRequestTimedOut",
                                       {orvane_wstring::FromUTF8(m_exchange.errorText[0] != '\0'
                                                                     ? m_exchange.errorText
@@ -407,8 +434,17 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
     {
         ORVANE_THROW(MakeVazedezError("QNRedirectRefused", {orvane_wstring::FromUTF8(m_exchange.redirectLocation)}));
     }
-    ThrowApiError(m_exchange.errorText[0] != '\0' ? m_exchange.errorText
-                                                   : curl_easy_strerror(static_cast<CURLcode>(result)));
+    const char* text =
+        m_exchange.errorText[0] != '\0' ? m_exchange.errorText : curl_easy_strerror(static_cast<CURLcode>(result));
+    const bool unreachable =
+        result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY;
+    if (unreachable && !m_answered)
+    {
+        // No connection was ever made: the application could not connect, and should hear so.
+        ORVANE_THROW(MakeVazedezError("QNAvaticaAPIErr", {orvane_wstring::FromUTF8(text)},
+                                      Support::DIAG_UNABLE_TO_CONNECT));
+    }
+    ThrowApiError(text);
 }
 
 void RESTAction::CheckOutcome(int result, bool notFoundIsError, const ExchangeControl& control)
@@ -428,6 +464,7 @@ void RESTAction::CheckOutcome(int result, bool notFoundIsError, const ExchangeCo
         ThrowApiError(curl_easy_strerror(CURLE_BAD_FUNCTION_ARGUMENT));
     }
     m_httpStatus = static_cast<std::int32_t>(status);
+    m_answered = m_answered || status != 0;
     if (m_redirected && status >= 500 && status <= 599)
     {
         FailOverToBaseEndpoint(status);

@@ -13,6 +13,7 @@
 #include "vazedez/QNConnectionSettings.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -77,6 +78,7 @@ struct RESTExchange
     std::string redirectLocation;            // the last "Location" of a redirecting response
     bool aborted = false;
     bool answerTooLarge = false;
+    bool loginLimited = false; // the connect's login deadline is the exchange's limit
     std::exception_ptr failure;
     char errorText[256] = {};
 };
@@ -109,6 +111,8 @@ public:
     std::int32_t GetHttpStatus() const;
     // True when the last exchange failed in TLS: the handshake, or the server's certificate.
     bool LastFailureWasTls() const;
+    // The connect is over: its login deadline no longer bounds the exchanges.
+    void EndLogin() { m_loginDeadline = kNoDeadline; }
     // Bounds the exchanges that begin from now on (0: no limit); safe while another thread
     // exchanges.
     void SetConnectionTimeout(std::uint32_t seconds) { m_connectionTimeout = seconds; }
@@ -129,8 +133,11 @@ private:
     [[noreturn]] void FailOverToBaseEndpoint(long status);
     [[noreturn]] void ThrowTransferError(int result, const ExchangeControl& control);
 
+    static constexpr std::chrono::steady_clock::rep kNoDeadline = 0;
+
     const QNConnectionSettings m_settings;
     std::atomic<std::uint32_t> m_connectionTimeout;
+    std::atomic<std::chrono::steady_clock::rep> m_loginDeadline; // kNoDeadline: none
     Support::ILogger& m_logger;
     std::string m_baseEndpoint;
     CURL* m_curl = nullptr;
@@ -143,6 +150,7 @@ private:
     bool m_redirected = false;
     std::int32_t m_httpStatus = 0;
     bool m_tlsFailure = false;
+    bool m_answered = false; // some exchange got an HTTP answer
     // What libcurl's callbacks of the exchange in progress read and write.
     RESTExchange m_exchange;
 };

@@ -198,24 +198,26 @@ TEST_F(DriverObjects, DisconnectingFromAServerThatIsGoneSucceedsAndAConnectRepla
     EXPECT_TRUE(connection->IsConnected());
 }
 
-// A listening socket that accepts nothing: once its queue is full further handshakes go unanswered.
+// A listening socket whose peer never hears an answer. Full: its queue is filled, so further TCP
+// handshakes go unanswered. Otherwise the kernel takes connections and no HTTP answer follows.
 class SilentListener
 {
 public:
-    SilentListener()
+    explicit SilentListener(bool full = true)
     {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_listener, 0) != 0 ||
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(m_listener, full ? 0 : 8) != 0 ||
             getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         {
             ADD_FAILURE() << "no listening socket";
         }
         m_port = ntohs(address.sin_port);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; full && i < 3; ++i)
         {
             const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
@@ -250,13 +252,81 @@ TEST_F(DriverObjects, TheLoginTimeoutEndsAConnectToAServerThatNeverAnswers)
     const auto waited = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(failure.thrown);
     EXPECT_EQ(failure.sqlState, "HYT00") << failure.key;
-    // One login timeout for each dialect tried, far below the connection timeout of the exchanges.
-    EXPECT_LT(waited, std::chrono::seconds(7));
+    // One login timeout for the whole connect, far below the connection timeout of the exchanges.
+    EXPECT_LT(waited, std::chrono::seconds(2));
     EXPECT_FALSE(connection->IsConnected());
     EXPECT_EQ(connection->GetSettings().LoginTimeout, 1u);
     EXPECT_EQ(connection->GetSettings().ConnectionTimeout, 7u);
     // The application's values stay readable after the driver sets its own properties.
     EXPECT_EQ(connection->GetProperty(DSI::kConnLoginTimeout)->GetUInt32Value(), 1u);
+}
+
+TEST_F(DriverObjects, TheLoginTimeoutBoundsTheWholeConnectWhateverHoldsItUp)
+{
+    SilentListener acceptsOnly(false);
+    QueryServerProcess slow({"--dialects", "protobuf,json15,json13"});
+    AddFault(slow, "delay=8,request=connectionSync,count=always");
+    const struct
+    {
+        const char* what;
+        std::string port;
+    } cases[] = {
+        {"a socket that takes the connection and never answers", acceptsOnly.PortText()},
+        {"a server that answers the open and then waits", slow.PortText()},
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<QNConnection> connection = NewConnection();
+        connection->SetProperty(DSI::kConnLoginTimeout, Support::MakeNewUInt32AttributeData(2));
+        const auto start = std::chrono::steady_clock::now();
+        const Failure failure =
+            FailureOf([&] { connection->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", c.port}})); });
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(failure.sqlState, "HYT00") << c.what << " " << failure.key;
+        // The dialects tried after the first one share its budget instead of starting afresh.
+        EXPECT_LT(waited, std::chrono::milliseconds(3500)) << c.what;
+        EXPECT_FALSE(connection->IsConnected()) << c.what;
+    }
+}
+
+TEST_F(DriverObjects, AServerOutOfReachCannotBeConnectedToWhileOtherFailuresKeepTheirStates)
+{
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string closedPort = std::to_string(ntohs(address.sin_port));
+    close(probe); // nothing listens there now
+    QueryServerProcess failing({"--dialects", "protobuf"});
+    AddFault(failing, "status=500,count=always");
+    const struct
+    {
+        const char* host;
+        std::string port;
+        const char* sqlState;
+    } cases[] = {
+        {"127.0.0.1", closedPort, "08001"},       // refused
+        {"no-such-host.invalid", "8765", "08001"}, // not resolved
+        {"127.0.0.1", failing.PortText(), "HY000"}, // the server's own answer
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<QNConnection> connection = NewConnection();
+        const Failure failure =
+            FailureOf([&] { connection->Connect(Settings({{u"Host", c.host}, {u"Port", c.port}})); });
+        EXPECT_EQ(failure.sqlState, c.sqlState) << c.host << ":" << c.port << " " << failure.key;
+    }
+    // A server lost after the connect is a failed request, not a connect that could not be made.
+    QueryServerProcess lost({"--dialects", "protobuf"});
+    std::unique_ptr<QNConnection> connection = NewConnection();
+    connection->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", lost.PortText()}}));
+    lost.Kill();
+    const Failure failure = FailureOf([&] { connection->GetClient()->ConnectionSync({}); });
+    EXPECT_EQ(failure.key, "QNAvaticaAPIErr");
+    EXPECT_EQ(failure.sqlState, "HY000");
 }
 
 TEST_F(DriverObjects, AConnectionTimeoutSetAfterConnectingBoundsTheNextExchanges)
@@ -344,6 +414,12 @@ TEST_F(ConfiguredDriver, EachConnectionLogsToAFileOfItsOwnThatOnlyItsOwnerReads)
     }
     const std::map<std::string, std::string> files = ConnectionLogFiles();
     ASSERT_EQ(files.size(), 2u);
+    // The process id in the name: another process's connection 0 writes a file of its own.
+    const std::string prefix = "OrvaneQuillonDriver_connection_" + std::to_string(::getpid()) + "_";
+    for (const auto& [name, text] : files)
+    {
+        EXPECT_EQ(name.rfind(prefix, 0), 0u) << name;
+    }
     // Consecutive numbers: the counter is the process's.
     std::vector<unsigned long> numbers;
     for (const auto& [name, text] : files)

@@ -50,6 +50,8 @@ public:
     virtual SQLULEN GetRowNumber() = 0;
     // One SQLGetData call; after the last part NoDataException "NoMoreDataToFetch".
     virtual void GetData(SQLUSMALLINT column, Support::SqlCData& target, SQLLEN* lengthOrIndicator) = 0;
+    // Whether the last fetch left the cursor on a rowset (not before the first, not past the end).
+    virtual bool IsPositionedInside() const = 0;
 };
 
 class ForwardOnlyCursor : public Cursor
@@ -64,6 +66,7 @@ public:
                           SQLUSMALLINT* rowStatus, SQLULEN* rowsFetched) override;
     SQLULEN GetRowNumber() override;
     void GetData(SQLUSMALLINT column, Support::SqlCData& target, SQLLEN* lengthOrIndicator) override;
+    bool IsPositionedInside() const override { return m_position == Position::kInside; }
 
     std::uint16_t GetColumnCount() const { return m_columnCount; }
 

@@ -18,6 +18,11 @@
 #include "odbc/query/QueryManager.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/statement/StatementAttributes.h"
+#include "odbc/statement/StatementStateCursor.h"
+#include "odbc/statement/StatementStateExecuted.h"
+#include "odbc/statement/StatementStateSupport.h"
+#include "odbc/query/QueryExecutor.h"
+#include "odbc/diagnostics/PostCurrentException.h"
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
 #include "support/text/IODBCStringConverter.h"
@@ -34,14 +39,11 @@ namespace Orvane::ODBC
 {
 using namespace Support;
 
+using namespace StatementStateSupport;
+
 namespace
 {
-[[noreturn]] void ThrowSequenceError()
-{
-    ORVANE_THROW(OdbcError(DIAG_FUNC_SQNCE_ERR, "FuncSeqErr"));
-}
-
-// Execution and catalog results arrive with the statement's execution states.
+// Catalog results arrive with the catalog functions.
 [[noreturn]] void ThrowExecutionNotAvailable()
 {
     ORVANE_THROW(OdbcError(DIAG_OPTL_FEAT_NOT_IMPLD, "ExecutionNotAvailable"));
@@ -74,36 +76,6 @@ bool IsKnownSqlType(SQLSMALLINT code)
     }
     const SqlTypeUtilities* utilities = TypedDataGlobals::FindSqlTypeUtilities();
     return utilities != nullptr && utilities->IsCustomType(code);
-}
-
-bool IsResultSet(DSI::IResult* result)
-{
-    return result != nullptr && result->GetResultKind() == DSI::kResultRows;
-}
-
-std::uint32_t DriverProperty32(std::int32_t id, std::uint32_t fallback)
-{
-    try
-    {
-        const AttributeData* value = Driver::Current().GetDSIDriver().GetProperty(id);
-        if (value == nullptr)
-        {
-            return fallback;
-        }
-        switch (value->GetType())
-        {
-        case kAttrInt32:
-            return static_cast<std::uint32_t>(value->GetInt32Value());
-        case kAttrInt16:
-            return static_cast<std::uint32_t>(value->GetInt16Value());
-        default:
-            return value->GetUInt32Value();
-        }
-    }
-    catch (const ErrorException&)
-    {
-        return fallback;
-    }
 }
 
 // Holds two descriptor locks in the one order of DescriptorPairLock, or one when they coincide.
@@ -489,7 +461,7 @@ std::int32_t StatementState::CheckCatalogFunctionShortcuts(std::int32_t function
     return 0;
 }
 
-void StatementState::DoPrepare(SQLWCHAR* text, SQLINTEGER length)
+StatementState::PreparedQuery StatementState::InternalPrepare(SQLWCHAR* text, SQLINTEGER length, bool direct)
 {
     Statement& statement = GetStatement();
     orvane_wstring query = FromApplication(text, length);
@@ -511,25 +483,201 @@ void StatementState::DoPrepare(SQLWCHAR* text, SQLINTEGER length)
     }
     // A data engine of the new query's own: the current query keeps its engine until the new one
     // is ready to take its place.
-    std::unique_ptr<DSI::IDataEngine> engine = statement.GetDSIStatement().CreateDataEngine();
-    if (engine == nullptr)
+    PreparedQuery prepared;
+    prepared.engine = statement.GetDSIStatement().CreateDataEngine();
+    if (prepared.engine == nullptr)
     {
         ORVANE_THROW(ODBCInternalException(orvane_wstring("NoQueryExecutor")));
     }
-    auto manager = std::make_unique<PreparedQueryManager>(engine->Prepare(query), statement);
-    const AttributeData* autoIpd = statement.GetAttributes().GetAttributeDataLocked(SQL_ATTR_ENABLE_AUTO_IPD);
-    if (autoIpd != nullptr && autoIpd->GetUIntNativeValue() == SQL_TRUE)
+    if (direct)
     {
-        ImplParamDescriptor& ipd = statement.GetIPD();
-        ipd.ClearForPopulate();
-        if (manager->GetNumParams() != 0)
+        prepared.engine->SetDirectExecute();
+    }
+    auto manager = std::make_unique<PreparedQueryManager>(prepared.engine->Prepare(query), statement);
+    if (!direct)
+    {
+        const AttributeData* autoIpd = statement.GetAttributes().GetAttributeDataLocked(SQL_ATTR_ENABLE_AUTO_IPD);
+        if (autoIpd != nullptr && autoIpd->GetUIntNativeValue() == SQL_TRUE)
         {
-            ipd.PopulateFromQueryExecutor(manager->GetQueryExecutor());
+            ImplParamDescriptor& ipd = statement.GetIPD();
+            ipd.ClearForPopulate();
+            if (manager->GetNumParams() != 0)
+            {
+                ipd.PopulateFromQueryExecutor(manager->GetDSIQueryExecutor());
+            }
+        }
+        DSI::IResult* result = manager->GetCurrentResult();
+        statement.GetIRD().Populate(result != nullptr ? result->GetSelectColumns() : nullptr);
+    }
+    prepared.query = std::move(manager);
+    return prepared;
+}
+
+void StatementState::DoPrepare(SQLWCHAR* text, SQLINTEGER length)
+{
+    PreparedQuery prepared = InternalPrepare(text, length, false);
+    GetStatement().InstallQuery(std::move(prepared.query), std::move(prepared.engine));
+}
+
+SQLRETURN StatementState::DoExecute(QueryManager& query)
+{
+    Statement& statement = GetStatement();
+    // A cursor over the results of an earlier execution goes before they do.
+    query.DeleteCursor();
+    SQLRETURN rc = SQL_SUCCESS;
+    {
+        AppDescriptor& apd = statement.GetCurrentAPD();
+        ParameterLocks locks(apd, statement.GetIPD());
+        QueryExecutor& executor = query.GetQueryExecutor();
+        executor.Reset();
+        executor.ValidateParamDescriptors();
+        apd.CaptureBindOffset();
+        if (executor.FindNextNeedDataParam())
+        {
+            return SQL_NEED_DATA;
+        }
+        statement.CheckAndThrowCanceledOperation();
+        rc = executor.Execute();
+    }
+    DSI::IResult* result = query.GetCurrentResult();
+    if (result != nullptr)
+    {
+        DiagManager& diagnostics = statement.GetDiagManager();
+        diagnostics.SetRowCount(!IsResultSet(result) && result->HasRowCount()
+                                    ? static_cast<SQLLEN>(result->GetRowCount())
+                                    : -1);
+        diagnostics.SetCursorRowCount(-1);
+    }
+    statement.GetIRD().Populate(result != nullptr ? result->GetSelectColumns() : nullptr);
+    return rc;
+}
+
+SQLRETURN StatementState::DoExecDirect(SQLWCHAR* text, SQLINTEGER length)
+{
+    Statement& statement = GetStatement();
+    statement.SetPrepared(false);
+    statement.DropQuery();
+    try
+    {
+        PreparedQuery prepared = InternalPrepare(text, length, true);
+        QueryManager& query = *prepared.query;
+        statement.InstallQuery(std::move(prepared.query), std::move(prepared.engine));
+        return DoExecute(query);
+    }
+    catch (...)
+    {
+        LogCurrentException(statement.GetLog(), "Orvane::ODBC", "StatementState", "DoExecDirect");
+        statement.DropQuery();
+        throw;
+    }
+}
+
+StateResult StatementState::DirectExecutionState(SQLRETURN rc)
+{
+    Statement& statement = GetStatement();
+    QueryManager* query = statement.GetQueryManager();
+    const bool resultSet = query != nullptr && IsResultSet(query->GetCurrentResult());
+    if (rc == SQL_NEED_DATA)
+    {
+        return MakeNeedDataTransition(statement, resultSet ? 0 : 1);
+    }
+    if (resultSet)
+    {
+        return {std::make_unique<StatementState5>(statement), rc};
+    }
+    return {std::make_unique<StatementState4>(statement), rc};
+}
+
+StateResult StatementState::PreparedExecutionState(SQLRETURN rc, bool resultSet)
+{
+    Statement& statement = GetStatement();
+    if (rc == SQL_NEED_DATA)
+    {
+        return MakeNeedDataTransition(statement, resultSet ? 2 : 3);
+    }
+    if (resultSet)
+    {
+        return {std::make_unique<StatementState5>(statement), rc};
+    }
+    return {std::make_unique<StatementState4>(statement), rc};
+}
+
+StateResult StatementState::ExecutePrepared(bool preparedResultSet)
+{
+    QueryManager* query = GetStatement().GetQueryManager();
+    if (query == nullptr)
+    {
+        ThrowInternal("InvalidQueryMgr");
+    }
+    const SQLRETURN rc = DoExecute(*query);
+    bool resultSet = preparedResultSet;
+    if ((DriverProperty32(36, 0) & 1u) != 0)
+    {
+        resultSet = IsResultSet(query->GetCurrentResult());
+    }
+    return PreparedExecutionState(rc, resultSet);
+}
+
+StateResult StatementState::ExecDirectOrReset(const char* className, SQLWCHAR* text, SQLINTEGER length)
+{
+    Statement& statement = GetStatement();
+    try
+    {
+        return DirectExecutionState(DoExecDirect(text, length));
+    }
+    catch (...)
+    {
+        const char* const operation = "SQLExecDirectW";
+        LogCurrentException(statement.GetLog(), "Orvane::ODBC", className, operation);
+        statement.DropQuery();
+        PostCurrentException(statement.GetDiagManager(), statement.GetLog(), className, operation);
+    }
+    return {std::make_unique<StatementState1>(statement), SQL_ERROR};
+}
+
+StateResult StatementState::DoMoreResults(bool fromCursor)
+{
+    Statement& statement = GetStatement();
+    if (!statement.GetParentConnection().GetTransactionManager().BeginTransaction(&statement))
+    {
+        return {nullptr, SQL_ERROR};
+    }
+    QueryManager* query = statement.GetQueryManager();
+    if (query == nullptr)
+    {
+        ThrowInternal("InvalidQueryMgr");
+    }
+    if (query->MoveToNextResult())
+    {
+        DSI::IResult* result = query->GetCurrentResult();
+        if (result == nullptr)
+        {
+            ThrowInternal("InvalidStmtResultType");
+        }
+        statement.GetIRD().Populate(result->GetSelectColumns());
+        switch (result->GetResultKind())
+        {
+        case DSI::kResultRows:
+            return {std::make_unique<StatementState5>(statement), SQL_SUCCESS};
+        case DSI::kResultRowCount:
+            if (fromCursor)
+            {
+                return {std::make_unique<StatementState4>(statement), SQL_SUCCESS};
+            }
+            return {nullptr, SQL_SUCCESS};
+        default:
+            ThrowInternal("InvalidStmtResultType");
         }
     }
-    DSI::IResult* result = manager->GetCurrentResult();
-    statement.GetIRD().Populate(result != nullptr ? result->GetSelectColumns() : nullptr);
-    statement.InstallQuery(std::move(manager), std::move(engine));
+    if (!statement.IsPrepared())
+    {
+        return {std::make_unique<StatementState1>(statement), SQL_NO_DATA};
+    }
+    if (fromCursor)
+    {
+        return {std::make_unique<StatementState3>(statement), SQL_NO_DATA};
+    }
+    return {std::make_unique<StatementState2>(statement), SQL_NO_DATA};
 }
 
 void StatementState::DoColAttributeAllFields(SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER characterAttribute,
@@ -685,9 +833,18 @@ StateResult StatementStateAllocated::EndTransaction(SQLSMALLINT, bool)
     return {nullptr, SQL_SUCCESS};
 }
 
-StateResult StatementStateAllocated::SQLExecDirectW(SQLWCHAR*, SQLINTEGER)
+StateResult StatementStateAllocated::SQLExecDirectW(SQLWCHAR* text, SQLINTEGER length)
 {
-    ThrowExecutionNotAvailable();
+    try
+    {
+        return DirectExecutionState(DoExecDirect(text, length));
+    }
+    catch (...)
+    {
+        LogCurrentException(GetStatement().GetLog(), "Orvane::ODBC", "StatementStateAllocated", "SQLExecDirectW");
+        GetStatement().DropQuery();
+        throw;
+    }
 }
 
 StateResult StatementStateAllocated::SQLExecute()
@@ -797,14 +954,18 @@ void StatementStatePrepared::SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLIN
     }
 }
 
-StateResult StatementStatePrepared::EndTransaction(SQLSMALLINT, bool)
+StateResult StatementStatePrepared::EndTransaction(SQLSMALLINT completionType, bool)
 {
+    if (CursorBehaviorAtTransactionEnd(GetStatement(), completionType) == SQL_CB_DELETE)
+    {
+        return {std::make_unique<StatementState1>(GetStatement()), SQL_SUCCESS};
+    }
     return {nullptr, SQL_SUCCESS};
 }
 
-StateResult StatementStatePrepared::SQLExecDirectW(SQLWCHAR*, SQLINTEGER)
+StateResult StatementStatePrepared::SQLExecDirectW(SQLWCHAR* text, SQLINTEGER length)
 {
-    ThrowExecutionNotAvailable();
+    return ExecDirectOrReset("StatementStatePrepared", text, length);
 }
 
 StateResult StatementStatePrepared::SQLFetch()
@@ -868,7 +1029,7 @@ void StatementState2::SQLDescribeColW(SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLS
 
 StateResult StatementState2::SQLExecute()
 {
-    ThrowExecutionNotAvailable();
+    return ExecutePrepared(false);
 }
 
 StateResult StatementState3::SQLColAttributeW(SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER characterAttribute,
@@ -881,6 +1042,6 @@ StateResult StatementState3::SQLColAttributeW(SQLUSMALLINT column, SQLUSMALLINT 
 
 StateResult StatementState3::SQLExecute()
 {
-    ThrowExecutionNotAvailable();
+    return ExecutePrepared(true);
 }
 } // namespace Orvane::ODBC

@@ -1,7 +1,8 @@
 // The statement state machine: one state object per ODBC statement state, each answering every
 // statement call for its state and naming the state that follows. StatementState holds the
-// defaults and the shared steps (binding, describing, preparing); the states before execution
-// (S1 allocated, S2 prepared without a result set, S3 prepared with one) follow.
+// defaults and the shared steps (binding, describing, preparing, executing); the states before
+// execution (S1 allocated, S2 prepared without a result set, S3 prepared with one) follow. The
+// states after execution are in StatementStateExecuted.h and StatementStateCursor.h.
 #pragma once
 
 #include "support/OdbcTypes.h"
@@ -10,6 +11,11 @@
 
 #include <memory>
 #include <vector>
+
+namespace Orvane::DSI
+{
+class IDataEngine;
+}
 
 namespace Orvane::ODBC
 {
@@ -23,6 +29,11 @@ struct StateResult
     std::unique_ptr<StatementState> next;
     SQLRETURN rc = SQL_SUCCESS;
 };
+
+// The state after a call that answered SQL_NEED_DATA, with the origin of the data-at-execution
+// sequence: 0 SQLExecDirectW with a result set, 1 without, 2 SQLExecute with a result set, 3
+// without.
+StateResult MakeNeedDataTransition(Statement& statement, int originCode);
 
 class StatementState
 {
@@ -86,6 +97,23 @@ protected:
     // Prepares the text with a data engine of its own and installs the query only when every
     // step succeeded, so a failed prepare leaves the previous query as it was.
     void DoPrepare(SQLWCHAR* text, SQLINTEGER length);
+    // One execution of the query: SQL_SUCCESS, SQL_NO_DATA, or SQL_NEED_DATA when a parameter
+    // waits for data at execution (nothing executed then).
+    SQLRETURN DoExecute(QueryManager& query);
+    // Drops the current query, prepares the text for a direct execution and executes it; a
+    // failure leaves the statement without a query.
+    SQLRETURN DoExecDirect(SQLWCHAR* text, SQLINTEGER length);
+    // The state after a direct execution: data at execution, S5 for a result set, else S4.
+    StateResult DirectExecutionState(SQLRETURN rc);
+    // The state after executing a prepared query: data at execution, S5 for a result set, else S4.
+    StateResult PreparedExecutionState(SQLRETURN rc, bool resultSet);
+    // SQLExecute of S2 and S3: whether a result set follows is the prepared state's, or decided
+    // after the execution when the driver asks for that.
+    StateResult ExecutePrepared(bool preparedResultSet);
+    // SQLExecDirectW after a prepare or an execution: a failure is posted and ends in S1.
+    StateResult ExecDirectOrReset(const char* className, SQLWCHAR* text, SQLINTEGER length);
+    // SQLMoreResults of the cursor states (fromCursor) and of S4.
+    StateResult DoMoreResults(bool fromCursor);
     void DoColAttributeAllFields(SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER characterAttribute,
                                  SQLSMALLINT bufferLength, SQLSMALLINT* stringLength, SQLLEN* numericAttribute);
     void DoColAttributeOnlyCount(SQLUSMALLINT field, SQLSMALLINT* stringLength, SQLLEN* numericAttribute);
@@ -96,6 +124,14 @@ protected:
     void DoExecuteCatalogFunction(std::int32_t functionId, const std::vector<Support::Variant>& arguments);
 
 private:
+    struct PreparedQuery
+    {
+        std::unique_ptr<QueryManager> query;
+        std::unique_ptr<DSI::IDataEngine> engine;
+    };
+    // The query manager of the text with a data engine of its own; direct: for SQLExecDirectW.
+    PreparedQuery InternalPrepare(SQLWCHAR* text, SQLINTEGER length, bool direct);
+
     Statement& m_statement;
 };
 

@@ -6,6 +6,8 @@
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/statement/StatementState.h"
+#include "odbc/statement/StatementStateCursor.h"
+#include "odbc/statement/StatementStateExecuted.h"
 
 #include <functional>
 #include <typeinfo>
@@ -34,7 +36,7 @@ protected:
         return m_statement->SQLPrepareW(reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(text)), SQL_NTS);
     }
     std::vector<std::string> StmtStates() { return OrvaneTest::States(m_statement->GetDiagManager()); }
-    // 1, 2 or 3 for the states of this part.
+    // The number of the current state, 1 to 5.
     int StateNumber()
     {
         const StatementState& state = m_statement->GetState();
@@ -45,6 +47,14 @@ protected:
         if (typeid(state) == typeid(StatementState2))
         {
             return 2;
+        }
+        if (typeid(state) == typeid(StatementState4))
+        {
+            return 4;
+        }
+        if (typeid(state) == typeid(StatementState5))
+        {
+            return 5;
         }
         return typeid(state) == typeid(StatementState3) ? 3 : 0;
     }
@@ -108,7 +118,7 @@ TEST_F(StatementStatesTest, TransitionTable)
         {"FreeStmtBadOption", [](Statement& s) { return s.SQLFreeStmt(4); },
          {SQL_ERROR, SQL_ERROR, SQL_ERROR}, {"HY092", "HY092", "HY092"}, {1, 2, 3}},
         {"Execute", [](Statement& s) { return s.SQLExecute(); },
-         {SQL_ERROR, SQL_ERROR, SQL_ERROR}, {"HY010", "HYC00", "HYC00"}, {1, 2, 3}},
+         {SQL_ERROR, SQL_SUCCESS, SQL_SUCCESS}, {"HY010", "", ""}, {1, 4, 5}},
         {"PrepareFails", [&](Statement& s) { return s.SQLPrepareW(text(fail), SQL_NTS); },
          {SQL_ERROR, SQL_ERROR, SQL_ERROR}, {"HY000", "HY000", "HY000"}, {1, 2, 3}},
         {"PrepareSelect", [&](Statement& s) { return s.SQLPrepareW(text(select), SQL_NTS); },
@@ -228,8 +238,8 @@ TEST_F(StatementStatesTest, FailedPrepareKeepsThePreparedQuery)
     SQLSMALLINT columns = 0;
     ASSERT_EQ(m_statement->SQLNumResultCols(&columns), SQL_SUCCESS);
     EXPECT_EQ(columns, 4);
-    EXPECT_EQ(m_statement->SQLExecute(), SQL_ERROR);
-    EXPECT_EQ(StmtStates(), std::vector<std::string>{"HYC00"});
+    EXPECT_EQ(m_statement->SQLExecute(), SQL_SUCCESS);
+    EXPECT_EQ(StateNumber(), 5);
 }
 
 TEST_F(StatementStatesTest, AutoPopulatedParameters)

@@ -1,0 +1,89 @@
+#include "odbc/statement/StatementStateSupport.h"
+
+#include "dsi/IDriver.h"
+#include "dsi/results/IResult.h"
+#include "odbc/connection/Connection.h"
+#include "odbc/driver/Driver.h"
+#include "odbc/exceptions/ODBCExceptions.h"
+#include "odbc/statement/Statement.h"
+#include "support/attributes/AttributeData.h"
+#include "support/trace/TraceMacros.h"
+
+namespace Orvane::ODBC::StatementStateSupport
+{
+using namespace Support;
+
+void ThrowSequenceError()
+{
+    ORVANE_THROW(OdbcError(DIAG_FUNC_SQNCE_ERR, "FuncSeqErr"));
+}
+
+void ThrowInvalidCursorState()
+{
+    ORVANE_THROW(OdbcError(DIAG_INVALID_CURSOR_STATE, "InvalidCursorState"));
+}
+
+void ThrowInternal(const char* key)
+{
+    ORVANE_THROW(ODBCInternalException(orvane_wstring(key)));
+}
+
+bool IsResultSet(DSI::IResult* result)
+{
+    return result != nullptr && result->GetResultKind() == DSI::kResultRows;
+}
+
+std::uint32_t DriverProperty32(std::int32_t id, std::uint32_t fallback)
+{
+    try
+    {
+        const AttributeData* value = Driver::Current().GetDSIDriver().GetProperty(id);
+        if (value == nullptr)
+        {
+            return fallback;
+        }
+        switch (value->GetType())
+        {
+        case kAttrInt32:
+            return static_cast<std::uint32_t>(value->GetInt32Value());
+        case kAttrInt16:
+            return static_cast<std::uint32_t>(value->GetInt16Value());
+        case kAttrUint16:
+            return value->GetUInt16Value();
+        default:
+            return value->GetUInt32Value();
+        }
+    }
+    catch (const ErrorException&)
+    {
+        return fallback;
+    }
+}
+
+bool IsCursorShapingAttribute(SQLINTEGER attribute)
+{
+    switch (attribute)
+    {
+    case SQL_ATTR_CURSOR_TYPE:
+    case SQL_ATTR_CONCURRENCY:
+    case SQL_ATTR_SIMULATE_CURSOR:
+    case SQL_ATTR_USE_BOOKMARKS:
+    case SQL_ATTR_CURSOR_SCROLLABLE:
+    case SQL_ATTR_CURSOR_SENSITIVITY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::uint16_t CursorBehaviorAtTransactionEnd(Statement& statement, SQLSMALLINT completionType)
+{
+    if (completionType != SQL_COMMIT && completionType != SQL_ROLLBACK)
+    {
+        ORVANE_THROW(OdbcError(DIAG_GENERAL_ERROR, "InvalidTransType"));
+    }
+    const std::shared_ptr<const AttributeData> behavior = statement.GetParentConnection().GetInfo(
+        completionType == SQL_COMMIT ? SQL_CURSOR_COMMIT_BEHAVIOR : SQL_CURSOR_ROLLBACK_BEHAVIOR);
+    return behavior != nullptr ? behavior->GetUInt16Value() : SQL_CB_CLOSE;
+}
+} // namespace Orvane::ODBC::StatementStateSupport

@@ -1,0 +1,37 @@
+// What the statement states share: the errors they name most, the kind of a result, DSI driver
+// properties as numbers and the cursor-shaping statement attributes.
+#pragma once
+
+#include "support/OdbcTypes.h"
+
+#include <cstdint>
+
+namespace Orvane::DSI
+{
+class IResult;
+}
+
+namespace Orvane::ODBC
+{
+class Statement;
+}
+
+namespace Orvane::ODBC::StatementStateSupport
+{
+// HY010 "FuncSeqErr".
+[[noreturn]] void ThrowSequenceError();
+// 24000 "InvalidCursorState".
+[[noreturn]] void ThrowInvalidCursorState();
+// HY000 with the key.
+[[noreturn]] void ThrowInternal(const char* key);
+bool IsResultSet(DSI::IResult* result);
+// The DSI driver's property as an unsigned number, or the fallback when it has none.
+std::uint32_t DriverProperty32(std::int32_t id, std::uint32_t fallback);
+// SQL_ATTR_CURSOR_TYPE, CONCURRENCY, SIMULATE_CURSOR, USE_BOOKMARKS, CURSOR_SCROLLABLE and
+// CURSOR_SENSITIVITY: fixed while a statement is prepared or has executed.
+bool IsCursorShapingAttribute(SQLINTEGER attribute);
+// What the data source does to cursors and prepared statements at a commit (0) or a rollback
+// (1): SQL_CB_DELETE, SQL_CB_CLOSE or SQL_CB_PRESERVE. Another completion type is HY000
+// "InvalidTransType".
+std::uint16_t CursorBehaviorAtTransactionEnd(Statement& statement, SQLSMALLINT completionType);
+} // namespace Orvane::ODBC::StatementStateSupport

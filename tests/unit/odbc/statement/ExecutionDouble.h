@@ -1,0 +1,181 @@
+// A data engine for execution tests: each query text names a list of results (rows of typed
+// columns, or a row count) that every execution makes afresh, so a cursor left over a replaced
+// result shows under the address sanitizer. "FAIL" texts fail to prepare, "FAIL EXEC" texts fail
+// to execute; every '?' is a parameter.
+#pragma once
+
+#include "../cursor/TableResult.h"
+
+#include "dsi/DSIException.h"
+#include "dsi/IDataEngine.h"
+#include "dsi/IQueryExecutor.h"
+#include "dsi/catalog/DSIMetadataSource.h"
+#include "dsi/results/IResults.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace OrvaneTest
+{
+struct PlannedResult
+{
+    std::vector<std::int16_t> types;                        // none: a row count
+    std::vector<std::vector<TableResult::Value>> rows;
+    std::int64_t rowCount = 0;
+};
+
+struct ExecutionPlan
+{
+    std::map<std::string, std::vector<PlannedResult>> queries;
+    std::atomic<int> executes{0};
+    std::atomic<int> closedCursors{0};
+    std::atomic<int> directs{0};
+
+    static ExecutionPlan& Get()
+    {
+        static ExecutionPlan plan;
+        return plan;
+    }
+    void Reset()
+    {
+        queries.clear();
+        executes = closedCursors = directs = 0;
+    }
+};
+
+class PlannedTable : public TableResult
+{
+public:
+    explicit PlannedTable(const PlannedResult& plan) : TableResult(plan.types), m_plan(plan)
+    {
+        rows = plan.rows;
+    }
+    Orvane::DSI::DSIResultKind GetResultKind() override
+    {
+        return m_plan.types.empty() ? Orvane::DSI::kResultRowCount : Orvane::DSI::kResultRows;
+    }
+    bool HasRowCount() override { return m_plan.types.empty(); }
+    std::int64_t GetRowCount() override { return m_plan.types.empty() ? m_plan.rowCount : -1; }
+    Orvane::DSI::IColumns* GetSelectColumns() override
+    {
+        return m_plan.types.empty() ? nullptr : TableResult::GetSelectColumns();
+    }
+    void CloseCursor() override { ++ExecutionPlan::Get().closedCursors; }
+
+private:
+    PlannedResult m_plan;
+};
+
+class PlannedResults : public Orvane::DSI::IResults
+{
+public:
+    explicit PlannedResults(const std::vector<PlannedResult>& plan)
+    {
+        for (const PlannedResult& result : plan)
+        {
+            m_results.push_back(std::make_unique<PlannedTable>(result));
+        }
+    }
+    Orvane::DSI::IResult* GetCurrentResult() override
+    {
+        return m_current < m_results.size() ? m_results[m_current].get() : nullptr;
+    }
+    std::size_t GetResultCount() override { return m_results.size(); }
+    bool MoveToNextResult() override { return ++m_current < m_results.size(); }
+    void Reset() override { m_current = 0; }
+
+private:
+    std::vector<std::unique_ptr<PlannedTable>> m_results;
+    std::size_t m_current = 0;
+};
+
+class PlannedExecutor : public Orvane::DSI::IQueryExecutor
+{
+public:
+    PlannedExecutor(std::vector<PlannedResult> plan, std::uint16_t parameters, bool failExecute)
+        : m_plan(std::move(plan)), m_parameters(parameters), m_failExecute(failExecute),
+          m_results(std::make_unique<PlannedResults>(m_plan))
+    {
+    }
+    void CancelExecute() override {}
+    void ClearCancel() override {}
+    std::uint16_t GetNumParams() override { return m_parameters; }
+    void PopulateParameters(Orvane::DSI::IParameterSources&) override {}
+    void PushParamData(std::uint64_t, Orvane::DSI::IParameterSource&) override {}
+    void FinalizePushedParamData() override {}
+    void Execute(Orvane::Support::IDiagnosticSink*, Orvane::DSI::IInputParamSetIter*,
+                 Orvane::DSI::IOutputParamSetIter*, Orvane::DSI::IParameterSetStatusSet*) override
+    {
+        ++ExecutionPlan::Get().executes;
+        if (m_failExecute)
+        {
+            throw Orvane::DSI::DSIException(Orvane::Support::orvane_wstring("FuncNotSupported"));
+        }
+        // The results of an earlier execution go.
+        m_results = std::make_unique<PlannedResults>(m_plan);
+    }
+    Orvane::DSI::IResults* GetResults() override { return m_results.get(); }
+
+private:
+    std::vector<PlannedResult> m_plan;
+    std::uint16_t m_parameters;
+    bool m_failExecute;
+    std::unique_ptr<PlannedResults> m_results;
+};
+
+class PlannedDataEngine : public Orvane::DSI::IDataEngine
+{
+public:
+    std::unique_ptr<Orvane::DSI::IResult> MakeNewMetadataResult(Orvane::DSI::DSIMetadataTableID,
+                                                                 const std::vector<Orvane::Support::Variant>&,
+                                                                 const Orvane::Support::orvane_wstring&,
+                                                                 const Orvane::Support::orvane_wstring&, bool) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<Orvane::DSI::IQueryExecutor> Prepare(const Orvane::Support::orvane_wstring& sql) override
+    {
+        const std::string text = sql.GetAsUTF8();
+        const bool failExecute = text.rfind("FAIL EXEC", 0) == 0;
+        if (text.rfind("FAIL", 0) == 0 && !failExecute)
+        {
+            throw Orvane::DSI::DSIException(Orvane::Support::orvane_wstring("FuncNotSupported"));
+        }
+        const auto parameters = static_cast<std::uint16_t>(std::count(text.begin(), text.end(), '?'));
+        const auto found = ExecutionPlan::Get().queries.find(text);
+        std::vector<PlannedResult> plan;
+        if (found != ExecutionPlan::Get().queries.end())
+        {
+            plan = found->second;
+        }
+        else
+        {
+            plan.push_back(PlannedResult{{}, {}, 1});
+        }
+        return std::make_unique<PlannedExecutor>(std::move(plan), parameters, failExecute);
+    }
+    void SetDirectExecute() override { ++ExecutionPlan::Get().directs; }
+    std::unique_ptr<Orvane::DSI::DSIMetadataSource> MakeNewMetadataTable(Orvane::DSI::DSIMetadataTableID,
+                                                                         const Orvane::DSI::DSIMetadataRestrictions&,
+                                                                         const Orvane::Support::orvane_wstring&,
+                                                                         const Orvane::Support::orvane_wstring&,
+                                                                         bool) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<Orvane::DSI::IResult> GetMetadataResultImplementation(Orvane::DSI::DSIMetadataTableID,
+                                                                          const Orvane::DSI::DSIMetadataRestrictions&,
+                                                                          std::unique_ptr<Orvane::DSI::DSIMetadataSource>,
+                                                                          Orvane::DSI::DSIOutputMetadataColumns&,
+                                                                          Orvane::DSI::DSIMetadataFilters&) override
+    {
+        return nullptr;
+    }
+    bool IsOdbc3Behavior() override { return true; }
+};
+} // namespace OrvaneTest

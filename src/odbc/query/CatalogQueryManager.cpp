@@ -19,7 +19,8 @@ CatalogQueryManager::CatalogQueryManager(Statement& statement, std::unique_ptr<D
 
 CatalogQueryManager::~CatalogQueryManager()
 {
-    // The next cursor reads the bindings again.
+    // The cursor reads the result: it goes first. The next cursor reads the bindings again.
+    DeleteCursor();
     GetStatement().GetCurrentARD().SetBindingsChanged(true);
 }
 } // namespace Orvane::ODBC

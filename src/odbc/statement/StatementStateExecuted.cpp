@@ -4,6 +4,7 @@
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/query/QueryManager.h"
 #include "odbc/statement/Statement.h"
+#include "odbc/statement/StatementStateCursor.h"
 #include "odbc/statement/StatementStateSupport.h"
 #include "support/trace/TraceMacros.h"
 
@@ -104,10 +105,22 @@ void StatementStateExecuted::SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER va
     StatementState::SQLSetStmtAttrW(attribute, value, length);
 }
 
-StateResult StatementStateExecuted::ExecuteCatalogFunction(std::int32_t, const std::vector<Support::Variant>&)
+StateResult StatementStateExecuted::ExecuteCatalogFunction(std::int32_t functionId,
+                                                           const std::vector<Support::Variant>& arguments)
 {
-    // Catalog results arrive with the catalog functions.
-    ORVANE_THROW(OdbcError(Support::DIAG_OPTL_FEAT_NOT_IMPLD, "ExecutionNotAvailable"));
+    Statement& statement = GetStatement();
+    try
+    {
+        DoExecuteCatalogFunction(functionId, arguments);
+        return {std::make_unique<StatementState5>(statement), SQL_SUCCESS};
+    }
+    catch (...)
+    {
+        const char* const className = "StatementStateExecuted";
+        const char* const operation = "ExecuteCatalogFunction";
+        PostCurrentException(statement.GetDiagManager(), statement.GetLog(), className, operation);
+    }
+    return {std::make_unique<StatementState1>(statement), SQL_ERROR};
 }
 
 StateResult StatementState4::SQLExecDirectW(SQLWCHAR* text, SQLINTEGER length)

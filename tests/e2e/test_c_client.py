@@ -31,6 +31,15 @@ def test_a_hundred_connect_cycles_and_eight_threads_connecting_at_once(start_ser
     assert sorted(lines) == [f"thread {i} connected Vazedez" for i in range(8)]
 
 
+def test_a_missing_password_gives_every_record(start_server, registry):
+    server = start_server("--user", "alice", "--password", "pw")
+    status, lines = odbc_client(registry, connection_string(Host="127.0.0.1", Port=server.port, AuthMech=1,
+                                                            UID="alice"), "cycles", 1)
+    assert status == 1
+    assert [(call, state) for call, state, _ in diagnostics(lines)] == \
+        [("SQLDriverConnect", "28000"), ("SQLDriverConnect", "08001")], lines
+
+
 @pytest.fixture
 def long_values(executes, start_server, dialect):
     return connect_text(start_server("--dialects", dialect, "--sql", LONG_VALUES))

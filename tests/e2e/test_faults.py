@@ -1,6 +1,7 @@
 """A server that misbehaves while a client connects: every fault ends in a clear error, within
 the client's time limit, never in a connection that seems to work."""
 
+import socket
 import time
 
 import pytest
@@ -60,3 +61,32 @@ def test_a_slow_server_ends_in_a_timeout_on_connect(start_server, registry):
     state, seconds = registry.python(SLOW_CONNECT, connection_string(Host="127.0.0.1", Port=server.port))
     assert state == "HYT01"
     assert seconds < 20
+
+
+# pyodbc's timeout= (SQL_ATTR_LOGIN_TIMEOUT) bounds the whole connect, every dialect tried.
+LOGIN_TIMEOUT = r"""
+import json, sys, time
+import pyodbc
+started = time.monotonic()
+try:
+    pyodbc.connect(sys.argv[1], autocommit=True, timeout=2)
+    print(json.dumps(["connected", time.monotonic() - started]))
+except pyodbc.Error as e:
+    print(json.dumps([e.args[0], time.monotonic() - started]))
+"""
+
+
+@pytest.mark.parametrize("fault", ["delay=30,count=always", "delay=30,skip=1,count=always"],
+                         ids=["silent", "stalls-after-open"])
+def test_the_login_timeout_bounds_the_whole_connect(start_server, registry, fault):
+    server = start_server("--fault", fault)
+    state, seconds = registry.python(LOGIN_TIMEOUT, connection_string(Host="127.0.0.1", Port=server.port))
+    assert state == "HYT00" and seconds < 8, (state, seconds)
+
+
+def test_a_port_where_nothing_listens_is_unable_to_connect(registry):
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    first = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=port))[0]
+    assert first["error"] == "08001", first

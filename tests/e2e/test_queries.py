@@ -86,12 +86,7 @@ print(json.dumps({"tables": tables, "columns": columns, "has_varchar": "VARCHAR"
 
 
 def test_pyodbc_catalog_functions_answer(cities, registry):
-    try:
-        answer = registry.python(CATALOG, cities)
-    except AssertionError as failure:
-        if "HYC00" in str(failure) and "(10103)" in str(failure):
-            pytest.skip("the driver does not answer catalog functions yet")
-        raise
+    answer = registry.python(CATALOG, cities)
     assert answer["tables"] == ["CITIES"]
     assert [name for name, _ in answer["columns"]] == ["ID", "NAME", "POPULATION"]
     assert answer["has_varchar"]
@@ -169,7 +164,6 @@ print(json.dumps({"answers": answers, "info": info}, default=str))
 """
 
 
-@pytest.mark.xfail(reason="open: the catalog functions are not yet wired to the statement states", strict=False)
 def test_pyodbc_primary_keys_statistics_procedures_and_getinfo_answer(cities, registry):
     answer = registry.python(MORE_CATALOGS, cities)
     leading = {"primaryKeys": ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "KEY_SEQ", "PK_NAME"],
@@ -177,8 +171,9 @@ def test_pyodbc_primary_keys_statistics_procedures_and_getinfo_answer(cities, re
                "procedures": ["PROCEDURE_CAT", "PROCEDURE_SCHEM", "PROCEDURE_NAME"]}
     for name, columns in leading.items():
         assert answer["answers"][name]["columns"][:len(columns)] == columns, (name, answer["answers"][name])
+    # pyodbc hands the "Y"/"N" answers out as booleans.
     assert answer["info"] == {"SQL_DBMS_NAME": "Vazedez", "SQL_DRIVER_ODBC_VER": "03.80", "SQL_TXN_CAPABLE": 0,
-                              "SQL_IDENTIFIER_QUOTE_CHAR": '"', "SQL_DATA_SOURCE_READ_ONLY": "N"}
+                              "SQL_IDENTIFIER_QUOTE_CHAR": '"', "SQL_DATA_SOURCE_READ_ONLY": False}
 
 
 # Cursor.cancel from another thread while the query waits in the server; then the cursor serves again.

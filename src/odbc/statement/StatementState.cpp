@@ -43,12 +43,6 @@ using namespace StatementStateSupport;
 
 namespace
 {
-// Catalog results arrive with the catalog functions.
-[[noreturn]] void ThrowExecutionNotAvailable()
-{
-    ORVANE_THROW(OdbcError(DIAG_OPTL_FEAT_NOT_IMPLD, "ExecutionNotAvailable"));
-}
-
 orvane_wstring FromApplication(const SQLWCHAR* text, SQLINTEGER length)
 {
     orvane_wstring out;
@@ -912,9 +906,10 @@ StateResult StatementStateAllocated::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLU
     ThrowSequenceError();
 }
 
-StateResult StatementStateAllocated::ExecuteCatalogFunction(std::int32_t, const std::vector<Variant>&)
+StateResult StatementStateAllocated::ExecuteCatalogFunction(std::int32_t functionId,
+                                                            const std::vector<Variant>& arguments)
 {
-    ThrowExecutionNotAvailable();
+    return ExecuteCatalogFunctionOrReset("StatementStateAllocated", functionId, arguments);
 }
 
 StatementStatePrepared::StatementStatePrepared(Statement& statement) : StatementState(statement)
@@ -1005,9 +1000,10 @@ StateResult StatementStatePrepared::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUS
     ThrowSequenceError();
 }
 
-StateResult StatementStatePrepared::ExecuteCatalogFunction(std::int32_t, const std::vector<Variant>&)
+StateResult StatementStatePrepared::ExecuteCatalogFunction(std::int32_t functionId,
+                                                           const std::vector<Variant>& arguments)
 {
-    ThrowExecutionNotAvailable();
+    return ExecuteCatalogFunctionOrReset("StatementStatePrepared", functionId, arguments);
 }
 
 StateResult StatementState2::SQLColAttributeW(SQLUSMALLINT, SQLUSMALLINT field, SQLPOINTER, SQLSMALLINT,

@@ -122,6 +122,10 @@ protected:
     // Checks the arguments of a catalog function, asks a new data engine for its result and makes
     // that the statement's query; the IRD describes its columns.
     void DoExecuteCatalogFunction(std::int32_t functionId, const std::vector<Support::Variant>& arguments);
+    // The catalog call of the states before a cursor: S5 over the result, or S1 (which drops any
+    // query) with the failure posted.
+    StateResult ExecuteCatalogFunctionOrReset(const char* className, std::int32_t functionId,
+                                              const std::vector<Support::Variant>& arguments);
 
 private:
     struct PreparedQuery

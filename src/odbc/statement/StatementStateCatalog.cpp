@@ -6,12 +6,14 @@
 #include "odbc/catalog/CatalogFunctionUtilities.h"
 #include "odbc/catalog/StatementCatalogContext.h"
 #include "odbc/descriptor/ImplRowDescriptor.h"
+#include "odbc/diagnostics/PostCurrentException.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/query/CatalogQueryManager.h"
 #include "odbc/query/StatisticsResultAdapter.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/statement/StatementAttributes.h"
 #include "odbc/statement/StatementState.h"
+#include "odbc/statement/StatementStateCursor.h"
 #include "support/text/Platform.h"
 #include "support/trace/TraceMacros.h"
 
@@ -72,5 +74,22 @@ void StatementState::DoExecuteCatalogFunction(std::int32_t functionId, const std
     statement.GetIRD().Populate(columns);
     statement.InstallQuery(std::move(query), std::move(engine));
     statement.SetPrepared(false);
+}
+
+StateResult StatementState::ExecuteCatalogFunctionOrReset(const char* className, std::int32_t functionId,
+                                                          const std::vector<Variant>& arguments)
+{
+    Statement& statement = GetStatement();
+    try
+    {
+        DoExecuteCatalogFunction(functionId, arguments);
+        return {std::make_unique<StatementState5>(statement), SQL_SUCCESS};
+    }
+    catch (...)
+    {
+        const char* const operation = "ExecuteCatalogFunction";
+        PostCurrentException(statement.GetDiagManager(), statement.GetLog(), className, operation);
+    }
+    return {std::make_unique<StatementState1>(statement), SQL_ERROR};
 }
 } // namespace Orvane::ODBC

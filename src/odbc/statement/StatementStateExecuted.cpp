@@ -108,19 +108,7 @@ void StatementStateExecuted::SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER va
 StateResult StatementStateExecuted::ExecuteCatalogFunction(std::int32_t functionId,
                                                            const std::vector<Support::Variant>& arguments)
 {
-    Statement& statement = GetStatement();
-    try
-    {
-        DoExecuteCatalogFunction(functionId, arguments);
-        return {std::make_unique<StatementState5>(statement), SQL_SUCCESS};
-    }
-    catch (...)
-    {
-        const char* const className = "StatementStateExecuted";
-        const char* const operation = "ExecuteCatalogFunction";
-        PostCurrentException(statement.GetDiagManager(), statement.GetLog(), className, operation);
-    }
-    return {std::make_unique<StatementState1>(statement), SQL_ERROR};
+    return ExecuteCatalogFunctionOrReset("StatementStateExecuted", functionId, arguments);
 }
 
 StateResult StatementState4::SQLExecDirectW(SQLWCHAR* text, SQLINTEGER length)

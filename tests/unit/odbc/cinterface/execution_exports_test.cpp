@@ -1,0 +1,231 @@
+// Executing and fetching through the exports over the in-memory test driver: direct and prepared
+// executions in both forms, bound columns and SQLGetData in parts, row counts, the rowsets of
+// SQLExtendedFetch and SQLSetPos on a fetched rowset. Every length and indicator starts as 0xAA
+// bytes, so a value written at a narrower width, or bytes written beyond what a call reports, show.
+#include "ExportFixture.h"
+#include "../statement/ExecutionDouble.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace OrvaneTest
+{
+namespace
+{
+constexpr SQLLEN kFill = static_cast<SQLLEN>(0xAAAAAAAAAAAAAAAAull);
+
+SQLCHAR* Ansi(const char* text)
+{
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
+}
+
+class ExecutionExports : public ExportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExportFixture::SetUp();
+        ExecutionPlan::Get().Reset();
+        // An INTEGER and a VARCHAR column, three rows, the second value of row 2 NULL.
+        ExecutionPlan::Get().queries["SELECT t"] = {
+            PlannedResult{{SQL_INTEGER, SQL_VARCHAR},
+                          {{TableResult::Int(1), std::string("alpha")},
+                           {TableResult::Int(2), std::nullopt},
+                           {TableResult::Int(3), std::string("c")}},
+                          0}};
+        // More rows than 32 bits count.
+        ExecutionPlan::Get().queries["UPDATE big"] = {PlannedResult{{}, {}, 5'000'000'000}};
+        OdbcTestScript::Get().makeDataEngine = [] { return std::make_unique<PlannedDataEngine>(); };
+        ASSERT_TRUE(SQL_SUCCEEDED(Connect()));
+        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt), SQL_SUCCESS);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_STMT, m_stmt), SQL_SUCCESS);
+        ExportFixture::TearDown();
+        ExecutionPlan::Get().Reset();
+    }
+    std::vector<std::string> StatementRecords() { return Records(SQL_HANDLE_STMT, m_stmt); }
+
+    SQLHSTMT m_stmt = nullptr;
+};
+
+TEST_F(ExecutionExports, ADirectQueryFetchesIntoBindingsAndGetDataWritesOnlyWhatItReports)
+{
+    ASSERT_EQ(SQLExecDirect(m_stmt, Ansi("SELECT t"), SQL_NTS), SQL_SUCCESS);
+    SQLSMALLINT columns = 0;
+    ASSERT_EQ(SQLNumResultCols(m_stmt, &columns), SQL_SUCCESS);
+    EXPECT_EQ(columns, 2);
+
+    SQLINTEGER id = 0;
+    SQLLEN idIndicator = kFill;
+    ASSERT_EQ(SQLBindCol(m_stmt, 1, SQL_C_SLONG, &id, sizeof id, &idIndicator), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(m_stmt), SQL_SUCCESS);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(idIndicator, static_cast<SQLLEN>(sizeof(SQLINTEGER)));
+
+    // "alpha" through a three-byte buffer: two characters and a terminator each call, nothing past
+    // the terminator, and the length left (or SQL_NO_TOTAL: the result hands values out in pieces
+    // of unknown total) written at full width.
+    const struct
+    {
+        SQLRETURN rc;
+        const char* text;
+        SQLLEN length;
+    } parts[] = {{SQL_SUCCESS_WITH_INFO, "al", 5}, {SQL_SUCCESS_WITH_INFO, "ph", 3}, {SQL_SUCCESS, "a", 1}};
+    for (const auto& part : parts)
+    {
+        unsigned char text[8];
+        std::memset(text, 0xAA, sizeof text);
+        SQLLEN length = kFill;
+        EXPECT_EQ(SQLGetData(m_stmt, 2, SQL_C_CHAR, text, 3, &length), part.rc) << part.text;
+        EXPECT_STREQ(reinterpret_cast<char*>(text), part.text);
+        EXPECT_TRUE(length == part.length || (part.rc == SQL_SUCCESS_WITH_INFO && length == SQL_NO_TOTAL))
+            << part.text << ": " << length;
+        const std::size_t written = std::strlen(part.text) + 1;
+        for (std::size_t i = written; i < sizeof text; ++i)
+        {
+            EXPECT_EQ(text[i], 0xAA) << part.text << " byte " << i;
+        }
+    }
+    SQLLEN untouched = kFill;
+    char rest[4] = {};
+    EXPECT_EQ(SQLGetData(m_stmt, 2, SQL_C_CHAR, rest, sizeof rest, &untouched), SQL_NO_DATA);
+
+    // A NULL reads as SQL_NULL_DATA at full width, in the bound indicator and through SQLGetData.
+    idIndicator = kFill;
+    ASSERT_EQ(SQLFetch(m_stmt), SQL_SUCCESS);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(idIndicator, static_cast<SQLLEN>(sizeof(SQLINTEGER)));
+    SQLLEN nullIndicator = kFill;
+    SQLWCHAR wide[4] = {};
+    EXPECT_EQ(SQLGetData(m_stmt, 2, SQL_C_WCHAR, wide, sizeof wide, &nullIndicator), SQL_SUCCESS);
+    EXPECT_EQ(nullIndicator, SQL_NULL_DATA);
+
+    ASSERT_EQ(SQLFetch(m_stmt), SQL_SUCCESS);
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(SQLFetch(m_stmt), SQL_NO_DATA);
+    EXPECT_EQ(SQLCloseCursor(m_stmt), SQL_SUCCESS);
+}
+
+TEST_F(ExecutionExports, PreparedAndWideExecutionsReportTheirRowCountsWhole)
+{
+    const struct
+    {
+        const char* name;
+        std::function<SQLRETURN()> run;
+        SQLLEN rows;
+    } cases[] = {
+        {"direct ANSI", [&] { return SQLExecDirect(m_stmt, Ansi("UPDATE big"), SQL_NTS); }, 5'000'000'000},
+        {"direct wide",
+         [&] { return SQLExecDirectW(m_stmt, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(u"UPDATE big")), SQL_NTS); },
+         5'000'000'000},
+        {"prepared",
+         [&] {
+             const SQLRETURN prepared = SQLPrepare(m_stmt, Ansi("UPDATE big"), SQL_NTS);
+             return prepared == SQL_SUCCESS ? SQLExecute(m_stmt) : prepared;
+         },
+         5'000'000'000},
+        {"unplanned text", [&] { return SQLExecDirect(m_stmt, Ansi("DELETE FROM x"), SQL_NTS); }, 1},
+        {"a result set", [&] { return SQLExecDirect(m_stmt, Ansi("SELECT t"), SQL_NTS); }, -1},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(c.run(), SQL_SUCCESS) << c.name;
+        SQLLEN rows = kFill;
+        EXPECT_EQ(SQLRowCount(m_stmt, &rows), SQL_SUCCESS) << c.name;
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(SQLFreeStmt(m_stmt, SQL_CLOSE), SQL_SUCCESS) << c.name;
+    }
+    EXPECT_EQ(SQLExecDirect(m_stmt, Ansi("FAIL EXEC"), SQL_NTS), SQL_ERROR);
+    EXPECT_EQ(StatementRecords().size(), 1u);
+}
+
+TEST_F(ExecutionExports, AsynchronousExecutionFetchAndGetDataEndInTheCallersBuffers)
+{
+    ASSERT_EQ(SQLSetStmtAttr(m_stmt, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0),
+              SQL_SUCCESS);
+    const auto poll = [](const std::function<SQLRETURN()>& call) {
+        SQLRETURN result = call();
+        for (int i = 0; i < 5000 && result == SQL_STILL_EXECUTING; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            result = call();
+        }
+        return result;
+    };
+    EXPECT_EQ(poll([&] { return SQLExecDirect(m_stmt, Ansi("SELECT t"), SQL_NTS); }), SQL_SUCCESS);
+    EXPECT_EQ(poll([&] { return SQLFetch(m_stmt); }), SQL_SUCCESS);
+    char text[8] = {};
+    SQLLEN length = kFill;
+    EXPECT_EQ(poll([&] { return SQLGetData(m_stmt, 2, SQL_C_CHAR, text, sizeof text, &length); }), SQL_SUCCESS);
+    EXPECT_STREQ(text, "alpha");
+    EXPECT_EQ(length, 5);
+    EXPECT_EQ(poll([&] { return SQLExecDirect(m_stmt, Ansi("SELECT t"), SQL_NTS); }), SQL_ERROR);
+    EXPECT_EQ(StatementRecords(), std::vector<std::string>{"24000"});
+    EXPECT_EQ(poll([&] { return SQLFetchScroll(m_stmt, SQL_FETCH_NEXT, 0); }), SQL_SUCCESS);
+    length = kFill;
+    EXPECT_EQ(poll([&] { return SQLGetData(m_stmt, 2, SQL_C_CHAR, text, sizeof text, &length); }), SQL_SUCCESS);
+    EXPECT_EQ(length, SQL_NULL_DATA);
+}
+
+TEST_F(ExecutionExports, ExtendedFetchCountsItsRowsetAtFullWidth)
+{
+    ASSERT_EQ(SQLSetStmtAttr(m_stmt, SQL_ROWSET_SIZE, reinterpret_cast<SQLPOINTER>(2), 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecDirect(m_stmt, Ansi("SELECT t"), SQL_NTS), SQL_SUCCESS);
+    SQLINTEGER ids[2] = {};
+    SQLLEN indicators[2] = {kFill, kFill};
+    ASSERT_EQ(SQLBindCol(m_stmt, 1, SQL_C_SLONG, ids, sizeof ids[0], indicators), SQL_SUCCESS);
+
+    SQLULEN count = static_cast<SQLULEN>(kFill);
+    SQLUSMALLINT statuses[3] = {0xAAAA, 0xAAAA, 0xAAAA};
+    ASSERT_EQ(SQLExtendedFetch(m_stmt, SQL_FETCH_NEXT, 0, &count, statuses), SQL_SUCCESS);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(ids[0], 1);
+    EXPECT_EQ(ids[1], 2);
+    EXPECT_EQ(indicators[0], static_cast<SQLLEN>(sizeof(SQLINTEGER)));
+    EXPECT_EQ(indicators[1], static_cast<SQLLEN>(sizeof(SQLINTEGER)));
+    EXPECT_EQ(statuses[0], SQL_ROW_SUCCESS);
+    EXPECT_EQ(statuses[1], SQL_ROW_SUCCESS);
+    EXPECT_EQ(statuses[2], 0xAAAA);
+
+    // The last row alone: the second entry says there is no row, the count says one.
+    count = static_cast<SQLULEN>(kFill);
+    ASSERT_EQ(SQLExtendedFetch(m_stmt, SQL_FETCH_NEXT, 0, &count, statuses), SQL_SUCCESS);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(ids[0], 3);
+    EXPECT_EQ(statuses[1], SQL_ROW_NOROW);
+    EXPECT_EQ(SQLExtendedFetch(m_stmt, SQL_FETCH_NEXT, 0, &count, statuses), SQL_NO_DATA);
+}
+
+TEST_F(ExecutionExports, SetPosBeyondTheRowsetNeverActsOnTheWholeRowset)
+{
+    ASSERT_EQ(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(2), 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecDirect(m_stmt, Ansi("SELECT t"), SQL_NTS), SQL_SUCCESS);
+    SQLINTEGER ids[2] = {};
+    SQLLEN indicators[2] = {};
+    ASSERT_EQ(SQLBindCol(m_stmt, 1, SQL_C_SLONG, ids, sizeof ids[0], indicators), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(m_stmt), SQL_SUCCESS);
+    ASSERT_EQ(ids[1], 2);
+
+    // Row 65536 is not row 0 (every row of the rowset) cut to 16 bits: each operation is refused
+    // and the bound rows stay as the application left them.
+    for (const SQLUSMALLINT operation : {SQL_POSITION, SQL_REFRESH, SQL_UPDATE, SQL_DELETE})
+    {
+        ids[0] = ids[1] = -7;
+        indicators[0] = indicators[1] = kFill;
+        EXPECT_EQ(SQLSetPos(m_stmt, 65536, operation, SQL_LOCK_NO_CHANGE), SQL_ERROR) << operation;
+        EXPECT_EQ(StatementRecords().size(), 1u) << operation;
+        EXPECT_EQ(ids[0], -7);
+        EXPECT_EQ(ids[1], -7);
+        EXPECT_EQ(indicators[0], kFill);
+        EXPECT_EQ(indicators[1], kFill);
+    }
+    // The cursor goes on from where it was.
+    ASSERT_EQ(SQLFetch(m_stmt), SQL_SUCCESS);
+    EXPECT_EQ(ids[0], 3);
+}
+} // namespace
+} // namespace OrvaneTest

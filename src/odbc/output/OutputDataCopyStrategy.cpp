@@ -13,12 +13,6 @@
 
 namespace Orvane::ODBC
 {
-template <int N> bool OutputDataCopyStrategy<N>::IsHighSurrogate(const unsigned char* unit) const
-{
-    const unsigned first = m_bigEndian ? unit[0] : unit[1];
-    return (first & 0xFCu) == 0xD8u;
-}
-
 template <int N> bool OutputDataCopyStrategy<N>::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr)
 {
     // Room counts whole code units: an odd byte at the end of a wide buffer stays unused.
@@ -58,16 +52,8 @@ template <int N> bool OutputDataCopyStrategy<N>::Convert(SQLLEN* lengthPtr, SQLL
         room -= n;
     } while (m_moreData && room > 0);
 
-    // A surrogate pair is never cut across two parts, unless one unit is all the buffer holds.
-    if constexpr (N == 2)
-    {
-        if (m_moreData && copied > N && IsHighSurrogate(destination + copied - N))
-        {
-            copied -= N;
-            m_consumed -= N;
-            available -= N;
-        }
-    }
+    // A part fills the buffer up to its terminator even when that cuts a surrogate pair:
+    // applications take a truncated part as exactly that long and join the parts as code units.
     std::memset(destination + copied, 0, N);
     ReportLengths(lengthPtr, indicatorPtr, copied, available);
     return m_moreData;

@@ -11,6 +11,8 @@
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlData.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace Orvane::ODBC
@@ -49,7 +51,8 @@ OutputDataWStreamStrategy::OutputDataWStreamStrategy(ColumnOutput& owner, DataAd
       m_targetEncoding(target),
       m_chunkSize(settings.chunkSize > 0 ? settings.chunkSize : 65532),
       m_scanLimit(settings.lengthScanLimit > 0 ? settings.lengthScanLimit : 65532),
-      m_unitSize(UnitSize(target))
+      m_unitSize(UnitSize(target)),
+      m_terminatorSize(cType == SQL_C_CHAR || cType == SQL_C_WCHAR ? UnitSize(target) : 0)
 {
 }
 
@@ -60,18 +63,75 @@ void OutputDataWStreamStrategy::Reset()
     m_transcoder->Reset();
     // A source left over from the last value must not be converted into this one.
     m_transcoder->SetSource(nullptr, 0);
+    m_carry.clear();
+}
+
+void OutputDataWStreamStrategy::WriteTerminator(unsigned char* target, SQLLEN room, std::int32_t written) const
+{
+    if (target != nullptr && m_terminatorSize > 0 && written + m_terminatorSize <= room)
+    {
+        std::memset(target + written, 0, static_cast<std::size_t>(m_terminatorSize));
+    }
+}
+
+std::int32_t OutputDataWStreamStrategy::FillCutCharacter(unsigned char* target, SQLLEN room, std::int32_t written)
+{
+    const SQLLEN gap = room - m_terminatorSize - written;
+    if (target == nullptr || m_terminatorSize == 0 || gap < m_unitSize || !m_transcoder->HasMoreData())
+    {
+        return 0;
+    }
+    // Room for the longest character of any target encoding and its terminator.
+    unsigned char scratch[8];
+    m_transcoder->SetTarget(scratch, 4 + m_terminatorSize);
+    std::int32_t got = m_transcoder->Convert(false);
+    if (got == -1)
+    {
+        got = m_transcoder->Convert(true);
+    }
+    const auto take = static_cast<std::int32_t>(std::min<SQLLEN>(gap - gap % m_unitSize, got));
+    std::memcpy(target + written, scratch, static_cast<std::size_t>(take));
+    m_carry.assign(reinterpret_cast<const char*>(scratch) + take, static_cast<std::size_t>(got - take));
+    WriteTerminator(target, room, written + take);
+    return take;
 }
 
 bool OutputDataWStreamStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr)
 {
-    // Whole code units only: a part never ends inside a unit.
-    SQLLEN room = m_target->GetTargetAddress() == nullptr ? 0 : m_target->GetBufferLength();
+    // Whole code units only: a part never ends inside a unit. Every part but the last fills its
+    // buffer up to the terminator, cutting a character into its units where it must, as
+    // applications take a truncated part to be that long.
+    auto* target = static_cast<unsigned char*>(m_target->GetTargetAddress());
+    SQLLEN room = target == nullptr ? 0 : m_target->GetBufferLength();
     room -= room % m_unitSize;
-    m_transcoder->SetTarget(m_target->GetTargetAddress(), ClampToInt32(room));
     if (indicatorPtr != nullptr)
     {
         WriteOutputValue<SQLLEN>(indicatorPtr, 0);
     }
+    std::int32_t offset = 0;
+    if (!m_carry.empty())
+    {
+        const SQLLEN usable = room - m_terminatorSize;
+        const auto k = static_cast<std::size_t>(std::clamp<SQLLEN>(usable, 0, static_cast<SQLLEN>(m_carry.size())));
+        if (k > 0)
+        {
+            std::memcpy(target, m_carry.data(), k);
+        }
+        m_carry.erase(0, k);
+        offset = static_cast<std::int32_t>(k);
+        if (!m_carry.empty())
+        {
+            WriteTerminator(target, room, offset);
+            if (lengthPtr != nullptr)
+            {
+                WriteOutputValue<SQLLEN>(lengthPtr, m_totalLength ? CalculateLengthToEnd(offset + static_cast<std::int32_t>(
+                                                                                             m_carry.size()))
+                                                                  : SQL_NO_TOTAL);
+            }
+            return true;
+        }
+    }
+    m_transcoder->SetTarget(target == nullptr ? nullptr : target + offset, ClampToInt32(room - offset));
     for (;;)
     {
         if (m_transcoder->HasMoreData())
@@ -83,16 +143,21 @@ bool OutputDataWStreamStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr)
             }
             if (m_adaptor.HasMoreData() || m_transcoder->HasMoreData())
             {
+                const std::int32_t written = offset + n + FillCutCharacter(target, room, offset + n);
                 if (lengthPtr != nullptr)
                 {
-                    WriteOutputValue<SQLLEN>(lengthPtr, m_totalLength ? CalculateLengthToEnd(n) : SQL_NO_TOTAL);
+                    WriteOutputValue<SQLLEN>(lengthPtr,
+                                             m_totalLength ? CalculateLengthToEnd(
+                                                                 written + static_cast<std::int32_t>(m_carry.size()))
+                                                           : SQL_NO_TOTAL);
                 }
                 return true;
             }
             m_moreData = false;
+            WriteTerminator(target, room, offset + n);
             if (lengthPtr != nullptr)
             {
-                WriteOutputValue<SQLLEN>(lengthPtr, n);
+                WriteOutputValue<SQLLEN>(lengthPtr, offset + n);
             }
             return false;
         }
@@ -108,9 +173,10 @@ bool OutputDataWStreamStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr)
             continue;
         }
         const std::int32_t n = m_transcoder->Convert(true);
+        WriteTerminator(target, room, offset + n);
         if (lengthPtr != nullptr)
         {
-            WriteOutputValue<SQLLEN>(lengthPtr, n);
+            WriteOutputValue<SQLLEN>(lengthPtr, offset + n);
         }
         m_moreData = false;
         return false;

@@ -43,16 +43,14 @@ std::unique_ptr<OutputStrategy> CreateNewOutputDataCopyStrategy(ColumnOutput& ow
                                                                 const OutputSettings& settings)
 {
     const std::int32_t size = cType == SQL_C_WCHAR ? settings.WideUnitSize() : 1;
-    const bool bigEndian = settings.driverManagerEncoding == Support::kEncUtf16Be ||
-                           settings.driverManagerEncoding == Support::kEncUtf32Be;
     switch (size)
     {
     case 1:
         return std::make_unique<OutputDataCopyStrategy<1>>(owner, adaptor, cType, totalLength);
     case 2:
-        return std::make_unique<OutputDataCopyStrategy<2>>(owner, adaptor, cType, totalLength, bigEndian);
+        return std::make_unique<OutputDataCopyStrategy<2>>(owner, adaptor, cType, totalLength);
     case 4:
-        return std::make_unique<OutputDataCopyStrategy<4>>(owner, adaptor, cType, totalLength, bigEndian);
+        return std::make_unique<OutputDataCopyStrategy<4>>(owner, adaptor, cType, totalLength);
     default:
         throw ODBCInternalException(Support::orvane_wstring("UnsupportedCodeUnitSize"),
                                     {Support::orvane_wstring(std::to_string(size))});

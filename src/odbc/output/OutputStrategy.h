@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Orvane::Support
 {
@@ -59,19 +60,14 @@ protected:
 template <int N> class OutputDataCopyStrategy : public OutputStrategy
 {
 public:
-    OutputDataCopyStrategy(ColumnOutput& owner, DataAdaptor& adaptor, std::int16_t cType, bool totalLength,
-                           bool bigEndian = false)
-        : OutputStrategy(owner, adaptor, cType, totalLength), m_bigEndian(bigEndian)
+    OutputDataCopyStrategy(ColumnOutput& owner, DataAdaptor& adaptor, std::int16_t cType, bool totalLength)
+        : OutputStrategy(owner, adaptor, cType, totalLength)
     {
     }
     bool Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr) override;
 
 private:
     void ReportLengths(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t copied, std::int64_t available);
-    // Whether the two bytes are the first half of a UTF-16 surrogate pair.
-    bool IsHighSurrogate(const unsigned char* unit) const;
-
-    bool m_bigEndian;
 };
 
 // Binary data (or the raw bytes of character data) through a single-value converter, a part per
@@ -112,6 +108,10 @@ private:
     // The output length of the rest of the value added to lengthSoFar, or SQL_NO_TOTAL when the
     // rest is longer than the scan limit. Uses up what the transcoder holds.
     SQLLEN CalculateLengthToEnd(std::int32_t lengthSoFar);
+    // Fills the room a character too long for the end of the buffer left, with its first units;
+    // the rest waits in the carry. Returns the bytes placed.
+    std::int32_t FillCutCharacter(unsigned char* target, SQLLEN room, std::int32_t written);
+    void WriteTerminator(unsigned char* target, SQLLEN room, std::int32_t written) const;
 
     std::unique_ptr<Support::IStreamConverter> m_transcoder;
     Support::EncodingType m_sourceEncoding;
@@ -119,6 +119,8 @@ private:
     std::int32_t m_chunkSize;
     std::int32_t m_scanLimit;
     std::int32_t m_unitSize;
+    std::int32_t m_terminatorSize;
+    std::string m_carry; // converted units of a character the last part cut
 };
 
 // The copy strategy for SQL_C_CHAR (units of 1) or SQL_C_WCHAR (the driver-manager encoding's).

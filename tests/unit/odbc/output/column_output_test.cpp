@@ -236,7 +236,7 @@ TEST_F(ColumnOutputTest, BinaryAsHexStartsEveryPartAtTheStartOfTheBuffer)
     EXPECT_EQ(static_cast<unsigned char>(m_buffer[0]), 0xFF);
 }
 
-TEST_F(ColumnOutputTest, WideCopiesKeepWholeCodeUnitsAndSurrogatePairs)
+TEST_F(ColumnOutputTest, WideCopiesKeepWholeCodeUnitsAndFillEachPart)
 {
     m_settings.driverManagerEncoding = kEncUtf16Le;
     // a, U+1F600 as a surrogate pair, b
@@ -248,7 +248,7 @@ TEST_F(ColumnOutputTest, WideCopiesKeepWholeCodeUnitsAndSurrogatePairs)
     };
     const Case cases[] = {
         {5, std::string("a\0", 2)},         // the odd byte stays unused
-        {6, std::string("a\0", 2)},         // the pair waits for the next part
+        {6, std::string("a\0\x3D\xD8", 4)}, // full, though it cuts the pair
         {8, std::string("a\0\x3D\xD8\x00\xDE", 6)},
     };
     for (const Case& c : cases)
@@ -295,6 +295,51 @@ TEST_F(ColumnOutputTest, TranscodedPartsJoinToTheWholeTextAcrossSplitCharacters)
             EXPECT_EQ(part.length, part.left ? SQL_NO_TOTAL : static_cast<SQLLEN>(part.bytes.size()));
         } while (part.left);
         EXPECT_EQ(all, cp1252);
+    }
+}
+
+TEST_F(ColumnOutputTest, TranscodedPartsFillTheirBufferThoughThatCutsACharacter)
+{
+    // a, U+1F600 (two UTF-16 units, four UTF-8 bytes), b, U+6771 (three UTF-8 bytes), c
+    const std::string utf8 = "a\xF0\x9F\x98\x80" "b\xE6\x9D\xB1" "c";
+    const std::string utf16("a\0\x3D\xD8\x00\xDE" "b\0\x71\x67" "c\0", 12);
+    struct Case
+    {
+        std::int16_t cType;
+        EncodingType target;
+        SQLLEN bufferLength;
+        std::int32_t chunkSize;
+    };
+    const Case cases[] = {
+        {SQL_C_WCHAR, kEncUtf16Le, 4, 65532}, // one unit and the terminator: every pair is cut
+        {SQL_C_WCHAR, kEncUtf16Le, 6, 65532}, // a and the pair's first half
+        {SQL_C_WCHAR, kEncUtf16Le, 8, 2},     // chunks that end inside characters too
+        {SQL_C_WCHAR, kEncUtf16Le, 64, 65532},
+        {SQL_C_CHAR, kEncUtf8, 2, 65532},
+        {SQL_C_CHAR, kEncUtf8, 4, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.cType << " " << c.bufferLength << " " << c.chunkSize);
+        m_settings.driverManagerEncoding = kEncUtf16Le;
+        m_settings.ansiEncoding = kEncUtf8;
+        m_settings.chunkSize = c.chunkSize;
+        const std::size_t unit = c.target == kEncUtf8 ? 1 : 2;
+        const std::string& whole = c.target == kEncUtf8 ? utf8 : utf16;
+        Column(SQL_VARCHAR, utf8, false, kEncUtf8);
+        std::string all;
+        Part part;
+        do
+        {
+            part = Next(c.cType, c.bufferLength, unit);
+            // A part with more to come is as long as the buffer allows, as applications expect.
+            if (part.left)
+            {
+                EXPECT_EQ(part.bytes.size(), static_cast<std::size_t>(c.bufferLength) - unit) << all.size();
+            }
+            all += part.bytes;
+        } while (part.left && all.size() <= whole.size());
+        EXPECT_EQ(all, whole);
     }
 }
 

@@ -42,7 +42,7 @@ QNDataEngine::QNDataEngine(IStatement* statement, IQNAvaticaClient& client, cons
 std::unique_ptr<IQueryExecutor> QNDataEngine::Prepare(const Support::orvane_wstring& sql)
 {
     DriverSupport::LogEntrance(GetLog(), QN_SITE("Prepare"));
-    return std::make_unique<QNQueryExecutor>(StripCatalogName(sql), m_client, GetLog());
+    return std::make_unique<QNQueryExecutor>(StripCatalogName(sql), m_client, GetLog(), GetStatement());
 }
 
 std::unique_ptr<DSIMetadataSource> QNDataEngine::MakeNewMetadataTable(DSIMetadataTableID tableId,

@@ -2,9 +2,12 @@
 
 #include "driver_support/DSLog.h"
 #include "dsi/DSIException.h"
+#include "dsi/DSIStmtProperties.h"
+#include "dsi/IStatement.h"
 #include "dsi/parameters/IInputParamSetIter.h"
 #include "dsi/parameters/IParameterSetStatusSet.h"
 #include "dsi/parameters/IParameterSource.h"
+#include "support/attributes/AttributeData.h"
 #include "support/exceptions/SEExceptions.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlTypeUtilities.h"
@@ -12,6 +15,8 @@
 #include "vazedez/IQNAvaticaClient.h"
 #include "vazedez/QNTypeMapping.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace Orvane::Vazedez
@@ -75,11 +80,21 @@ void CheckJoinedPushedLength(std::uint64_t total)
 }
 
 QNQueryExecutor::QNQueryExecutor(const Support::orvane_wstring& sql, IQNAvaticaClient& client,
-                                 Support::ILogger* logger)
-    : m_context(client.CreateExecutionContext()), m_sql(sql), m_client(client), m_logger(logger)
+                                 Support::ILogger* logger, const DSI::IStatement* statement)
+    : m_context(client.CreateExecutionContext()), m_sql(sql), m_client(client), m_logger(logger),
+      m_statement(statement)
 {
     DriverSupport::LogEntrance(m_logger, QN_SITE("QNQueryExecutor"));
+    ApplyQueryTimeout();
     m_results.AddResult(m_client.Prepare(m_sql.GetAsUTF8(), *m_context));
+}
+
+void QNQueryExecutor::ApplyQueryTimeout()
+{
+    const Support::AttributeData* timeout =
+        m_statement == nullptr ? nullptr : m_statement->GetProperty(DSI::kStmtQueryTimeout);
+    const std::uintptr_t seconds = timeout == nullptr ? 0 : timeout->GetUIntNativeValue();
+    m_context->SetQueryTimeout(static_cast<std::uint32_t>(std::min<std::uintptr_t>(seconds, UINT32_MAX)));
 }
 
 QNQueryExecutor::~QNQueryExecutor()
@@ -151,6 +166,7 @@ void QNQueryExecutor::Execute(Support::IDiagnosticSink*, DSI::IInputParamSetIter
 {
     DriverSupport::LogEntrance(m_logger, QN_SITE("Execute"));
     m_results.RemoveAll();
+    ApplyQueryTimeout();
     if (!m_context->HasParameters() || input == nullptr)
     {
         m_results.AddResult(m_client.Execute(*m_context, nullptr));

@@ -15,6 +15,15 @@
 namespace Orvane::Vazedez
 {
 class IQNAvaticaClient;
+}
+
+namespace Orvane::DSI
+{
+class IStatement;
+}
+
+namespace Orvane::Vazedez
+{
 
 // The most bytes the pieces of one parameter may join to: a value's length is a signed 32-bit
 // number everywhere after the join.
@@ -26,8 +35,10 @@ class QNQueryExecutor : public DSI::IQueryExecutor
 {
 public:
     // Prepares the statement; a failure of the prepare propagates. The results then hold the
-    // prepared statement's row-less result.
-    QNQueryExecutor(const Support::orvane_wstring& sql, IQNAvaticaClient& client, Support::ILogger* logger);
+    // prepared statement's row-less result. The statement (may be null) gives the query timeout
+    // that bounds the prepare, each execution and the fetches of its results.
+    QNQueryExecutor(const Support::orvane_wstring& sql, IQNAvaticaClient& client, Support::ILogger* logger,
+                    const DSI::IStatement* statement = nullptr);
     // Deletes the results before the context that their prefetch may still use; deleting the
     // context closes the server statement.
     ~QNQueryExecutor() override;
@@ -57,7 +68,11 @@ private:
     std::unique_ptr<QNAvaticaExecutionContext> m_context;
     Support::orvane_wstring m_sql;
     DSI::DSIResults m_results; // after the context: destroyed first
+    // Takes the statement's SQL_ATTR_QUERY_TIMEOUT as it is now.
+    void ApplyQueryTimeout();
+
     IQNAvaticaClient& m_client;
     Support::ILogger* m_logger;
+    const DSI::IStatement* m_statement;
 };
 } // namespace Orvane::Vazedez

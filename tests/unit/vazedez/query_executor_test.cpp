@@ -4,6 +4,7 @@
 // the refusals of the join, and a row count told from the answer, not the first word.
 #include "DataEngineTestSupport.h"
 
+#include <chrono>
 #include <sqlext.h>
 
 using namespace Orvane;
@@ -176,6 +177,26 @@ TEST_F(QueryExecutor, ACanceledStatementDoesNotRunUntilTheCancelIsCleared)
     executor->Execute(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(FirstResultRows(*executor), std::vector<std::string>{"3"});
 }
+TEST_F(QueryExecutor, TheStatementsQueryTimeoutBoundsTheExecutionAndTheFetches)
+{
+    m_settings.RowsFetchPerBlock = 2;
+    Sql("CREATE TABLE SLOW (A INTEGER); INSERT INTO SLOW VALUES (1), (2), (3), (4), (5)");
+    m_statement->SetProperty(DSI::kStmtQueryTimeout, Support::MakeNewUIntNativeAttributeData(1));
+    for (const char* request : {"execute", "fetch"})
+    {
+        SCOPED_TRACE(request);
+        auto executor = Prepare("SELECT A FROM SLOW");
+        AddFault(m_server, std::string("delay=6,request=") + request);
+        const auto start = std::chrono::steady_clock::now();
+        const Failure failure = FailureOf([&] {
+            executor->Execute(nullptr, nullptr, nullptr, nullptr);
+            FirstResultRows(*executor);
+        });
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+        EXPECT_EQ(failure.sqlState, "HYT00") << failure.key;
+    }
+}
+
 TEST_F(QueryExecutor, AnExecutorDeletedWhileItsResultReadsAheadGoesCleanly)
 {
     // Small frames keep the double-buffer worker fetching when the executor goes.

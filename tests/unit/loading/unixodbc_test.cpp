@@ -206,6 +206,45 @@ TEST(UnixOdbc, PyodbcReadsInformationInBothForms)
     EXPECT_NE(output.find("escape=\\"), std::string::npos) << output;
 }
 
+TEST(UnixOdbc, IsqlAndIusqlRunAQueryAndPrintItsColumnNamesAndRows)
+{
+    if (IsSanitized())
+    {
+        GTEST_SKIP() << "isql cannot load a sanitized library";
+    }
+    Registry();
+    for (const char* program : {"isql", "iusql"})
+    {
+        const auto [status, output] = RunCommand("printf 'SELECT t\\n' | " + std::string(program) + " -v OrvaneTestDSN");
+        EXPECT_EQ(status, 0) << program << output;
+        for (const char* expected : {"ID", "NAME", "alpha", "2 rows fetched"})
+        {
+            EXPECT_NE(output.find(expected), std::string::npos) << program << ": " << expected << "\n" << output;
+        }
+    }
+}
+
+TEST(UnixOdbc, PyodbcExecutesAndReadsTablesAndColumns)
+{
+    if (IsSanitized())
+    {
+        GTEST_SKIP() << "python cannot load a sanitized library";
+    }
+    Registry();
+    const auto [status, output] = RunCommand(
+        "/usr/bin/python3 -c \"import pyodbc; c = pyodbc.connect('DSN=OrvaneTestDSN', autocommit=True); "
+        "cur = c.cursor(); print('rows=' + repr([tuple(r) for r in cur.execute('SELECT t').fetchall()])); "
+        "print('names=' + ','.join(d[0] for d in cur.description)); "
+        "print('tables=' + ','.join(r.table_name + ':' + r.table_type for r in cur.tables())); "
+        "print('columns=' + ','.join(r.column_name for r in cur.columns(table='orders'))); c.close()\"");
+    EXPECT_EQ(status, 0) << output;
+    for (const char* expected :
+         {"rows=[(1, 'alpha'), (2, None)]", "names=ID,NAME", "tables=orders:TABLE", "columns=amount"})
+    {
+        EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+    }
+}
+
 TEST(UnixOdbc, IsqlAndPyodbcReachTheLocalQueryServerThroughTheVazedezDriver)
 {
     if (IsSanitized())

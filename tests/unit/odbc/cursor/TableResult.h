@@ -24,14 +24,22 @@ class TableResult : public Orvane::DSI::IResult
 public:
     using Value = std::optional<std::string>;
 
-    explicit TableResult(const std::vector<std::int16_t>& types)
+    // Columns are unnamed unless names are given, one a column.
+    explicit TableResult(const std::vector<std::int16_t>& types, const std::vector<std::string>& names = {})
     {
-        for (std::int16_t type : types)
+        for (std::size_t i = 0; i < types.size(); ++i)
         {
-            auto metadata = Orvane::Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(type);
+            auto metadata =
+                Orvane::Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(types[i]);
             metadata->SetLengthOrIntervalPrecision(100000);
-            m_columns.AddColumn(std::make_unique<Orvane::DSI::DSIColumn>(
-                std::move(metadata), std::make_unique<Orvane::DSI::DSIColumnMetadata>()));
+            auto attributes = std::make_unique<Orvane::DSI::DSIColumnMetadata>();
+            if (i < names.size())
+            {
+                attributes->name = Orvane::Support::orvane_wstring(names[i]);
+                attributes->label = attributes->name;
+                attributes->unnamed = false;
+            }
+            m_columns.AddColumn(std::make_unique<Orvane::DSI::DSIColumn>(std::move(metadata), std::move(attributes)));
         }
     }
 

@@ -27,6 +27,7 @@ struct PlannedResult
     std::vector<std::int16_t> types;                        // none: a row count
     std::vector<std::vector<TableResult::Value>> rows;
     std::int64_t rowCount = 0;
+    std::vector<std::string> names{};                       // none: unnamed columns
 };
 
 struct ExecutionPlan
@@ -51,7 +52,7 @@ struct ExecutionPlan
 class PlannedTable : public TableResult
 {
 public:
-    explicit PlannedTable(const PlannedResult& plan) : TableResult(plan.types), m_plan(plan)
+    explicit PlannedTable(const PlannedResult& plan) : TableResult(plan.types, plan.names), m_plan(plan)
     {
         rows = plan.rows;
     }

@@ -1,12 +1,10 @@
-#include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/statement/StatementState.h"
-#include "support/trace/TraceMacros.h"
+#include "odbc/statement/StatementStateNeedData.h"
 
 namespace Orvane::ODBC
 {
-StateResult MakeNeedDataTransition(Statement&, int)
+StateResult MakeNeedDataTransition(Statement& statement, int originCode)
 {
-    // The need-data states arrive with data at execution.
-    ORVANE_THROW(OdbcError(Support::DIAG_OPTL_FEAT_NOT_IMPLD, "DataAtExecutionNotAvailable"));
+    return {std::make_unique<StatementState8>(statement, originCode), SQL_NEED_DATA};
 }
 } // namespace Orvane::ODBC

@@ -10,8 +10,6 @@
 #include "odbc/query/QueryExecutor.h"
 #include "odbc/query/QueryManager.h"
 #include "odbc/statement/Statement.h"
-#include "odbc/statement/StatementStateCursor.h"
-#include "odbc/statement/StatementStateExecuted.h"
 #include "odbc/statement/StatementStateSupport.h"
 #include "support/trace/TraceMacros.h"
 
@@ -297,11 +295,7 @@ StateResult StatementState10::SQLParamData(SQLPOINTER* value)
         }
         const bool resultSet =
             GetOriginCode() == kNeedDataExecDirectWithResultSet || GetOriginCode() == kNeedDataExecuteWithResultSet;
-        if (resultSet)
-        {
-            return {std::make_unique<StatementState5>(statement), rc};
-        }
-        return {std::make_unique<StatementState4>(statement), rc};
+        return PreparedExecutionState(rc, resultSet);
     }
     catch (...)
     {

@@ -261,29 +261,12 @@ TEST_F(StatementExecutionTest, FailedExecutionsKeepOrResetTheState)
         const char* state;
         int next;
     };
-    SQLINTEGER value = 0;
-    SQLLEN atExec = SQL_DATA_AT_EXEC;
-    auto bind = [&](Statement& s) {
-        return s.SQLBindParameter(1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &value, 0, &atExec);
-    };
     const Row rows[] = {
         {"direct prepare fails in S1", nullptr, [](auto& t) { return t.Direct("FAIL"); }, "HY000", 1},
         {"direct execution fails in S1", nullptr, [](auto& t) { return t.Direct("FAIL EXEC"); }, "HY000", 1},
         {"direct execution fails in S3", "SELECT t", [](auto& t) { return t.Direct("FAIL EXEC"); }, "HY000", 1},
         {"prepared execution fails", "FAIL EXEC", [](auto& t) { return t.m_statement->SQLExecute(); }, "HY000", 2},
         {"unbound parameter", "UPDATE ?", [](auto& t) { return t.m_statement->SQLExecute(); }, "07002", 2},
-        {"data at execution, direct", nullptr,
-         [&](auto& t) {
-             bind(*t.m_statement);
-             return t.Direct("UPDATE ?");
-         },
-         "HYC00", 1},
-        {"data at execution, prepared", "UPDATE ?",
-         [&](auto& t) {
-             bind(*t.m_statement);
-             return t.m_statement->SQLExecute();
-         },
-         "HYC00", 2},
     };
     for (const Row& row : rows)
     {

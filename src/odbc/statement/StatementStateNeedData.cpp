@@ -249,15 +249,18 @@ StateResult StatementState10::SQLPutData(SQLPOINTER data, SQLLEN length)
         return AbandonAfterFailure("StatementState10", "SQLPutData");
     }
 }
+// The query is looked up before a descriptor is locked: the statement's cancel lock comes first
+// in every call that holds both.
 StateResult StatementState8::SQLParamData(SQLPOINTER* value)
 {
     try
     {
         Statement& statement = GetStatement();
+        QueryExecutor& executor = GetExecutor();
         CriticalSectionLock lock(statement.GetCurrentAPD().GetLock());
         if (value != nullptr)
         {
-            *value = GetExecutor().GetNeedDataPtr();
+            *value = executor.GetNeedDataPtr();
         }
         return {std::make_unique<StatementState9>(statement, GetOriginCode()), SQL_NEED_DATA};
     }
@@ -272,10 +275,10 @@ StateResult StatementState10::SQLParamData(SQLPOINTER* value)
     Statement& statement = GetStatement();
     try
     {
-        SQLRETURN rc = SQL_SUCCESS;
+        QueryManager* query = statement.GetQueryManager();
+        QueryExecutor& executor = GetExecutor();
         {
             DescriptorPairLock lock(statement.GetCurrentAPD(), statement.GetIPD());
-            QueryExecutor& executor = GetExecutor();
             if (executor.FindNextNeedDataParam())
             {
                 if (value != nullptr)
@@ -284,15 +287,16 @@ StateResult StatementState10::SQLParamData(SQLPOINTER* value)
                 }
                 return {std::make_unique<StatementState9>(statement, GetOriginCode()), SQL_NEED_DATA};
             }
-            // All data is in: the execution itself, which a pending cancel still stops.
-            statement.GetDiagManager().Clear();
-            statement.CheckAndThrowCanceledOperation();
+        }
+        // All data is in: the execution itself, which a pending cancel still stops.
+        statement.GetDiagManager().Clear();
+        statement.CheckAndThrowCanceledOperation();
+        SQLRETURN rc = SQL_SUCCESS;
+        {
+            DescriptorPairLock lock(statement.GetCurrentAPD(), statement.GetIPD());
             rc = executor.Execute();
         }
-        if (QueryManager* query = statement.GetQueryManager())
-        {
-            RecordExecution(statement, *query);
-        }
+        RecordExecution(statement, *query);
         const bool resultSet =
             GetOriginCode() == kNeedDataExecDirectWithResultSet || GetOriginCode() == kNeedDataExecuteWithResultSet;
         return PreparedExecutionState(rc, resultSet);

@@ -108,7 +108,6 @@ print(json.dumps({"rowcount": cur.rowcount, "equal": back == rows, "count": len(
 """
 
 
-@pytest.mark.xfail(reason="open: SQLExecute of a parameter array answers 24000", strict=False)
 def test_pyodbc_executemany_with_parameter_arrays_inserts_every_row(cities, registry):
     answer = registry.python(EXECUTEMANY, cities)
     assert answer["count"] == 500 and answer["equal"], answer

@@ -51,6 +51,8 @@ public:
     Cursor* GetCursor() noexcept { return m_cursor.get(); }
     // Deletes the cursor (closing the result's cursor); the next one reads the bindings again.
     void DeleteCursor();
+    // The rowset size of the last fetch.
+    SQLULEN GetRowsetSize() const noexcept { return m_rowsetSize; }
 
 protected:
     Statement& GetStatement() noexcept { return m_statement; }

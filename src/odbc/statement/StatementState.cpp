@@ -605,9 +605,13 @@ StateResult StatementState::ExecutePrepared(bool preparedResultSet)
     }
     const SQLRETURN rc = DoExecute(*query);
     bool resultSet = preparedResultSet;
-    if ((DriverProperty32(36, 0) & 1u) != 0)
+    // What the execution produced decides: a data engine may describe every prepared statement
+    // as a result set, and a cursor over the row count of an UPDATE would refuse the next
+    // SQLExecute. Before any execution (data at execution) the driver's choice stands.
+    DSI::IResult* result = query->GetCurrentResult();
+    if ((rc != SQL_NEED_DATA && result != nullptr) || (DriverProperty32(36, 0) & 1u) != 0)
     {
-        resultSet = IsResultSet(query->GetCurrentResult());
+        resultSet = IsResultSet(result);
     }
     return PreparedExecutionState(rc, resultSet);
 }
@@ -930,23 +934,73 @@ void StatementStatePrepared::SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLIN
     ImplParamDescriptor& ipd = statement.GetIPD();
     CriticalSectionLock lock(ipd.GetLock());
     const auto record = static_cast<SQLSMALLINT>(parameter);
-    DiagManager* diagnostics = &statement.GetDiagManager();
+    SQLSMALLINT type = 0;
+    ipd.GetField(nullptr, record, SQL_DESC_CONCISE_TYPE, &type, 0, nullptr, false);
+    if (nullable != nullptr)
+    {
+        ipd.GetField(nullptr, record, SQL_DESC_NULLABLE, nullable, 0, nullptr, false);
+    }
     if (dataType != nullptr)
     {
-        ipd.GetField(diagnostics, record, SQL_DESC_CONCISE_TYPE, dataType, 0, nullptr, false);
+        *dataType = type;
     }
     if (parameterSize != nullptr)
     {
-        ipd.GetField(diagnostics, record, SQL_DESC_LENGTH, parameterSize, 0, nullptr, false);
+        const bool approximate = type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE;
+        if (approximate && DriverProperty32(30, 1) == 1)
+        {
+            SQLSMALLINT precision = 0;
+            ipd.GetField(nullptr, record, SQL_DESC_PRECISION, &precision, 0, nullptr, false);
+            *parameterSize = static_cast<SQLULEN>(precision);
+        }
+        else
+        {
+            // SQLULEN, written whole.
+            ipd.GetField(nullptr, record, SQL_DESC_LENGTH, parameterSize, 0, nullptr, false);
+        }
     }
     if (decimalDigits != nullptr)
     {
-        ipd.GetField(diagnostics, record, SQL_DESC_SCALE, decimalDigits, 0, nullptr, false);
+        switch (type)
+        {
+        case SQL_TIME:
+        case SQL_TIMESTAMP:
+        case SQL_TYPE_TIME:
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_INTERVAL_SECOND:
+        case SQL_INTERVAL_DAY_TO_SECOND:
+        case SQL_INTERVAL_HOUR_TO_SECOND:
+        case SQL_INTERVAL_MINUTE_TO_SECOND:
+            ipd.GetField(nullptr, record, SQL_DESC_PRECISION, decimalDigits, 0, nullptr, false);
+            break;
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+            ipd.GetField(nullptr, record, SQL_DESC_SCALE, decimalDigits, 0, nullptr, false);
+            break;
+        default:
+            *decimalDigits = 0;
+            break;
+        }
     }
-    if (nullable != nullptr)
+}
+
+void StatementStatePrepared::SQLGetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                             SQLINTEGER* stringLength)
+{
+    if (attribute == SQL_ATTR_ROW_NUMBER)
     {
-        ipd.GetField(diagnostics, record, SQL_DESC_NULLABLE, nullable, 0, nullptr, false);
+        ThrowInvalidCursorState();
     }
+    StatementState::SQLGetStmtAttrW(attribute, value, bufferLength, stringLength);
+}
+
+void StatementStatePrepared::SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length)
+{
+    if (IsCursorShapingAttribute(attribute))
+    {
+        ORVANE_THROW(OdbcError(DIAG_ATTR_CANT_BE_SET_NOW, "AttrCantBeSetNow"));
+    }
+    StatementState::SQLSetStmtAttrW(attribute, value, length);
 }
 
 StateResult StatementStatePrepared::EndTransaction(SQLSMALLINT completionType, bool)
@@ -985,14 +1039,29 @@ StateResult StatementStatePrepared::SQLMoreResults()
 
 StateResult StatementStatePrepared::SQLPrepareW(SQLWCHAR* text, SQLINTEGER length)
 {
-    // A failed prepare keeps the query prepared before it (the new one is installed only once
-    // it is complete), so the state stays valid.
-    StateResult result = StatementState::SQLPrepareW(text, length);
-    if (result.rc == SQL_ERROR)
+    Statement& statement = GetStatement();
+    try
     {
-        return result;
+        StateResult result = StatementState::SQLPrepareW(text, length);
+        if (result.rc == SQL_ERROR)
+        {
+            return result;
+        }
+        return {PreparedState(), SQL_SUCCESS};
     }
-    return {PreparedState(), SQL_SUCCESS};
+    catch (const ErrorException& exception)
+    {
+        // A bad argument leaves the prepared query as it was.
+        const std::int32_t state = exception.GetDiagState();
+        if (state == DIAG_INVALID_NULL_PTR || state == DIAG_INVALID_STR_OR_BUFFER_LENGTH)
+        {
+            throw;
+        }
+        const char* const className = "StatementStatePrepared";
+        const char* const operation = "SQLPrepareW";
+        PostCurrentException(statement.GetDiagManager(), statement.GetLog(), className, operation);
+    }
+    return {std::make_unique<StatementState1>(statement), SQL_ERROR};
 }
 
 StateResult StatementStatePrepared::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)

@@ -184,9 +184,12 @@ public:
     StateResult SQLFetch() override;
     StateResult SQLFetchScroll(SQLSMALLINT, SQLLEN) override;
     StateResult SQLGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*) override;
+    void SQLGetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                         SQLINTEGER* stringLength) override;
     StateResult SQLMoreResults() override;
     StateResult SQLPrepareW(SQLWCHAR* text, SQLINTEGER length) override;
     StateResult SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT) override;
+    void SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length) override;
     StateResult ExecuteCatalogFunction(std::int32_t functionId, const std::vector<Support::Variant>& arguments) override;
 };
 

@@ -225,7 +225,7 @@ void StatementStateCursor::SQLSetCursorNameW(SQLWCHAR*, SQLSMALLINT)
     ThrowInvalidCursorState();
 }
 
-StateResult StatementStateCursor::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)
+StateResult StatementStateCursor::SQLSetPos(SQLSETPOSIROW row, SQLUSMALLINT, SQLUSMALLINT)
 {
     Statement& statement = GetStatement();
     const AttributeData* type = statement.GetAttributes().GetAttributeDataLocked(SQL_ATTR_CURSOR_TYPE);
@@ -236,6 +236,11 @@ StateResult StatementStateCursor::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMA
     QueryManager* query = statement.GetQueryManager();
     if (query != nullptr && query->GetCursor() != nullptr && query->GetCursor()->IsPositionedInside())
     {
+        // Row 0 names the whole rowset; any other row must lie in it.
+        if (row > query->GetRowsetSize())
+        {
+            ORVANE_THROW(OdbcError(Support::DIAG_ROW_VAL_OUT_OF_RANGE, "RowValOutOfRange"));
+        }
         ORVANE_THROW(OdbcError(Support::DIAG_INVALID_CURSOR_POS, "InvalidForwardSetPosOper"));
     }
     ORVANE_THROW(OdbcError(Support::DIAG_INVALID_CURSOR_POS, "InvalidCursorPos"));

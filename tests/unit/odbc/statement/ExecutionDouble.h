@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct PlannedResult
 struct ExecutionPlan
 {
     std::map<std::string, std::vector<PlannedResult>> queries;
+    // Texts whose prepared statement describes a result set of one INTEGER column, whatever
+    // their execution gives.
+    std::set<std::string> describedAsRows;
     std::atomic<int> executes{0};
     std::atomic<int> closedCursors{0};
     std::atomic<int> directs{0};
@@ -45,6 +49,7 @@ struct ExecutionPlan
     void Reset()
     {
         queries.clear();
+        describedAsRows.clear();
         executes = closedCursors = directs = 0;
     }
 };
@@ -98,9 +103,11 @@ private:
 class PlannedExecutor : public Orvane::DSI::IQueryExecutor
 {
 public:
-    PlannedExecutor(std::vector<PlannedResult> plan, std::uint16_t parameters, bool failExecute)
+    PlannedExecutor(std::vector<PlannedResult> plan, std::uint16_t parameters, bool failExecute,
+                    bool describedAsRows)
         : m_plan(std::move(plan)), m_parameters(parameters), m_failExecute(failExecute),
-          m_results(std::make_unique<PlannedResults>(m_plan))
+          m_results(std::make_unique<PlannedResults>(
+              describedAsRows ? std::vector<PlannedResult>{PlannedResult{{SQL_INTEGER}, {}, 0}} : m_plan))
     {
     }
     void CancelExecute() override {}
@@ -158,7 +165,8 @@ public:
         {
             plan.push_back(PlannedResult{{}, {}, 1});
         }
-        return std::make_unique<PlannedExecutor>(std::move(plan), parameters, failExecute);
+        const bool describedAsRows = ExecutionPlan::Get().describedAsRows.count(text) != 0;
+        return std::make_unique<PlannedExecutor>(std::move(plan), parameters, failExecute, describedAsRows);
     }
     void SetDirectExecute() override { ++ExecutionPlan::Get().directs; }
     std::unique_ptr<Orvane::DSI::DSIMetadataSource> MakeNewMetadataTable(Orvane::DSI::DSIMetadataTableID,

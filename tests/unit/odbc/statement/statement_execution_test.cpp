@@ -288,3 +288,289 @@ TEST_F(StatementExecutionTest, FailedExecutionsKeepOrResetTheState)
     EXPECT_EQ(m_statement->GetQueryManager(), nullptr);
 }
 } // namespace
+
+namespace
+{
+// Every call of the states after execution, from each way of reaching them: its result, its
+// SQLSTATE and the state after it.
+TEST_F(StatementExecutionTest, TransitionTableAfterExecution)
+{
+    struct Reach
+    {
+        const char* name;
+        std::function<void(StatementExecutionTest&)> steps;
+        int state;
+    };
+    SQLULEN rows = 0;
+    SQLUSMALLINT status[1] = {};
+    const Reach reaches[] = {
+        {"S4 direct", [](auto& t) { ASSERT_EQ(t.Direct("UPDATE t"), SQL_SUCCESS); }, 4},
+        {"S4 prepared",
+         [](auto& t) {
+             ASSERT_EQ(t.Prepare("UPDATE t"), SQL_SUCCESS);
+             ASSERT_EQ(t.m_statement->SQLExecute(), SQL_SUCCESS);
+         },
+         4},
+        {"S5 direct", [](auto& t) { ASSERT_EQ(t.Direct("SELECT t"), SQL_SUCCESS); }, 5},
+        {"S5 prepared",
+         [](auto& t) {
+             ASSERT_EQ(t.Prepare("SELECT t"), SQL_SUCCESS);
+             ASSERT_EQ(t.m_statement->SQLExecute(), SQL_SUCCESS);
+         },
+         5},
+        {"S6",
+         [](auto& t) {
+             ASSERT_EQ(t.Direct("SELECT t"), SQL_SUCCESS);
+             ASSERT_EQ(t.m_statement->SQLFetch(), SQL_SUCCESS);
+         },
+         6},
+        {"S7",
+         [&](auto& t) {
+             ASSERT_EQ(t.Direct("SELECT t"), SQL_SUCCESS);
+             ASSERT_EQ(t.m_statement->SQLExtendedFetch(SQL_FETCH_NEXT, 0, &rows, status), SQL_SUCCESS);
+         },
+         7},
+    };
+    using Call = std::function<SQLRETURN(StatementExecutionTest&)>;
+    struct Expected
+    {
+        SQLRETURN rc;
+        const char* state; // "" for no record
+        int next;
+    };
+    struct Row
+    {
+        const char* name;
+        Call call;
+        Expected expected[6]; // per reach, in the order above
+    };
+    SQLINTEGER value = 0;
+    SQLLEN count = 0;
+    SQLSMALLINT small = 0;
+    SQLULEN number = 0;
+    constexpr SQLRETURN OK = SQL_SUCCESS;
+    constexpr SQLRETURN ERR = SQL_ERROR;
+    const Row table[] = {
+        {"Fetch", [](auto& t) { return t.m_statement->SQLFetch(); },
+         {{ERR, "24000", 4}, {ERR, "24000", 4}, {OK, "", 6}, {OK, "", 6}, {OK, "", 6}, {ERR, "HY010", 7}}},
+        {"FetchScroll", [](auto& t) { return t.m_statement->SQLFetchScroll(SQL_FETCH_NEXT, 0); },
+         {{ERR, "24000", 4}, {ERR, "24000", 4}, {OK, "", 6}, {OK, "", 6}, {OK, "", 6}, {ERR, "HY010", 7}}},
+        {"ExtendedFetch", [&](auto& t) { return t.m_statement->SQLExtendedFetch(SQL_FETCH_NEXT, 0, &rows, status); },
+         {{ERR, "24000", 4}, {ERR, "24000", 4}, {OK, "", 7}, {OK, "", 7}, {ERR, "HY010", 6}, {OK, "", 7}}},
+        {"GetData", [&](auto& t) { return t.m_statement->SQLGetData(1, SQL_C_SLONG, &value, 0, nullptr); },
+         {{ERR, "24000", 4}, {ERR, "24000", 4}, {ERR, "24000", 5}, {ERR, "24000", 5}, {OK, "", 6}, {OK, "", 7}}},
+        {"RowNumber", [&](auto& t) { return t.m_statement->SQLGetStmtAttrW(SQL_ATTR_ROW_NUMBER, &number, 0, nullptr); },
+         {{ERR, "24000", 4}, {ERR, "24000", 4}, {ERR, "24000", 5}, {ERR, "24000", 5}, {OK, "", 6}, {OK, "", 7}}},
+        {"SetCursorType", [](auto& t) { return t.m_statement->SQLSetStmtAttrW(SQL_ATTR_CURSOR_TYPE, nullptr, 0); },
+         {{ERR, "24000", 4}, {ERR, "24000", 4}, {ERR, "24000", 5}, {ERR, "24000", 5}, {ERR, "24000", 6},
+          {ERR, "24000", 7}}},
+        {"SetQueryTimeout", [](auto& t) { return t.m_statement->SQLSetStmtAttrW(SQL_ATTR_QUERY_TIMEOUT, nullptr, 0); },
+         {{OK, "", 4}, {OK, "", 4}, {OK, "", 5}, {OK, "", 5}, {OK, "", 6}, {OK, "", 7}}},
+        {"CloseCursor", [](auto& t) { return t.m_statement->SQLCloseCursor(); },
+         {{ERR, "24000", 4}, {ERR, "24000", 4}, {OK, "", 1}, {OK, "", 3}, {OK, "", 1}, {OK, "", 1}}},
+        {"FreeStmtClose", [](auto& t) { return t.m_statement->SQLFreeStmt(SQL_CLOSE); },
+         {{OK, "", 1}, {OK, "", 2}, {OK, "", 1}, {OK, "", 3}, {OK, "", 1}, {OK, "", 1}}},
+        {"FreeStmtUnbind", [](auto& t) { return t.m_statement->SQLFreeStmt(SQL_UNBIND); },
+         {{OK, "", 4}, {OK, "", 4}, {OK, "", 5}, {OK, "", 5}, {OK, "", 6}, {OK, "", 7}}},
+        {"Execute", [](auto& t) { return t.m_statement->SQLExecute(); },
+         {{ERR, "HY010", 4}, {OK, "", 4}, {ERR, "HY010", 5}, {ERR, "24000", 5}, {ERR, "HY010", 6},
+          {ERR, "HY010", 7}}},
+        {"ExecDirect", [](auto& t) { return t.Direct("UPDATE t"); },
+         {{OK, "", 4}, {OK, "", 4}, {ERR, "24000", 5}, {ERR, "24000", 5}, {ERR, "24000", 6}, {ERR, "24000", 7}}},
+        {"ExecDirectFails", [](auto& t) { return t.Direct("FAIL EXEC"); },
+         {{ERR, "HY000", 1}, {ERR, "HY000", 1}, {ERR, "24000", 5}, {ERR, "24000", 5}, {ERR, "24000", 6},
+          {ERR, "24000", 7}}},
+        {"Prepare", [](auto& t) { return t.Prepare("UPDATE t"); },
+         {{OK, "", 2}, {OK, "", 2}, {ERR, "24000", 5}, {ERR, "24000", 5}, {ERR, "24000", 6}, {ERR, "24000", 7}}},
+        {"PrepareFails", [](auto& t) { return t.Prepare("FAIL"); },
+         {{ERR, "HY000", 1}, {ERR, "HY000", 1}, {ERR, "24000", 5}, {ERR, "24000", 5}, {ERR, "24000", 6},
+          {ERR, "24000", 7}}},
+        {"SetPos", [](auto& t) { return t.m_statement->SQLSetPos(1, SQL_POSITION, SQL_LOCK_NO_CHANGE); },
+         {{ERR, "24000", 4}, {ERR, "24000", 4}, {ERR, "24000", 5}, {ERR, "24000", 5}, {ERR, "HY109", 6},
+          {ERR, "HY109", 7}}},
+        {"SetPosBeyondTheRowset", [](auto& t) { return t.m_statement->SQLSetPos(2, SQL_POSITION, SQL_LOCK_NO_CHANGE); },
+         {{ERR, "24000", 4}, {ERR, "24000", 4}, {ERR, "24000", 5}, {ERR, "24000", 5}, {ERR, "HY107", 6},
+          {ERR, "HY107", 7}}},
+        {"DescribeCol",
+         [&](auto& t) { return t.m_statement->SQLDescribeColW(1, nullptr, 0, nullptr, &small, nullptr, nullptr, nullptr); },
+         {{ERR, "24000", 4}, {ERR, "24000", 4}, {OK, "", 5}, {OK, "", 5}, {OK, "", 6}, {OK, "", 7}}},
+        {"ColAttributeCount",
+         [&](auto& t) { return t.m_statement->SQLColAttributeW(1, SQL_DESC_COUNT, nullptr, 0, nullptr, &count); },
+         {{OK, "", 4}, {OK, "", 4}, {OK, "", 5}, {OK, "", 5}, {OK, "", 6}, {OK, "", 7}}},
+        {"ColAttributeType",
+         [&](auto& t) { return t.m_statement->SQLColAttributeW(1, SQL_DESC_TYPE, nullptr, 0, nullptr, &count); },
+         {{ERR, "07005", 4}, {ERR, "07005", 4}, {OK, "", 5}, {OK, "", 5}, {OK, "", 6}, {OK, "", 7}}},
+        {"MoreResults", [](auto& t) { return t.m_statement->SQLMoreResults(); },
+         {{SQL_NO_DATA, "", 1}, {SQL_NO_DATA, "", 2}, {SQL_NO_DATA, "", 1}, {SQL_NO_DATA, "", 3},
+          {SQL_NO_DATA, "", 1}, {SQL_NO_DATA, "", 1}}},
+        {"SetCursorName",
+         [](auto& t) {
+             std::u16string name = u"C1";
+             return t.m_statement->SQLSetCursorNameW(reinterpret_cast<SQLWCHAR*>(name.data()), SQL_NTS);
+         },
+         {{ERR, "24000", 4}, {ERR, "24000", 4}, {ERR, "24000", 5}, {ERR, "24000", 5}, {ERR, "24000", 6},
+          {ERR, "24000", 7}}},
+        {"ParamData", [](auto& t) { return t.m_statement->SQLParamData(nullptr); },
+         {{ERR, "HY010", 4}, {ERR, "HY010", 4}, {ERR, "HY010", 5}, {ERR, "HY010", 5}, {ERR, "HY010", 6},
+          {ERR, "HY010", 7}}},
+        {"CancelWithNothingRunning", [](auto& t) { return t.m_statement->SQLCancel(); },
+         {{OK, "", 4}, {OK, "", 4}, {OK, "", 5}, {OK, "", 5}, {OK, "", 6}, {OK, "", 7}}},
+    };
+    for (std::size_t r = 0; r < std::size(reaches); ++r)
+    {
+        for (const Row& row : table)
+        {
+            SCOPED_TRACE(std::string(row.name) + " in " + reaches[r].name);
+            Dbc().SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
+            m_handle = AllocStatement();
+            m_statement = &Stmt(m_handle);
+            reaches[r].steps(*this);
+            ASSERT_EQ(StateNumber(), reaches[r].state);
+            const Expected& expected = row.expected[r];
+            EXPECT_EQ(row.call(*this), expected.rc);
+            const std::string state = expected.state;
+            EXPECT_EQ(StmtStates(), state.empty() ? std::vector<std::string>{} : std::vector<std::string>{state});
+            EXPECT_EQ(StateNumber(), expected.next);
+        }
+    }
+}
+
+// SQLExtendedFetch takes its rowset size from SQL_ROWSET_SIZE and writes the row count whole.
+TEST_F(StatementExecutionTest, ExtendedFetchUsesTheOdbc2RowsetSize)
+{
+    SQLINTEGER ids[2] = {};
+    ASSERT_EQ(m_statement->SQLSetStmtAttrW(SQL_ROWSET_SIZE, reinterpret_cast<SQLPOINTER>(2), 0), SQL_SUCCESS);
+    ASSERT_EQ(m_statement->SQLBindCol(1, SQL_C_SLONG, ids, sizeof(SQLINTEGER), nullptr), SQL_SUCCESS);
+    ASSERT_EQ(Direct("SELECT t"), SQL_SUCCESS);
+    FilledBuffer count;
+    SQLUSMALLINT statuses[2] = {};
+    ASSERT_EQ(m_statement->SQLExtendedFetch(SQL_FETCH_NEXT, 0, static_cast<SQLULEN*>(count.data()), statuses),
+              SQL_SUCCESS);
+    EXPECT_EQ(count.WrittenPrefix(), 8u);
+    EXPECT_EQ(count.As<SQLULEN>(), 2u);
+    EXPECT_EQ(ids[1], 2);
+    ASSERT_EQ(m_statement->SQLExtendedFetch(SQL_FETCH_NEXT, 0, static_cast<SQLULEN*>(count.data()), statuses),
+              SQL_SUCCESS);
+    EXPECT_EQ(count.As<SQLULEN>(), 1u);
+    EXPECT_EQ(statuses[1], SQL_ROW_NOROW);
+    EXPECT_EQ(m_statement->SQLExtendedFetch(SQL_FETCH_NEXT, 0, nullptr, nullptr), SQL_NO_DATA);
+    EXPECT_EQ(StateNumber(), 7);
+}
+
+TEST_F(StatementExecutionTest, MaxRowsEndsTheResultEarly)
+{
+    ASSERT_EQ(m_statement->SQLSetStmtAttrW(SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(2), 0), SQL_SUCCESS);
+    ASSERT_EQ(Direct("SELECT t"), SQL_SUCCESS);
+    EXPECT_EQ(m_statement->SQLFetch(), SQL_SUCCESS);
+    EXPECT_EQ(m_statement->SQLFetch(), SQL_SUCCESS);
+    EXPECT_EQ(m_statement->SQLFetch(), SQL_NO_DATA);
+}
+
+// A prepared statement that the data engine describes as a result set but that executes to a
+// row count stays executable: S4, not a cursor over the count.
+TEST_F(StatementExecutionTest, WhatTheExecutionProducedDecidesTheState)
+{
+    ExecutionPlan::Get().describedAsRows.insert("UPDATE t");
+    ASSERT_EQ(Prepare("UPDATE t"), SQL_SUCCESS);
+    ASSERT_EQ(StateNumber(), 3);
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_EQ(m_statement->SQLExecute(), SQL_SUCCESS);
+        EXPECT_EQ(StateNumber(), 4);
+    }
+    SQLLEN count = 0;
+    ASSERT_EQ(m_statement->SQLRowCount(&count), SQL_SUCCESS);
+    EXPECT_EQ(count, 3);
+}
+} // namespace
+
+namespace
+{
+// The end of a transaction closes or keeps cursors and prepared statements as the data source
+// says it treats them; with the end flag (the data source ended it during an execution) a
+// closed cursor leaves the executed state.
+TEST_F(StatementExecutionTest, TransactionEndsCloseOrKeep)
+{
+    struct Row
+    {
+        const char* reach; // "S3", "S4d", "S4p", "S5p", "S6d"
+        std::uint16_t behavior;
+        bool flag;
+        int next;
+    };
+    const Row rows[] = {
+        {"S3", SQL_CB_DELETE, false, 1},   {"S3", SQL_CB_CLOSE, false, 3},    {"S4d", SQL_CB_CLOSE, false, 1},
+        {"S4p", SQL_CB_CLOSE, false, 2},   {"S4p", SQL_CB_CLOSE, true, 4},    {"S4p", SQL_CB_DELETE, false, 1},
+        {"S4p", SQL_CB_PRESERVE, false, 4}, {"S5p", SQL_CB_DELETE, false, 1}, {"S5p", SQL_CB_CLOSE, false, 3},
+        {"S5p", SQL_CB_CLOSE, true, 4},    {"S5p", SQL_CB_PRESERVE, false, 5}, {"S6d", SQL_CB_CLOSE, false, 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.reach) + " behavior " + std::to_string(row.behavior) + (row.flag ? " flag" : ""));
+        OfferTransactions(SQL_TC_ALL, row.behavior);
+        Dbc().SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
+        m_handle = AllocStatement();
+        m_statement = &Stmt(m_handle);
+        const std::string reach = row.reach;
+        const bool rows = reach == "S3" || reach == "S5p" || reach == "S6d";
+        if (reach == "S4d" || reach == "S6d")
+        {
+            ASSERT_EQ(Direct(rows ? "SELECT t" : "UPDATE t"), SQL_SUCCESS);
+        }
+        else
+        {
+            ASSERT_EQ(Prepare(rows ? "SELECT t" : "UPDATE t"), SQL_SUCCESS);
+            if (reach != "S3")
+            {
+                ASSERT_EQ(m_statement->SQLExecute(), SQL_SUCCESS);
+            }
+        }
+        if (reach == "S6d")
+        {
+            ASSERT_EQ(m_statement->SQLFetch(), SQL_SUCCESS);
+        }
+        const int closedBefore = ExecutionPlan::Get().closedCursors.load();
+        m_statement->EndTransaction(SQL_COMMIT, row.flag);
+        EXPECT_EQ(StateNumber(), row.next);
+        EXPECT_EQ(ExecutionPlan::Get().closedCursors.load() - closedBefore,
+                  rows && reach != "S3" && row.behavior != SQL_CB_PRESERVE ? 1 : 0);
+        // A prepared statement that stayed prepared executes again.
+        if (row.next == 2 || row.next == 3)
+        {
+            EXPECT_EQ(m_statement->SQLExecute(), SQL_SUCCESS);
+        }
+    }
+}
+
+// With nothing running, SQLCancel closes an ODBC 2 application's cursor with 01S05 and leaves an
+// ODBC 3 application's open.
+TEST_F(StatementExecutionTest, CancelOfAnOdbc2ApplicationClosesTheCursor)
+{
+    SQLHENV environment = nullptr;
+    ASSERT_EQ(Driver::AllocEnvironment(&environment), SQL_SUCCESS);
+    Environment& env = *TheDriver().GetEnvironment(environment);
+    ASSERT_EQ(env.SQLSetEnvAttr(SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC2), 0), SQL_SUCCESS);
+    SQLHANDLE connection = nullptr;
+    ASSERT_EQ(env.SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection), SQL_SUCCESS);
+    Connection& dbc = *TheDriver().GetConnection(connection);
+    std::u16string text = u"DRIVER={Test};HOST=h";
+    SQLWCHAR out[256];
+    SQLSMALLINT length = 0;
+    ASSERT_EQ(dbc.SQLDriverConnectW(nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS, out, 256, &length,
+                                    SQL_DRIVER_NOPROMPT),
+              SQL_SUCCESS);
+    SQLHANDLE handle = nullptr;
+    ASSERT_EQ(dbc.SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle), SQL_SUCCESS);
+    m_statement = &Stmt(handle);
+    ASSERT_EQ(Direct("SELECT t"), SQL_SUCCESS);
+    EXPECT_EQ(m_statement->SQLCancel(), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(StmtStates(), std::vector<std::string>{"01S05"});
+    EXPECT_EQ(StateNumber(), 1);
+    EXPECT_EQ(ExecutionPlan::Get().closedCursors.load(), 1);
+    // An update that touches no row succeeds for an ODBC 2 application.
+    EXPECT_EQ(Direct("UPDATE none"), SQL_SUCCESS);
+    m_statement = &Stmt(m_handle);
+    EXPECT_EQ(dbc.SQLDisconnect(), SQL_SUCCESS);
+    ASSERT_EQ(Driver::ReleaseEnvironment(environment), SQL_SUCCESS);
+}
+} // namespace

@@ -108,7 +108,9 @@ TEST_F(StatementStatesTest, TransitionTable)
         {"CloseCursor", [](Statement& s) { return s.SQLCloseCursor(); },
          {SQL_ERROR, SQL_ERROR, SQL_ERROR}, {"24000", "24000", "24000"}, {1, 2, 3}},
         {"RowNumber", [&](Statement& s) { return s.SQLGetStmtAttrW(SQL_ATTR_ROW_NUMBER, &number, 0, nullptr); },
-         {SQL_ERROR, SQL_SUCCESS, SQL_SUCCESS}, {"24000", "", ""}, {1, 2, 3}},
+         {SQL_ERROR, SQL_ERROR, SQL_ERROR}, {"24000", "24000", "24000"}, {1, 2, 3}},
+        {"SetCursorType", [](Statement& s) { return s.SQLSetStmtAttrW(SQL_ATTR_CURSOR_TYPE, nullptr, 0); },
+         {SQL_SUCCESS, SQL_ERROR, SQL_ERROR}, {"", "HY011", "HY011"}, {1, 2, 3}},
         {"ParamData", [](Statement& s) { return s.SQLParamData(nullptr); },
          {SQL_ERROR, SQL_ERROR, SQL_ERROR}, {"HY010", "HY010", "HY010"}, {1, 2, 3}},
         {"PutData", [](Statement& s) { return s.SQLPutData(nullptr, 0); },
@@ -120,7 +122,7 @@ TEST_F(StatementStatesTest, TransitionTable)
         {"Execute", [](Statement& s) { return s.SQLExecute(); },
          {SQL_ERROR, SQL_SUCCESS, SQL_SUCCESS}, {"HY010", "", ""}, {1, 4, 5}},
         {"PrepareFails", [&](Statement& s) { return s.SQLPrepareW(text(fail), SQL_NTS); },
-         {SQL_ERROR, SQL_ERROR, SQL_ERROR}, {"HY000", "HY000", "HY000"}, {1, 2, 3}},
+         {SQL_ERROR, SQL_ERROR, SQL_ERROR}, {"HY000", "HY000", "HY000"}, {1, 1, 1}},
         {"PrepareSelect", [&](Statement& s) { return s.SQLPrepareW(text(select), SQL_NTS); },
          {SQL_SUCCESS, SQL_SUCCESS, SQL_SUCCESS}, {"", "", ""}, {3, 3, 3}},
         {"PrepareUpdate", [&](Statement& s) { return s.SQLPrepareW(text(update), SQL_NTS); },
@@ -229,17 +231,17 @@ TEST_F(StatementStatesTest, DescribePreparedResult)
     }
 }
 
-// A prepare that fails after an earlier one keeps the earlier query prepared and describable.
-TEST_F(StatementStatesTest, FailedPrepareKeepsThePreparedQuery)
+// A prepare that fails after an earlier one drops the earlier query: the statement is allocated
+// again and has nothing to execute.
+TEST_F(StatementStatesTest, FailedPrepareDropsThePreparedQuery)
 {
     ASSERT_EQ(Prepare(u"SELECT a"), SQL_SUCCESS);
     EXPECT_EQ(Prepare(u"FAIL"), SQL_ERROR);
-    EXPECT_EQ(StateNumber(), 3);
-    SQLSMALLINT columns = 0;
-    ASSERT_EQ(m_statement->SQLNumResultCols(&columns), SQL_SUCCESS);
-    EXPECT_EQ(columns, 4);
-    EXPECT_EQ(m_statement->SQLExecute(), SQL_SUCCESS);
-    EXPECT_EQ(StateNumber(), 5);
+    EXPECT_EQ(StmtStates(), std::vector<std::string>{"HY000"});
+    EXPECT_EQ(StateNumber(), 1);
+    EXPECT_EQ(m_statement->GetQueryManager(), nullptr);
+    EXPECT_EQ(m_statement->SQLExecute(), SQL_ERROR);
+    EXPECT_EQ(StmtStates(), std::vector<std::string>{"HY010"});
 }
 
 TEST_F(StatementStatesTest, AutoPopulatedParameters)

@@ -19,6 +19,12 @@
  *                          "value <hex of the whole value>")
  *   fetch SQL ROWSET       every row through columns bound as text, ROWSET rows per SQLFetch
  *                          ("fetched N", "row <tab-separated values, NULL for null>")
+ *   putdata SQL TEXT PIECE SQLPrepare and SQLExecute of SQL whose one parameter (character) is
+ *                          sent at execution: TEXT in SQLPutData pieces of PIECE bytes, then the
+ *                          last SQLParamData ("execute <rc>", "paramdata <rc> <token>",
+ *                          "pieces N", "executed <rc>")
+ *   putcancel SQL TEXT     as putdata, but SQLCancel after the first piece, then SQLParamData
+ *                          ("cancel <rc>", "after <rc>") and SQLExecute again ("again <rc>")
  * The exit status is 0 when every call the command made succeeded, 1 otherwise, 2 on bad use. */
 #include <pthread.h>
 #include <sql.h>
@@ -505,6 +511,65 @@ static int FetchBound(SQLHDBC connection, const char* sql, long rowset)
     return ok;
 }
 
+/* The sequence of a parameter sent at execution: SQLExecute answers SQL_NEED_DATA, SQLParamData
+ * names the parameter by the token bound as its value pointer, SQLPutData sends the pieces. */
+static int PutData(SQLHDBC connection, const char* sql, const char* text, long piece, int cancel)
+{
+    SQLHSTMT statement;
+    const size_t length = strlen(text);
+    SQLLEN atExecution = SQL_LEN_DATA_AT_EXEC((SQLLEN)length);
+    if (piece < 1 || !AllocateStatement(connection, &statement) ||
+        !Check(SQLPrepare(statement, (SQLCHAR*)sql, SQL_NTS), SQL_HANDLE_STMT, statement, "SQLPrepare") ||
+        !Check(SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, length, 0,
+                                (SQLPOINTER)(uintptr_t)7, 0, &atExecution),
+               SQL_HANDLE_STMT, statement, "SQLBindParameter"))
+    {
+        return 0;
+    }
+    SQLRETURN rc = SQLExecute(statement);
+    printf("execute %d\n", (int)rc);
+    int ok = Check(rc, SQL_HANDLE_STMT, statement, "SQLExecute") || rc == SQL_NEED_DATA;
+    SQLPOINTER token = NULL;
+    rc = SQLParamData(statement, &token);
+    printf("paramdata %d %lu\n", (int)rc, (unsigned long)(uintptr_t)token);
+    ok = (Check(rc, SQL_HANDLE_STMT, statement, "SQLParamData") || rc == SQL_NEED_DATA) && ok;
+    long pieces = 0;
+    for (size_t at = 0; ok && at < length; at += (size_t)piece)
+    {
+        const size_t size = length - at < (size_t)piece ? length - at : (size_t)piece;
+        ok = Check(SQLPutData(statement, (SQLPOINTER)(text + at), (SQLLEN)size), SQL_HANDLE_STMT, statement,
+                   "SQLPutData");
+        ++pieces;
+        if (cancel)
+        {
+            break;
+        }
+    }
+    printf("pieces %ld\n", pieces);
+    if (cancel)
+    {
+        rc = SQLCancel(statement);
+        printf("cancel %d\n", (int)rc);
+        ok = Check(rc, SQL_HANDLE_STMT, statement, "SQLCancel") && ok;
+        rc = SQLParamData(statement, &token);
+        printf("after %d\n", (int)rc);
+        Check(rc, SQL_HANDLE_STMT, statement, "SQLParamData");
+        /* The prepared statement stays: it executes again and asks for the data again. */
+        rc = SQLExecute(statement);
+        printf("again %d\n", (int)rc);
+        Check(rc, SQL_HANDLE_STMT, statement, "SQLExecute");
+        ok = rc == SQL_NEED_DATA && ok;
+        ok = Check(SQLCancel(statement), SQL_HANDLE_STMT, statement, "SQLCancel") && ok;
+    }
+    else
+    {
+        rc = SQLParamData(statement, &token);
+        printf("executed %d\n", (int)rc);
+        ok = Check(rc, SQL_HANDLE_STMT, statement, "SQLParamData") && ok;
+    }
+    return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") && ok;
+}
+
 static int ParseAttribute(const char* text, Attribute* attributes, int* count)
 {
     char* end;
@@ -583,6 +648,14 @@ int main(int argc, char** argv)
         else if (strcmp(command, "fetch") == 0 && argCount == 2)
         {
             ok = FetchBound(connection, args[0], atol(args[1]));
+        }
+        else if (strcmp(command, "putdata") == 0 && argCount == 3)
+        {
+            ok = PutData(connection, args[0], args[1], atol(args[2]), 0);
+        }
+        else if (strcmp(command, "putcancel") == 0 && argCount == 2)
+        {
+            ok = PutData(connection, args[0], args[1], 1 << 20, 1);
         }
         else
         {

@@ -82,6 +82,30 @@ def test_getdata_of_a_null_gives_the_null_indicator(long_values, registry):
     assert lines[-2:] == ["part 0 -1", "value NULL"]
 
 
+@pytest.mark.parametrize("piece", [7, 1000, 100000])
+def test_a_parameter_sent_at_execution_in_pieces_is_stored_whole(long_values, registry, piece):
+    # Pieces of 7 bytes cut the multi-byte characters of the text; the value arrives whole.
+    status, lines = odbc_client(registry, long_values, "putdata", "UPSERT INTO L VALUES (3, ?, NULL, 'put')",
+                                TEXT, piece)
+    assert status == 0, lines[-5:]
+    assert [line for line in lines if not line.startswith("pieces")] == \
+        ["execute 99", "paramdata 99 7", "executed 0"], lines
+    status, lines = odbc_client(registry, long_values, "getdata", "SELECT S FROM L WHERE ID = 3", "char", 4097)
+    assert status == 0, lines[-5:]
+    assert bytes.fromhex(lines[-1].split(" ", 1)[1]) == TEXT.encode()
+
+
+def test_a_cancel_during_data_at_execution_returns_to_the_prepared_statement(long_values, registry):
+    status, lines = odbc_client(registry, long_values, "putcancel", "UPSERT INTO L VALUES (4, ?, NULL, 'no')",
+                                TEXT)
+    assert status == 0, lines
+    assert [line for line in lines if not line.startswith("diag")] == \
+        ["execute 99", "paramdata 99 7", "pieces 1", "cancel 0", "after -1", "again 99"], lines
+    assert [(call, state) for call, state, _ in diagnostics(lines)] == [("SQLParamData", "HY010")]
+    status, lines = odbc_client(registry, long_values, "fetch", "SELECT ID FROM L WHERE ID = 4", 1)
+    assert status == 0 and "rows 0" in lines, lines
+
+
 def speed_rows_are_right(lines):
     """The rows printed are the speed table's first rows, in order, with their nulls."""
     rows = [line.split("\t") for line in lines if line.startswith("row\t")]

@@ -92,6 +92,26 @@ def test_pyodbc_catalog_functions_answer(cities, registry):
     assert answer["has_varchar"]
 
 
+# The list forms of SQLTables: catalogs, the schemas of the current catalog, table types.
+CATALOG_LISTS = r"""
+import json, sys
+import pyodbc
+c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+cur = c.cursor()
+lists = {"catalogs": lambda: cur.tables(catalog="%", schema="", table=""),
+         "schemas": lambda: cur.tables(catalog="", schema="%", table=""),
+         "types": lambda: cur.tables(catalog="", schema="", table="", tableType="%")}
+print(json.dumps({name: [list(r)[:4] for r in call().fetchall()] for name, call in lists.items()}))
+"""
+
+
+def test_pyodbc_lists_catalogs_schemas_and_table_types(cities, registry):
+    answer = registry.python(CATALOG_LISTS, cities)
+    assert answer["catalogs"] == [["VAZEDEZ#", None, None, None]], answer
+    assert answer["schemas"] == [[None, "VAZEDEZ#", None, None]], answer
+    assert [row[3] for row in answer["types"]] == ["TABLE", "SYSTEM TABLE", "VIEW"], answer
+
+
 # Parameter arrays: fast_executemany binds the rows column-wise with SQLLEN indicators.
 EXECUTEMANY = r"""
 import json, sys

@@ -2,6 +2,7 @@
 // executions in both forms, bound columns and SQLGetData in parts, row counts, the rowsets of
 // SQLExtendedFetch and SQLSetPos on a fetched rowset. Every length and indicator starts as 0xAA
 // bytes, so a value written at a narrower width, or bytes written beyond what a call reports, show.
+// Data at execution goes through SQLParamData and SQLPutData on both execution paths.
 #include "ExportFixture.h"
 #include "../statement/ExecutionDouble.h"
 
@@ -48,6 +49,17 @@ protected:
         ExecutionPlan::Get().Reset();
     }
     std::vector<std::string> StatementRecords() { return Records(SQL_HANDLE_STMT, m_stmt); }
+    // Calls again while the call answers SQL_STILL_EXECUTING.
+    static SQLRETURN Poll(const std::function<SQLRETURN()>& call)
+    {
+        SQLRETURN result = call();
+        for (int i = 0; i < 5000 && result == SQL_STILL_EXECUTING; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            result = call();
+        }
+        return result;
+    }
 
     SQLHSTMT m_stmt = nullptr;
 };
@@ -147,15 +159,7 @@ TEST_F(ExecutionExports, AsynchronousExecutionFetchAndGetDataEndInTheCallersBuff
 {
     ASSERT_EQ(SQLSetStmtAttr(m_stmt, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0),
               SQL_SUCCESS);
-    const auto poll = [](const std::function<SQLRETURN()>& call) {
-        SQLRETURN result = call();
-        for (int i = 0; i < 5000 && result == SQL_STILL_EXECUTING; ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            result = call();
-        }
-        return result;
-    };
+    const auto poll = &Poll;
     EXPECT_EQ(poll([&] { return SQLExecDirect(m_stmt, Ansi("SELECT t"), SQL_NTS); }), SQL_SUCCESS);
     EXPECT_EQ(poll([&] { return SQLFetch(m_stmt); }), SQL_SUCCESS);
     char text[8] = {};
@@ -211,13 +215,13 @@ TEST_F(ExecutionExports, SetPosBeyondTheRowsetNeverActsOnTheWholeRowset)
     ASSERT_EQ(ids[1], 2);
 
     // Row 65536 is not row 0 (every row of the rowset) cut to 16 bits: each operation is refused
-    // and the bound rows stay as the application left them.
+    // as naming a row beyond the rowset, and the bound rows stay as the application left them.
     for (const SQLUSMALLINT operation : {SQL_POSITION, SQL_REFRESH, SQL_UPDATE, SQL_DELETE})
     {
         ids[0] = ids[1] = -7;
         indicators[0] = indicators[1] = kFill;
         EXPECT_EQ(SQLSetPos(m_stmt, 65536, operation, SQL_LOCK_NO_CHANGE), SQL_ERROR) << operation;
-        EXPECT_EQ(StatementRecords().size(), 1u) << operation;
+        EXPECT_EQ(StatementRecords(), std::vector<std::string>{"HY107"}) << operation;
         EXPECT_EQ(ids[0], -7);
         EXPECT_EQ(ids[1], -7);
         EXPECT_EQ(indicators[0], kFill);
@@ -226,6 +230,79 @@ TEST_F(ExecutionExports, SetPosBeyondTheRowsetNeverActsOnTheWholeRowset)
     // The cursor goes on from where it was.
     ASSERT_EQ(SQLFetch(m_stmt), SQL_SUCCESS);
     EXPECT_EQ(ids[0], 3);
+}
+
+TEST_F(ExecutionExports, DataAtExecutionGoesThroughParamDataAndPutDataInBothPaths)
+{
+    SQLPOINTER token = reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(0x1234567890ull));
+    SQLLEN atExecution = SQL_DATA_AT_EXEC;
+    const auto bind = [&] {
+        return SQLBindParameter(m_stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, token, 0, &atExecution);
+    };
+    // The prepared path binds after SQLPrepare: the test driver populates the IPD on prepare.
+    const struct
+    {
+        const char* name;
+        std::function<SQLRETURN()> start;
+    } starts[] = {
+        {"direct", [&] { return bind() == SQL_SUCCESS ? SQLExecDirect(m_stmt, Ansi("INSERT ?"), SQL_NTS) : SQL_ERROR; }},
+        {"prepared",
+         [&] {
+             return SQLPrepare(m_stmt, Ansi("INSERT ?"), SQL_NTS) == SQL_SUCCESS && bind() == SQL_SUCCESS
+                        ? SQLExecute(m_stmt)
+                        : SQL_ERROR;
+         }},
+    };
+    for (const auto& start : starts)
+    {
+        ASSERT_EQ(start.start(), SQL_NEED_DATA) << start.name << testing::PrintToString(StatementRecords());
+        // The bound pointer comes back whole.
+        SQLPOINTER value;
+        std::memset(&value, 0xAA, sizeof value);
+        ASSERT_EQ(SQLParamData(m_stmt, &value), SQL_NEED_DATA) << start.name;
+        EXPECT_EQ(value, token) << start.name;
+        EXPECT_EQ(SQLPutData(m_stmt, Ansi("ab"), 2), SQL_SUCCESS) << start.name;
+        EXPECT_EQ(SQLPutData(m_stmt, Ansi("cde"), SQL_NTS), SQL_SUCCESS) << start.name;
+        // Another call while data is awaited is out of sequence and keeps the sequence going.
+        SQLLEN rows = kFill;
+        EXPECT_EQ(SQLExecute(m_stmt), SQL_ERROR) << start.name;
+        EXPECT_EQ(StatementRecords(), std::vector<std::string>{"HY010"}) << start.name;
+        ASSERT_EQ(SQLParamData(m_stmt, &value), SQL_SUCCESS) << start.name;
+        EXPECT_EQ(SQLRowCount(m_stmt, &rows), SQL_SUCCESS) << start.name;
+        EXPECT_EQ(rows, 1) << start.name;
+    }
+
+    // SQLCancel ends a sequence: the statement executes afresh afterwards.
+    ASSERT_EQ(SQLExecute(m_stmt), SQL_NEED_DATA);
+    EXPECT_EQ(SQLCancel(m_stmt), SQL_SUCCESS);
+    EXPECT_EQ(SQLPutData(m_stmt, Ansi("ab"), 2), SQL_ERROR);
+    EXPECT_EQ(StatementRecords(), std::vector<std::string>{"HY010"});
+    EXPECT_EQ(SQLExecute(m_stmt), SQL_NEED_DATA);
+    EXPECT_EQ(SQLCancel(m_stmt), SQL_SUCCESS);
+}
+
+TEST_F(ExecutionExports, AnAsynchronousParamDataDeliversThePointerToTheCollectingCall)
+{
+    ASSERT_EQ(SQLSetStmtAttr(m_stmt, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0),
+              SQL_SUCCESS);
+    SQLPOINTER token = reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(0x77));
+    SQLLEN atExecution = SQL_LEN_DATA_AT_EXEC(3);
+    ASSERT_EQ(SQLBindParameter(m_stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, token, 0, &atExecution),
+              SQL_SUCCESS);
+    ASSERT_EQ(Poll([&] { return SQLExecDirect(m_stmt, Ansi("INSERT ?"), SQL_NTS); }), SQL_NEED_DATA);
+    // Each poll passes a fresh pointer: the call that collects the result gets the bound one.
+    SQLPOINTER value = nullptr;
+    ASSERT_EQ(Poll([&] {
+                  value = nullptr;
+                  return SQLParamData(m_stmt, &value);
+              }),
+              SQL_NEED_DATA);
+    EXPECT_EQ(value, token);
+    ASSERT_EQ(Poll([&] { return SQLPutData(m_stmt, Ansi("xyz"), 3); }), SQL_SUCCESS);
+    EXPECT_EQ(Poll([&] { return SQLParamData(m_stmt, &value); }), SQL_SUCCESS);
+    SQLLEN rows = kFill;
+    EXPECT_EQ(SQLRowCount(m_stmt, &rows), SQL_SUCCESS);
+    EXPECT_EQ(rows, 1);
 }
 } // namespace
 } // namespace OrvaneTest

@@ -15,8 +15,8 @@
  *                          ("cancel <rc>", "execute <rc> <ms>"), then the statement run again
  *                          to its end ("again <rc> rows N")
  *   getdata SQL TYPE SIZE  the first column of the first row read by SQLGetData in parts of SIZE
- *                          bytes as TYPE char, wchar or binary ("part <rc> <indicator>",
- *                          "value <hex of the whole value>")
+ *                          bytes as TYPE char, wchar or binary ("part <rc> <indicator> <bytes
+ *                          of data in the part>", "value <hex of the whole value>")
  *   fetch SQL ROWSET       every row through columns bound as text, ROWSET rows per SQLFetch
  *                          ("fetched N", "row <tab-separated values, NULL for null>")
  *   putdata SQL TEXT PIECE SQLPrepare and SQLExecute of SQL whose one parameter (character) is
@@ -270,7 +270,9 @@ static int Async(SQLHDBC connection, const char* sql)
             return 0;
         }
     }
-    return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle");
+    /* unixODBC 2.3 keeps a statement whose asynchronous SQLFetch ended in SQL_NO_DATA marked as
+     * executing (HY010 for any further call), so the disconnect frees it. */
+    return 1;
 }
 
 typedef struct
@@ -393,24 +395,26 @@ static int GetDataInParts(SQLHDBC connection, const char* sql, const char* typeN
             printf("part %d\n", (int)rc);
             break;
         }
-        printf("part %d %ld\n", (int)rc, (long)indicator);
         if (!Check(rc, SQL_HANDLE_STMT, statement, "SQLGetData"))
         {
+            printf("part %d %ld\n", (int)rc, (long)indicator);
             ok = 0;
             break;
         }
         if (indicator == SQL_NULL_DATA)
         {
+            printf("part %d %ld\n", (int)rc, (long)indicator);
             isNull = 1;
             break;
         }
-        /* A cut part: text up to its terminator (the driver may stop short of a split character),
-         * binary data the whole buffer. A last part holds what is left. */
+        /* A cut part: text up to its terminator, binary data the whole buffer. A last part holds
+         * what is left. */
         size_t got = (size_t)indicator;
         if (rc == SQL_SUCCESS_WITH_INFO)
         {
             got = terminator ? TextLength(part, (size_t)size, terminator) : (size_t)size;
         }
+        printf("part %d %ld %zu\n", (int)rc, (long)indicator, got);
         if (got > (size_t)size)
         {
             printf("part longer than the buffer\n");

@@ -65,16 +65,17 @@ class Registry:
                    HOME=str(self.directory), PYTHONDONTWRITEBYTECODE="1")
         return env
 
-    def run(self, command, stdin_text=""):
+    def run(self, command, stdin_text="", encoding="utf-8"):
         """Runs a client with this registry; gives (exit status, standard output and error)."""
-        done = subprocess.run(command, input=stdin_text, capture_output=True, text=True,
+        done = subprocess.run(command, input=stdin_text, capture_output=True, text=True, encoding=encoding,
                               env=self.environment(), cwd=self.directory, timeout=CLIENT_TIMEOUT)
         return done.returncode, done.stdout + done.stderr
 
     def isql(self, source, *statements, wide=False, credentials=()):
         """isql (or iusql) reading one statement a line, as at its prompt (it prints "Connected!")."""
         command = ["iusql" if wide else "isql", source, *credentials, "-v"]
-        return self.run(command, "".join(s + "\n" for s in statements))
+        # iusql prints the low byte of each UTF-16 code unit, which is no UTF-8.
+        return self.run(command, "".join(s + "\n" for s in statements), "latin-1" if wide else "utf-8")
 
     def python(self, script, *arguments):
         """A python3 script that prints one JSON document as its last line; gives that document."""
@@ -147,6 +148,13 @@ def odbc_client(registry, connection_text, command, *arguments, **attributes):
 def diagnostics(lines):
     """The diagnostics the C client printed: [(call, SQLSTATE, text)]."""
     return [tuple(line.split(" ", 4)[i] for i in (1, 2, 4)) for line in lines if line.startswith("diag ")]
+
+
+def slow_execution(dialect, seconds=30):
+    """Server options that make the first execution of a statement wait: JSON 1.3 has no execute
+    request, its first fetch runs the statement."""
+    requests = ["fetch"] if dialect == "json13" else ["prepareAndExecute", "execute"]
+    return [option for request in requests for option in ("--fault", f"delay={seconds},request={request}")]
 
 
 def server_journal(server):

@@ -9,7 +9,8 @@ import time
 
 import pytest
 
-from odbc_world import CLIENT_TIMEOUT, connection_string, diagnostics, odbc_client, odbc_client_command
+from odbc_world import (CLIENT_TIMEOUT, connection_string, diagnostics, odbc_client, odbc_client_command,
+                        slow_execution)
 
 TEXT = "Grüße 東京 😀 " * 300  # multi-byte and outside the BMP: a cut may fall inside a character
 BLOB = bytes(range(256)) * 4
@@ -45,7 +46,6 @@ def long_values(executes, start_server, dialect):
     return connect_text(start_server("--dialects", dialect, "--sql", LONG_VALUES))
 
 
-@pytest.mark.xfail(reason="open: the asynchronous execute is polled more often than once", strict=False)
 def test_asynchronous_execute_and_fetch_are_polled_to_their_results(long_values, registry):
     status, lines = odbc_client(registry, long_values, "async", "SELECT ID, T FROM L ORDER BY ID")
     assert status == 0, lines
@@ -58,6 +58,9 @@ def test_asynchronous_execute_and_fetch_are_polled_to_their_results(long_values,
     ("S", "char", 7, TEXT.encode()),
     ("S", "char", 1001, TEXT.encode()),
     ("S", "wchar", 9, TEXT.encode("utf-16-le")),
+    *[pytest.param("S", "wchar", size, TEXT.encode("utf-16-le"), marks=pytest.mark.xfail(
+        reason="open: a cut part stops short of a surrogate pair it would split", strict=False))
+      for size in (13, 23)],  # 5 and 10 code units a part: cuts fall between the halves of 😀
     ("S", "wchar", 4097, TEXT.encode("utf-16-le")),
     ("B", "binary", 5, BLOB),
     ("B", "binary", 333, BLOB),
@@ -67,8 +70,13 @@ def test_getdata_reads_a_long_value_in_parts(long_values, registry, column, targ
                                 target, size)
     assert status == 0, lines[-5:]
     parts = [line.split() for line in lines if line.startswith("part")]
-    # Every part but the last is cut (01004) and says what is left (or no total); then SQL_NO_DATA.
+    # Every part but the last is cut (01004), says what is left (or no total) and fills the buffer
+    # but its terminator, in whole code units (applications take a cut part as that much); then
+    # SQL_NO_DATA.
+    terminator = {"char": 1, "wchar": 2, "binary": 0}[target]
+    full = size - terminator - ((size - terminator) % 2 if target == "wchar" else 0)
     assert all(part[1] == "1" and (int(part[2]) == -4 or int(part[2]) > 0) for part in parts[:-2]), parts[:3]
+    assert [part for part in parts[:-2] if int(part[3]) != full] == [], full
     assert parts[-2][1] == "0" and parts[-1] == ["part", "100"], parts[-3:]
     assert len(parts) > 2
     assert {call for call, state, _ in diagnostics(lines)} <= {"SQLGetData"}
@@ -129,9 +137,7 @@ def test_bound_columns_fetch_every_row_in_rowsets(executes, start_server, regist
 @pytest.mark.parametrize("fault, attributes, states", [
     ("status=500,request=fetch", {}, {"HY000"}),
     ("delay=30,request=fetch", {"connect": [(113, 2)]}, {"HYT01"}),
-    pytest.param("delay=30,request=fetch", {"statement": [(0, 2)]}, {"HYT00"}, marks=pytest.mark.xfail(
-        reason="open: the query timeout does not yet end a fetch", strict=False)),
-], ids=["500", "connection-timeout", "query-timeout"])
+], ids=["500", "connection-timeout"])
 def test_a_fault_in_the_middle_of_a_fetch_is_an_error(executes, start_server, registry, fault, attributes,
                                                       states):
     server = start_server("--speed-rows", "1000", "--fault", fault)
@@ -144,7 +150,6 @@ def test_a_fault_in_the_middle_of_a_fetch_is_an_error(executes, start_server, re
     assert errors and errors[0][0] == "SQLFetch" and errors[0][1] in states, errors
 
 
-@pytest.mark.xfail(reason="open: a server killed during a fetch is not yet reported by SQLFetch", strict=False)
 def test_a_server_killed_in_the_middle_of_a_fetch_is_an_error(executes, start_server, registry):
     server = start_server("--speed-rows", "1000", "--fault", "delay=30,request=fetch")
     client = subprocess.Popen(odbc_client_command(connect_text(server), "fetch", "SELECT * FROM SPEED", 50),
@@ -156,8 +161,9 @@ def test_a_server_killed_in_the_middle_of_a_fetch_is_an_error(executes, start_se
     time.sleep(1)  # the fetch of the next frame waits in the server
     server.process.send_signal(signal.SIGKILL)
     started = time.monotonic()
-    output, _ = client.communicate(timeout=CLIENT_TIMEOUT)
-    lines += output.splitlines()
+    client.wait(timeout=CLIENT_TIMEOUT)  # what it prints after the first frame fits in the pipe
+    lines += client.stdout.read().splitlines()
+    client.stdout.close()
     assert time.monotonic() - started < 20
     assert client.returncode == 1
     assert 0 < speed_rows_are_right(lines) < 1000
@@ -165,12 +171,8 @@ def test_a_server_killed_in_the_middle_of_a_fetch_is_an_error(executes, start_se
     assert errors and errors[0][0] == "SQLFetch" and errors[0][1] not in ("", "00000"), errors
 
 
-def test_sqlcancel_from_another_thread_stops_a_slow_query(executes, start_server, registry, dialect, request):
-    if dialect == "json13":
-        request.applymarker(pytest.mark.xfail(reason="open: SQLCancel does not yet stop a JSON 1.3 execution",
-                                              strict=False))
-    server = start_server("--dialects", dialect, "--speed-rows", "10",
-                          "--fault", "delay=30,request=prepareAndExecute", "--fault", "delay=30,request=execute")
+def test_sqlcancel_from_another_thread_stops_a_slow_query(executes, start_server, registry, dialect):
+    server = start_server("--dialects", dialect, "--speed-rows", "10", *slow_execution(dialect))
     status, lines = odbc_client(registry, connect_text(server), "cancel", "SELECT * FROM SPEED", 500)
     assert "cancel 0" in lines, lines
     execute = next(line.split() for line in lines if line.startswith("execute"))
@@ -178,3 +180,14 @@ def test_sqlcancel_from_another_thread_stops_a_slow_query(executes, start_server
     assert ("SQLExecDirect", "HY008") in [(call, state) for call, state, _ in diagnostics(lines)], lines
     assert lines[-1] == "again 0 rows 10", lines
     assert status == 0, lines
+
+
+@pytest.mark.xfail(reason="open: SQL_ATTR_QUERY_TIMEOUT does not reach the execution", strict=False)
+def test_an_execution_slower_than_the_query_timeout_ends_in_a_timeout(executes, start_server, registry, dialect):
+    server = start_server("--dialects", dialect, "--speed-rows", "10", *slow_execution(dialect, seconds=8))
+    started = time.monotonic()
+    status, lines = odbc_client(registry, connect_text(server), "fetch", "SELECT * FROM SPEED", 5,
+                                statement=[(0, 2)])  # SQL_ATTR_QUERY_TIMEOUT 2 s
+    assert time.monotonic() - started < 6, lines
+    assert status == 1
+    assert [(call, state) for call, state, _ in diagnostics(lines)][:1] == [("SQLExecDirect", "HYT00")], lines

@@ -10,7 +10,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from odbc_world import DIALECTS, QueryServer, Registry, connection_string, pyodbc_session  # noqa: E402
+from odbc_world import DIALECTS, QueryServer, Registry  # noqa: E402
 
 
 @pytest.fixture(scope="session")
@@ -62,17 +62,3 @@ def certificate(tmp_path_factory):
                    check=True, capture_output=True)
     return cert, key
 
-
-@pytest.fixture(scope="session")
-def executes(driver_library, proto_dir, tmp_path_factory):
-    """Skips the test while the driver does not execute statements yet."""
-    directory = tmp_path_factory.mktemp("probe")
-    server = QueryServer(proto_dir, directory / "server.log")
-    try:
-        registry = Registry(directory / "odbc", driver_library)
-        answer = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=server.port),
-                                ("query", "SELECT 1"))[-1]
-    finally:
-        server.stop()
-    if isinstance(answer, dict) and answer.get("error") == "HYC00" and "(10103)" in answer.get("text", ""):
-        pytest.skip("the driver does not execute statements yet")

@@ -42,7 +42,7 @@ def test_a_missing_password_gives_every_record(start_server, registry):
 
 
 @pytest.fixture
-def long_values(executes, start_server, dialect):
+def long_values(start_server, dialect):
     return connect_text(start_server("--dialects", dialect, "--sql", LONG_VALUES))
 
 
@@ -58,9 +58,8 @@ def test_asynchronous_execute_and_fetch_are_polled_to_their_results(long_values,
     ("S", "char", 7, TEXT.encode()),
     ("S", "char", 1001, TEXT.encode()),
     ("S", "wchar", 9, TEXT.encode("utf-16-le")),
-    *[pytest.param("S", "wchar", size, TEXT.encode("utf-16-le"), marks=pytest.mark.xfail(
-        reason="open: a cut part stops short of a surrogate pair it would split", strict=False))
-      for size in (13, 23)],  # 5 and 10 code units a part: cuts fall between the halves of 😀
+    ("S", "wchar", 13, TEXT.encode("utf-16-le")),   # 5 and 10 code units a part: cuts fall
+    ("S", "wchar", 23, TEXT.encode("utf-16-le")),   # between the halves of 😀
     ("S", "wchar", 4097, TEXT.encode("utf-16-le")),
     ("B", "binary", 5, BLOB),
     ("B", "binary", 333, BLOB),
@@ -123,7 +122,7 @@ def speed_rows_are_right(lines):
 
 
 @pytest.mark.parametrize("rowset", [1, 7, 100])
-def test_bound_columns_fetch_every_row_in_rowsets(executes, start_server, registry, dialect, rowset):
+def test_bound_columns_fetch_every_row_in_rowsets(start_server, registry, dialect, rowset):
     server = start_server("--dialects", dialect, "--speed-rows", "250")
     status, lines = odbc_client(registry, connect_text(server), "fetch", "SELECT * FROM SPEED", rowset)
     assert status == 0, lines[-5:]
@@ -138,7 +137,7 @@ def test_bound_columns_fetch_every_row_in_rowsets(executes, start_server, regist
     ("status=500,request=fetch", {}, {"HY000"}),
     ("delay=30,request=fetch", {"connect": [(113, 2)]}, {"HYT01"}),
 ], ids=["500", "connection-timeout"])
-def test_a_fault_in_the_middle_of_a_fetch_is_an_error(executes, start_server, registry, fault, attributes,
+def test_a_fault_in_the_middle_of_a_fetch_is_an_error(start_server, registry, fault, attributes,
                                                       states):
     server = start_server("--speed-rows", "1000", "--fault", fault)
     started = time.monotonic()
@@ -150,7 +149,7 @@ def test_a_fault_in_the_middle_of_a_fetch_is_an_error(executes, start_server, re
     assert errors and errors[0][0] == "SQLFetch" and errors[0][1] in states, errors
 
 
-def test_a_server_killed_in_the_middle_of_a_fetch_is_an_error(executes, start_server, registry):
+def test_a_server_killed_in_the_middle_of_a_fetch_is_an_error(start_server, registry):
     server = start_server("--speed-rows", "1000", "--fault", "delay=30,request=fetch")
     client = subprocess.Popen(odbc_client_command(connect_text(server), "fetch", "SELECT * FROM SPEED", 50),
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
@@ -171,7 +170,7 @@ def test_a_server_killed_in_the_middle_of_a_fetch_is_an_error(executes, start_se
     assert errors and errors[0][0] == "SQLFetch" and errors[0][1] not in ("", "00000"), errors
 
 
-def test_sqlcancel_from_another_thread_stops_a_slow_query(executes, start_server, registry, dialect):
+def test_sqlcancel_from_another_thread_stops_a_slow_query(start_server, registry, dialect):
     server = start_server("--dialects", dialect, "--speed-rows", "10", *slow_execution(dialect))
     status, lines = odbc_client(registry, connect_text(server), "cancel", "SELECT * FROM SPEED", 500)
     assert "cancel 0" in lines, lines
@@ -182,8 +181,7 @@ def test_sqlcancel_from_another_thread_stops_a_slow_query(executes, start_server
     assert status == 0, lines
 
 
-@pytest.mark.xfail(reason="open: SQL_ATTR_QUERY_TIMEOUT does not reach the execution", strict=False)
-def test_an_execution_slower_than_the_query_timeout_ends_in_a_timeout(executes, start_server, registry, dialect):
+def test_an_execution_slower_than_the_query_timeout_ends_in_a_timeout(start_server, registry, dialect):
     server = start_server("--dialects", dialect, "--speed-rows", "10", *slow_execution(dialect, seconds=8))
     started = time.monotonic()
     status, lines = odbc_client(registry, connect_text(server), "fetch", "SELECT * FROM SPEED", 5,

@@ -1,9 +1,6 @@
 """Statements through unixODBC: rows with nulls and wide text, row counts, parameters of every
 Python type read back equal, parameter arrays, long values, catalog functions, SQLGetInfo and a
-cancel from another thread, in each dialect.
-
-They wait for the driver to execute statements: while it answers the not-built HYC00 (10103),
-they are skipped; from then on they run."""
+cancel from another thread, in each dialect."""
 
 import pytest
 
@@ -16,7 +13,7 @@ CITIES = ("CREATE TABLE CITIES (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), POPULA
 
 
 @pytest.fixture
-def cities(executes, start_server, registry, dialect):
+def cities(start_server, registry, dialect):
     server = start_server("--dialects", dialect, "--sql", CITIES)
     registry.add_source("vz", Host="127.0.0.1", Port=server.port)
     return connection_string(Host="127.0.0.1", Port=server.port)
@@ -67,8 +64,6 @@ print(json.dumps({n: [repr(v)[:80], repr(r)[:80]] for n, v, r in zip(names, valu
 
 
 # pyodbc sends a timestamp's fraction only to the precision SQLGetTypeInfo reports for TIMESTAMP.
-@pytest.mark.xfail(reason="open: SQLGetTypeInfo does not answer yet, so pyodbc drops a TIMESTAMP "
-                          "parameter's fraction", strict=False)
 def test_pyodbc_parameters_of_every_python_type_come_back_equal(cities, registry, dialect):
     # A JSON 1.3 request travels in one HTTP header line, which servers limit (here to 64 KiB).
     long_length = 20000 if dialect == "json13" else 100000
@@ -140,7 +135,7 @@ LONG_BYTES = bytes(range(256)) * 1000
 
 
 @pytest.fixture
-def long_values(executes, start_server, tmp_path, dialect):
+def long_values(start_server, tmp_path, dialect):
     """A table of long values, made at the server's start: a JSON 1.3 request could not carry them."""
     script = tmp_path / "long.sql"
     script.write_text("CREATE TABLE LONGS (S VARCHAR(1000000), B VARBINARY(1000000)); "
@@ -159,8 +154,6 @@ print(json.dumps({"text": s, "bytes": b.hex()}))
 
 
 # pyodbc takes each cut part of a text as the whole buffer but its terminator.
-@pytest.mark.xfail(reason="open: a cut part of SQLGetData stops short of a surrogate pair, so pyodbc reads a NUL "
-                          "into the text", strict=False)
 def test_pyodbc_reads_long_text_and_bytes_whole(long_values, registry):
     answer = registry.python(READ_LONG, long_values)
     assert answer["text"] == LONG_TEXT
@@ -224,7 +217,7 @@ print(json.dumps(outcome))
 """
 
 
-def test_pyodbc_cancel_from_another_thread_stops_a_slow_query(executes, start_server, registry, dialect):
+def test_pyodbc_cancel_from_another_thread_stops_a_slow_query(start_server, registry, dialect):
     server = start_server("--dialects", dialect, "--sql", CITIES, *slow_execution(dialect))
     answer = registry.python(CANCEL, connection_string(Host="127.0.0.1", Port=server.port))
     assert answer["execute"] == "HY008" and answer["seconds"] < 10, answer

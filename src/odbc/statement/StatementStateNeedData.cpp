@@ -297,8 +297,13 @@ StateResult StatementState10::SQLParamData(SQLPOINTER* value)
             rc = executor.Execute();
         }
         RecordExecution(statement, *query);
-        const bool resultSet =
-            GetOriginCode() == kNeedDataExecDirectWithResultSet || GetOriginCode() == kNeedDataExecuteWithResultSet;
+        // What the execution produced decides, as after a first execution: a statement described
+        // as a result set may run to a row count, and a cursor over that count would refuse the
+        // next SQLExecute. Without a result the origin's choice stands.
+        DSI::IResult* result = query->GetCurrentResult();
+        const bool resultSet = result != nullptr ? StatementStateSupport::IsResultSet(result)
+                                                 : GetOriginCode() == kNeedDataExecDirectWithResultSet ||
+                                                       GetOriginCode() == kNeedDataExecuteWithResultSet;
         return PreparedExecutionState(rc, resultSet);
     }
     catch (...)

@@ -60,13 +60,15 @@ struct Recorder
     }
 };
 
+// Its results before the execution describe the prepared statement; after it, what it produced.
 class RecordingExecutor : public OrvaneTest::DescribedExecutor
 {
 public:
-    RecordingExecutor(bool rows, std::uint16_t parameters, Recorder& recorder)
-        : DescribedExecutor(rows, parameters), m_recorder(recorder)
+    RecordingExecutor(bool rowsBefore, bool rowsAfter, std::uint16_t parameters, Recorder& recorder)
+        : DescribedExecutor(rowsBefore, parameters), m_recorder(recorder), m_before(rowsBefore), m_after(rowsAfter)
     {
     }
+    DSI::IResults* GetResults() override { return m_executed ? &m_after : &m_before; }
     void CancelExecute() override
     {
         std::lock_guard<std::mutex> guard(m_recorder.lock);
@@ -100,10 +102,14 @@ public:
         }
         std::lock_guard<std::mutex> guard(m_recorder.lock);
         ++m_recorder.executions;
+        m_executed = true;
     }
 
 private:
     Recorder& m_recorder;
+    OrvaneTest::DescribedResults m_before;
+    OrvaneTest::DescribedResults m_after;
+    bool m_executed = false;
 };
 
 class RecordingEngine : public OrvaneTest::DescribingDataEngine
@@ -114,7 +120,10 @@ public:
     {
         const std::string text = sql.GetAsUTF8();
         const auto parameters = static_cast<std::uint16_t>(std::count(text.begin(), text.end(), '?'));
-        return std::make_unique<RecordingExecutor>(text.rfind("SELECT", 0) == 0, parameters, m_recorder);
+        // "CALL" texts are described as a result set and run to a row count.
+        const bool select = text.rfind("SELECT", 0) == 0;
+        return std::make_unique<RecordingExecutor>(select || text.rfind("CALL", 0) == 0, select, parameters,
+                                                   m_recorder);
     }
 
 private:
@@ -135,6 +144,9 @@ constexpr Origin kOrigins[] = {
     {"ExecDirectUpdate", u"UPDATE t SET a = ?", true, 1, 4},
     {"ExecuteSelect", u"SELECT a FROM t WHERE b = ?", false, 3, 5},
     {"ExecuteUpdate", u"UPDATE t SET a = ?", false, 2, 4},
+    // Described as a result set, executed to a row count: the count decides.
+    {"ExecDirectCall", u"CALL p(?)", true, 1, 4},
+    {"ExecuteCall", u"CALL p(?)", false, 3, 4},
 };
 
 SQLPOINTER Token(std::uintptr_t value)
@@ -252,6 +264,12 @@ TEST_F(StatementNeedDataTest, PiecesGoInAndTheLastParamDataExecutes)
         // The counts of the execution are those of a first execution.
         EXPECT_EQ(m_statement->GetDiagManager().GetRowCount(), origin.executed == 4 ? 3 : -1);
         ASSERT_EQ(m_statement->SQLFreeStmt(SQL_CLOSE), SQL_SUCCESS);
+        if (!origin.direct)
+        {
+            // The prepared statement executes again.
+            EXPECT_EQ(m_statement->SQLExecute(), SQL_NEED_DATA);
+            ASSERT_EQ(m_statement->SQLCancel(), SQL_SUCCESS);
+        }
     }
 }
 

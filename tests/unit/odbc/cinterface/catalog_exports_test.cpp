@@ -168,6 +168,23 @@ TEST_F(CatalogExports, AFailedCallLeavesTheStatementAllocatedWithItsRecord)
     EXPECT_EQ(Sent(), "c|s|NULL|x");
 }
 
+TEST_F(CatalogExports, AStatementWaitingForDataTakesNoCatalogCall)
+{
+    SQLLEN atExecution = SQL_DATA_AT_EXEC;
+    SQLINTEGER value = 0;
+    ASSERT_EQ(SQLPrepare(m_stmt, Ansi("UPDATE t SET a = ?"), SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(m_stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &value, 0, &atExecution),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(m_stmt), SQL_NEED_DATA);
+    EXPECT_EQ(SQLTables(m_stmt, Ansi("%"), SQL_NTS, Ansi(""), 0, Ansi(""), 0, nullptr, 0), SQL_ERROR);
+    EXPECT_EQ(StatementRecords(), std::vector<std::string>{"HY010"});
+    EXPECT_FALSE(m_engine->last.has_value());
+    // The sequence goes on: the data and the execution.
+    SQLPOINTER token = nullptr;
+    EXPECT_EQ(SQLParamData(m_stmt, &token), SQL_NEED_DATA);
+    EXPECT_EQ(token, &value);
+}
+
 TEST_F(CatalogExports, TheCurrentCatalogIsAPatternOnlyForTablesOfOdbc3)
 {
     EXPECT_EQ(SQLTables(m_stmt, nullptr, 0, nullptr, 0, Ansi("t"), SQL_NTS, nullptr, 0), SQL_SUCCESS);

@@ -7,6 +7,7 @@
 #include "odbc/attributes/ConnectionAttributes.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/connection/Connection.h"
+#include "odbc/connection/ConnectionTransactionManager.h"
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/descriptor/ImplRowDescriptor.h"
@@ -223,16 +224,26 @@ SQLRETURN Statement::RunMethod(const char* name, Body body)
 {
     CriticalSectionLock lock(m_lock);
     m_diagnostics.Clear();
+    SQLRETURN result = SQL_ERROR;
+    ++m_stateCallDepth;
     try
     {
-        const SQLRETURN result = body();
-        return result == SQL_SUCCESS && m_diagnostics.HasWarning() ? SQL_SUCCESS_WITH_INFO : result;
+        result = body();
+        if (result == SQL_SUCCESS && m_diagnostics.HasWarning())
+        {
+            result = SQL_SUCCESS_WITH_INFO;
+        }
     }
     catch (...)
     {
         PostCurrentException(m_diagnostics, m_log, "Statement", name);
+        result = SQL_ERROR;
     }
-    return SQL_ERROR;
+    if (--m_stateCallDepth == 0)
+    {
+        m_retiredStates.clear();
+    }
+    return result;
 }
 
 bool Statement::IsCursorOpen()
@@ -489,6 +500,9 @@ SQLRETURN Statement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINT
 
 SQLRETURN Statement::SQLMoreResults()
 {
+    // An end of a transaction owed to the statements reaches them before this statement's lock
+    // is taken: delivering it takes every statement's lock.
+    m_connection.GetTransactionManager().NotifyStatementsOfTransactionEnd();
     return RunStateMethod({"SQLMoreResults", true, true, "SQLMoreResults", true}, [&] {
         return Settle(m_state->SQLMoreResults(), [&](auto next) { TransitionState(std::move(next)); });
     });
@@ -519,6 +533,8 @@ SQLRETURN Statement::SQLParamData(SQLPOINTER* value)
 
 SQLRETURN Statement::SQLPrepareW(SQLWCHAR* text, SQLINTEGER length)
 {
+    // As in SQLMoreResults: owed transaction ends first, outside this statement's lock.
+    m_connection.GetTransactionManager().NotifyStatementsOfTransactionEnd();
     return RunStateMethod({"SQLPrepareW", true, true, "SQLPrepare", true}, [&] {
         return Settle(m_state->SQLPrepareW(text, length), [&](auto next) { TransitionState(std::move(next)); });
     });
@@ -662,12 +678,19 @@ void Statement::TransitionState(std::unique_ptr<StatementState> next)
     }
     bool wasOpen = false;
     bool isOpen = false;
+    std::unique_ptr<StatementState> previous;
     {
         CriticalSectionLock cancel(m_cancelLock);
         wasOpen = m_state->IsCursorOpen();
         isOpen = next->IsCursorOpen();
+        previous = std::move(m_state);
         m_state = std::move(next);
     }
+    if (m_stateCallDepth > 0)
+    {
+        m_retiredStates.push_back(std::move(previous));
+    }
+    previous.reset();
     if (wasOpen != isOpen)
     {
         isOpen ? m_connection.GetStateTracker().CursorOpened() : m_connection.GetStateTracker().CursorClosed();

@@ -11,6 +11,7 @@
 #include "odbc/task/AsyncTaskHolder.h"
 #include "support/attributes/Variant.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -193,6 +194,10 @@ private:
     Support::orvane_wstring m_cursorName;
     bool m_cursorOpen = false;
     std::unique_ptr<StatementState> m_state;
+    // States replaced while one of their operations runs (a transaction end delivered inside the
+    // call): kept until the call returns, so no operation runs on a deleted state.
+    std::vector<std::unique_ptr<StatementState>> m_retiredStates;
+    std::atomic<int> m_stateCallDepth{0};
     std::unique_ptr<QueryManager> m_queryManager;
     std::unique_ptr<DSI::IDataEngine> m_dataEngine;
     bool m_prepared = false;

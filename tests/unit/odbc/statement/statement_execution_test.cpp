@@ -574,3 +574,41 @@ TEST_F(StatementExecutionTest, CancelOfAnOdbc2ApplicationClosesTheCursor)
     ASSERT_EQ(Driver::ReleaseEnvironment(environment), SQL_SUCCESS);
 }
 } // namespace
+
+namespace
+{
+// A transaction end the data source reported during an execution is owed to every statement;
+// SQLPrepareW and SQLMoreResults deliver it before they run (outside their own statement's
+// lock), so the end drops the old query first and the call then works on the state it left.
+TEST_F(StatementExecutionTest, AnOwedTransactionEndIsDeliveredBeforePrepareAndMoreResults)
+{
+    OfferTransactions(SQL_TC_ALL, SQL_CB_DELETE);
+    ASSERT_EQ(Dbc().SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_SUCCESS);
+    Statement& other = Stmt(AllocStatement());
+    std::u16string update = u"UPDATE t";
+    for (const bool prepare : {true, false})
+    {
+        SCOPED_TRACE(prepare ? "SQLPrepareW" : "SQLMoreResults");
+        ASSERT_EQ(other.SQLPrepareW(reinterpret_cast<SQLWCHAR*>(update.data()), SQL_NTS), SQL_SUCCESS);
+        ASSERT_EQ(Prepare("SELECT t"), SQL_SUCCESS); // begins the transaction
+        if (!prepare)
+        {
+            ASSERT_EQ(m_statement->SQLExecute(), SQL_SUCCESS);
+        }
+        DsiDbc().GetTransactionStateListener()->NotifyCommit(false);
+        if (prepare)
+        {
+            EXPECT_EQ(Prepare("UPDATE t"), SQL_SUCCESS);
+            EXPECT_EQ(StateNumber(), 2);
+        }
+        else
+        {
+            // The end closed the cursor and dropped the query: nothing more to move to.
+            EXPECT_EQ(m_statement->SQLMoreResults(), SQL_NO_DATA);
+            EXPECT_EQ(StateNumber(), 1);
+        }
+        EXPECT_EQ(typeid(other.GetState()), typeid(StatementState1));
+    }
+}
+} // namespace

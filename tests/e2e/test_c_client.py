@@ -132,20 +132,40 @@ def test_bound_columns_fetch_every_row_in_rowsets(start_server, registry, dialec
     assert lines[-1] == "rows 250"
 
 
-# A fault in the middle of a fetch: the rows before it came right, then a clear error in bounded time.
+def test_rows_come_over_https_with_basic_authentication(start_server, registry, certificate, dialect):
+    cert, key = certificate
+    server = start_server("--dialects", dialect, "--speed-rows", "250", "--tls-cert", str(cert), "--tls-key", str(key),
+                          "--user", "alice", "--password", "pw")
+    text = connection_string(Host="127.0.0.1", Port=server.port, SSL=1, TrustedCerts=cert, AuthMech=1, UID="alice",
+                             PWD="pw")
+    status, lines = odbc_client(registry, text, "fetch", "SELECT * FROM SPEED", 100)
+    assert status == 0, lines[-5:]
+    assert speed_rows_are_right(lines) == 250
+
+
+# A fault in the middle of a fetch: the rows before it came right, then a clear error in bounded
+# time. A connection dropped once before any answer is tried again (curl does so for a reused
+# connection): every row comes, each once.
 @pytest.mark.parametrize("fault, attributes, states", [
     ("status=500,request=fetch", {}, {"HY000"}),
+    ("status=503,request=fetch", {}, {"HY000"}),
+    ("truncate,request=fetch", {}, {"HY000"}),
+    ("garbage,request=fetch", {}, {"HY000"}),
+    ("drop,request=fetch,count=always", {}, {"HY000"}),
     ("delay=30,request=fetch", {"connect": [(113, 2)]}, {"HYT01"}),
-], ids=["500", "connection-timeout"])
-def test_a_fault_in_the_middle_of_a_fetch_is_an_error(start_server, registry, fault, attributes,
-                                                      states):
+    ("drop,request=fetch", {}, None),
+], ids=["500", "503", "truncated", "garbage", "dropped", "connection-timeout", "dropped-once"])
+def test_a_fault_in_the_middle_of_a_fetch_is_an_error(start_server, registry, fault, attributes, states):
     server = start_server("--speed-rows", "1000", "--fault", fault)
     started = time.monotonic()
     status, lines = odbc_client(registry, connect_text(server), "fetch", "SELECT * FROM SPEED", 50, **attributes)
     assert time.monotonic() - started < 20, lines[-5:]
+    errors = diagnostics(lines)
+    if states is None:
+        assert (status, errors, speed_rows_are_right(lines)) == (0, [], 1000)
+        return
     assert status == 1
     assert 0 < speed_rows_are_right(lines) < 1000
-    errors = diagnostics(lines)
     assert errors and errors[0][0] == "SQLFetch" and errors[0][1] in states, errors
 
 

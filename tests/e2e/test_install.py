@@ -54,10 +54,11 @@ def test_the_password_never_reaches_the_driver_logs(installed, start_server, tmp
     password = "pw-0f3c9e-never-logged"
     server = start_server("--user", "alice", "--password", password)
     registry.add_source("vz", Host="127.0.0.1", Port=server.port, AuthMech=1, UID="alice", PWD=password)
-    status, output = registry.isql("vz", "SELECT * FROM no_such_table")
-    assert "Connected!" in output, output
+    status, output = registry.isql("vz", "SELECT 42", "SELECT * FROM no_such_table")
+    assert "Connected!" in output and "42" in output, output
     status, output = registry.run(["/usr/bin/python3", "-c",
-                                   "import pyodbc, sys; pyodbc.connect(sys.argv[1], autocommit=True).close()",
+                                   "import pyodbc, sys; c = pyodbc.connect(sys.argv[1], autocommit=True); "
+                                   "assert c.execute('SELECT 42').fetchone()[0] == 42; c.close()",
                                    f"DRIVER={{Vazedez}};Host=127.0.0.1;Port={server.port};AuthMech=1;UID=alice;"
                                    f"PWD={password}"])
     assert status == 0, output

@@ -1,9 +1,11 @@
 // The ODBC layer under several threads at once: environments made and freed in parallel (the
 // driver object comes and goes between them), handle lookups racing the last environment's
 // release, statements allocated and freed while attributes set on the connection reach every
-// statement, and commits racing statement calls. A watchdog ends the process when the threads
+// statement, commits racing statement calls, and transaction ends and SQLCancel racing
+// executions, fetches, SQLPrepareW and SQLMoreResults. A watchdog ends the process when the threads
 // stop making progress, which is how a deadlock shows.
 #include "../OdbcTestDriver.h"
+#include "../statement/ExecutionDouble.h"
 
 #include <gtest/gtest.h>
 
@@ -243,5 +245,85 @@ TEST_F(OdbcThreadsFixture, CommitsRaceStatementCallsWithoutDeadlock)
     }
     committer.join();
     EXPECT_GE(Script().commits + Script().rollbacks, 1);
+}
+
+// Statements execute, fetch, move on and prepare again while another thread commits, rolls back
+// and lets the data source end transactions (owed to every statement, SQL_CB_DELETE), and a third
+// cancels: nothing deadlocks and no state is used after it was replaced.
+TEST_F(OdbcThreadsFixture, TransactionEndsAndCancelsRaceExecutionsWithoutDeadlock)
+{
+    ExecutionPlan::Get().Reset();
+    ExecutionPlan::Get().queries["SELECT t"] = {
+        PlannedResult{{SQL_INTEGER}, {{TableResult::Int(1)}, {TableResult::Int(2)}}, 0}, PlannedResult{{}, {}, 1}};
+    Script().makeDataEngine = [] { return std::make_unique<PlannedDataEngine>(); };
+    OfferTransactions(SQL_TC_ALL, SQL_CB_DELETE);
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    ASSERT_EQ(Dbc().SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, Value(SQL_AUTOCOMMIT_OFF), 0), SQL_SUCCESS);
+    std::vector<SQLHANDLE> statements;
+    for (int i = 0; i < 3; ++i)
+    {
+        statements.push_back(AllocStatement());
+    }
+    DeadlockWatchdog watchdog("execution threads");
+    std::atomic<int> running{static_cast<int>(statements.size())};
+    std::thread committer([&] {
+        for (int i = 0; running > 0; ++i)
+        {
+            if (i % 3 == 2)
+            {
+                try
+                {
+                    // The data source ended the transaction during some execution.
+                    DsiDbc().GetTransactionStateListener()->NotifyCommit(false);
+                }
+                catch (const Orvane::Support::ErrorException&)
+                {
+                    // No transaction was open.
+                }
+            }
+            else
+            {
+                Dbc().SQLEndTran(SQL_HANDLE_DBC, i % 2 == 0 ? SQL_COMMIT : SQL_ROLLBACK);
+            }
+        }
+    });
+    std::thread canceller([&] {
+        while (running > 0)
+        {
+            for (SQLHANDLE handle : statements)
+            {
+                Stmt(handle).SQLCancel();
+            }
+        }
+    });
+    std::vector<std::thread> workers;
+    for (SQLHANDLE handle : statements)
+    {
+        workers.emplace_back([&, handle] {
+            Statement& statement = Stmt(handle);
+            char16_t text[] = u"SELECT t";
+            for (int i = 0; i < 300; ++i)
+            {
+                statement.SQLPrepareW(reinterpret_cast<SQLWCHAR*>(text), SQL_NTS);
+                statement.SQLExecute();
+                statement.SQLFetch();
+                statement.SQLMoreResults();
+                statement.SQLMoreResults();
+                statement.SQLFreeStmt(SQL_CLOSE);
+                statement.SQLExecDirectW(reinterpret_cast<SQLWCHAR*>(text), SQL_NTS);
+                statement.SQLFetch();
+                statement.SQLCloseCursor();
+            }
+            --running;
+        });
+    }
+    for (std::thread& worker : workers)
+    {
+        worker.join();
+    }
+    committer.join();
+    canceller.join();
+    EXPECT_GT(ExecutionPlan::Get().executes.load(), 0);
+    ExecutionPlan::Get().Reset();
 }
 } // namespace

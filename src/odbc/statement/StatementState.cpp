@@ -50,18 +50,6 @@ orvane_wstring FromApplication(const SQLWCHAR* text, SQLINTEGER length)
     return out;
 }
 
-bool IsKnownCType(SQLSMALLINT code)
-{
-    if (code >= 0x4000)
-    {
-        const CTypeUtilities* utilities = TypedDataGlobals::FindCTypeUtilities();
-        return utilities != nullptr && utilities->IsCustomType(code);
-    }
-    return code >= TypeConversionInfo::kMinCode && code <= TypeConversionInfo::kMaxCode &&
-           TypeConversionInfo::GetTDWTypeForCType(code) != TDW_SQL_NOTYPE &&
-           TypeConversionInfo::GetTDWTypeForCType(code) != TDW_C_NOTYPE;
-}
-
 bool IsKnownSqlType(SQLSMALLINT code)
 {
     if (code >= -11 && code <= 113 && TypeConversionInfo::GetTDWTypeForSqlType(code) != TDW_SQL_NOTYPE)
@@ -91,6 +79,13 @@ void StatementState::SQLBindCol(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINT
     if (!IsKnownCType(cType))
     {
         ORVANE_THROW(OdbcError(DIAG_OPTL_FEAT_NOT_IMPLD, "SqlCTypeNotSupported"));
+    }
+    // A variable-length target needs a buffer length a fetch can trust.
+    const bool variableLength =
+        cType == SQL_C_CHAR || cType == SQL_C_WCHAR || cType == SQL_C_BINARY || cType == SQL_C_DEFAULT;
+    if (target != nullptr && variableLength && bufferLength < 0)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_STR_OR_BUFFER_LENGTH, "InvalidStrOrBuffLen"));
     }
     Statement& statement = GetStatement();
     AppDescriptor& ard = statement.GetCurrentARD();

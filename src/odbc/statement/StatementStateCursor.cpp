@@ -161,6 +161,14 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
 {
     Statement& statement = GetStatement();
     SqlCData& data = *m_getDataTarget;
+    if (cType != SQL_ARD_TYPE && cType != SQL_C_DEFAULT && !IsKnownCType(cType))
+    {
+        ORVANE_THROW(OdbcError(Support::DIAG_INVALID_APP_BUFFER_TYPE, "SqlCTypeNotSupported"));
+    }
+    if (bufferLength < 0)
+    {
+        ORVANE_THROW(OdbcError(Support::DIAG_INVALID_STR_OR_BUFFER_LENGTH, "InvalidStrOrBuffLen"));
+    }
     if (cType == SQL_ARD_TYPE || cType == SQL_C_DEFAULT)
     {
         AppDescriptor& ard = statement.GetCurrentARD();

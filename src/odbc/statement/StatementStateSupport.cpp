@@ -8,6 +8,9 @@
 #include "odbc/statement/Statement.h"
 #include "support/attributes/AttributeData.h"
 #include "support/trace/TraceMacros.h"
+#include "support/typed_data/CTypeUtilities.h"
+#include "support/typed_data/TypeConversionInfo.h"
+#include "support/typed_data/TypedDataGlobals.h"
 
 namespace Orvane::ODBC::StatementStateSupport
 {
@@ -31,6 +34,18 @@ void ThrowInternal(const char* key)
 bool IsResultSet(DSI::IResult* result)
 {
     return result != nullptr && result->GetResultKind() == DSI::kResultRows;
+}
+
+bool IsKnownCType(SQLSMALLINT code)
+{
+    if (code >= 0x4000)
+    {
+        const CTypeUtilities* utilities = TypedDataGlobals::FindCTypeUtilities();
+        return utilities != nullptr && utilities->IsCustomType(code);
+    }
+    return code >= TypeConversionInfo::kMinCode && code <= TypeConversionInfo::kMaxCode &&
+           TypeConversionInfo::GetTDWTypeForCType(code) != TDW_SQL_NOTYPE &&
+           TypeConversionInfo::GetTDWTypeForCType(code) != TDW_C_NOTYPE;
 }
 
 std::uint32_t DriverProperty32(std::int32_t id, std::uint32_t fallback)

@@ -25,6 +25,8 @@ namespace Orvane::ODBC::StatementStateSupport
 // HY000 with the key.
 [[noreturn]] void ThrowInternal(const char* key);
 bool IsResultSet(DSI::IResult* result);
+// A C type code the type tables know (a driver-defined code only when the utilities accept it).
+bool IsKnownCType(SQLSMALLINT code);
 // The DSI driver's property as an unsigned number, or the fallback when it has none.
 std::uint32_t DriverProperty32(std::int32_t id, std::uint32_t fallback);
 // SQL_ATTR_CURSOR_TYPE, CONCURRENCY, SIMULATE_CURSOR, USE_BOOKMARKS, CURSOR_SCROLLABLE and

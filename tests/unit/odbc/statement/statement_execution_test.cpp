@@ -3,6 +3,7 @@
 // SQLGetData in parts, closing cursors and moving through several results.
 #include "../OdbcTestDriver.h"
 #include "ExecutionDouble.h"
+#include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/statement/StatementStateCursor.h"
 #include "odbc/statement/StatementStateExecuted.h"
 
@@ -610,5 +611,37 @@ TEST_F(StatementExecutionTest, AnOwedTransactionEndIsDeliveredBeforePrepareAndMo
         }
         EXPECT_EQ(typeid(other.GetState()), typeid(StatementState1));
     }
+}
+} // namespace
+
+namespace
+{
+// SQLGetData's own argument errors: a C type that names none, SQL_ARD_TYPE for a column the ARD
+// does not describe, a negative buffer length.
+TEST_F(StatementExecutionTest, GetDataRefusesUnknownTargetTypes)
+{
+    ASSERT_EQ(Direct("SELECT t"), SQL_SUCCESS);
+    ASSERT_EQ(m_statement->SQLFetch(), SQL_SUCCESS);
+    char buffer[8] = {};
+    SQLLEN length = 0;
+    struct Row
+    {
+        SQLSMALLINT cType;
+        SQLLEN bufferLength;
+        const char* state;
+    };
+    const Row rows[] = {{77, 8, "HY003"}, {SQL_ARD_TYPE, 8, "07009"}, {SQL_C_CHAR, -1, "HY090"}};
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(m_statement->SQLGetData(2, row.cType, buffer, row.bufferLength, &length), SQL_ERROR);
+        EXPECT_EQ(StmtStates(), std::vector<std::string>{row.state});
+    }
+    // A character binding with a negative length is refused before it could be used.
+    EXPECT_EQ(m_statement->SQLBindCol(2, SQL_C_CHAR, buffer, -1, &length), SQL_ERROR);
+    EXPECT_EQ(StmtStates(), std::vector<std::string>{"HY090"});
+    EXPECT_FALSE(m_statement->GetCurrentARD().HasRecord(2));
+    // The column is still there to read.
+    ASSERT_EQ(m_statement->SQLGetData(2, SQL_C_CHAR, buffer, sizeof buffer, &length), SQL_SUCCESS);
+    EXPECT_STREQ(buffer, "alpha");
 }
 } // namespace

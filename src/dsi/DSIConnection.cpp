@@ -6,6 +6,7 @@
 #include "dsi/IEnvironment.h"
 #include "dsi/LocaleName.h"
 #include "support/OdbcTypes.h"
+#include "support/conversion/bulk/ISqlToCBulkConverterFactory.h"
 #include "support/exceptions/IMessageSource.h"
 #include "support/logging/LogCurrentException.h"
 #include "support/numbers/NumberConverter.h"
@@ -166,6 +167,13 @@ const std::string& DSIConnection::GetLocale()
 ILogger* DSIConnection::GetLog()
 {
     return m_environment->GetParentDriver()->GetDriverLog();
+}
+
+Support::ISqlToCBulkConverterFactory& DSIConnection::GetSqlToCBulkConverterFactory()
+{
+    std::call_once(m_bulkFactoryMade,
+                   [this] { m_bulkConverterFactory = std::make_unique<Support::EmptySqlToCBulkConverterFactory>(); });
+    return *m_bulkConverterFactory;
 }
 
 const AttributeData* DSIConnection::GetProperty(std::int32_t id) const

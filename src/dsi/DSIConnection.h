@@ -7,6 +7,8 @@
 #include "dsi/DSIConnProperties.h"
 #include "dsi/IConnection.h"
 
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -38,6 +40,9 @@ public:
     Support::ILogger* GetLog() override;
     IEnvironment* GetParentEnvironment() override { return m_environment; }
     const Support::AttributeData* GetProperty(std::int32_t id) const override;
+    // No bulk converters exist yet: the factory answers none for every pair. Safe from several
+    // statements of the connection at once.
+    Support::ISqlToCBulkConverterFactory& GetSqlToCBulkConverterFactory() override;
     bool IsCustomProperty(std::int32_t) override { return false; }
     // UID, and, ignoring case, any name ending in PWD or PASSWORD (PWD, ENCRYPTEDPWD, PASSWORD...),
     // and the names the driver added.
@@ -92,6 +97,8 @@ private:
     bool m_dataSourceNameResolved = false;
     bool m_resetting = false;
     std::set<Support::orvane_wstring, CaseInsensitiveWLess> m_sensitiveSettings;
+    std::once_flag m_bulkFactoryMade;
+    std::unique_ptr<Support::ISqlToCBulkConverterFactory> m_bulkConverterFactory;
 };
 
 // Switch groups of catalog, schema and procedure properties of a connection at once.

@@ -12,7 +12,8 @@
 namespace Orvane::Support
 {
 class ILogger;
-}
+class ISqlToCBulkConverterFactory;
+} // namespace Orvane::Support
 
 namespace Orvane::DSI
 {
@@ -43,6 +44,8 @@ public:
     // Still owned by the connection; an id it does not hold throws DSIException
     // "DSIConnPropNotFound".
     virtual const Support::AttributeData* GetProperty(std::int32_t id) const = 0;
+    // The connection's bulk converter factory, made on the first call and kept.
+    virtual Support::ISqlToCBulkConverterFactory& GetSqlToCBulkConverterFactory() = 0;
     virtual bool IsCustomProperty(std::int32_t key) = 0;
     // True for settings whose values never reach a log.
     virtual bool IsSensitiveSetting(const Support::orvane_wstring& name) = 0;

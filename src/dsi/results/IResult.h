@@ -9,7 +9,8 @@
 namespace Orvane::Support
 {
 class SqlData;
-}
+struct SqlToCBulkSource;
+} // namespace Orvane::Support
 
 namespace Orvane::DSI
 {
@@ -28,8 +29,8 @@ inline constexpr std::uint32_t kCursorForwardOnly = 0;
 // A maximum of RetrieveData and of the copy helpers: everything from the offset on.
 inline constexpr std::int64_t kRetrieveAll = -1;
 
-// The bound columns of a bulk fetch. The ODBC layer derives from it to hand each column's bulk
-// converter along; no result in this system offers bulk fetch.
+// The bound columns of a bulk fetch, each with its bulk converter: the result hands every block
+// of rows it fetched to each bound column in turn. No result in this system offers bulk fetch.
 class IBulkFetchColumns
 {
 public:
@@ -37,6 +38,9 @@ public:
     virtual std::uint16_t GetBoundColumnCount() const = 0;
     // 0-based result column of the i-th bound column.
     virtual std::uint16_t GetColumnNumber(std::uint16_t i) const = 0;
+    // Converts the next block of rows of the i-th bound column into the application's buffers,
+    // after the rows converted so far in this fetch.
+    virtual void Convert(std::uint16_t i, const Support::SqlToCBulkSource& block) = 0;
 };
 
 class IResult

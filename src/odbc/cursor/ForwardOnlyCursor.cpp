@@ -1,6 +1,7 @@
 #include "odbc/cursor/ForwardOnlyCursor.h"
 
 #include "odbc/cursor/ColumnValueReader.h"
+#include "odbc/cursor/SqlToCBulkConverterWrapper.h"
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/AppDescriptorRecord.h"
 #include "odbc/descriptor/DescriptorHeader.h"
@@ -77,6 +78,7 @@ ForwardOnlyCursor::~ForwardOnlyCursor()
 {
     m_outputs.clear();
     m_readers.clear();
+    m_bulkWrappers.clear();
     try
     {
         m_result.CloseCursor();
@@ -244,7 +246,10 @@ SQLRETURN ForwardOnlyCursor::FetchRowset(SQLSMALLINT orientation, SQLLEN, SQLULE
     ard.CaptureBindOffset();
     const std::ptrdiff_t bindOffset = ard.GetBindOffsetInEffect();
     const SQLULEN bindType = ard.GetHeader().GetBindType();
-    // No result of this driver offers bulk fetch, so every rowset takes the row path.
+    if (TakesBulkPath(n, bindOffset, bindType))
+    {
+        return FetchBulkRowset(n, rowStatus, rowsFetched);
+    }
     if (m_bindingsChanged)
     {
         AssignReaders();

@@ -8,12 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace Orvane::Support
 {
 class ILogger;
+class ISqlToCBulkConverterFactory;
 class SqlCData;
 class SqlTypeMetadata;
 } // namespace Orvane::Support
@@ -30,6 +32,7 @@ class AppDescriptorRecord;
 class ColumnOutput;
 class ColumnValueReader;
 class DiagManager;
+class SqlToCBulkConverterWrapper;
 
 struct CursorSettings
 {
@@ -37,6 +40,9 @@ struct CursorSettings
     bool bookmarks = false;
     bool restrictedColumns = false; // SQLGetData only after the bound columns, in order
     OutputSettings output;
+    // The connection's bulk converter factory, asked for only when a result offers bulk fetch;
+    // empty: every rowset takes the row path.
+    std::function<Support::ISqlToCBulkConverterFactory&()> bulkConverters;
 };
 
 class Cursor
@@ -100,6 +106,9 @@ private:
     bool UsesColumnOutput(std::uint16_t column, std::int16_t cType) const;
     std::int16_t ResolveCType(std::uint16_t column, std::int16_t cType) const;
     void ResetGetDataState();
+    // Rowsets of several rows through the result's bulk fetch, when it offers it for the bound columns.
+    bool TakesBulkPath(SQLULEN n, std::ptrdiff_t bindOffset, SQLULEN bindType);
+    SQLRETURN FetchBulkRowset(SQLULEN n, SQLUSMALLINT* rowStatus, SQLULEN* rowsFetched);
 
     DSI::IResult& m_result;
     DiagManager& m_diagnostics;
@@ -122,5 +131,7 @@ private:
     bool m_rowRead = false;
     bool m_lastGetDataByOutput = false;
     bool m_bindingsChanged = true;
+    std::vector<std::unique_ptr<SqlToCBulkConverterWrapper>> m_bulkWrappers;
+    bool m_bulk = false;
 };
 } // namespace Orvane::ODBC

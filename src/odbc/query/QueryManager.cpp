@@ -2,6 +2,7 @@
 
 #include "dsi/DSIDriverProperties.h"
 #include "dsi/DSIStmtProperties.h"
+#include "dsi/IConnection.h"
 #include "dsi/IDriver.h"
 #include "dsi/IQueryExecutor.h"
 #include "dsi/IStatement.h"
@@ -94,6 +95,8 @@ void QueryManager::InitializeCursor()
     settings.bookmarks = AttributeNumber(m_statement, SQL_ATTR_USE_BOOKMARKS) == SQL_UB_VARIABLE;
     settings.restrictedColumns = DriverNumber(DSI::kDriverGetDataExtensionsMode, 1) != 1;
     settings.output = OutputSettings::FromDriver(Driver::Current().GetDSIDriver());
+    settings.bulkConverters = [&connection = m_statement.GetParentConnection().GetDSIConnection()]()
+        -> Support::ISqlToCBulkConverterFactory& { return connection.GetSqlToCBulkConverterFactory(); };
     DeleteCursor();
     m_cursor = std::make_unique<ForwardOnlyCursor>(*result, m_statement.GetDiagManager(), settings,
                                                    m_statement.GetLog());

@@ -2,11 +2,17 @@
 // settings it reads (data-source name, locale, sensitive names) and the static setting helpers.
 #include "../common/SettingsFixture.h"
 #include "../common/TestDSIObjects.h"
+#include "../support/typed_data/TypedDataTestSupport.h"
 #include "PropertyText.h"
 #include "dsi/DSIException.h"
+#include "support/conversion/bulk/ISqlToCBulkConverterFactory.h"
+#include "support/typed_data/SqlCTypeMetadataFactory.h"
+#include "support/typed_data/SqlTypeMetadataFactory.h"
+#include "support/typed_data/TypedDataGlobals.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 #include <tuple>
 
 using namespace Orvane;
@@ -322,4 +328,20 @@ TEST(DSIConnection, PropertyGroupsSwitchTogether)
     orvane_wstring out;
     connection.ToNativeSQL(orvane_wstring(u"SELECT {fn NOW()}"), out);
     EXPECT_EQ(out.GetAsUTF8(), "SELECT {fn NOW()}");
+}
+
+using DSIConnectionBulk = TypedDataTest;
+
+TEST_F(DSIConnectionBulk, TheFactoryIsMadeOnceAndHasNoConverterYet)
+{
+    OrvaneTest::TestDSITree tree;
+    DSI::IConnection& connection = *tree.connection;
+    ISqlToCBulkConverterFactory* first = nullptr;
+    std::thread other([&] { first = &connection.GetSqlToCBulkConverterFactory(); });
+    ISqlToCBulkConverterFactory& factory = connection.GetSqlToCBulkConverterFactory();
+    other.join();
+    EXPECT_EQ(first, &factory);
+    const auto source = TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_INTEGER);
+    const auto target = TypedDataGlobals::GetSqlCTypeMetadataFactory().CreateNewSqlCTypeMetadata(SQL_C_LONG);
+    EXPECT_EQ(factory.CreateConverter(*source, *target, nullptr), nullptr);
 }

@@ -188,6 +188,7 @@ TEST_F(SchemaAdaptersTest, OleDbTypeCodesAndProcedureTypes)
     {
         std::uint16_t GetBoundColumnCount() const override { return 0; }
         std::uint16_t GetColumnNumber(std::uint16_t) const override { return 0; }
+        void Convert(std::uint16_t, const Support::SqlToCBulkSource&) override {}
     } none;
     EXPECT_EQ(ThrownError([&] { procedures->BulkFetch(1, none); }),
               "InvalidOperation:FuncNotSupported,dsi/catalog/oledb/SchemaResultAdapter,205");

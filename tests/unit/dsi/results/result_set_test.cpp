@@ -65,6 +65,7 @@ class NoBoundColumns : public DSI::IBulkFetchColumns
 public:
     std::uint16_t GetBoundColumnCount() const override { return 0; }
     std::uint16_t GetColumnNumber(std::uint16_t) const override { return 0; }
+    void Convert(std::uint16_t, const Support::SqlToCBulkSource&) override {}
 };
 } // namespace
 

@@ -92,9 +92,11 @@ public:
     void SetCursorType(std::uint32_t) override {}
     void SetRowsetSize(std::uint64_t) override {}
 
-private:
-    Orvane::DSI::DSIResultSetColumns m_columns;
+protected:
     std::size_t m_current = 0;
     std::size_t m_next = 0;
+
+private:
+    Orvane::DSI::DSIResultSetColumns m_columns;
 };
 } // namespace OrvaneTest

@@ -1,0 +1,23 @@
+// Converts one column of a block of rows from its SQL type into the application's C type: one
+// value and one 32-bit length per row, each row's problems posted to the listener, never thrown.
+#pragma once
+
+#include <cstdint>
+
+namespace Orvane::Support
+{
+class IBulkWarningListener;
+struct SqlToCBulkSource;
+
+class ISqlToCBulkConverter
+{
+public:
+    virtual ~ISqlToCBulkConverter() = default;
+    // Writes row i's value at target + i * targetStride (nothing when target is null) and its
+    // length at indicators + i * indicatorStride: the produced length, kBulkNullLength for NULL.
+    // Returns the rows converted.
+    virtual std::uint32_t Convert(const SqlToCBulkSource& source, void* target, std::int32_t targetLength,
+                                  std::int32_t targetStride, std::int32_t* indicators, std::int32_t indicatorStride,
+                                  IBulkWarningListener& listener) = 0;
+};
+} // namespace Orvane::Support

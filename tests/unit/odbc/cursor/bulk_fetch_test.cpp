@@ -1,0 +1,425 @@
+// The cursor's bulk path: a result that offers bulk fetch gets the rowset converted a column at a
+// time by the connection's bulk converters; lengths come back widened into the application's
+// SQLLEN lengths and indicators, and each row's conversion results become statuses and records.
+#include "../descriptor/DescriptorTestSupport.h"
+#include "TableResult.h"
+
+#include "odbc/cursor/ForwardOnlyCursor.h"
+#include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/exceptions/ODBCExceptions.h"
+
+#include "support/conversion/bulk/IBulkWarningListener.h"
+#include "support/conversion/bulk/ISqlToCBulkConverterFactory.h"
+#include "support/conversion/bulk/SqlToCBulkSource.h"
+#include "support/exceptions/ErrorException.h"
+#include "support/typed_data/ConversionResult.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using namespace Orvane::ODBC;
+using namespace Orvane::Support;
+using OrvaneTest::Carried;
+using OrvaneTest::TableResult;
+
+// Copies each row's bytes (cut at the target length) and its length; "warn" and "bad" post a
+// warning and an error for their row.
+class CopyingBulkConverter : public ISqlToCBulkConverter
+{
+public:
+    std::uint32_t Convert(const SqlToCBulkSource& source, void* target, std::int32_t targetLength,
+                          std::int32_t targetStride, std::int32_t* indicators, std::int32_t indicatorStride,
+                          IBulkWarningListener& listener) override
+    {
+        std::int32_t* row = listener.GetRowNumber();
+        for (std::uint32_t i = 0; i < source.rowCount; ++i, ++*row)
+        {
+            std::int32_t length = 0;
+            std::memcpy(&length, reinterpret_cast<const char*>(source.lengths) + i * source.lengthStride, 4);
+            auto* indicator = reinterpret_cast<std::int32_t*>(reinterpret_cast<char*>(indicators) + i * indicatorStride);
+            *indicator = length;
+            if (length == kBulkNullLength)
+            {
+                continue;
+            }
+            const std::string value(static_cast<const char*>(source.data) + i * source.dataStride,
+                                    static_cast<std::size_t>(length));
+            if (length > targetLength)
+            {
+                listener.PostResult(ConversionResult::STRING_RIGHT_TRUNCATION());
+            }
+            if (value == "warn")
+            {
+                listener.PostResult(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(1));
+            }
+            if (value == "bad")
+            {
+                listener.PostResult(ConversionResult::INVALID_CHAR_VAL_FOR_CAST());
+            }
+            if (target != nullptr)
+            {
+                std::memcpy(static_cast<char*>(target) + i * targetStride, value.data(),
+                            static_cast<std::size_t>(std::min(length, targetLength)));
+            }
+        }
+        return source.rowCount;
+    }
+};
+
+class FakeBulkFactory : public ISqlToCBulkConverterFactory
+{
+public:
+    bool refuse = false;
+    int made = 0;
+
+    std::unique_ptr<ISqlToCBulkConverter> CreateConverter(const SqlTypeMetadata&, const SqlCTypeMetadata&,
+                                                          IDiagnosticSink*) override
+    {
+        if (refuse)
+        {
+            return nullptr;
+        }
+        ++made;
+        return std::make_unique<CopyingBulkConverter>();
+    }
+};
+
+// Hands its rows out in blocks of at most `block` rows, strided, one slot of 16 bytes a value.
+class BulkTableResult : public TableResult
+{
+public:
+    using TableResult::TableResult;
+    bool offersBulk = true;
+    std::uint32_t block = 3;
+    std::uint32_t extraRows = 0; // a faulty result: more rows in a block than asked for
+    int moves = 0;
+
+    bool CanBulkFetch(const std::set<std::uint16_t>&) override { return offersBulk; }
+    bool Move(std::int32_t direction, std::int64_t offset) override
+    {
+        ++moves;
+        return TableResult::Move(direction, offset);
+    }
+    std::uint64_t BulkFetch(std::uint64_t rowsWanted, Orvane::DSI::IBulkFetchColumns& columns) override
+    {
+        const auto count = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>({rowsWanted + extraRows, block, rows.size() - m_next}));
+        for (std::uint16_t i = 0; i < columns.GetBoundColumnCount(); ++i)
+        {
+            const std::uint16_t column = columns.GetColumnNumber(i);
+            std::vector<char> data(16 * count);
+            std::vector<std::int32_t> lengths(count);
+            for (std::uint32_t r = 0; r < count; ++r)
+            {
+                const Value& value = rows[m_next + r][column];
+                lengths[r] = value ? static_cast<std::int32_t>(value->size()) : kBulkNullLength;
+                if (value)
+                {
+                    std::memcpy(data.data() + 16 * r, value->data(), value->size());
+                }
+            }
+            SqlToCBulkSource source;
+            source.rowCount = count;
+            source.data = data.data();
+            source.dataStride = 16;
+            source.lengths = lengths.data();
+            columns.Convert(i, source);
+        }
+        m_next += count;
+        m_current = m_next - 1;
+        return count;
+    }
+};
+
+class BulkFetchTest : public OrvaneTest::DescriptorTest
+{
+protected:
+    DiagManager m_diag{m_source, orvane_wstring(""), orvane_wstring("")};
+    AppDescriptor m_ard{10, m_source, nullptr, true, nullptr};
+    FakeBulkFactory m_factory;
+
+    CursorSettings Settings()
+    {
+        CursorSettings settings;
+        settings.bulkConverters = [this]() -> ISqlToCBulkConverterFactory& { return m_factory; };
+        return settings;
+    }
+
+    void Bind(SQLSMALLINT column, void* data, SQLLEN length, SQLLEN* octetLength, SQLLEN* indicator)
+    {
+        ASSERT_EQ(m_ard.SQLSetDescRec(column, SQL_C_CHAR, 0, length, 0, 0, data, octetLength, indicator),
+                  SQL_SUCCESS);
+    }
+
+    // (SQLSTATE, row, column) of every record, sorted.
+    std::set<std::tuple<std::string, SQLLEN, SQLINTEGER>> Records()
+    {
+        std::set<std::tuple<std::string, SQLLEN, SQLINTEGER>> records;
+        for (SQLSMALLINT i = 1;; ++i)
+        {
+            SQLWCHAR state[6] = {};
+            if (m_diag.GetDiagRec(i, state, nullptr, nullptr, 0, nullptr) != SQL_SUCCESS)
+            {
+                return records;
+            }
+            SQLLEN row = 0;
+            SQLINTEGER column = 0;
+            m_diag.GetDiagField(i, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+            m_diag.GetDiagField(i, SQL_DIAG_COLUMN_NUMBER, &column, 0, nullptr);
+            records.emplace(orvane_wstring(reinterpret_cast<const char16_t*>(state)).GetAsUTF8(), row, column);
+        }
+    }
+};
+
+TEST_F(BulkFetchTest, RowsetsGoThroughTheBulkConverterInBlocks)
+{
+    BulkTableResult result({SQL_VARCHAR, SQL_VARCHAR});
+    result.rows = {{std::string("a"), std::string("one")},
+                   {std::nullopt, std::string("two")},
+                   {std::string("ccc"), std::nullopt},
+                   {std::string("dd"), std::string("four")},
+                   {std::string("e"), std::string("five")}};
+    // Column-wise: the SQLLEN lengths lie 8 bytes apart, not the 4 of the converter's lengths.
+    char first[4][8] = {};
+    char second[4][8] = {};
+    SQLLEN firstInd[4];
+    SQLLEN secondInd[4];
+    std::fill(std::begin(firstInd), std::end(firstInd), -7);
+    std::fill(std::begin(secondInd), std::end(secondInd), -7);
+    Bind(1, first, 8, firstInd, firstInd);
+    Bind(2, second, 8, secondInd, secondInd);
+    ForwardOnlyCursor cursor(result, m_diag, Settings());
+
+    SQLUSMALLINT statuses[4] = {9, 9, 9, 9};
+    SQLULEN fetched = 0;
+    ASSERT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 4, m_ard, statuses, &fetched), SQL_SUCCESS);
+    EXPECT_EQ(fetched, 4u);
+    EXPECT_EQ(result.moves, 0);
+    EXPECT_EQ(m_factory.made, 2);
+    EXPECT_EQ((std::vector<SQLLEN>(firstInd, firstInd + 4)), (std::vector<SQLLEN>{1, SQL_NULL_DATA, 3, 2}));
+    EXPECT_EQ((std::vector<SQLLEN>(secondInd, secondInd + 4)), (std::vector<SQLLEN>{3, 3, SQL_NULL_DATA, 4}));
+    EXPECT_EQ(std::string(first[2], 3), "ccc");
+    EXPECT_EQ(std::string(second[3], 4), "four");
+    EXPECT_EQ((std::vector<SQLUSMALLINT>(statuses, statuses + 4)), (std::vector<SQLUSMALLINT>(4, SQL_ROW_SUCCESS)));
+    EXPECT_EQ(cursor.GetRowNumber(), 4u);
+    SqlCData target(SQL_C_CHAR);
+    EXPECT_THROW(cursor.GetData(1, target, nullptr), ErrorException); // HY109 after several rows
+
+    // The last row: fewer than asked, the rest is no row, and the converters are kept.
+    ASSERT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 4, m_ard, statuses, &fetched), SQL_SUCCESS);
+    EXPECT_EQ(fetched, 1u);
+    EXPECT_EQ(first[0][0], 'e');
+    EXPECT_EQ((std::vector<SQLUSMALLINT>(statuses, statuses + 4)),
+              (std::vector<SQLUSMALLINT>{SQL_ROW_SUCCESS, SQL_ROW_NOROW, SQL_ROW_NOROW, SQL_ROW_NOROW}));
+    EXPECT_EQ(m_factory.made, 2);
+    EXPECT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 4, m_ard, statuses, &fetched), SQL_NO_DATA);
+    EXPECT_EQ(fetched, 0u);
+    EXPECT_TRUE(Records().empty());
+}
+
+TEST_F(BulkFetchTest, LengthsAndIndicatorsFollowTheBoundPointers)
+{
+    struct Case
+    {
+        const char* name;
+        bool lengths;
+        bool indicators;
+        bool shared;
+        std::vector<SQLLEN> expectedLengths;    // rows "abc", NULL
+        std::vector<SQLLEN> expectedIndicators;
+        SQLRETURN rc;
+        std::vector<SQLUSMALLINT> statuses;
+    };
+    const Case cases[] = {
+        {"one pointer for both", true, true, true, {3, SQL_NULL_DATA}, {3, SQL_NULL_DATA}, SQL_SUCCESS, {0, 0}},
+        {"separate pointers", true, true, false, {3, 0}, {0, SQL_NULL_DATA}, SQL_SUCCESS, {0, 0}},
+        {"indicator only", false, true, false, {-7, -7}, {0, SQL_NULL_DATA}, SQL_SUCCESS, {0, 0}},
+        {"no indicator", true, false, false, {3, 0}, {-7, -7}, SQL_SUCCESS_WITH_INFO, {0, SQL_ROW_ERROR}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BulkTableResult result({SQL_VARCHAR});
+        result.rows = {{std::string("abc")}, {std::nullopt}};
+        AppDescriptor ard{10, m_source, nullptr, true, nullptr};
+        DiagManager diag{m_source, orvane_wstring(""), orvane_wstring("")};
+        char data[2][4] = {};
+        SQLLEN lengths[2] = {-7, -7};
+        SQLLEN indicators[2] = {-7, -7};
+        SQLLEN* lengthPtr = c.lengths ? (c.shared ? indicators : lengths) : nullptr;
+        ASSERT_EQ(ard.SQLSetDescRec(1, SQL_C_CHAR, 0, 4, 0, 0, data, lengthPtr, c.indicators ? indicators : nullptr),
+                  SQL_SUCCESS);
+        ForwardOnlyCursor cursor(result, diag, Settings());
+        SQLUSMALLINT statuses[2] = {9, 9};
+        EXPECT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 2, ard, statuses, nullptr), c.rc);
+        EXPECT_EQ(std::vector<SQLLEN>(c.shared ? indicators : lengths, (c.shared ? indicators : lengths) + 2),
+                  c.expectedLengths);
+        EXPECT_EQ(std::vector<SQLLEN>(indicators, indicators + 2), c.shared ? c.expectedLengths : c.expectedIndicators);
+        EXPECT_EQ(std::vector<SQLUSMALLINT>(statuses, statuses + 2), c.statuses);
+        if (!c.indicators)
+        {
+            SQLWCHAR state[6] = {};
+            SQLLEN row = 0;
+            ASSERT_EQ(diag.GetDiagRec(1, state, nullptr, nullptr, 0, nullptr), SQL_SUCCESS);
+            diag.GetDiagField(1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+            EXPECT_EQ(orvane_wstring(reinterpret_cast<const char16_t*>(state)).GetAsUTF8(), "22002");
+            EXPECT_EQ(row, 2);
+        }
+    }
+}
+
+TEST_F(BulkFetchTest, RowWiseBuffersStepByTheRowSize)
+{
+    BulkTableResult result({SQL_VARCHAR});
+    result.rows = {{std::string("xy")}, {std::nullopt}, {std::string("z")}};
+    struct Row
+    {
+        char text[6];
+        SQLLEN ind;
+    } rows[3] = {};
+    ASSERT_EQ(m_ard.SQLSetDescFieldW(0, SQL_DESC_BIND_TYPE, Carried(sizeof(Row)), 0), SQL_SUCCESS);
+    Bind(1, rows[0].text, 6, &rows[0].ind, &rows[0].ind);
+    ForwardOnlyCursor cursor(result, m_diag, Settings());
+    ASSERT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 3, m_ard, nullptr, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(std::string(rows[0].text), "xy");
+    EXPECT_EQ(rows[1].ind, SQL_NULL_DATA);
+    EXPECT_EQ(std::string(rows[2].text), "z");
+    EXPECT_EQ(rows[2].ind, 1);
+}
+
+TEST_F(BulkFetchTest, ConversionResultsBecomeStatusesAndRecordsWithTheirRow)
+{
+    BulkTableResult result({SQL_VARCHAR});
+    result.rows = {{std::string("much too long")}, {std::string("warn")}, {std::string("bad")}, {std::string("ok")}};
+    char data[4][4] = {};
+    SQLLEN ind[4] = {};
+    Bind(1, data, 4, ind, ind);
+    ForwardOnlyCursor cursor(result, m_diag, Settings());
+    SQLUSMALLINT statuses[4] = {};
+    ASSERT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 4, m_ard, statuses, nullptr), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ((std::vector<SQLUSMALLINT>(statuses, statuses + 4)),
+              (std::vector<SQLUSMALLINT>{SQL_ROW_SUCCESS_WITH_INFO, SQL_ROW_SUCCESS_WITH_INFO, SQL_ROW_ERROR,
+                                         SQL_ROW_SUCCESS}));
+    EXPECT_EQ(ind[0], 13);
+    using Record = std::tuple<std::string, SQLLEN, SQLINTEGER>;
+    EXPECT_EQ(Records(), (std::set<Record>{{"01004", 1, 1}, {"01S07", 2, 1}, {"22018", 3, 1}}));
+
+    // Every row in error: SQL_ERROR.
+    BulkTableResult allBad({SQL_VARCHAR});
+    allBad.rows = {{std::string("bad")}, {std::string("bad")}};
+    m_ard.SetBindingsChanged(true); // a new cursor over the same bindings
+    ForwardOnlyCursor second(allBad, m_diag, Settings());
+    EXPECT_EQ(second.FetchRowset(SQL_FETCH_NEXT, 0, 2, m_ard, nullptr, nullptr), SQL_ERROR);
+}
+
+TEST_F(BulkFetchTest, APairWithoutBulkConverterIsAConversionError)
+{
+    BulkTableResult result({SQL_VARCHAR});
+    result.rows = {{std::string("a")}, {std::string("b")}};
+    char data[2][4] = {};
+    SQLLEN ind[2] = {};
+    Bind(1, data, 4, ind, ind);
+    m_factory.refuse = true;
+    ForwardOnlyCursor cursor(result, m_diag, Settings());
+    try
+    {
+        cursor.FetchRowset(SQL_FETCH_NEXT, 0, 2, m_ard, nullptr, nullptr);
+        FAIL() << "no error";
+    }
+    catch (ErrorException& e)
+    {
+        EXPECT_EQ(e.GetMessageKeyOrText().GetAsUTF8(), "DataConvAlgorithmNotSupported");
+        m_diag.PostError(e);
+    }
+    EXPECT_EQ(OrvaneTest::FirstState(m_diag), "HY000");
+    EXPECT_EQ(result.moves, 0);
+}
+
+TEST_F(BulkFetchTest, SingleRowsAndResultsWithoutBulkFetchTakeTheRowPath)
+{
+    struct Case
+    {
+        const char* name;
+        bool offersBulk;
+        SQLULEN rowsetSize;
+        bool factory;
+    };
+    const Case cases[] = {
+        {"result without bulk fetch", false, 2, true},
+        {"rowset of one row", true, 1, true},
+        {"no factory given", true, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BulkTableResult result({SQL_VARCHAR});
+        result.offersBulk = c.offersBulk;
+        result.rows = {{std::string("a")}, {std::string("b")}};
+        AppDescriptor ard{10, m_source, nullptr, true, nullptr};
+        char data[2][4] = {};
+        SQLLEN ind[2] = {};
+        ASSERT_EQ(ard.SQLSetDescRec(1, SQL_C_CHAR, 0, 4, 0, 0, data, ind, ind), SQL_SUCCESS);
+        m_factory.made = 0;
+        ForwardOnlyCursor cursor(result, m_diag, c.factory ? Settings() : CursorSettings{});
+        EXPECT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, c.rowsetSize, ard, nullptr, nullptr), SQL_SUCCESS);
+        EXPECT_EQ(m_factory.made, 0);
+        EXPECT_GT(result.moves, 0);
+        EXPECT_EQ(data[0][0], 'a');
+    }
+}
+
+TEST_F(BulkFetchTest, LeavingTheBulkPathForSingleRowsReadsTheNextRow)
+{
+    BulkTableResult result({SQL_VARCHAR});
+    result.rows = {{std::string("a")}, {std::string("b")}, {std::string("c")}};
+    char data[2][4] = {};
+    SQLLEN ind[2] = {};
+    Bind(1, data, 4, ind, ind);
+    ForwardOnlyCursor cursor(result, m_diag, Settings());
+    ASSERT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 2, m_ard, nullptr, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(result.moves, 0);
+    // The row path takes over at the next row, and SQLGetData may read it.
+    SQLULEN fetched = 0;
+    ASSERT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 1, m_ard, nullptr, &fetched), SQL_SUCCESS);
+    EXPECT_EQ(fetched, 1u);
+    EXPECT_EQ(result.moves, 1);
+    EXPECT_EQ(data[0][0], 'c');
+    char text[4] = {};
+    SqlCData target(SQL_C_CHAR);
+    target.SetBaseAddress(text);
+    target.SetBufferLength(4);
+    SQLLEN length = 0;
+    cursor.GetData(1, target, &length);
+    EXPECT_EQ(std::string(text), "c");
+}
+
+TEST_F(BulkFetchTest, ABlockBeyondTheRowsetIsRefusedBeforeWriting)
+{
+    BulkTableResult result({SQL_VARCHAR});
+    result.rows = {{std::string("a")}, {std::string("b")}, {std::string("c")}};
+    result.extraRows = 1;
+    char data[3][4] = {};
+    SQLLEN ind[3] = {-7, -7, -7};
+    Bind(1, data, 4, ind, ind);
+    ForwardOnlyCursor cursor(result, m_diag, Settings());
+    try
+    {
+        cursor.FetchRowset(SQL_FETCH_NEXT, 0, 2, m_ard, nullptr, nullptr);
+        FAIL() << "no error";
+    }
+    catch (ErrorException& e)
+    {
+        EXPECT_EQ(e.GetMessageKeyOrText().GetAsUTF8(), "InvalidBulkFetch");
+    }
+    EXPECT_EQ(ind[2], -7);
+    EXPECT_EQ(data[2][0], 0);
+}
+} // namespace

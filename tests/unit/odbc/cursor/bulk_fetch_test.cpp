@@ -210,8 +210,17 @@ TEST_F(BulkFetchTest, RowsetsGoThroughTheBulkConverterInBlocks)
     EXPECT_EQ(std::string(second[3], 4), "four");
     EXPECT_EQ((std::vector<SQLUSMALLINT>(statuses, statuses + 4)), (std::vector<SQLUSMALLINT>(4, SQL_ROW_SUCCESS)));
     EXPECT_EQ(cursor.GetRowNumber(), 4u);
+    // SQLGetData after a rowset of several rows: HY109, as after the row path.
     SqlCData target(SQL_C_CHAR);
-    EXPECT_THROW(cursor.GetData(1, target, nullptr), ErrorException); // HY109 after several rows
+    try
+    {
+        cursor.GetData(1, target, nullptr);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ(e.GetDiagState(), DIAG_INVALID_CURSOR_POS);
+    }
 
     // The last row: fewer than asked, the rest is no row, and the converters are kept.
     ASSERT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 4, m_ard, statuses, &fetched), SQL_SUCCESS);

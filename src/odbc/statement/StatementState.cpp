@@ -628,6 +628,52 @@ StateResult StatementState::ExecDirectOrReset(const char* className, SQLWCHAR* t
     return {std::make_unique<StatementState1>(statement), SQL_ERROR};
 }
 
+StateResult StatementState::PrepareOrReset(const char* className, SQLWCHAR* text, SQLINTEGER length,
+                                           bool keepOnBadArgument)
+{
+    Statement& statement = GetStatement();
+    try
+    {
+        StateResult result = StatementState::SQLPrepareW(text, length);
+        if (result.rc == SQL_ERROR)
+        {
+            return result;
+        }
+        return {PreparedState(), SQL_SUCCESS};
+    }
+    catch (const ErrorException& exception)
+    {
+        // A bad argument leaves the prepared query as it was.
+        const std::int32_t state = exception.GetDiagState();
+        if (keepOnBadArgument && (state == DIAG_INVALID_NULL_PTR || state == DIAG_INVALID_STR_OR_BUFFER_LENGTH))
+        {
+            throw;
+        }
+        const char* const operation = "SQLPrepareW";
+        PostCurrentException(statement.GetDiagManager(), statement.GetLog(), className, operation);
+    }
+    catch (...)
+    {
+        if (keepOnBadArgument)
+        {
+            throw;
+        }
+        const char* const operation = "SQLPrepareW";
+        PostCurrentException(statement.GetDiagManager(), statement.GetLog(), className, operation);
+    }
+    return {std::make_unique<StatementState1>(statement), SQL_ERROR};
+}
+
+void StatementState::GetStmtAttrWithoutRowNumber(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                                 SQLINTEGER* stringLength)
+{
+    if (attribute == SQL_ATTR_ROW_NUMBER)
+    {
+        ThrowInvalidCursorState();
+    }
+    StatementState::SQLGetStmtAttrW(attribute, value, bufferLength, stringLength);
+}
+
 StateResult StatementState::DoMoreResults(bool fromCursor)
 {
     Statement& statement = GetStatement();
@@ -863,11 +909,7 @@ StateResult StatementStateAllocated::SQLGetData(SQLUSMALLINT, SQLSMALLINT, SQLPO
 void StatementStateAllocated::SQLGetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
                                               SQLINTEGER* stringLength)
 {
-    if (attribute == SQL_ATTR_ROW_NUMBER)
-    {
-        ORVANE_THROW(OdbcError(DIAG_INVALID_CURSOR_STATE, "InvalidCursorState"));
-    }
-    StatementState::SQLGetStmtAttrW(attribute, value, bufferLength, stringLength);
+    GetStmtAttrWithoutRowNumber(attribute, value, bufferLength, stringLength);
 }
 
 StateResult StatementStateAllocated::SQLMoreResults()
@@ -982,11 +1024,7 @@ void StatementStatePrepared::SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLIN
 void StatementStatePrepared::SQLGetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
                                              SQLINTEGER* stringLength)
 {
-    if (attribute == SQL_ATTR_ROW_NUMBER)
-    {
-        ThrowInvalidCursorState();
-    }
-    StatementState::SQLGetStmtAttrW(attribute, value, bufferLength, stringLength);
+    GetStmtAttrWithoutRowNumber(attribute, value, bufferLength, stringLength);
 }
 
 void StatementStatePrepared::SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length)
@@ -1034,29 +1072,7 @@ StateResult StatementStatePrepared::SQLMoreResults()
 
 StateResult StatementStatePrepared::SQLPrepareW(SQLWCHAR* text, SQLINTEGER length)
 {
-    Statement& statement = GetStatement();
-    try
-    {
-        StateResult result = StatementState::SQLPrepareW(text, length);
-        if (result.rc == SQL_ERROR)
-        {
-            return result;
-        }
-        return {PreparedState(), SQL_SUCCESS};
-    }
-    catch (const ErrorException& exception)
-    {
-        // A bad argument leaves the prepared query as it was.
-        const std::int32_t state = exception.GetDiagState();
-        if (state == DIAG_INVALID_NULL_PTR || state == DIAG_INVALID_STR_OR_BUFFER_LENGTH)
-        {
-            throw;
-        }
-        const char* const className = "StatementStatePrepared";
-        const char* const operation = "SQLPrepareW";
-        PostCurrentException(statement.GetDiagManager(), statement.GetLog(), className, operation);
-    }
-    return {std::make_unique<StatementState1>(statement), SQL_ERROR};
+    return PrepareOrReset("StatementStatePrepared", text, length, true);
 }
 
 StateResult StatementStatePrepared::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)

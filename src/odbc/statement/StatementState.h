@@ -114,6 +114,13 @@ protected:
     StateResult ExecDirectOrReset(const char* className, SQLWCHAR* text, SQLINTEGER length);
     // SQLMoreResults of the cursor states (fromCursor) and of S4.
     StateResult DoMoreResults(bool fromCursor);
+    // SQLPrepareW after a prepare or an execution: S2 or S3, or S1 with the failure posted. With
+    // keepOnBadArgument, HY009, HY090 and failures that are no ErrorException are thrown on and
+    // the state stays.
+    StateResult PrepareOrReset(const char* className, SQLWCHAR* text, SQLINTEGER length, bool keepOnBadArgument);
+    // SQLGetStmtAttrW of the states without a cursor: SQL_ATTR_ROW_NUMBER is 24000.
+    void GetStmtAttrWithoutRowNumber(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                     SQLINTEGER* stringLength);
     void DoColAttributeAllFields(SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER characterAttribute,
                                  SQLSMALLINT bufferLength, SQLSMALLINT* stringLength, SQLLEN* numericAttribute);
     void DoColAttributeOnlyCount(SQLUSMALLINT field, SQLSMALLINT* stringLength, SQLLEN* numericAttribute);

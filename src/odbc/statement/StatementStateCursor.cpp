@@ -356,11 +356,7 @@ StateResult StatementState5::SQLGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, S
 void StatementState5::SQLGetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
                                       SQLINTEGER* stringLength)
 {
-    if (attribute == SQL_ATTR_ROW_NUMBER)
-    {
-        ThrowInvalidCursorState();
-    }
-    StatementState::SQLGetStmtAttrW(attribute, value, bufferLength, stringLength);
+    GetStmtAttrWithoutRowNumber(attribute, value, bufferLength, stringLength);
 }
 
 StateResult StatementState5::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)

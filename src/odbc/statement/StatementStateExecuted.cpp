@@ -1,6 +1,5 @@
 #include "odbc/statement/StatementStateExecuted.h"
 
-#include "odbc/diagnostics/PostCurrentException.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/query/QueryManager.h"
 #include "odbc/statement/Statement.h"
@@ -74,11 +73,7 @@ StateResult StatementStateExecuted::SQLGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOI
 void StatementStateExecuted::SQLGetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
                                              SQLINTEGER* stringLength)
 {
-    if (attribute == SQL_ATTR_ROW_NUMBER)
-    {
-        ThrowInvalidCursorState();
-    }
-    StatementState::SQLGetStmtAttrW(attribute, value, bufferLength, stringLength);
+    GetStmtAttrWithoutRowNumber(attribute, value, bufferLength, stringLength);
 }
 
 StateResult StatementStateExecuted::SQLMoreResults()
@@ -149,22 +144,6 @@ StateResult StatementState4::SQLFetchScroll(SQLSMALLINT, SQLLEN)
 
 StateResult StatementState4::SQLPrepareW(SQLWCHAR* text, SQLINTEGER length)
 {
-    Statement& statement = GetStatement();
-    try
-    {
-        StateResult result = StatementState::SQLPrepareW(text, length);
-        if (result.rc == SQL_ERROR)
-        {
-            return result;
-        }
-        return {PreparedState(), SQL_SUCCESS};
-    }
-    catch (...)
-    {
-        const char* const className = "StatementState4";
-        const char* const operation = "SQLPrepareW";
-        PostCurrentException(statement.GetDiagManager(), statement.GetLog(), className, operation);
-    }
-    return {std::make_unique<StatementState1>(statement), SQL_ERROR};
+    return PrepareOrReset("StatementState4", text, length, false);
 }
 } // namespace Orvane::ODBC

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "../cursor/TableResult.h"
+#include "PreparedQueryDouble.h"
 
 #include "dsi/DSIException.h"
 #include "dsi/IDataEngine.h"
 #include "dsi/IQueryExecutor.h"
-#include "dsi/catalog/DSIMetadataSource.h"
 #include "dsi/results/IResults.h"
 
 #include <algorithm>
@@ -136,16 +136,9 @@ private:
     std::unique_ptr<PlannedResults> m_results;
 };
 
-class PlannedDataEngine : public Orvane::DSI::IDataEngine
+class PlannedDataEngine : public DescribingDataEngine
 {
 public:
-    std::unique_ptr<Orvane::DSI::IResult> MakeNewMetadataResult(Orvane::DSI::DSIMetadataTableID,
-                                                                 const std::vector<Orvane::Support::Variant>&,
-                                                                 const Orvane::Support::orvane_wstring&,
-                                                                 const Orvane::Support::orvane_wstring&, bool) override
-    {
-        return nullptr;
-    }
     std::unique_ptr<Orvane::DSI::IQueryExecutor> Prepare(const Orvane::Support::orvane_wstring& sql) override
     {
         const std::string text = sql.GetAsUTF8();
@@ -169,22 +162,5 @@ public:
         return std::make_unique<PlannedExecutor>(std::move(plan), parameters, failExecute, describedAsRows);
     }
     void SetDirectExecute() override { ++ExecutionPlan::Get().directs; }
-    std::unique_ptr<Orvane::DSI::DSIMetadataSource> MakeNewMetadataTable(Orvane::DSI::DSIMetadataTableID,
-                                                                         const Orvane::DSI::DSIMetadataRestrictions&,
-                                                                         const Orvane::Support::orvane_wstring&,
-                                                                         const Orvane::Support::orvane_wstring&,
-                                                                         bool) override
-    {
-        return nullptr;
-    }
-    std::unique_ptr<Orvane::DSI::IResult> GetMetadataResultImplementation(Orvane::DSI::DSIMetadataTableID,
-                                                                          const Orvane::DSI::DSIMetadataRestrictions&,
-                                                                          std::unique_ptr<Orvane::DSI::DSIMetadataSource>,
-                                                                          Orvane::DSI::DSIOutputMetadataColumns&,
-                                                                          Orvane::DSI::DSIMetadataFilters&) override
-    {
-        return nullptr;
-    }
-    bool IsOdbc3Behavior() override { return true; }
 };
 } // namespace OrvaneTest

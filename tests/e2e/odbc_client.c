@@ -8,7 +8,8 @@
  *   -s  a statement attribute set on each statement
  * Commands:
  *   cycles N               N connect and disconnect cycles on one environment ("cycles N done")
- *   threads N              N threads, each with a connection of its own, connect at once
+ *   threads N [SQL]        N threads, each with a connection of its own, connect at once (and
+ *                          run SQL to its end: "thread <i> connected <DBMS> rows <N>")
  *   async SQL              the statement asynchronous: SQLExecDirect, SQLFetch and SQLGetData
  *                          polled until they end ("polls <call> N", "row ...")
  *   cancel SQL DELAY_MS    SQLExecDirect on a second thread, SQLCancel after DELAY_MS
@@ -159,6 +160,33 @@ static int Cycles(int count)
 }
 
 static pthread_barrier_t g_start;
+static const char* g_threadSql;
+
+/* Runs the statement to its end, counting its rows; -1 when a call failed. */
+static long CountRows(SQLHDBC connection, const char* sql)
+{
+    SQLHSTMT statement;
+    if (!AllocateStatement(connection, &statement))
+    {
+        return -1;
+    }
+    long rows = 0;
+    SQLRETURN rc = SQLExecDirect(statement, (SQLCHAR*)sql, SQL_NTS);
+    if (!Check(rc, SQL_HANDLE_STMT, statement, "SQLExecDirect"))
+    {
+        rows = -1;
+    }
+    while (rows >= 0 && SQL_SUCCEEDED(rc = SQLFetch(statement)))
+    {
+        ++rows;
+    }
+    if (rows >= 0 && !Check(rc, SQL_HANDLE_STMT, statement, "SQLFetch"))
+    {
+        rows = -1;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return rows;
+}
 
 static void* ConnectOnce(void* index)
 {
@@ -166,14 +194,21 @@ static void* ConnectOnce(void* index)
     SQLHDBC connection;
     int ok = Connect(&connection);
     SQLCHAR name[64] = "";
+    long rows = 0;
     if (ok)
     {
         ok = Check(SQLGetInfo(connection, SQL_DBMS_NAME, name, (SQLSMALLINT)sizeof name, NULL), SQL_HANDLE_DBC,
                    connection, "SQLGetInfo");
+        if (g_threadSql != NULL)
+        {
+            rows = CountRows(connection, g_threadSql);
+            ok = ok && rows >= 0;
+        }
         ok = Disconnect(connection) && ok;
     }
     pthread_mutex_lock(&g_outputLock);
-    printf("thread %d %s %s\n", (int)(intptr_t)index, ok ? "connected" : "failed", name);
+    printf("thread %d %s %s", (int)(intptr_t)index, ok ? "connected" : "failed", name);
+    printf(g_threadSql != NULL ? " rows %ld\n" : "\n", rows);
     pthread_mutex_unlock(&g_outputLock);
     return (void*)(intptr_t)ok;
 }
@@ -626,8 +661,9 @@ int main(int argc, char** argv)
     {
         ok = Cycles(atoi(args[0]));
     }
-    else if (strcmp(command, "threads") == 0 && argCount == 1)
+    else if (strcmp(command, "threads") == 0 && (argCount == 1 || argCount == 2))
     {
+        g_threadSql = argCount == 2 ? args[1] : NULL;
         ok = Threads(atoi(args[0]));
     }
     else

@@ -41,6 +41,13 @@ def test_a_missing_password_gives_every_record(start_server, registry):
         [("SQLDriverConnect", "28000"), ("SQLDriverConnect", "08001")], lines
 
 
+def test_eight_threads_fetch_at_once_each_on_its_own_connection(start_server, registry, dialect):
+    server = start_server("--dialects", dialect, "--speed-rows", "1000")
+    status, lines = odbc_client(registry, connect_text(server), "threads", 8, "SELECT * FROM SPEED")
+    assert status == 0, lines
+    assert sorted(lines) == [f"thread {i} connected Vazedez rows 1000" for i in range(8)]
+
+
 @pytest.fixture
 def long_values(start_server, dialect):
     return connect_text(start_server("--dialects", dialect, "--sql", LONG_VALUES))

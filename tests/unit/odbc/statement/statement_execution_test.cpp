@@ -93,6 +93,13 @@ TEST_F(StatementExecutionTest, ADirectQueryFetchesIntoBindingsAndGetDataInParts)
     ASSERT_EQ(Direct("SELECT t"), SQL_SUCCESS);
     EXPECT_EQ(StateNumber(), 5);
     EXPECT_EQ(ExecutionPlan::Get().directs.load(), 1);
+    // The result does not know its row count: both header counts are -1.
+    for (SQLSMALLINT field : {SQLSMALLINT{SQL_DIAG_CURSOR_ROW_COUNT}, SQLSMALLINT{SQL_DIAG_ROW_COUNT}})
+    {
+        SQLLEN headerCount = 0;
+        ASSERT_EQ(m_statement->GetDiagManager().GetDiagField(0, field, &headerCount, 0, nullptr), SQL_SUCCESS);
+        EXPECT_EQ(headerCount, -1);
+    }
     SQLSMALLINT columns = 0;
     ASSERT_EQ(m_statement->SQLNumResultCols(&columns), SQL_SUCCESS);
     EXPECT_EQ(columns, 2);
@@ -643,5 +650,48 @@ TEST_F(StatementExecutionTest, GetDataRefusesUnknownTargetTypes)
     // The column is still there to read.
     ASSERT_EQ(m_statement->SQLGetData(2, SQL_C_CHAR, buffer, sizeof buffer, &length), SQL_SUCCESS);
     EXPECT_STREQ(buffer, "alpha");
+}
+} // namespace
+
+namespace
+{
+// SQLDescribeParam reads the digits by the parameter's type: the scale of a DECIMAL, the
+// precision of a TIMESTAMP, 0 for an INTEGER; the size goes out as a whole SQLULEN.
+TEST_F(StatementExecutionTest, DescribeParamReadsDigitsByType)
+{
+    ASSERT_EQ(Prepare("UPDATE t SET a = ?, b = ?, c = ?"), SQL_SUCCESS);
+    char decimal[16] = {};
+    TIMESTAMP_STRUCT stamp{};
+    SQLINTEGER number = 0;
+    ASSERT_EQ(m_statement->SQLBindParameter(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 10, 2, decimal, 16, nullptr),
+              SQL_SUCCESS);
+    ASSERT_EQ(m_statement->SQLBindParameter(2, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &stamp,
+                                            0, nullptr),
+              SQL_SUCCESS);
+    ASSERT_EQ(m_statement->SQLBindParameter(3, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 5, &number, 0, nullptr),
+              SQL_SUCCESS);
+    struct Row
+    {
+        SQLUSMALLINT parameter;
+        SQLSMALLINT type;
+        SQLSMALLINT digits;
+        SQLULEN size;
+    };
+    for (const Row& row : {Row{1, SQL_DECIMAL, 2, 10}, Row{2, SQL_TYPE_TIMESTAMP, 3, 23}, Row{3, SQL_INTEGER, 0, 10}})
+    {
+        SCOPED_TRACE(row.parameter);
+        SQLSMALLINT type = 0;
+        SQLSMALLINT digits = -1;
+        FilledBuffer size;
+        ASSERT_EQ(m_statement->SQLDescribeParam(row.parameter, &type, static_cast<SQLULEN*>(size.data()), &digits,
+                                                nullptr),
+                  SQL_SUCCESS);
+        EXPECT_EQ(type, row.type);
+        EXPECT_EQ(digits, row.digits);
+        EXPECT_EQ(size.As<SQLULEN>(), row.size);
+        EXPECT_EQ(size.WrittenPrefix(), 8u);
+    }
+    EXPECT_EQ(m_statement->SQLDescribeParam(4, nullptr, nullptr, nullptr, nullptr), SQL_ERROR);
+    EXPECT_EQ(StmtStates(), std::vector<std::string>{"07009"});
 }
 } // namespace

@@ -8,6 +8,7 @@
 // reports the process's peak resident memory while it ran (peak_rss_mib).
 #include "../../tests/unit/common/QueryServerProcess.h"
 #include "../../tests/unit/common/TempDirectory.h"
+#include "../common/PeakRss.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -26,25 +26,6 @@ namespace
 {
 constexpr SQLULEN kRowset = 1000;
 constexpr SQLLEN kNameBytes = 40;
-
-double PeakRssMib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind("VmHWM:", 0) == 0)
-        {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-void ResetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 SQLCHAR* Text(const char* text)
 {
@@ -211,7 +192,7 @@ template <std::int64_t rows, std::int64_t (*fetch)(SQLHDBC)> void Fetch(benchmar
             state.SkipWithError("rows missing");
             return;
         }
-        ResetPeakRss();
+        OrvaneBench::ResetPeakRss();
         for (auto _ : state)
         {
             benchmark::DoNotOptimize(fetch(connection));
@@ -223,7 +204,7 @@ template <std::int64_t rows, std::int64_t (*fetch)(SQLHDBC)> void Fetch(benchmar
         return;
     }
     state.SetItemsProcessed(state.iterations() * rows);
-    state.counters["peak_rss_mib"] = PeakRssMib();
+    state.counters["peak_rss_mib"] = OrvaneBench::PeakRssMib();
 }
 } // namespace
 

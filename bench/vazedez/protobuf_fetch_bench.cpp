@@ -6,6 +6,7 @@
 // conversion. At 10k, 100k and 1M rows; each case reports the process's peak resident memory
 // while it ran (peak_rss_mib).
 #include "../../tests/unit/common/CapturingLogger.h"
+#include "../common/PeakRss.h"
 #include "FetchBenchSupport.h"
 #include "common.pb.h"
 #include "requests.pb.h"
@@ -16,7 +17,6 @@
 #include "vazedez/RESTAction.h"
 
 #include <benchmark/benchmark.h>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -27,26 +27,6 @@ namespace
 using namespace Orvane;
 using namespace Orvane::Vazedez;
 namespace pb = Orvane::Vazedez::Protobuf;
-
-// The process's peak resident set, and a reset of it (Linux: clear_refs 5).
-double PeakRssMib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind("VmHWM:", 0) == 0)
-        {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-void ResetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // The raw limit: the client's exchanges by hand, each answer only parsed.
 class RawReader
@@ -140,12 +120,12 @@ template <std::int64_t rows> void FetchOurs(benchmark::State& state)
         state.SkipWithError("rows missing");
         return;
     }
-    ResetPeakRss();
+    OrvaneBench::ResetPeakRss();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(OrvaneBench::ReadThroughClient(client));
     }
-    Finish(state, rows, PeakRssMib());
+    Finish(state, rows, OrvaneBench::PeakRssMib());
 }
 
 template <std::int64_t rows> void FetchBaseline(benchmark::State& state)
@@ -156,12 +136,12 @@ template <std::int64_t rows> void FetchBaseline(benchmark::State& state)
         state.SkipWithError("rows missing");
         return;
     }
-    ResetPeakRss();
+    OrvaneBench::ResetPeakRss();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(reader.ReadAll());
     }
-    Finish(state, rows, PeakRssMib());
+    Finish(state, rows, OrvaneBench::PeakRssMib());
 }
 } // namespace
 

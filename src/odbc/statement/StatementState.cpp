@@ -263,21 +263,7 @@ void StatementState::SQLDescribeColW(SQLUSMALLINT column, SQLWCHAR* name, SQLSMA
     {
         *dataType = type;
     }
-    if (columnSize != nullptr)
-    {
-        const bool approximate = type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE;
-        if (approximate && DriverProperty32(30, 1) == 1)
-        {
-            SQLSMALLINT precision = 0;
-            ird.GetField(diagnostics, record, SQL_DESC_PRECISION, &precision, 0, nullptr, false);
-            *columnSize = static_cast<SQLULEN>(precision);
-        }
-        else
-        {
-            // SQLULEN, written whole.
-            ird.GetField(diagnostics, record, SQL_DESC_LENGTH, columnSize, 0, nullptr, false);
-        }
-    }
+    ReadDescribedSize(ird, diagnostics, record, type, columnSize);
     if (decimalDigits != nullptr)
     {
         const bool withFraction =
@@ -981,21 +967,7 @@ void StatementStatePrepared::SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLIN
     {
         *dataType = type;
     }
-    if (parameterSize != nullptr)
-    {
-        const bool approximate = type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE;
-        if (approximate && DriverProperty32(30, 1) == 1)
-        {
-            SQLSMALLINT precision = 0;
-            ipd.GetField(nullptr, record, SQL_DESC_PRECISION, &precision, 0, nullptr, false);
-            *parameterSize = static_cast<SQLULEN>(precision);
-        }
-        else
-        {
-            // SQLULEN, written whole.
-            ipd.GetField(nullptr, record, SQL_DESC_LENGTH, parameterSize, 0, nullptr, false);
-        }
-    }
+    ReadDescribedSize(ipd, nullptr, record, type, parameterSize);
     if (decimalDigits != nullptr)
     {
         switch (type)

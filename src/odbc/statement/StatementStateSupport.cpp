@@ -3,6 +3,7 @@
 #include "dsi/IDriver.h"
 #include "dsi/results/IResult.h"
 #include "odbc/connection/Connection.h"
+#include "odbc/descriptor/Descriptor.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/statement/Statement.h"
@@ -73,6 +74,24 @@ std::uint32_t DriverProperty32(std::int32_t id, std::uint32_t fallback)
     {
         return fallback;
     }
+}
+
+void ReadDescribedSize(Descriptor& descriptor, IDiagnosticListener* listener, SQLSMALLINT record, SQLSMALLINT type,
+                       SQLULEN* size)
+{
+    if (size == nullptr)
+    {
+        return;
+    }
+    const bool approximate = type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE;
+    if (approximate && DriverProperty32(30, 1) == 1)
+    {
+        SQLSMALLINT precision = 0;
+        descriptor.GetField(listener, record, SQL_DESC_PRECISION, &precision, 0, nullptr, false);
+        *size = static_cast<SQLULEN>(precision);
+        return;
+    }
+    descriptor.GetField(listener, record, SQL_DESC_LENGTH, size, 0, nullptr, false);
 }
 
 bool IsCursorShapingAttribute(SQLINTEGER attribute)

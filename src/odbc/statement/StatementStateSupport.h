@@ -13,6 +13,8 @@ class IResult;
 
 namespace Orvane::ODBC
 {
+class Descriptor;
+class IDiagnosticListener;
 class Statement;
 }
 
@@ -29,6 +31,11 @@ bool IsResultSet(DSI::IResult* result);
 bool IsKnownCType(SQLSMALLINT code);
 // The DSI driver's property as an unsigned number, or the fallback when it has none.
 std::uint32_t DriverProperty32(std::int32_t id, std::uint32_t fallback);
+// The size SQLDescribeColW and SQLDescribeParam give for a record of the type: an approximate
+// number's precision where driver property 30 asks for it, else the record's whole SQLULEN length.
+// A null size is left alone.
+void ReadDescribedSize(Descriptor& descriptor, IDiagnosticListener* listener, SQLSMALLINT record, SQLSMALLINT type,
+                       SQLULEN* size);
 // SQL_ATTR_CURSOR_TYPE, CONCURRENCY, SIMULATE_CURSOR, USE_BOOKMARKS, CURSOR_SCROLLABLE and
 // CURSOR_SENSITIVITY: fixed while a statement is prepared or has executed.
 bool IsCursorShapingAttribute(SQLINTEGER attribute);

@@ -175,6 +175,10 @@ TEST_F(StatementStatesTest, DescribePreparedResult)
     EXPECT_EQ(nullable, SQL_NULLABLE);
     ASSERT_EQ(m_statement->SQLDescribeColW(2, nullptr, 0, nullptr, nullptr, nullptr, &digits, nullptr), SQL_SUCCESS);
     EXPECT_EQ(digits, 2);
+    // An approximate number's size is its binary precision.
+    SQLULEN ratioSize = 0;
+    ASSERT_EQ(m_statement->SQLDescribeColW(3, nullptr, 0, nullptr, nullptr, &ratioSize, nullptr, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(ratioSize, 53u);
     for (SQLUSMALLINT bad : {SQLUSMALLINT{0}, SQLUSMALLINT{5}})
     {
         EXPECT_EQ(m_statement->SQLDescribeColW(bad, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr), SQL_ERROR);

@@ -147,6 +147,17 @@ TEST(OdbcThreads, LookupsOfUnknownHandlesRaceTheLastEnvironmentsRelease)
 
 class OdbcThreadsFixture : public OdbcFixture
 {
+protected:
+    // Connects with autocommit off and allocates the three statements the transaction races run on.
+    void ConnectWithStatementsInATransaction(std::vector<SQLHANDLE>& statements)
+    {
+        ASSERT_EQ(Connect(), SQL_SUCCESS);
+        ASSERT_EQ(Dbc().SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, Value(SQL_AUTOCOMMIT_OFF), 0), SQL_SUCCESS);
+        for (int i = 0; i < 3; ++i)
+        {
+            statements.push_back(AllocStatement());
+        }
+    }
 };
 
 TEST_F(OdbcThreadsFixture, StatementsComeAndGoWhileTheConnectionsAttributesAreSet)
@@ -193,13 +204,8 @@ TEST_F(OdbcThreadsFixture, StatementsComeAndGoWhileTheConnectionsAttributesAreSe
 TEST_F(OdbcThreadsFixture, CommitsRaceStatementCallsWithoutDeadlock)
 {
     OfferTransactions();
-    ASSERT_EQ(Connect(), SQL_SUCCESS);
-    ASSERT_EQ(Dbc().SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, Value(SQL_AUTOCOMMIT_OFF), 0), SQL_SUCCESS);
     std::vector<SQLHANDLE> statements;
-    for (int i = 0; i < 3; ++i)
-    {
-        statements.push_back(AllocStatement());
-    }
+    ASSERT_NO_FATAL_FAILURE(ConnectWithStatementsInATransaction(statements));
     DeadlockWatchdog watchdog("commit threads");
     std::atomic<int> running{static_cast<int>(statements.size())};
     std::thread committer([&] {
@@ -257,13 +263,8 @@ TEST_F(OdbcThreadsFixture, TransactionEndsAndCancelsRaceExecutionsWithoutDeadloc
         PlannedResult{{SQL_INTEGER}, {{TableResult::Int(1)}, {TableResult::Int(2)}}, 0}, PlannedResult{{}, {}, 1}};
     Script().makeDataEngine = [] { return std::make_unique<PlannedDataEngine>(); };
     OfferTransactions(SQL_TC_ALL, SQL_CB_DELETE);
-    ASSERT_EQ(Connect(), SQL_SUCCESS);
-    ASSERT_EQ(Dbc().SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, Value(SQL_AUTOCOMMIT_OFF), 0), SQL_SUCCESS);
     std::vector<SQLHANDLE> statements;
-    for (int i = 0; i < 3; ++i)
-    {
-        statements.push_back(AllocStatement());
-    }
+    ASSERT_NO_FATAL_FAILURE(ConnectWithStatementsInATransaction(statements));
     DeadlockWatchdog watchdog("execution threads");
     std::atomic<int> running{static_cast<int>(statements.size())};
     std::thread committer([&] {

@@ -107,8 +107,9 @@ protected:
     StateResult DirectExecutionState(SQLRETURN rc);
     // The state after executing a prepared query: data at execution, S5 for a result set, else S4.
     StateResult PreparedExecutionState(SQLRETURN rc, bool resultSet);
-    // SQLExecute of S2 and S3: whether a result set follows is the prepared state's, or decided
-    // after the execution when the driver asks for that.
+    // SQLExecute of S2 and S3: the result the execution produced decides S4 or S5; when nothing
+    // was executed (data at execution) the prepared state's guess does, unless the driver asks
+    // for the prepared result to decide.
     StateResult ExecutePrepared(bool preparedResultSet);
     // SQLExecDirectW after a prepare or an execution: a failure is posted and ends in S1.
     StateResult ExecDirectOrReset(const char* className, SQLWCHAR* text, SQLINTEGER length);

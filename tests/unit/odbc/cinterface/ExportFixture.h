@@ -64,4 +64,24 @@ protected:
     SQLHENV m_env = nullptr;
     SQLHDBC m_dbc = nullptr;
 };
+
+// The same with a statement on the connection: the subclass's SetUp names its data engine, then
+// connects through ConnectWithStatement.
+class StatementExportFixture : public ExportFixture
+{
+protected:
+    void ConnectWithStatement()
+    {
+        ASSERT_TRUE(SQL_SUCCEEDED(Connect()));
+        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt), SQL_SUCCESS);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_STMT, m_stmt), SQL_SUCCESS);
+        ExportFixture::TearDown();
+    }
+    std::vector<std::string> StatementRecords() { return Records(SQL_HANDLE_STMT, m_stmt); }
+
+    SQLHSTMT m_stmt = nullptr;
+};
 } // namespace OrvaneTest

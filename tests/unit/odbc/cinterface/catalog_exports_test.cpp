@@ -32,27 +32,20 @@ std::string Joined(const std::vector<std::string>& parts)
     return out;
 }
 
-class CatalogExports : public ExportFixture
+class CatalogExports : public StatementExportFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        StatementExportFixture::SetUp();
         m_engine = std::make_shared<CatalogEngineScript>();
         m_engine->rows = {{std::string("orders"), TableResult::Int(7)}, {std::nullopt, TableResult::Int(-2)}};
         OdbcTestScript::Get().makeDataEngine = [engine = m_engine] {
             return std::make_unique<CatalogDataEngine>(engine);
         };
-        ASSERT_TRUE(SQL_SUCCEEDED(Connect()));
+        ASSERT_NO_FATAL_FAILURE(ConnectWithStatement());
         ASSERT_EQ(SQLSetConnectAttr(m_dbc, SQL_ATTR_CURRENT_CATALOG, Ansi("my_db"), SQL_NTS), SQL_SUCCESS);
-        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt), SQL_SUCCESS);
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_STMT, m_stmt), SQL_SUCCESS);
-        ExportFixture::TearDown();
-    }
-    std::vector<std::string> StatementRecords() { return Records(SQL_HANDLE_STMT, m_stmt); }
     std::string Sent() { return m_engine->last ? Joined(m_engine->last->arguments) : "none"; }
     void MetadataId(bool on)
     {
@@ -80,9 +73,7 @@ protected:
         return rows;
     }
 
-    std::shared_ptr<CatalogEngineScript> m_engine;
-    SQLHSTMT m_stmt = nullptr;
-};
+    std::shared_ptr<CatalogEngineScript> m_engine;};
 
 TEST_F(CatalogExports, ACatalogResultIsFetchedLikeAnyResultSet)
 {

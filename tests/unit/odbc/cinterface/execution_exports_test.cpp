@@ -22,12 +22,12 @@ SQLCHAR* Ansi(const char* text)
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
 }
 
-class ExecutionExports : public ExportFixture
+class ExecutionExports : public StatementExportFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        StatementExportFixture::SetUp();
         ExecutionPlan::Get().Reset();
         // An INTEGER and a VARCHAR column, three rows, the second value of row 2 NULL.
         ExecutionPlan::Get().queries["SELECT t"] = {
@@ -39,16 +39,13 @@ protected:
         // More rows than 32 bits count.
         ExecutionPlan::Get().queries["UPDATE big"] = {PlannedResult{{}, {}, 5'000'000'000}};
         OdbcTestScript::Get().makeDataEngine = [] { return std::make_unique<PlannedDataEngine>(); };
-        ASSERT_TRUE(SQL_SUCCEEDED(Connect()));
-        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt), SQL_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(ConnectWithStatement());
     }
     void TearDown() override
     {
-        EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_STMT, m_stmt), SQL_SUCCESS);
-        ExportFixture::TearDown();
+        StatementExportFixture::TearDown();
         ExecutionPlan::Get().Reset();
     }
-    std::vector<std::string> StatementRecords() { return Records(SQL_HANDLE_STMT, m_stmt); }
     // Calls again while the call answers SQL_STILL_EXECUTING.
     static SQLRETURN Poll(const std::function<SQLRETURN()>& call)
     {
@@ -60,8 +57,6 @@ protected:
         }
         return result;
     }
-
-    SQLHSTMT m_stmt = nullptr;
 };
 
 TEST_F(ExecutionExports, ADirectQueryFetchesIntoBindingsAndGetDataWritesOnlyWhatItReports)

@@ -30,30 +30,21 @@ std::u16string Wide(const SQLWCHAR* text)
     return std::u16string(reinterpret_cast<const char16_t*>(text));
 }
 
-class StatementExports : public ExportFixture
+class StatementExports : public StatementExportFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        StatementExportFixture::SetUp();
         OdbcTestScript::Get().makeDataEngine = [] { return std::make_unique<DescribingDataEngine>(); };
-        ASSERT_TRUE(SQL_SUCCEEDED(Connect()));
-        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt), SQL_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(ConnectWithStatement());
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_STMT, m_stmt), SQL_SUCCESS);
-        ExportFixture::TearDown();
-    }
-    std::vector<std::string> StatementRecords() { return Records(SQL_HANDLE_STMT, m_stmt); }
     static std::string FirstMessage(SQLSMALLINT type, SQLHANDLE handle)
     {
         SQLCHAR text[512] = {};
         SQLGetDiagRec(type, handle, 1, nullptr, nullptr, text, sizeof text, nullptr);
         return reinterpret_cast<char*>(text);
     }
-
-    SQLHSTMT m_stmt = nullptr;
 };
 
 TEST_F(StatementExports, PreparedColumnsAreDescribedInBothFormsWithFullWidthSizes)

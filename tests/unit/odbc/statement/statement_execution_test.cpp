@@ -695,3 +695,21 @@ TEST_F(StatementExecutionTest, DescribeParamReadsDigitsByType)
     EXPECT_EQ(StmtStates(), std::vector<std::string>{"07009"});
 }
 } // namespace
+
+namespace
+{
+// Bookmarks are not offered: SQL_UB_VARIABLE is refused (HY024), and column 0 of an open cursor
+// is no column (07009).
+TEST_F(StatementExecutionTest, TheBookmarkColumnIsNoColumn)
+{
+    EXPECT_EQ(m_statement->SQLSetStmtAttrW(SQL_ATTR_USE_BOOKMARKS, reinterpret_cast<SQLPOINTER>(SQL_UB_VARIABLE), 0),
+              SQL_ERROR);
+    EXPECT_EQ(StmtStates(), std::vector<std::string>{"HY024"});
+    ASSERT_EQ(Direct("SELECT t"), SQL_SUCCESS);
+    ASSERT_EQ(m_statement->SQLFetch(), SQL_SUCCESS);
+    char buffer[16] = {};
+    SQLLEN length = 0;
+    EXPECT_EQ(m_statement->SQLGetData(0, SQL_C_BINARY, buffer, sizeof buffer, &length), SQL_ERROR);
+    EXPECT_EQ(StmtStates(), std::vector<std::string>{"07009"});
+}
+} // namespace

@@ -29,11 +29,14 @@ bool HasNoTransactions(Connection& connection)
 
 ConnectionTransactionManager::ConnectionTransactionManager(Connection& connection) : m_connection(connection) {}
 
-bool ConnectionTransactionManager::BeginTransaction(Statement* statement)
+bool ConnectionTransactionManager::BeginTransaction(Statement* statement, bool deliverOwedEnd)
 {
     // An end the data source reported during a call that then failed is still owed to the
     // statements; a new transaction may begin only once they heard of it.
-    NotifyStatementsOfTransactionEnd();
+    if (deliverOwedEnd)
+    {
+        NotifyStatementsOfTransactionEnd();
+    }
     CriticalSectionLock lock(m_lock);
     if (m_autoCommit || m_transactionOpen)
     {

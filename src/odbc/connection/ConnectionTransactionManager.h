@@ -19,7 +19,9 @@ public:
 
     // True when execution may go on. A refusal or a failed begin is posted to the statement (or,
     // without one, to the connection) and answered false, with no transaction left open.
-    bool BeginTransaction(Statement* statement);
+    // An end owed to the statements is delivered first, unless the caller holds a statement's
+    // lock: delivering takes every statement's lock, so such a caller delivers before locking.
+    bool BeginTransaction(Statement* statement, bool deliverOwedEnd = true);
     // End the open transaction, if any; a failure of the data source leaves it open.
     void CommitAllTransactions();
     void RollbackAllTransactions();

@@ -500,10 +500,7 @@ SQLRETURN Statement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINT
 
 SQLRETURN Statement::SQLMoreResults()
 {
-    // An end of a transaction owed to the statements reaches them before this statement's lock
-    // is taken: delivering it takes every statement's lock.
-    m_connection.GetTransactionManager().NotifyStatementsOfTransactionEnd();
-    return RunStateMethod({"SQLMoreResults", true, true, "SQLMoreResults", true}, [&] {
+    return RunStateMethod({"SQLMoreResults", true, true, "SQLMoreResults", true, nullptr, true}, [&] {
         return Settle(m_state->SQLMoreResults(), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
@@ -533,9 +530,7 @@ SQLRETURN Statement::SQLParamData(SQLPOINTER* value)
 
 SQLRETURN Statement::SQLPrepareW(SQLWCHAR* text, SQLINTEGER length)
 {
-    // As in SQLMoreResults: owed transaction ends first, outside this statement's lock.
-    m_connection.GetTransactionManager().NotifyStatementsOfTransactionEnd();
-    return RunStateMethod({"SQLPrepareW", true, true, "SQLPrepare", true}, [&] {
+    return RunStateMethod({"SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true}, [&] {
         return Settle(m_state->SQLPrepareW(text, length), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
@@ -573,6 +568,10 @@ SQLRETURN Statement::RunStateMethod(const MethodFrame& frame, Body body)
         connectionLock.emplace(m_connection.GetConnectionLock());
     }
     StepPoint("GetConnectionLock_", frame.lockStep);
+    if (frame.deliverOwedEnd)
+    {
+        m_connection.GetTransactionManager().NotifyStatementsOfTransactionEnd();
+    }
     CriticalSectionLock lock(m_lock);
     {
         CriticalSectionLock cancel(m_cancelLock);

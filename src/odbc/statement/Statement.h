@@ -173,6 +173,9 @@ private:
         const char* lockStep = nullptr;
         bool freeStepAfterFailure = false;
         const char* cancelableStep = nullptr;
+        // Deliver an end of a transaction owed to the statements once the connection lock is
+        // held and before this statement's lock is taken (delivering takes every statement's lock).
+        bool deliverOwedEnd = false;
     };
     // The frame of a method that hands the call to the state.
     template <typename Body>

@@ -365,7 +365,8 @@ StateResult StatementState::SQLParamData(SQLPOINTER*)
 StateResult StatementState::SQLPrepareW(SQLWCHAR* text, SQLINTEGER length)
 {
     Statement& statement = GetStatement();
-    if (!statement.GetParentConnection().GetTransactionManager().BeginTransaction(&statement))
+    // Owed transaction ends were delivered before this statement's lock was taken (its frame).
+    if (!statement.GetParentConnection().GetTransactionManager().BeginTransaction(&statement, false))
     {
         return {nullptr, SQL_ERROR};
     }
@@ -663,7 +664,8 @@ void StatementState::GetStmtAttrWithoutRowNumber(SQLINTEGER attribute, SQLPOINTE
 StateResult StatementState::DoMoreResults(bool fromCursor)
 {
     Statement& statement = GetStatement();
-    if (!statement.GetParentConnection().GetTransactionManager().BeginTransaction(&statement))
+    // Owed transaction ends were delivered before this statement's lock was taken (its frame).
+    if (!statement.GetParentConnection().GetTransactionManager().BeginTransaction(&statement, false))
     {
         return {nullptr, SQL_ERROR};
     }

@@ -20,9 +20,9 @@
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlTypeMetadata.h"
 #include "support/typed_data/TypeConversionInfo.h"
+#include "support/utilities/SaturateToInt32.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace Orvane::ODBC
 {
@@ -31,12 +31,6 @@ using Support::orvane_wstring;
 
 namespace
 {
-std::int32_t Row32(std::int64_t row)
-{
-    return row > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(row);
-}
-
 ErrorException ColumnError(Support::DiagState state, const char* key, std::uint16_t column)
 {
     return ErrorException(state, Support::ODBC_ERROR, orvane_wstring(key), 0, column);
@@ -383,7 +377,7 @@ SQLUSMALLINT ForwardOnlyCursor::FetchRow(std::int64_t row, SQLULEN bindType, std
         catch (ErrorException& e)
         {
             ErrorException located(e.GetDiagState(), e.GetComponentId(), e.GetMessageKeyOrText(),
-                                   e.GetMessageParameters(), e.GetRowNumber() < 0 ? Row32(row) : e.GetRowNumber(),
+                                   e.GetMessageParameters(), e.GetRowNumber() < 0 ? Support::SaturateToInt32(row) : e.GetRowNumber(),
                                    e.GetColumnNumber() < 0 ? c : e.GetColumnNumber());
             m_diagnostics.PostError(e.GetRowNumber() < 0 || e.GetColumnNumber() < 0 ? located : e);
             status = SQL_ROW_ERROR;
@@ -398,7 +392,7 @@ void ForwardOnlyCursor::AddTruncation(std::int64_t row, std::uint16_t column)
     {
         PostTruncations();
     }
-    m_truncations[m_truncationCount++] = {Row32(row), column};
+    m_truncations[m_truncationCount++] = {Support::SaturateToInt32(row), column};
 }
 
 void ForwardOnlyCursor::PostTruncations()

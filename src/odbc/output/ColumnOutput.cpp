@@ -7,25 +7,15 @@
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlTypeMetadata.h"
 #include "support/typed_data/TypeConversionInfo.h"
-
-#include <limits>
+#include "support/utilities/SaturateToInt32.h"
 
 namespace Orvane::ODBC
 {
 using Support::orvane_wstring;
 
-namespace
-{
-std::int32_t ClampRow(std::int64_t row)
-{
-    return row > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(row);
-}
-} // namespace
-
 DataWarningOrError::DataWarningOrError(bool isError, Support::DiagState state, const orvane_wstring& messageKey,
                                        std::int64_t row, std::int32_t column)
-    : ErrorException(state, Support::ODBC_ERROR, messageKey, ClampRow(row), column), m_isError(isError)
+    : ErrorException(state, Support::ODBC_ERROR, messageKey, Support::SaturateToInt32(row), column), m_isError(isError)
 {
 }
 
@@ -129,7 +119,7 @@ bool ColumnOutput::ConvertPart(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int
         return true;
     }
     m_diagnostics.PostWarning(Support::DIAG_STR_RIGHT_TRUNC_WARNING, Support::ODBC_ERROR, orvane_wstring("StrRightTruncWarn"),
-                              ClampRow(row), m_columnNumber);
+                              Support::SaturateToInt32(row), m_columnNumber);
     return true;
 }
 

@@ -2,45 +2,22 @@
 
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/DataAdaptor.h"
-#include "odbc/output/OutputValue.h"
 #include "odbc/output/OutputSettings.h"
+#include "odbc/output/OutputValue.h"
 
+#include "support/text/EncodingUtils.h"
 #include "support/text/IStreamConverter.h"
 #include "support/text/Platform.h"
 #include "support/text/StreamConverterFactory.h"
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlData.h"
+#include "support/utilities/SaturateToInt32.h"
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace Orvane::ODBC
 {
-namespace
-{
-std::int32_t UnitSize(Support::EncodingType encoding)
-{
-    switch (encoding)
-    {
-    case Support::kEncUtf16Le:
-    case Support::kEncUtf16Be:
-        return 2;
-    case Support::kEncUtf32Le:
-    case Support::kEncUtf32Be:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
-std::int32_t ClampToInt32(SQLLEN value)
-{
-    return value > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                            : static_cast<std::int32_t>(value);
-}
-} // namespace
-
 OutputDataWStreamStrategy::OutputDataWStreamStrategy(ColumnOutput& owner, DataAdaptor& adaptor, std::int16_t cType,
                                                      bool totalLength, Support::EncodingType source,
                                                      Support::EncodingType target, const OutputSettings& settings)
@@ -51,8 +28,8 @@ OutputDataWStreamStrategy::OutputDataWStreamStrategy(ColumnOutput& owner, DataAd
       m_targetEncoding(target),
       m_chunkSize(settings.chunkSize > 0 ? settings.chunkSize : 65532),
       m_scanLimit(settings.lengthScanLimit > 0 ? settings.lengthScanLimit : 65532),
-      m_unitSize(UnitSize(target)),
-      m_terminatorSize(cType == SQL_C_CHAR || cType == SQL_C_WCHAR ? UnitSize(target) : 0)
+      m_unitSize(Support::EncodingUtils::GetCodeUnitSize(target)),
+      m_terminatorSize(cType == SQL_C_CHAR || cType == SQL_C_WCHAR ? Support::EncodingUtils::GetCodeUnitSize(target) : 0)
 {
 }
 
@@ -131,7 +108,7 @@ bool OutputDataWStreamStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr)
             return true;
         }
     }
-    m_transcoder->SetTarget(target == nullptr ? nullptr : target + offset, ClampToInt32(room - offset));
+    m_transcoder->SetTarget(target == nullptr ? nullptr : target + offset, Support::SaturateToInt32(room - offset));
     for (;;)
     {
         if (m_transcoder->HasMoreData())

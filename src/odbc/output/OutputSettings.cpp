@@ -4,6 +4,7 @@
 #include "dsi/IDriver.h"
 
 #include "support/attributes/AttributeData.h"
+#include "support/text/EncodingUtils.h"
 #include "support/text/orvane_wstring.h"
 
 namespace Orvane::ODBC
@@ -38,16 +39,6 @@ OutputSettings OutputSettings::FromDriver(const DSI::IDriver& driver)
 
 std::int32_t OutputSettings::WideUnitSize() const
 {
-    switch (driverManagerEncoding)
-    {
-    case Support::kEncUtf16Le:
-    case Support::kEncUtf16Be:
-        return 2;
-    case Support::kEncUtf32Le:
-    case Support::kEncUtf32Be:
-        return 4;
-    default:
-        return 1;
-    }
+    return Support::EncodingUtils::GetCodeUnitSize(driverManagerEncoding);
 }
 } // namespace Orvane::ODBC

@@ -20,9 +20,9 @@
 #include "support/typed_data/SqlData.h"
 #include "support/typed_data/SqlTypeMetadata.h"
 #include "support/typed_data/TypedDataGlobals.h"
+#include "support/utilities/SaturateToInt32.h"
 
 #include <cstring>
-#include <limits>
 
 namespace Orvane::ODBC
 {
@@ -31,13 +31,6 @@ using Support::orvane_wstring;
 
 namespace
 {
-std::int32_t Row32(std::uint64_t row)
-{
-    return row > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-               ? std::numeric_limits<std::int32_t>::max()
-               : static_cast<std::int32_t>(row);
-}
-
 bool IsTextOrBinaryC(std::int16_t cType)
 {
     return cType == SQL_C_CHAR || cType == SQL_C_WCHAR || cType == SQL_C_BINARY || cType == SQL_C_DEFAULT;
@@ -81,7 +74,7 @@ bool OutputParamSetIter::MoveNext()
 void OutputParamSetIter::ConvertOutputs(std::uint64_t set)
 {
     const SQLULEN row = m_statuses.GetRow(set);
-    const std::int32_t rowNumber = Row32(row + 1);
+    const std::int32_t rowNumber = Support::SaturateToInt32(row + 1);
     m_apd.CaptureBindOffset();
     const std::ptrdiff_t bindOffset = m_apd.GetBindOffsetInEffect();
     const SQLULEN bindType = m_apd.GetHeader().GetBindType();

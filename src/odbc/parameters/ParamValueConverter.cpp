@@ -15,6 +15,7 @@
 #include "support/typed_data/SqlTypeMetadata.h"
 #include "support/typed_data/TypeConversionInfo.h"
 #include "support/typed_data/TypedDataGlobals.h"
+#include "support/utilities/SaturateToInt32.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,16 +29,10 @@ using Support::orvane_wstring;
 
 namespace
 {
-std::int32_t Row32(std::int64_t row)
-{
-    return row > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(row);
-}
-
 [[noreturn]] void ThrowLengthError(std::int64_t row, std::uint16_t parameter)
 {
     throw ErrorException(Support::DIAG_INVALID_STR_OR_BUFFER_LENGTH, Support::ODBC_ERROR,
-                         orvane_wstring("InvalidStrOrBuffLen"), Row32(row), parameter);
+                         orvane_wstring("InvalidStrOrBuffLen"), Support::SaturateToInt32(row), parameter);
 }
 
 // Characters of a text in an encoding: UTF-8 and UTF-16 count their lead units only.
@@ -181,13 +176,13 @@ void ParamValueConverter::ConvertInputParamValue(SQLLEN* octetLengthPtr, SQLLEN*
          (declared > 0 && CountCharacters(value.GetBuffer(), value.GetLength(), sqlMetadata.GetEncoding()) > declared)))
     {
         throw ErrorException(Support::DIAG_STR_RIGHT_TRUNC_ERROR, Support::ODBC_ERROR, orvane_wstring("StrRightTruncErr"),
-                             Row32(row), parameter);
+                             Support::SaturateToInt32(row), parameter);
     }
     if (result == nullptr)
     {
         return;
     }
     Support::ConversionResult::ReportAndRelease(diagnostics, std::move(result), static_cast<std::int16_t>(parameter),
-                                                Row32(row));
+                                                Support::SaturateToInt32(row));
 }
 } // namespace Orvane::ODBC

@@ -19,6 +19,7 @@
 #include "dsi/results/IResults.h"
 
 #include "support/exceptions/ErrorException.h"
+#include "support/text/EncodingUtils.h"
 #include "support/text/IStreamConverter.h"
 #include "support/text/Platform.h"
 #include "support/text/StreamConverterFactory.h"
@@ -29,6 +30,7 @@
 #include "support/typed_data/SqlData.h"
 #include "support/typed_data/SqlTypeMetadata.h"
 #include "support/typed_data/TypeConversionInfo.h"
+#include "support/utilities/SaturateToInt32.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,31 +45,9 @@ namespace
 {
 constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
 
-std::int32_t Clamp32(std::uint64_t value)
-{
-    return value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-               ? std::numeric_limits<std::int32_t>::max()
-               : static_cast<std::int32_t>(value);
-}
-
 bool IsTextOrBinaryC(std::int16_t cType)
 {
     return cType == SQL_C_CHAR || cType == SQL_C_WCHAR || cType == SQL_C_BINARY || cType == SQL_C_DEFAULT;
-}
-
-std::int32_t UnitSize(Support::EncodingType encoding)
-{
-    switch (encoding)
-    {
-    case Support::kEncUtf16Le:
-    case Support::kEncUtf16Be:
-        return 2;
-    case Support::kEncUtf32Le:
-    case Support::kEncUtf32Be:
-        return 4;
-    default:
-        return 1;
-    }
 }
 
 } // namespace
@@ -179,7 +159,7 @@ void QueryExecutor::BeginParameter(SQLULEN row, SQLULEN set, SQLUSMALLINT parame
         const Support::EncodingType source = cType == SQL_C_WCHAR ? orvane_wstring::GetDriverManagerEncoding()
                                                                   : orvane_wstring::GetAnsiEncoding();
         m_stream = Support::Platform::Get().GetStreamConverterFactory().CreateConverter(source, sql.GetEncoding(), false);
-        unit = UnitSize(sql.GetEncoding());
+        unit = Support::EncodingUtils::GetCodeUnitSize(sql.GetEncoding());
     }
     m_budget = kNoLimit;
     if (m_charged)
@@ -367,7 +347,7 @@ void QueryExecutor::ResetOutput()
         m_buffer.resize(static_cast<std::size_t>(m_bufferSize));
     }
     m_outputTaken = false;
-    const std::int32_t capacity = std::min<std::int32_t>(m_bufferSize, Clamp32(m_budget));
+    const std::int32_t capacity = std::min<std::int32_t>(m_bufferSize, Support::SaturateToInt32(m_budget));
     m_stream->SetTarget(m_buffer.data(), capacity);
 }
 

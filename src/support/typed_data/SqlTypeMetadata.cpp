@@ -6,8 +6,8 @@
 #include "support/typed_data/SqlTypeMetadataFactory.h"
 #include "support/typed_data/TypeFacts.h"
 #include "support/typed_data/TypedDataGlobals.h"
+#include "support/utilities/SaturateToInt32.h"
 
-#include <limits>
 #include <string_view>
 
 namespace Orvane::Support
@@ -25,12 +25,6 @@ constexpr std::int16_t kMaxTimePrecision = 9;
 [[noreturn]] void ThrowPrecisionBelowZero()
 {
     ORVANE_THROW(BadPrecisionException(SupportError(SI_ERR_PREC_LESS_THAN_ZERO)));
-}
-
-std::int32_t Clamp(std::int64_t size)
-{
-    return size > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                           : static_cast<std::int32_t>(size);
 }
 
 // Column and display size of an interval from its leading precision and seconds precision.
@@ -133,7 +127,7 @@ std::int32_t SqlTypeMetadata::GetColumnSize(std::uint32_t length) const
     std::int64_t column = 0;
     std::int64_t display = 0;
     ComputeSizes(length, column, display);
-    return Clamp(column);
+    return SaturateToInt32(column);
 }
 
 std::int32_t SqlTypeMetadata::GetDisplaySize(std::uint32_t length) const
@@ -141,7 +135,7 @@ std::int32_t SqlTypeMetadata::GetDisplaySize(std::uint32_t length) const
     std::int64_t column = 0;
     std::int64_t display = 0;
     ComputeSizes(length, column, display);
-    return Clamp(display);
+    return SaturateToInt32(display);
 }
 
 void SqlTypeMetadata::SetScale(std::int16_t scale)

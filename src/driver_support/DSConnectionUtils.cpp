@@ -3,6 +3,7 @@
 #include "driver_support/DSLog.h"
 #include "driver_support/DSProductHelper.h"
 #include "dsi/DSIConnection.h"
+#include "support/logging/SecretSettingNames.h"
 #include "support/text/NarrowStringUtils.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ namespace
 constexpr const char* kNamespace = "Orvane::DriverSupport";
 constexpr const char* kClass = "DSConnectionUtils";
 constexpr const char* kDefaultTrustedCerts = "cacerts.pem";
-constexpr const char* kSecretParts[] = {"PWD", "PASSWORD", "SECRET", "TOKEN"};
 
 const Support::Variant* Find(const DSI::ConnSettingRequestMap& settings, const char16_t* key)
 {
@@ -116,14 +116,6 @@ void DSConnectionUtils::UpdateUidPwdConnectionSettings(const DSI::ConnSettingReq
     }
 }
 
-bool DSConnectionUtils::IsSecretSettingKey(const std::string& key)
-{
-    std::string upper = key;
-    Support::StringToUpper(upper);
-    return std::any_of(std::begin(kSecretParts), std::end(kSecretParts),
-                       [&](const char* part) { return upper.find(part) != std::string::npos; });
-}
-
 void DSConnectionUtils::LogConnectionSettings(Support::ILogger* logger, const DSI::ConnSettingRequestMap& settings,
                                               const std::vector<std::string>* maskedKeys)
 {
@@ -132,11 +124,11 @@ void DSConnectionUtils::LogConnectionSettings(Support::ILogger* logger, const DS
     for (const auto& [name, value] : settings)
     {
         const std::string key = name.GetAsUTF8();
-        const bool masked = IsSecretSettingKey(key) ||
-                            (maskedKeys != nullptr &&
-                             std::any_of(maskedKeys->begin(), maskedKeys->end(), [&](const std::string& masked) {
-                                 return Support::StringEqualsNoCase(masked, key);
-                             }));
+        const bool masked =
+            Support::IsSecretSettingName(key) ||
+            (maskedKeys != nullptr && std::any_of(maskedKeys->begin(), maskedKeys->end(),
+                                                  [&](const std::string& masked)
+                                                  { return Support::StringEqualsNoCase(masked, key); }));
         LogDebugLine(logger, site, "%s: %s", key.c_str(), masked ? "*****" : value.GetStringValue().c_str());
     }
 }

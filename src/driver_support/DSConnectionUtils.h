@@ -31,11 +31,8 @@ public:
     static void UpdateUidPwdConnectionSettings(const DSI::ConnSettingRequestMap& in,
                                                DSI::ConnSettingResponseMap& missing, Support::ILogger* logger);
     // One debug line "key: value" per setting, in map order. The value of a masked key, and of
-    // every key holding PWD, PASSWORD, SECRET or TOKEN (any case), shows as "*****".
+    // every key Support::IsSecretSettingName names, shows as "*****".
     static void LogConnectionSettings(Support::ILogger* logger, const DSI::ConnSettingRequestMap& settings,
                                       const std::vector<std::string>* maskedKeys = nullptr);
-
-    // True for a key whose value must not be shown (the rule LogConnectionSettings applies).
-    static bool IsSecretSettingKey(const std::string& key);
 };
 } // namespace Orvane::DriverSupport

@@ -9,6 +9,7 @@
 #include "support/conversion/bulk/ISqlToCBulkConverterFactory.h"
 #include "support/exceptions/IMessageSource.h"
 #include "support/logging/LogCurrentException.h"
+#include "support/logging/SecretSettingNames.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/settings/OrvaneSettingReader.h"
 #include "support/trace/TraceMacros.h"
@@ -33,13 +34,6 @@ constexpr DSIPropertyDefault kConnPropertyDefaults[] = {
 [[noreturn]] void ThrowFuncNotSupported()
 {
     ORVANE_THROW(DSIException(orvane_wstring("FuncNotSupported")));
-}
-
-bool EndsWithIgnoringCase(const orvane_wstring& text, const orvane_wstring& suffix)
-{
-    const std::int32_t length = text.GetLength();
-    const std::int32_t suffixLength = suffix.GetLength();
-    return length >= suffixLength && text.Substr(length - suffixLength).IsEqual(suffix, false);
 }
 
 void VerifySetting(int kind, const orvane_wstring& name, const ConnSettingRequestMap& in,
@@ -188,8 +182,7 @@ const AttributeData* DSIConnection::GetProperty(std::int32_t id) const
 
 bool DSIConnection::IsSensitiveSetting(const orvane_wstring& name)
 {
-    return name.IsEqual(orvane_wstring("UID"), false) || EndsWithIgnoringCase(name, orvane_wstring("PWD")) ||
-           EndsWithIgnoringCase(name, orvane_wstring("PASSWORD")) ||
+    return Support::IsSecretSettingName(name.GetAsUTF8()) ||
            m_sensitiveSettings.find(name) != m_sensitiveSettings.end();
 }
 

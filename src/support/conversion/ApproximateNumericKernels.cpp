@@ -260,4 +260,20 @@ void ConvertFloatingToInterval(const F* source, SQLINTERVAL kind, SQL_INTERVAL_S
 ORVANE_INSTANTIATE(double)
 ORVANE_INSTANTIATE(float)
 #undef ORVANE_INSTANTIATE
+float ConvertDoubleToReal(double value, IWarningListener& listener)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    // Halfway between the largest float and the next power of two: from there on a double
+    // rounds to infinity.
+    constexpr double kRoundsToInfinity = 3.4028235677973366e38;
+    if (value > kLargest || value < -kLargest)
+    {
+        PostOutOfRangeBySign(listener, value < 0);
+    }
+    if (std::isnan(value) || std::fabs(value) < kRoundsToInfinity)
+    {
+        return static_cast<float>(value);
+    }
+    return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+}
 } // namespace Orvane::Support::ConversionKernels

@@ -11,6 +11,11 @@
 
 namespace Orvane::Support::ConversionKernels
 {
+// The double as a float: rounded to the nearest float, or the infinity of its sign from where
+// rounding passes the largest float (a plain cast is undefined there); a value beyond the
+// largest float posts 22003 by sign. NaN stays NaN.
+float ConvertDoubleToReal(double value, IWarningListener& listener);
+
 // Text: NaN, INFINITY and -INFINITY for the special values. A capacity that cannot hold the
 // whole digits (and the exponent of exponent-form text) with the terminator posts 22003 (info 2)
 // and writes nothing; otherwise cut fraction digits post 01S07 by sign. The narrow length is the

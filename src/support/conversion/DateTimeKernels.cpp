@@ -196,8 +196,8 @@ void ConvertDateToChar(const TDWDate& date, char* target, SQLLEN& length, IWarni
 {
     if (!date.IsValid())
     {
+        // Reported, and the text still delivered: the application sees what the source held.
         listener.PostResult(ConversionResult::DATETIME_FIELD_OVERFLOW());
-        return;
     }
     // The longest date text, "-9999-12-31", and its terminator.
     constexpr SQLLEN kLongestDate = 12;
@@ -231,7 +231,6 @@ void ConvertDateToWChar(const TDWDate& date, void* target, SQLLEN& length, Encod
     if (!date.IsValid())
     {
         listener.PostResult(ConversionResult::DATETIME_FIELD_OVERFLOW());
-        return;
     }
     char narrow[16];
     const auto n = static_cast<std::size_t>(WriteDate(narrow, date.Year, date.Month, date.Day) - narrow);

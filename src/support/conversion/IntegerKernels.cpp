@@ -9,6 +9,7 @@
 #include "support/numbers/TypedDataErrors.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -43,12 +44,15 @@ bool WriteIntegerDigits(T value, char* buffer, SQLLEN capacity, SQLLEN& written,
     char scratch[kIntegerTextSize];
     const char* first = FormatInteger(value, scratch);
     const std::size_t n = TextLength(first, scratch);
-    written = static_cast<SQLLEN>(n);
-    if (buffer == nullptr || Capacity(capacity) < static_cast<SQLLEN>(n + 1))
+    const SQLLEN room = buffer == nullptr ? 0 : Capacity(capacity);
+    if (room < static_cast<SQLLEN>(n + 1))
     {
+        // The count is what fitted before the room ran out, never the whole text's length.
+        written = std::min(room, static_cast<SQLLEN>(n));
         PostTargetTooShort(listener);
         return false;
     }
+    written = static_cast<SQLLEN>(n);
     std::memcpy(buffer, first, n + 1);
     return true;
 }

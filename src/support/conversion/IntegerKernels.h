@@ -15,7 +15,8 @@ namespace Orvane::Support::ConversionKernels
 inline constexpr std::size_t kIntegerTextSize = 22;
 
 // The text ("-" for negatives, no leading zeros) and a terminator when both fit in the capacity;
-// else 22003 (info 2) and nothing written. Returns true on success; 'written' is the text length.
+// else 22003 (info 2) and nothing written. Returns true on success; 'written' is the text length,
+// after a failure the characters that fitted in the room (the capacity, at most the length).
 template <typename T>
 bool WriteIntegerDigits(T value, char* buffer, SQLLEN capacity, SQLLEN& written, IWarningListener& listener);
 

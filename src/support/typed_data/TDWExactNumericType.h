@@ -16,6 +16,8 @@ class TDWExactNumericType
 {
 public:
     static constexpr std::int32_t kMaxDigits = LargeInteger::kMaxDigits;
+    // The exponent of a value lies within -kMaxExponent..kMaxExponent.
+    static constexpr std::int32_t kMaxExponent = 32767;
 
     TDWExactNumericType() = default;
     explicit TDWExactNumericType(std::int8_t value);

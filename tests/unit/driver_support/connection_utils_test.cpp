@@ -1,4 +1,4 @@
-// The shared connection-setting helpers: the settings log hides every secret key's value.
+// The shared connection-setting helpers: the settings log hides the user name and every secret key's value.
 #include "../common/CapturingLogger.h"
 #include "driver_support/DSConnectionUtils.h"
 
@@ -22,11 +22,11 @@ TEST(ConnectionUtils, TheSettingsLogMasksEveryKeyHoldingASecret)
     const std::vector<std::string> extra{"EXTRA"};
     DSConnectionUtils::LogConnectionSettings(&logger, settings, &extra);
     const std::string log = logger.AllText();
-    for (const char* secret : {"p1", "p2", "p3", "p4", "p5", "p6", "p7"})
+    for (const char* secret : {"alice", "p1", "p2", "p3", "p4", "p5", "p6", "p7"})
     {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     }
-    EXPECT_NE(log.find("UID: alice"), std::string::npos);
+    EXPECT_NE(log.find("UID: *****"), std::string::npos);
     EXPECT_NE(log.find("Host: server"), std::string::npos);
     EXPECT_NE(log.find("pwd: *****"), std::string::npos);
     EXPECT_NE(log.find("EncryptedPWD: *****"), std::string::npos);

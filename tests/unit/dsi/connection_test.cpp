@@ -243,10 +243,10 @@ TEST(DSIConnection, PasswordsAndUserNamesAreSensitiveWhateverTheirCase)
     auto& connection = static_cast<OrvaneTest::TestDSIConnection&>(*tree.connection);
     connection.AddSensitiveSetting(orvane_wstring(u"ProxySecret"));
     const std::pair<const char16_t*, bool> cases[] = {
-        {u"PWD", true},          {u"pwd", true},        {u"Uid", true},         {u"PASSWORD", true},
-        {u"password", true},     {u"EncryptedPWD", true}, {u"ProxyPwd", true},  {u"KeystorePassword", true},
-        {u"proxysecret", true},  {u"DSN", false},       {u"PWDHint", false},    {u"UIDS", false},
-        {u"", false},
+        {u"PWD", true},         {u"pwd", true},          {u"Uid", true},       {u"PASSWORD", true},
+        {u"password", true},    {u"EncryptedPWD", true}, {u"ProxyPwd", true},  {u"KeystorePassword", true},
+        {u"proxysecret", true}, {u"ClientSecret", true}, {u"api_token", true}, {u"PWDHint", true},
+        {u"DSN", false},        {u"UIDS", false},        {u"", false},
     };
     for (const auto& [name, sensitive] : cases)
     {

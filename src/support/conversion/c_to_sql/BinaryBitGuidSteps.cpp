@@ -43,7 +43,11 @@ template <typename Value> bool IsWellFormedImage(const Value& value)
                 return false;
             }
         }
-        return (value.GetSign() == 1 || value.GetSign() == -1) && !value.IsInvalid();
+        // An exponent beyond the value's range would render as text of any length.
+        const std::int32_t exponent = value.GetExponent();
+        return (value.GetSign() == 1 || value.GetSign() == -1) && !value.IsInvalid() &&
+               exponent >= -TDWExactNumericType::kMaxExponent &&
+               exponent <= TDWExactNumericType::kMaxExponent;
     }
     else if constexpr (std::is_same_v<Value, TDWDate>)
     {

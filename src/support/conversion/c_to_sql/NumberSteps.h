@@ -3,6 +3,7 @@
 // target types; a value out of a target's range posts 22003 by direction and is not written.
 #pragma once
 
+#include "support/conversion/ApproximateNumericKernels.h"
 #include "support/conversion/KernelResults.h"
 #include "support/conversion/c_to_sql/CToSqlStep.h"
 #include "support/typed_data/SqlTypeMetadata.h"
@@ -160,28 +161,7 @@ template <typename F, typename T> struct FloatingToFloating : NoCapture, FixedTa
     {
         if constexpr (std::is_same_v<F, double> && std::is_same_v<T, float>)
         {
-            constexpr double kLargest = std::numeric_limits<float>::max();
-            // Halfway between the largest float and the next power of two: from there on a
-            // double rounds to infinity.
-            constexpr double kRoundsToInfinity = 3.4028235677973366e38;
-            float stored = 0;
-            if (std::isnan(value) || std::fabs(value) < kRoundsToInfinity)
-            {
-                stored = static_cast<float>(value);
-            }
-            else
-            {
-                stored = std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value < 0 ? -1 : 1));
-            }
-            *target.template As<float>() = stored;
-            if (value > kLargest)
-            {
-                ConversionKernels::PostOutOfRangeBySign(listener, false);
-            }
-            else if (value < -kLargest)
-            {
-                ConversionKernels::PostOutOfRangeBySign(listener, true);
-            }
+            *target.template As<float>() = ConversionKernels::ConvertDoubleToReal(value, listener);
         }
         else
         {

@@ -141,12 +141,7 @@ SQLLEN FloatingToInteger<F, T>::operator()(F value, CTarget target, IWarningList
 
 SQLLEN DoubleToFloat::operator()(double value, CTarget target, IWarningListener& listener) const
 {
-    constexpr double kLargest = std::numeric_limits<float>::max();
-    Store(target.Address, static_cast<float>(value));
-    if (value > kLargest || value < -kLargest)
-    {
-        PostOutOfRangeBySign(listener, value < 0);
-    }
+    Store(target.Address, ConvertDoubleToReal(value, listener));
     return kSizeOf<float>;
 }
 

@@ -239,12 +239,14 @@ TEST_F(ConnectionSettingsTest, LongKeyListsAreReadWhole)
 TEST_F(ConnectionSettingsTest, LogsNeverShowUserNamesOrSecrets)
 {
     Script().sensitiveSettings = {"AUTHTOKEN"};
-    OdbcTestProcess::Get().WriteOdbcIni("[Secret]\nDriver=Test\nUID=stored-user\nPWD=stored-pw\nEncryptedPWD=enc-pw\n"
-                                        "ProxyPassword=proxy-pw\n");
+    OdbcTestProcess::Get().WriteOdbcIni(
+        "[Secret]\nDriver=Test\nUID=stored-user\nPWD=stored-pw\nEncryptedPWD=enc-pw\n"
+        "ProxyPassword=proxy-pw\nClientSecret=stored-secret\n");
     SQLHANDLE hdbc = nullptr;
     ASSERT_EQ(Env().SQLAllocHandle(SQL_HANDLE_DBC, m_henv, &hdbc), SQL_SUCCESS);
     Connection& connection = *TheDriver().GetConnection(hdbc);
-    std::u16string input = u"DSN=Secret;uid=typed-user;Pwd=typed-pw;AuthToken=tok-value";
+    std::u16string input = u"DSN=Secret;uid=typed-user;Pwd=typed-pw;AuthToken=tok-value;ApiToken=api-tok;"
+                           u"oauth_client_secret=oauth-sec";
     ASSERT_EQ(connection.SQLDriverConnectW(nullptr, reinterpret_cast<SQLWCHAR*>(input.data()), SQL_NTS, nullptr, 0,
                                            nullptr, SQL_DRIVER_NOPROMPT),
               SQL_SUCCESS);
@@ -259,9 +261,12 @@ TEST_F(ConnectionSettingsTest, LogsNeverShowUserNamesOrSecrets)
               SQL_SUCCESS);
     const std::string log = OdbcTestDriver::Log().AllText();
     EXPECT_NE(log.find("ConnString setting: \"UID\" = \"***\""), std::string::npos);
+    EXPECT_NE(log.find("ConnString setting: \"APITOKEN\" = \"***\""), std::string::npos);
+    EXPECT_NE(log.find("DSN setting: \"ClientSecret\" = \"***\""), std::string::npos);
     EXPECT_NE(log.find("PWD specified."), std::string::npos);
-    for (const char* secret : {"stored-user", "stored-pw", "enc-pw", "proxy-pw", "typed-user", "typed-pw", "tok-value",
-                               "connect-user", "connect-pw"})
+    for (const char* secret :
+         {"stored-user", "stored-pw", "enc-pw", "proxy-pw", "typed-user", "typed-pw", "tok-value",
+          "connect-user", "connect-pw", "stored-secret", "api-tok", "oauth-sec"})
     {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     }

@@ -38,8 +38,8 @@ TEST(DateTimeKernels, DateText)
     for (const Case& c : {Case{{2024, 3, 5}, 11, {"2024-03-05", 10, ""}},
                           Case{{2024, 3, 5}, 10, {"untouched", 10, "22003/2"}},
                           Case{{-44, 3, 5}, 12, {"-0044-03-05", 11, ""}},
-                          // An invalid date is an error: nothing is written.
-                          Case{{2023, 2, 29}, 11, {"untouched", 11, "22008"}},
+                          // An invalid date is an error, and its text is still delivered.
+                          Case{{2023, 2, 29}, 11, {"2023-02-29", 10, "22008"}},
                           Case{{2024, 3, 5}, -11, {"untouched", 10, "22003/2"}}})
     {
         EXPECT_EQ(RunTextKernel(c.capacity, [&](char* t, SQLLEN& l, auto& s) { ConvertDateToChar(c.date, t, l, s); }),

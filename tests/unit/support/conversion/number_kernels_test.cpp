@@ -38,10 +38,13 @@ TEST(IntegerKernels, TextNeedsRoomForTheTerminator)
         SQLLEN capacity;
         TextOutcome expected;
     };
-    for (const Case& c : {Case{std::numeric_limits<std::int64_t>::min(), 21, {"-9223372036854775808", 20, ""}},
-                          Case{std::numeric_limits<std::int64_t>::min(), 20, {"untouched", 20, "22003/2"}},
-                          Case{0, 2, {"0", 1, ""}}, Case{0, 1, {"untouched", 1, "22003/2"}},
-                          Case{-42, 0, {"untouched", 3, "22003/2"}}, Case{-42, -5, {"untouched", 3, "22003/2"}}})
+    for (const Case& c :
+         {Case{std::numeric_limits<std::int64_t>::min(), 21, {"-9223372036854775808", 20, ""}},
+          Case{std::numeric_limits<std::int64_t>::min(), 20, {"untouched", 20, "22003/2"}},
+          Case{0, 2, {"0", 1, ""}}, Case{0, 1, {"untouched", 1, "22003/2"}},
+          // Too short: the length is what fitted, never the whole text's.
+          Case{12345, 3, {"untouched", 3, "22003/2"}}, Case{-42, 0, {"untouched", 0, "22003/2"}},
+          Case{-42, -5, {"untouched", 0, "22003/2"}}})
     {
         EXPECT_EQ(RunTextKernel(c.capacity, [&](char* t, SQLLEN& l, auto& s) { ConvertSBigIntToChar(&c.value, t, l, s); }),
                   c.expected)

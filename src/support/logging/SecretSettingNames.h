@@ -1,0 +1,12 @@
+// The one rule that decides which settings' values never reach a log.
+#pragma once
+
+#include <string_view>
+
+namespace Orvane::Support
+{
+// True for the user name "UID" and for every key holding "PWD", "PASSWORD", "SECRET" or "TOKEN",
+// in any ASCII letter case ("EncryptedPWD", "ClientSecret", "api_token"). Every log of a
+// setting's value shows a mask instead of the value of such a key.
+bool IsSecretSettingName(std::string_view key);
+} // namespace Orvane::Support

@@ -2,6 +2,7 @@
 
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
+#include "support/typed_data/SqlTypeMetadata.h"
 #include "vazedez/QNAvaticaJSONExecutionContext.h"
 #include "vazedez/QNAvaticaProtobufRowCountResult.h"
 #include "vazedez/QNErrors.h"
@@ -15,6 +16,22 @@ using Support::orvane_wstring;
 
 namespace
 {
+// What reading the JSON frames needs to know of the context's columns.
+std::vector<QNJsonColumnRule> JsonColumnRules(const QNAvaticaExecutionContext& context)
+{
+    std::vector<QNJsonColumnRule> rules(context.GetColumnCount());
+    for (std::uint16_t i = 0; i < rules.size(); ++i)
+    {
+        QNAvaticaColumn& column = context.GetColumn(i);
+        const Support::SqlTypeMetadata& type = *column.GetTypeMetadata();
+        rules[i].tdwType = type.GetTDWType();
+        rules[i].sqlType = type.GetConciseType();
+        rules[i].isArray = column.IsArray();
+        rules[i].elementType = column.GetArrayElementType();
+    }
+    return rules;
+}
+
 class JsonFetchAnswerReader : public QNFetchAnswerReader
 {
 public:

@@ -2,8 +2,6 @@
 
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
-#include "support/typed_data/SqlTypeMetadata.h"
-#include "vazedez/QNAvaticaExecutionContext.h"
 #include "vazedez/QNBase64.h"
 #include "vazedez/QNErrors.h"
 #include "vazedez/QNTypeMapping.h"
@@ -333,25 +331,7 @@ void ReadParameter(const QNJsonValue& entry, Protobuf::AvaticaParameter& out)
     // A parameter the server describes no further takes text.
     out.set_type_name(typeName.empty() || typeName == "UNKNOWN_TYPE" ? "VARCHAR" : typeName);
 }
-} // namespace
 
-std::vector<QNJsonColumnRule> JsonColumnRules(const QNAvaticaExecutionContext& context)
-{
-    std::vector<QNJsonColumnRule> rules(context.GetColumnCount());
-    for (std::uint16_t i = 0; i < rules.size(); ++i)
-    {
-        QNAvaticaColumn& column = context.GetColumn(i);
-        const Support::SqlTypeMetadata& type = *column.GetTypeMetadata();
-        rules[i].tdwType = type.GetTDWType();
-        rules[i].sqlType = type.GetConciseType();
-        rules[i].isArray = column.IsArray();
-        rules[i].elementType = column.GetArrayElementType();
-    }
-    return rules;
-}
-
-namespace
-{
 void FillFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, Protobuf::Frame* out)
 {
     if (!frame.IsObject())

@@ -14,8 +14,6 @@
 
 namespace Orvane::Vazedez
 {
-class QNAvaticaExecutionContext;
-
 // What reading a column's values needs to know of it.
 struct QNJsonColumnRule
 {
@@ -24,8 +22,6 @@ struct QNJsonColumnRule
     std::int16_t elementType = 0; // Vazedez code of an array's elements
     bool isArray = false;
 };
-
-std::vector<QNJsonColumnRule> JsonColumnRules(const QNAvaticaExecutionContext& context);
 
 // A frame object {"offset", "done", "rows"}: "done" only when it is true, rows of exactly one
 // value per column ("QNAvaticaWrongNumberOfResultColumnsError"), every value of a kind its column

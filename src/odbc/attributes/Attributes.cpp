@@ -1,5 +1,6 @@
 #include "odbc/attributes/Attributes.h"
 
+#include "odbc/diagnostics/IDiagnosticListener.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/OutputValue.h"
 #include "support/text/IODBCStringConverter.h"

@@ -1,5 +1,6 @@
 #include "odbc/descriptor/DescriptorHelper.h"
 
+#include "odbc/diagnostics/IDiagnosticListener.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/OrvaneWStringHelper.h"
 #include "support/trace/TraceMacros.h"

@@ -1,9 +1,9 @@
 #include "odbc/output/ColumnOutput.h"
 
-#include "odbc/diagnostics/DiagManager.h"
 #include "odbc/output/DataAdaptor.h"
 #include "odbc/output/OutputStrategy.h"
 
+#include "support/typed_data/IDiagnosticSink.h"
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlTypeMetadata.h"
 #include "support/typed_data/TypeConversionInfo.h"
@@ -20,8 +20,8 @@ DataWarningOrError::DataWarningOrError(bool isError, Support::DiagState state, c
 }
 
 ColumnOutput::ColumnOutput(DSI::IResult& result, const Support::SqlTypeMetadata& metadata,
-                           std::uint16_t columnNumber, DiagManager& diagnostics, bool totalLength,
-                           const OutputSettings& settings)
+                           std::uint16_t columnNumber, Support::IDiagnosticSink& diagnostics,
+                           bool totalLength, const OutputSettings& settings)
     : m_adaptor(std::make_unique<ResultSetAdaptor>(result, metadata, columnNumber)),
       m_diagnostics(diagnostics),
       m_columnNumber(columnNumber),
@@ -30,8 +30,8 @@ ColumnOutput::ColumnOutput(DSI::IResult& result, const Support::SqlTypeMetadata&
 {
 }
 
-ColumnOutput::ColumnOutput(Support::SqlData& parameter, std::uint16_t paramNumber, DiagManager& diagnostics,
-                           const OutputSettings& settings)
+ColumnOutput::ColumnOutput(Support::SqlData& parameter, std::uint16_t paramNumber,
+                           Support::IDiagnosticSink& diagnostics, const OutputSettings& settings)
     : m_adaptor(std::make_unique<OutputParamAdaptor>(parameter, paramNumber)),
       m_diagnostics(diagnostics),
       m_columnNumber(paramNumber),

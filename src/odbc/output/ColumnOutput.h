@@ -12,6 +12,7 @@
 
 namespace Orvane::Support
 {
+class IDiagnosticSink;
 class SqlCData;
 class SqlData;
 class SqlTypeMetadata;
@@ -25,7 +26,6 @@ class IResult;
 namespace Orvane::ODBC
 {
 class DataAdaptor;
-class DiagManager;
 class OutputStrategy;
 
 class ColumnOutput
@@ -34,10 +34,11 @@ public:
     // A result column (1-based); totalLength: report the whole length of a cut value (bound
     // columns), else SQL_NO_TOTAL (SQLGetData).
     ColumnOutput(DSI::IResult& result, const Support::SqlTypeMetadata& metadata, std::uint16_t columnNumber,
-                 DiagManager& diagnostics, bool totalLength, const OutputSettings& settings = {});
-    // An output parameter's value.
-    ColumnOutput(Support::SqlData& parameter, std::uint16_t paramNumber, DiagManager& diagnostics,
+                 Support::IDiagnosticSink& diagnostics, bool totalLength,
                  const OutputSettings& settings = {});
+    // An output parameter's value.
+    ColumnOutput(Support::SqlData& parameter, std::uint16_t paramNumber,
+                 Support::IDiagnosticSink& diagnostics, const OutputSettings& settings = {});
     ~ColumnOutput();
 
     // The next parts go into this target; a new strategy when its C type changed.
@@ -60,7 +61,7 @@ private:
     std::unique_ptr<OutputStrategy> ChooseStrategy(std::int16_t cType);
 
     std::unique_ptr<DataAdaptor> m_adaptor;
-    DiagManager& m_diagnostics;
+    Support::IDiagnosticSink& m_diagnostics;
     std::int64_t m_row = 0;
     std::uint16_t m_columnNumber;
     std::unique_ptr<OutputStrategy> m_strategy;

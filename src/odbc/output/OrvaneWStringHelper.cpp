@@ -1,12 +1,12 @@
 #include "odbc/output/OrvaneWStringHelper.h"
 
-#include "odbc/diagnostics/IDiagnosticListener.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "support/text/EncodingUtils.h"
 #include "support/text/IODBCStringConverter.h"
 #include "support/text/IWideStringConverter.h"
 #include "support/text/Platform.h"
 #include "support/trace/TraceMacros.h"
+#include "support/typed_data/IDiagnosticSink.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,7 +88,7 @@ bool WriteAnsi(const orvane_wstring& text, bool lengthInCharacters, void* buffer
 
 // The steps around either form's write: the buffer checks, the warning and the flag.
 template <typename Write>
-void Extract(void* buffer, std::int32_t bufferLength, IDiagnosticListener* diagnostics, bool* truncated,
+void Extract(void* buffer, std::int32_t bufferLength, Support::IDiagnosticSink* diagnostics, bool* truncated,
              Write write)
 {
     bool cut = false;
@@ -114,7 +114,7 @@ void Extract(void* buffer, std::int32_t bufferLength, IDiagnosticListener* diagn
 
 void OrvaneWStringHelper::DoExtract(IODBCStringConverter& converter, const orvane_wstring& text,
                                     bool lengthInCharacters, void* buffer, std::int32_t bufferLength,
-                                    IDiagnosticListener* diagnostics, bool* truncated)
+                                    Support::IDiagnosticSink* diagnostics, bool* truncated)
 {
     Extract(buffer, bufferLength, diagnostics, truncated, [&] {
         bool cut = false;
@@ -124,8 +124,8 @@ void OrvaneWStringHelper::DoExtract(IODBCStringConverter& converter, const orvan
 }
 
 void OrvaneWStringHelper::DoExtract(TextForm form, const orvane_wstring& text, bool lengthInCharacters,
-                                    void* buffer, std::int32_t bufferLength, IDiagnosticListener* diagnostics,
-                                    bool* truncated)
+                                    void* buffer, std::int32_t bufferLength,
+                                    Support::IDiagnosticSink* diagnostics, bool* truncated)
 {
     if (form == TextForm::kWide)
     {

@@ -9,13 +9,12 @@
 
 namespace Orvane::Support
 {
+class IDiagnosticSink;
 class IODBCStringConverter;
-}
+} // namespace Orvane::Support
 
 namespace Orvane::ODBC
 {
-class IDiagnosticListener;
-
 enum class TextForm
 {
     kWide, // SQLWCHAR in the driver-manager encoding
@@ -32,11 +31,12 @@ public:
     // (01004) when diagnostics are given and sets the flag when one is given.
     static void DoExtract(Support::IODBCStringConverter& converter, const Support::orvane_wstring& text,
                           bool lengthInCharacters, void* buffer, std::int32_t bufferLength,
-                          IDiagnosticListener* diagnostics, bool* truncated);
+                          Support::IDiagnosticSink* diagnostics, bool* truncated);
 
     // The same for either form; the wide form goes through the platform's converter.
-    static void DoExtract(TextForm form, const Support::orvane_wstring& text, bool lengthInCharacters, void* buffer,
-                          std::int32_t bufferLength, IDiagnosticListener* diagnostics, bool* truncated);
+    static void DoExtract(TextForm form, const Support::orvane_wstring& text, bool lengthInCharacters,
+                          void* buffer, std::int32_t bufferLength, Support::IDiagnosticSink* diagnostics,
+                          bool* truncated);
 
     // The length of the whole text once written in the form, without the terminator: bytes, or
     // characters (code units of the form's encoding). An ANSI character is one byte.

@@ -1,11 +1,11 @@
 #include "odbc/output/OutputStrategy.h"
 
-#include "odbc/diagnostics/DiagManager.h"
 #include "odbc/output/DataAdaptor.h"
 #include "odbc/output/OutputValue.h"
 
 #include "support/exceptions/DiagState.h"
 #include "support/typed_data/ConversionResult.h"
+#include "support/typed_data/IDiagnosticSink.h"
 #include "support/typed_data/ISqlToCConverter.h"
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlConverterFactory.h"
@@ -17,7 +17,8 @@ namespace Orvane::ODBC
 {
 OutputDataAnsiBinaryStrategy::OutputDataAnsiBinaryStrategy(ColumnOutput& owner, DataAdaptor& adaptor,
                                                            std::int16_t cType, bool totalLength,
-                                                           DiagManager& diagnostics, std::int32_t wideUnitSize)
+                                                           Support::IDiagnosticSink& diagnostics,
+                                                           std::int32_t wideUnitSize)
     : OutputStrategy(owner, adaptor, cType, totalLength),
       m_scratch(std::make_unique<Support::SqlCData>(cType)),
       m_diagnostics(diagnostics),

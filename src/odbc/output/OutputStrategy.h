@@ -12,6 +12,7 @@
 
 namespace Orvane::Support
 {
+class IDiagnosticSink;
 class IStreamConverter;
 class ISqlToCConverter;
 class SqlCData;
@@ -22,7 +23,6 @@ namespace Orvane::ODBC
 {
 class ColumnOutput;
 class DataAdaptor;
-class DiagManager;
 struct OutputSettings;
 
 class OutputStrategy
@@ -75,8 +75,9 @@ private:
 class OutputDataAnsiBinaryStrategy : public OutputStrategy
 {
 public:
-    OutputDataAnsiBinaryStrategy(ColumnOutput& owner, DataAdaptor& adaptor, std::int16_t cType, bool totalLength,
-                                 DiagManager& diagnostics, std::int32_t wideUnitSize);
+    OutputDataAnsiBinaryStrategy(ColumnOutput& owner, DataAdaptor& adaptor, std::int16_t cType,
+                                 bool totalLength, Support::IDiagnosticSink& diagnostics,
+                                 std::int32_t wideUnitSize);
     ~OutputDataAnsiBinaryStrategy() override;
     bool Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr) override;
     void Reset() override { m_lastProduced = 0; }
@@ -88,7 +89,7 @@ private:
     std::unique_ptr<Support::ISqlToCConverter> m_converter;
     std::unique_ptr<Support::SqlCData> m_scratch;
     SQLLEN m_converterElementLength = -1;
-    DiagManager& m_diagnostics;
+    Support::IDiagnosticSink& m_diagnostics;
     std::int32_t m_wideUnitSize;
     SQLLEN m_lastProduced = 0;
 };

@@ -4,7 +4,7 @@
 #include "dsi/SharedSingletonManager.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/driver/Driver.h"
-#include "vazedez/QNDriver.h"
+#include "vazedez/engine/QNDriver.h"
 
 #include <benchmark/benchmark.h>
 

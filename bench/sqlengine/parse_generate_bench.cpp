@@ -10,7 +10,7 @@
 #include "../../tests/unit/common/TestDSIObjects.h"
 #include "sqlengine/PSParser.h"
 #include "support/text/Platform.h"
-#include "vazedez/QNSql92Generator.h"
+#include "vazedez/engine/QNSql92Generator.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

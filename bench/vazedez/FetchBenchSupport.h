@@ -11,8 +11,8 @@
 #include "support/typed_data/SqlDataFactory.h"
 #include "support/typed_data/TypedDataGlobals.h"
 #include "support/typed_data/TypedDataObjectFactory.h"
-#include "vazedez/IQNAvaticaClient.h"
-#include "vazedez/QNAvaticaExecutionContext.h"
+#include "vazedez/client/IQNAvaticaClient.h"
+#include "vazedez/client/QNAvaticaExecutionContext.h"
 
 #include <benchmark/benchmark.h>
 #include <map>

@@ -6,9 +6,9 @@
 // a plain RapidJSON parse of each answer and no checks or conversion. At 10k and 1M rows.
 #include "../../tests/unit/common/CapturingLogger.h"
 #include "FetchBenchSupport.h"
-#include "vazedez/QNAvatica15JSONClient.h"
-#include "vazedez/QNConnectionId.h"
-#include "vazedez/RESTAction.h"
+#include "vazedez/client/QNAvatica15JSONClient.h"
+#include "vazedez/client/QNConnectionId.h"
+#include "vazedez/transport/RESTAction.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

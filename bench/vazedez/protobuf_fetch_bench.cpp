@@ -11,10 +11,10 @@
 #include "common.pb.h"
 #include "requests.pb.h"
 #include "responses.pb.h"
-#include "vazedez/QNAvaticaProtobufClient.h"
-#include "vazedez/QNConnectionId.h"
-#include "vazedez/QNProtobufAnswer.h"
-#include "vazedez/RESTAction.h"
+#include "vazedez/client/QNAvaticaProtobufClient.h"
+#include "vazedez/client/QNConnectionId.h"
+#include "vazedez/wire/QNProtobufAnswer.h"
+#include "vazedez/transport/RESTAction.h"
 
 #include <benchmark/benchmark.h>
 #include <limits>

@@ -6,7 +6,7 @@
 #include "dsi/SharedSingletonManager.h"
 #include "odbc/driver/OdbcLoadTimeHook.h"
 #include "support/platform/LoadTimeInitializer.h"
-#include "vazedez/QNDriver.h"
+#include "vazedez/engine/QNDriver.h"
 
 namespace
 {

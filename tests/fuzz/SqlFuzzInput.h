@@ -10,7 +10,7 @@
 #include "sqlengine/PSParserLimits.h"
 #include "sqlengine/PSSql92Generator.h"
 #include "support/exceptions/ErrorException.h"
-#include "vazedez/QNSql92Generator.h"
+#include "vazedez/engine/QNSql92Generator.h"
 
 #include <cstddef>
 #include <cstdint>

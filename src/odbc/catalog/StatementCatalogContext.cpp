@@ -1,7 +1,7 @@
 #include "odbc/catalog/StatementCatalogContext.h"
 
 #include "dsi/DSIConnection.h"
-#include "odbc/attributes/ConnectionAttributes.h"
+#include "odbc/connection/ConnectionAttributes.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/statement/Statement.h"

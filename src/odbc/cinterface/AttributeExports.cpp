@@ -2,7 +2,7 @@
 // SQLSetStmtAttr(W) and SQLEndTran. The ANSI forms convert the value of a wide-string attribute
 // and refuse an id that is neither a standard attribute nor a custom property (HY092); the wide
 // forms leave every id to the handle method.
-#include "odbc/attributes/ConnectionAttributes.h"
+#include "odbc/connection/ConnectionAttributes.h"
 #include "odbc/attributes/ConnectionAttributesInfo.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/cinterface/ConnectionTasks.h"

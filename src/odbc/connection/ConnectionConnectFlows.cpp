@@ -7,7 +7,7 @@
 #include "odbc/connection/ConnectionState.h"
 #include "odbc/connection/ConnectionStateHelpers.h"
 #include "odbc/exceptions/ODBCExceptions.h"
-#include "odbc/settings/ConnectionSettings.h"
+#include "odbc/connection/ConnectionSettings.h"
 #include "support/trace/TraceMacros.h"
 
 namespace Orvane::ODBC

@@ -2,7 +2,7 @@
 
 #include "dsi/IConnection.h"
 #include "odbc/attributes/Attributes.h"
-#include "odbc/attributes/ConnectionAttributes.h"
+#include "odbc/connection/ConnectionAttributes.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/connection/ConnectionStateHelpers.h"
 #include "odbc/descriptor/AppDescriptor.h"

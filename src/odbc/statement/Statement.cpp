@@ -4,7 +4,7 @@
 #include "dsi/IConnection.h"
 #include "dsi/IDataEngine.h"
 #include "dsi/IStatement.h"
-#include "odbc/attributes/ConnectionAttributes.h"
+#include "odbc/connection/ConnectionAttributes.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/connection/ConnectionTransactionManager.h"

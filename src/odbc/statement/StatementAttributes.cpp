@@ -3,7 +3,7 @@
 #include "dsi/DSIConnProperties.h"
 #include "dsi/IConnection.h"
 #include "dsi/IStatement.h"
-#include "odbc/attributes/ConnectionAttributes.h"
+#include "odbc/connection/ConnectionAttributes.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/descriptor/AppDescriptor.h"

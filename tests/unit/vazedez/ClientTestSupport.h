@@ -21,9 +21,9 @@
 #include "support/typed_data/TDWTimestamp.h"
 #include "support/typed_data/TypedDataGlobals.h"
 #include "support/typed_data/TypedDataObjectFactory.h"
-#include "vazedez/QNAvaticaExecutionContext.h"
-#include "vazedez/QNAvaticaProtobufClient.h"
-#include "vazedez/QNParameterSetExecution.h"
+#include "vazedez/client/QNAvaticaExecutionContext.h"
+#include "vazedez/client/QNAvaticaProtobufClient.h"
+#include "vazedez/client/QNParameterSetExecution.h"
 
 #include <cstdio>
 #include <chrono>

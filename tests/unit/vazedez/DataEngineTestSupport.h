@@ -8,8 +8,8 @@
 #include "dsi/DSIEnvironment.h"
 #include "dsi/IQueryExecutor.h"
 #include "dsi/results/IResults.h"
-#include "vazedez/QNDataEngine.h"
-#include "vazedez/QNQueryExecutor.h"
+#include "vazedez/engine/QNDataEngine.h"
+#include "vazedez/engine/QNQueryExecutor.h"
 
 namespace OrvaneTest
 {

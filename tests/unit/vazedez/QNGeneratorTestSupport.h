@@ -2,7 +2,7 @@
 #pragma once
 
 #include "../sqlengine/SqlEngineTestSupport.h"
-#include "vazedez/QNSql92Generator.h"
+#include "vazedez/engine/QNSql92Generator.h"
 
 #include <string>
 

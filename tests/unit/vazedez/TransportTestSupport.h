@@ -6,7 +6,7 @@
 #include "../common/QueryServerProcess.h"
 #include "TestCertificates.h"
 #include "VazedezTestSupport.h"
-#include "vazedez/RESTAction.h"
+#include "vazedez/transport/RESTAction.h"
 
 #include <atomic>
 #include <curl/curl.h>

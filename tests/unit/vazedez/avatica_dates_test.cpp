@@ -1,7 +1,7 @@
 // Avatica day and millisecond numbers against dates, times and timestamps: known days on both
 // sides of 1970, leap years, every era the values can hold, floor arithmetic before the epoch,
 // and the numbers no date can hold.
-#include "vazedez/QNAvaticaDates.h"
+#include "vazedez/wire/QNAvaticaDates.h"
 
 #include "support/exceptions/ErrorException.h"
 

@@ -3,8 +3,8 @@
 // columns with the ODBC columns derived from the server's type and size, type information in its
 // order, functions without a source, and the restrictions the server receives.
 #include "DataEngineTestSupport.h"
-#include "vazedez/QNCatalogSources.h"
-#include "vazedez/QNTypeInfoMetadataSource.h"
+#include "vazedez/catalog/QNCatalogSources.h"
+#include "vazedez/catalog/QNTypeInfoMetadataSource.h"
 
 #include <sqlext.h>
 

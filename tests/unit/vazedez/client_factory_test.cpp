@@ -4,11 +4,11 @@
 // credentials and TLS failures that end the attempts at once.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
-#include "vazedez/QNAvatica13JSONClient.h"
-#include "vazedez/QNAvatica15JSONClient.h"
-#include "vazedez/QNAvaticaProtobufClient.h"
-#include "vazedez/QNClientFactory.h"
-#include "vazedez/QNKeepAliveClient.h"
+#include "vazedez/client/QNAvatica13JSONClient.h"
+#include "vazedez/client/QNAvatica15JSONClient.h"
+#include "vazedez/client/QNAvaticaProtobufClient.h"
+#include "vazedez/client/QNClientFactory.h"
+#include "vazedez/client/QNKeepAliveClient.h"
 
 #include <chrono>
 #include <thread>

@@ -4,8 +4,8 @@
 // nothing more when stopped, and lets a disconnect end a sync in flight.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
-#include "vazedez/QNAvaticaProtobufResultSet.h"
-#include "vazedez/QNKeepAliveClient.h"
+#include "vazedez/client/QNAvaticaProtobufResultSet.h"
+#include "vazedez/client/QNKeepAliveClient.h"
 
 #include <algorithm>
 #include <chrono>

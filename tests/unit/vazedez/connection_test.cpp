@@ -15,10 +15,10 @@
 #include "dsi/IDataEngine.h"
 #include "dsi/IQueryExecutor.h"
 #include "dsi/results/IResults.h"
-#include "vazedez/QNConnection.h"
-#include "vazedez/QNDriver.h"
-#include "vazedez/QNErrors.h"
-#include "vazedez/QNKeepAliveClient.h"
+#include "vazedez/engine/QNConnection.h"
+#include "vazedez/engine/QNDriver.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/client/QNKeepAliveClient.h"
 
 #include <arpa/inet.h>
 #include <chrono>

@@ -2,8 +2,8 @@
 // a row count told from the answer and the derived catalog columns read the same whichever
 // dialect the server speaks.
 #include "DataEngineTestSupport.h"
-#include "vazedez/QNAvatica13JSONClient.h"
-#include "vazedez/QNAvatica15JSONClient.h"
+#include "vazedez/client/QNAvatica13JSONClient.h"
+#include "vazedez/client/QNAvatica15JSONClient.h"
 
 #include <sqlext.h>
 

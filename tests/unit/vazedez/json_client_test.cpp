@@ -6,10 +6,10 @@
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
 #include "dsi/results/DSIResults.h"
-#include "vazedez/QNAvatica13JSONClient.h"
-#include "vazedez/QNAvatica15JSONClient.h"
-#include "vazedez/QNAvaticaJSONExecutionContext.h"
-#include "vazedez/QNParameterSetExecution.h"
+#include "vazedez/client/QNAvatica13JSONClient.h"
+#include "vazedez/client/QNAvatica15JSONClient.h"
+#include "vazedez/client/QNAvaticaJSONExecutionContext.h"
+#include "vazedez/client/QNParameterSetExecution.h"
 
 #include <set>
 

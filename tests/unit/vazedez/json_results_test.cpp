@@ -4,12 +4,12 @@
 // counts, and the parameter values written typed and bare.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
-#include "vazedez/QNAvatica15JSONClient.h"
-#include "vazedez/QNAvaticaJSONExecutionContext.h"
-#include "vazedez/QNAvaticaJSONResultSet.h"
-#include "vazedez/QNBase64.h"
-#include "vazedez/QNJsonParameterValues.h"
-#include "vazedez/QNPushedDataMap.h"
+#include "vazedez/client/QNAvatica15JSONClient.h"
+#include "vazedez/client/QNAvaticaJSONExecutionContext.h"
+#include "vazedez/client/QNAvaticaJSONResultSet.h"
+#include "vazedez/wire/QNBase64.h"
+#include "vazedez/wire/QNJsonParameterValues.h"
+#include "vazedez/base/QNPushedDataMap.h"
 
 #include <cmath>
 #include <limits>

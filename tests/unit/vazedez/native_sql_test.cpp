@@ -3,8 +3,8 @@
 // literals; the catalog name taken out only where it names the catalog.
 #include "../common/CapturingLogger.h"
 #include "../common/TestDSIObjects.h"
-#include "vazedez/QNCatalogName.h"
-#include "vazedez/QNNativeSql.h"
+#include "vazedez/catalog/QNCatalogName.h"
+#include "vazedez/engine/QNNativeSql.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "VazedezTestSupport.h"
 #include "dsi/results/DSIResults.h"
 #include "requests.pb.h"
-#include "vazedez/QNAvaticaProtobufExecutionContext.h"
-#include "vazedez/QNAvaticaProtobufResultSet.h"
-#include "vazedez/QNParameterSetExecution.h"
-#include "vazedez/QNProtobufAnswer.h"
+#include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
+#include "vazedez/client/QNAvaticaProtobufResultSet.h"
+#include "vazedez/client/QNParameterSetExecution.h"
+#include "vazedez/wire/QNProtobufAnswer.h"
 
 #include <openssl/rand.h>
 

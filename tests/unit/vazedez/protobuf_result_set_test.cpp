@@ -7,10 +7,10 @@
 #include "VazedezTestSupport.h"
 #include "requests.pb.h"
 #include "responses.pb.h"
-#include "vazedez/QNErrors.h"
-#include "vazedez/QNAvaticaProtobufExecutionContext.h"
-#include "vazedez/QNAvaticaProtobufResultSet.h"
-#include "vazedez/QNProtobufAnswer.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
+#include "vazedez/client/QNAvaticaProtobufResultSet.h"
+#include "vazedez/wire/QNProtobufAnswer.h"
 
 #include <deque>
 #include <mutex>

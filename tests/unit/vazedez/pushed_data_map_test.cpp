@@ -1,6 +1,6 @@
 // The pushed-data map empties at a clear request only once no handle reads it, and its use count
 // stays right when handles are copied, moved and dropped on several threads.
-#include "vazedez/QNPushedDataMap.h"
+#include "vazedez/base/QNPushedDataMap.h"
 
 #include <gtest/gtest.h>
 #include <atomic>

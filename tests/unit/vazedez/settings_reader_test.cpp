@@ -4,7 +4,7 @@
 #include "../common/CapturingLogger.h"
 #include "VazedezTestSupport.h"
 #include "driver_support/DSProductHelper.h"
-#include "vazedez/QNSettingsReader.h"
+#include "vazedez/base/QNSettingsReader.h"
 
 #include <gtest/gtest.h>
 

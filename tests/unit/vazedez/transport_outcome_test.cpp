@@ -3,7 +3,7 @@
 // chunked answers, a peer that drops its TLS connection (no SIGPIPE), and a debug log that
 // shows the wire without its secrets.
 #include "TransportTestSupport.h"
-#include "vazedez/RESTCallbacks.h"
+#include "vazedez/transport/RESTCallbacks.h"
 
 #include <chrono>
 #include <csignal>

@@ -2,7 +2,7 @@
 // port, HTTPPath), bad addresses refused, the URL and header lines the server receives, and the
 // bytes of the body from its position on.
 #include "TransportTestSupport.h"
-#include "vazedez/RESTEndpoint.h"
+#include "vazedez/transport/RESTEndpoint.h"
 
 using namespace Orvane;
 using namespace Orvane::Vazedez;

@@ -4,10 +4,10 @@
 #include "VazedezTestSupport.h"
 #include "support/typed_data/TypedDataGlobals.h"
 #include "support/typed_data/TypedDataObjectFactory.h"
-#include "vazedez/QNConnectionSettings.h"
-#include "vazedez/QNErrors.h"
-#include "vazedez/QNTypeMapping.h"
-#include "vazedez/QNTypeTables.h"
+#include "vazedez/base/QNConnectionSettings.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/wire/QNTypeMapping.h"
+#include "vazedez/wire/QNTypeTables.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -2,7 +2,7 @@
 // attributes set on the connection, the reset, the read-only and write-only ones, and the rules
 // the states add (autocommit, current catalog, asynchronous functions).
 #include "../OdbcTestDriver.h"
-#include "odbc/attributes/ConnectionAttributes.h"
+#include "odbc/connection/ConnectionAttributes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Exact bytes of the messages the driver sends and of a few it receives: field order, varint
 // widths, ZigZag and packed encodings, two-byte tags, and fields left out at their defaults.
-#include "vazedez/ParseFromNetwork.h"
+#include "vazedez/base/ParseFromNetwork.h"
 #include "WireBytes.h"
 #include "common.pb.h"
 #include "requests.pb.h"

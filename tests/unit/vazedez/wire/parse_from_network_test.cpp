@@ -1,6 +1,6 @@
 // The bounded parse of answers: malformed input fails and leaves the message empty, unknown
 // fields are dropped at every depth, and the size and nesting limits hold.
-#include "vazedez/ParseFromNetwork.h"
+#include "vazedez/base/ParseFromNetwork.h"
 #include "WireBytes.h"
 #include "common.pb.h"
 #include "requests.pb.h"

@@ -1,6 +1,6 @@
 // Every request the driver sends and every response it reads survives serialization, the
 // envelope and the bounded parse unchanged.
-#include "vazedez/ParseFromNetwork.h"
+#include "vazedez/base/ParseFromNetwork.h"
 #include "common.pb.h"
 #include "requests.pb.h"
 #include "responses.pb.h"

@@ -1,0 +1,116 @@
+#include "vazedez/client/QNAvaticaClient.h"
+
+#include "dsi/DSIException.h"
+#include "dsi/results/DSIResultSetColumns.h"
+#include "dsi/results/IResult.h"
+#include "support/trace/TraceMacros.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/base/QNMetadataColumnNames.h"
+#include "vazedez/base/QNServerError.h"
+
+#include <array>
+#include <string_view>
+
+namespace Orvane::Vazedez
+{
+QNAvaticaClient::QNAvaticaClient(QNConnectionSettings& settings, Support::ILogger& logger)
+    : IQNAvaticaClient(settings, logger)
+{
+}
+
+QNAvaticaClient::~QNAvaticaClient() = default;
+
+void QNAvaticaClient::CreateTransport()
+{
+    m_transport.reset();
+    m_transport = std::make_unique<RESTAction>(GetSettings(), GetLogger());
+}
+
+std::uint16_t QNAvaticaClient::GetColumnsMetadataResultColumnIndex(DSI::IResult& catalogResult, std::uint32_t tag)
+{
+    const std::string_view name = GetMetadataColumnName(tag);
+    if (name.empty())
+    {
+        ORVANE_THROW(MakeVazedezError("InvalidColumnsMetadataResultColumnTag"));
+    }
+    const Support::orvane_wstring wideName = Support::orvane_wstring::FromUTF8(std::string(name));
+    auto* columns = dynamic_cast<DSI::DSIResultSetColumns*>(catalogResult.GetSelectColumns());
+    if (columns == nullptr)
+    {
+        // A result without the clients' column list (a row count) has no such column.
+        ORVANE_THROW(DSI::BadColumnException(Support::orvane_wstring("InvalidColumnName"), {wideName}));
+    }
+    return columns->GetColumnIndex(wideName);
+}
+
+void QNAvaticaClient::SetConnectionTimeout(std::uint32_t seconds)
+{
+    if (m_transport != nullptr)
+    {
+        m_transport->SetConnectionTimeout(seconds);
+    }
+}
+
+void QNAvaticaClient::EndLogin()
+{
+    if (m_transport != nullptr)
+    {
+        m_transport->EndLogin();
+    }
+}
+
+bool QNAvaticaClient::EndsDialectFallback(const Support::ErrorException& failure) const
+{
+    if (!failure.IsMessageBuilt() && failure.GetMessageKeyOrText() == Support::orvane_wstring("QNAuthError"))
+    {
+        return true;
+    }
+    return m_transport && m_transport->LastFailureWasTls();
+}
+
+Support::ErrorException QNAvaticaClient::FailureOfExchange(const Support::ErrorException& transportError,
+                                                           std::optional<Support::ErrorException> serverError,
+                                                           const std::string& answer, const char* failureKey)
+{
+    if (serverError)
+    {
+        return *serverError;
+    }
+    if (failureKey != nullptr && !transportError.IsMessageBuilt() &&
+        transportError.GetMessageKeyOrText() == Support::orvane_wstring("QNHttpErr"))
+    {
+        return MakeVazedezError(failureKey, {Support::orvane_wstring::FromUTF8(DescribeAnswerBytes(answer))});
+    }
+    return transportError;
+}
+
+bool QNAvaticaClient::HasRowCount(const std::string& sqlText)
+{
+    static constexpr std::array<std::string_view, 5> kRowCountKeywords{"UPSERT", "DELETE", "DROP", "ALTER",
+                                                                        "CREATE"};
+    std::size_t start = 0;
+    while (start < sqlText.size() && (sqlText[start] == ' ' || (sqlText[start] >= '\t' && sqlText[start] <= '\r')))
+    {
+        ++start;
+    }
+    const std::string_view rest(sqlText.data() + start, sqlText.size() - start);
+    for (const std::string_view keyword : kRowCountKeywords)
+    {
+        if (rest.size() < keyword.size())
+        {
+            continue;
+        }
+        bool same = true;
+        for (std::size_t i = 0; i < keyword.size() && same; ++i)
+        {
+            const char c = rest[i];
+            same = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == keyword[i];
+        }
+        if (same)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace Orvane::Vazedez

@@ -1,0 +1,62 @@
+// What the protobuf and JSON clients share: the transport they own, the request path, connecting
+// and sending as the two steps each dialect supplies, the lookup of catalog result columns by
+// metadata tag, and the rule that tells a statement with a row count from one with rows.
+#pragma once
+
+#include "vazedez/client/IQNAvaticaClient.h"
+#include "vazedez/transport/RESTAction.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Orvane::Vazedez
+{
+class QNAvaticaClient : public IQNAvaticaClient
+{
+public:
+    // Deletes the transport; closing the server connection is the dialect's or the caller's.
+    ~QNAvaticaClient() override;
+
+    // Opens the server connection; throws when the server cannot be reached or refuses. Called
+    // once, before anything else.
+    virtual void Connect() = 0;
+    // One HTTP POST of the request bytes; the answer holds the body, also after a failure.
+    virtual void SendRequest(const char* data, std::size_t size, std::string& answer, const ExchangeControl& control) = 0;
+
+    std::uint16_t GetColumnsMetadataResultColumnIndex(DSI::IResult& catalogResult, std::uint32_t tag) override;
+    void SetConnectionTimeout(std::uint32_t seconds) override;
+    // The connect succeeded: later exchanges no longer count against its login timeout.
+    void EndLogin();
+
+    // True when the statement text, after leading blanks (tab to carriage return, space),
+    // starts with UPSERT, DELETE, DROP, ALTER or CREATE in any letter case; no word boundary is
+    // needed and comments are not skipped.
+    static bool HasRowCount(const std::string& sqlText);
+
+    // True when the failure of an exchange would be the same in every dialect, so trying the
+    // next one only repeats it: the server refused the credentials, or TLS failed.
+    bool EndsDialectFallback(const Support::ErrorException& failure) const;
+    // What a failed exchange raises: the server's error when the body carried one, else, for a
+    // failed HTTP status, failureKey (when given) with the body described, else the transport's
+    // own error.
+    static Support::ErrorException FailureOfExchange(const Support::ErrorException& transportError,
+                                                     std::optional<Support::ErrorException> serverError,
+                                                     const std::string& answer, const char* failureKey);
+
+protected:
+    QNAvaticaClient(QNConnectionSettings& settings, Support::ILogger& logger);
+
+    // A new transport for the settings, replacing the one before.
+    void CreateTransport();
+    // Null before Connect and after the connection was closed.
+    RESTAction* GetTransport() const { return m_transport.get(); }
+    void DropTransport() { m_transport.reset(); }
+    const std::string& GetRequestPath() const { return m_requestPath; }
+
+private:
+    std::unique_ptr<RESTAction> m_transport;
+    std::string m_requestPath = "/";
+};
+} // namespace Orvane::Vazedez

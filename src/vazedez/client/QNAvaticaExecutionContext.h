@@ -1,0 +1,88 @@
+// What the driver keeps about one statement (or one catalog answer): what the server said of it
+// (its signature: SQL text, result columns, parameters), the result columns in the framework's
+// form, the pushed pieces of data-at-execution parameters, the cancel flag and the query
+// timeout. The client that runs the statement creates it; each dialect derives its own. The
+// query executor owns a statement's context and deletes it after the results (whose prefetch
+// may still use it); a catalog result set owns its context.
+#pragma once
+
+#include "dsi/results/DSIResultSetColumns.h"
+#include "support/logging/ILogger.h"
+#include "vazedez/client/QNAvaticaColumn.h"
+#include "vazedez/base/QNPushedDataMap.h"
+#include "vazedez/transport/RESTAction.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orvane::DSI
+{
+class IParameterSources;
+}
+
+namespace Orvane::Vazedez
+{
+class IQNAvaticaClient;
+struct QNConnectionSettings;
+
+class QNAvaticaExecutionContext
+{
+public:
+    QNAvaticaExecutionContext(const QNAvaticaExecutionContext&) = delete;
+    QNAvaticaExecutionContext& operator=(const QNAvaticaExecutionContext&) = delete;
+    virtual ~QNAvaticaExecutionContext() = default;
+
+    DSI::DSIResultSetColumns& GetColumns() { return *m_columns; }
+    std::uint16_t GetColumnCount() const { return static_cast<std::uint16_t>(m_columnList.size()); }
+    // 0-based, below GetColumnCount.
+    QNAvaticaColumn& GetColumn(std::uint16_t column) const { return *m_columnList[column]; }
+
+    // The rest reads the signature: only after the context was filled from the server's answer.
+    virtual std::uint16_t GetNumParams() = 0;
+    virtual bool HasParameters() = 0;
+    // The statement text of the signature, UTF-8.
+    virtual const std::string& GetSql() = 0;
+    // Describes every parameter, numbered from 1, to the ODBC layer.
+    virtual void PopulateParameters(DSI::IParameterSources& parameters) = 0;
+
+    // One more use of the pushed-data map for the life of the handle.
+    QNPushedDataMapHandle GetPushedParameterData() { return m_pushedData.Acquire(); }
+
+    // Any thread may cancel (SQLCancel); the statement's exchanges in progress end within about
+    // a second. Clearing the flag also lets the pushed pieces go.
+    bool IsCanceled() const { return m_canceled.load(); }
+    void SetCanceled(bool canceled);
+    // Seconds an execute or fetch may take (the statement's query timeout); 0: the connection's.
+    std::uint32_t GetQueryTimeout() const { return m_queryTimeout.load(); }
+    void SetQueryTimeout(std::uint32_t seconds) { m_queryTimeout.store(seconds); }
+    // The limits of one exchange of this statement: ended by a cancel, or by alsoStop (when
+    // given), and by the query timeout.
+    ExchangeControl MakeExchangeControl(std::function<bool()> alsoStop = {}) const;
+
+    IQNAvaticaClient& GetClient() const { return m_client; }
+    const QNConnectionSettings& GetSettings() const { return m_settings; }
+    Support::ILogger& GetLogger() const { return m_logger; }
+
+protected:
+    QNAvaticaExecutionContext(const QNConnectionSettings& settings, Support::ILogger& logger,
+                              IQNAvaticaClient& client);
+
+    // Replaces the columns by those of a new signature.
+    void ClearColumns();
+    void AddColumn(std::unique_ptr<QNAvaticaColumn> column);
+
+private:
+    const QNConnectionSettings& m_settings;
+    Support::ILogger& m_logger;
+    IQNAvaticaClient& m_client; // made the context; outlives it
+    QNPushedDataMap m_pushedData;
+    std::unique_ptr<DSI::DSIResultSetColumns> m_columns;
+    std::vector<QNAvaticaColumn*> m_columnList; // the same columns, in order
+    std::atomic<bool> m_canceled{false};
+    std::atomic<std::uint32_t> m_queryTimeout{0};
+};
+} // namespace Orvane::Vazedez

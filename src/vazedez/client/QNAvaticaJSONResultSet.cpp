@@ -1,0 +1,193 @@
+#include "vazedez/client/QNAvaticaJSONResultSet.h"
+
+#include "support/numbers/NumberConverter.h"
+#include "support/trace/TraceMacros.h"
+#include "support/typed_data/SqlTypeMetadata.h"
+#include "vazedez/client/QNAvaticaJSONExecutionContext.h"
+#include "vazedez/client/QNAvaticaProtobufRowCountResult.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/wire/QNJsonAnswer.h"
+#include "vazedez/wire/QNJsonFrames.h"
+#include "vazedez/base/QNServerError.h"
+
+namespace Orvane::Vazedez
+{
+using Support::orvane_wstring;
+
+namespace
+{
+// What reading the JSON frames needs to know of the context's columns.
+std::vector<QNJsonColumnRule> JsonColumnRules(const QNAvaticaExecutionContext& context)
+{
+    std::vector<QNJsonColumnRule> rules(context.GetColumnCount());
+    for (std::uint16_t i = 0; i < rules.size(); ++i)
+    {
+        QNAvaticaColumn& column = context.GetColumn(i);
+        const Support::SqlTypeMetadata& type = *column.GetTypeMetadata();
+        rules[i].tdwType = type.GetTDWType();
+        rules[i].sqlType = type.GetConciseType();
+        rules[i].isArray = column.IsArray();
+        rules[i].elementType = column.GetArrayElementType();
+    }
+    return rules;
+}
+
+class JsonFetchAnswerReader : public QNFetchAnswerReader
+{
+public:
+    explicit JsonFetchAnswerReader(const QNAvaticaExecutionContext& context) : m_context(context) {}
+
+    void ReadFrame(const std::string& answer, QNProtobufFrame& frame) const override
+    {
+        rapidjson::Document document;
+        ParseJsonAnswer(answer, document);
+        ReadJsonFetchAnswer(document, m_context, frame);
+    }
+
+private:
+    const QNAvaticaExecutionContext& m_context;
+};
+
+std::unique_ptr<Protobuf::Frame> LastEmptyFrame()
+{
+    auto frame = std::make_unique<Protobuf::Frame>();
+    frame->set_done(true);
+    return frame;
+}
+
+void RaiseIfError(const QNJsonValue& root)
+{
+    if (std::optional<Support::ErrorException> error = ErrorOfAnswer(root))
+    {
+        ORVANE_THROW(*error);
+    }
+}
+
+[[noreturn]] void ThrowMismatch(const char* expected, const std::string& kind)
+{
+    ORVANE_THROW(MakeVazedezError("QNAvaticaResponseMismatchError",
+                                  {orvane_wstring(expected), orvane_wstring::FromUTF8(CapText(kind, 256))}));
+}
+
+const QNJsonValue* FirstFrameOf(const QNJsonValue& result)
+{
+    const QNJsonValue* frame = FindJsonMember(result, "firstFrame");
+    return frame == nullptr || frame->IsNull() ? nullptr : frame;
+}
+
+std::int64_t UpdateCountOf(const QNJsonValue& result)
+{
+    return OptionalJsonInt64(result, "updateCount").value_or(-1);
+}
+
+std::unique_ptr<DSI::IResult> RowCount(std::int64_t count)
+{
+    return std::make_unique<QNAvaticaProtobufRowCountResult>(static_cast<std::uint64_t>(count));
+}
+} // namespace
+
+QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<QNProtobufFrame> firstFrame,
+                                               QNAvaticaJSONExecutionContext& context, IQNAvaticaClient& client,
+                                               const QNConnectionSettings& settings, Support::ILogger& logger)
+    : QNAvaticaProtobufResultSet(std::move(firstFrame), context, client, settings, logger,
+                                 std::make_unique<JsonFetchAnswerReader>(context))
+{
+}
+
+QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
+                                               std::unique_ptr<QNAvaticaJSONExecutionContext> context,
+                                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                               Support::ILogger& logger)
+    : QNAvaticaJSONResultSet(std::move(firstFrame), *context, std::move(context), client, settings, logger)
+{
+}
+
+QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
+                                               QNAvaticaJSONExecutionContext& context,
+                                               std::unique_ptr<QNAvaticaJSONExecutionContext>&& owned,
+                                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                               Support::ILogger& logger)
+    : QNAvaticaProtobufResultSet(std::move(firstFrame), std::unique_ptr<QNAvaticaProtobufExecutionContext>(std::move(owned)),
+                                 client, settings, logger, std::make_unique<JsonFetchAnswerReader>(context))
+{
+}
+
+void ReadJsonFetchAnswer(const QNJsonValue& root, const QNAvaticaExecutionContext& context, QNProtobufFrame& into)
+{
+    RaiseIfError(root);
+    const std::string kind = AnswerKind(root);
+    if (!SameAnswerKind(kind, "fetch"))
+    {
+        ThrowMismatch("fetch", kind);
+    }
+    if (JsonFlag(root, "missingStatement"))
+    {
+        ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("fetch")}));
+    }
+    const QNJsonValue* frame = FindJsonMember(root, "frame");
+    if (frame == nullptr || frame->IsNull())
+    {
+        ORVANE_THROW(MakeVazedezError("QNNoResultsToFetch"));
+    }
+    ReadJsonFrame(*frame, JsonColumnRules(context), into);
+}
+
+std::unique_ptr<Protobuf::Frame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context)
+{
+    const QNJsonValue* frame = FirstFrameOf(root);
+    return frame != nullptr ? ReadJsonFrame(*frame, JsonColumnRules(context)) : LastEmptyFrame();
+}
+
+std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNAvaticaJSONExecutionContext& context,
+                                                    IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                                    Support::ILogger& logger, bool checkStatementId)
+{
+    RaiseIfError(root);
+    const std::string kind = AnswerKind(root);
+    if (SameAnswerKind(kind, "fetch"))
+    {
+        auto frame = std::make_unique<QNProtobufFrame>();
+        ReadJsonFetchAnswer(root, context, *frame);
+        return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), context, client, settings, logger);
+    }
+    const QNJsonValue* result = &root;
+    if (SameAnswerKind(kind, "executeResults"))
+    {
+        if (JsonFlag(root, "missingStatement"))
+        {
+            ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("execute")}));
+        }
+        const QNJsonValue* results = FindJsonMember(root, "results");
+        if (results == nullptr || !results->IsArray() || results->Empty())
+        {
+            ORVANE_THROW(MakeVazedezError("QNNoExecuteResult"));
+        }
+        if (results->Size() != 1)
+        {
+            ORVANE_THROW(MakeVazedezError("ParseCurrentFrameError"));
+        }
+        result = &(*results)[0];
+        const std::optional<std::int64_t> id = OptionalJsonInt64(*result, "statementId");
+        if (checkStatementId && id && *id != static_cast<std::int64_t>(context.GetStatementId()))
+        {
+            ORVANE_THROW(MakeVazedezError(
+                "QNWrongStmtIDError", {Support::NumberConverter::ConvertUInt32ToWString(context.GetStatementId()),
+                                       Support::NumberConverter::ConvertInt64ToWString(*id)}));
+        }
+    }
+    else if (!SameAnswerKind(kind, "resultSet"))
+    {
+        ThrowMismatch("executeResults", kind);
+    }
+    // The answer tells: a statement with rows comes with its first frame, anything else with a
+    // count (the statement's first word would misread one that starts with a comment).
+    const QNJsonValue* first = FirstFrameOf(*result);
+    if (first == nullptr)
+    {
+        return RowCount(UpdateCountOf(*result));
+    }
+    auto frame = std::make_unique<QNProtobufFrame>();
+    ReadJsonFrame(*first, JsonColumnRules(context), *frame);
+    return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), context, client, settings, logger);
+}
+} // namespace Orvane::Vazedez

@@ -1,0 +1,150 @@
+// The forward-only cursor over the rows of an answer (a protobuf one, or a JSON one read into the
+// same frames): it walks the rows of the current
+// Frame, fetches the next frame when the current one runs out (with double buffering on, one
+// frame ahead on the prefetch worker), checks that every row has a value per column of a kind the
+// column can take, and turns each value into the column's SQL type. Catalog answers use it too;
+// such a result set owns its execution context.
+#pragma once
+
+#include "common.pb.h"
+#include "dsi/results/DSISimpleResultSet.h"
+#include "driver_support/DSDoubleBufferManager.h"
+#include "support/logging/ILogger.h"
+#include "vazedez/base/QNFetchBuffer.h"
+#include "vazedez/wire/QNProtobufFrame.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Orvane::Vazedez
+{
+class IQNAvaticaClient;
+class QNAvaticaProtobufExecutionContext;
+struct QNConnectionSettings;
+
+// A fetch answer and the frame parsed out of it (the holder is never null).
+class QNProtobufFetchBuffer : public QNFetchBuffer
+{
+public:
+    void Clear() override
+    {
+        QNFetchBuffer::Clear();
+        frame->Reset();
+    }
+
+    std::unique_ptr<QNProtobufFrame> frame = std::make_unique<QNProtobufFrame>();
+};
+
+// Empty frames that do not end the result are fetched again this often, then the result fails.
+inline constexpr int kMaxEmptyFramesInARow = 5;
+
+// Reads the frame out of a fetch answer, on the reading thread or the prefetch worker; throws
+// for an answer that holds none. The protobuf dialect reads its FetchResponse; the JSON dialects
+// read their own answers into the same frame.
+class QNFetchAnswerReader
+{
+public:
+    virtual ~QNFetchAnswerReader() = default;
+    // Leaves the frame in the holder (the protobuf dialect parses it into the holder's arena).
+    virtual void ReadFrame(const std::string& answer, QNProtobufFrame& frame) const = 0;
+};
+
+class QNAvaticaProtobufResultSet : public DSI::DSISimpleResultSet
+{
+public:
+    // A query's result over its first frame; the context belongs to the statement and outlives
+    // the result set.
+    // A reader of fetch answers may be given; the protobuf one by default.
+    QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame, QNAvaticaProtobufExecutionContext& context,
+                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                               Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
+    // The same over a first frame parsed into a holder of its own (an execute answer).
+    QNAvaticaProtobufResultSet(std::unique_ptr<QNProtobufFrame> firstFrame, QNAvaticaProtobufExecutionContext& context,
+                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                               Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
+    // A catalog answer's result, which owns its context and never reads ahead.
+    QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
+                               std::unique_ptr<QNAvaticaProtobufExecutionContext> context, IQNAvaticaClient& client,
+                               const QNConnectionSettings& settings, Support::ILogger& logger,
+                               std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
+    // Stops the prefetch worker and waits for it before anything it uses goes.
+    ~QNAvaticaProtobufResultSet() override;
+
+    bool RetrieveData(std::uint16_t column, Support::SqlData& target, std::int64_t offset,
+                      std::int64_t maxSize) override;
+    bool HasRowCount() override { return false; }
+    std::int64_t GetRowCount() override { return -1; }
+    DSI::IColumns* GetSelectColumns() override;
+    // "InvalidColumnName" for a name the result does not have.
+    std::uint16_t GetColumnIndexByName(const Support::orvane_wstring& name);
+
+    // True while the prefetch worker runs (tests watch it).
+    bool IsPrefetching();
+
+protected:
+    void DoCloseCursor() override;
+    bool MoveToNextRow() override;
+
+private:
+    // How the values of one column are read, worked out once.
+    struct ColumnReader
+    {
+        std::int32_t tdwType = 0;
+        std::int16_t sqlType = 0;
+        std::int16_t elementType = 0; // of an array column, else 0
+        std::uint32_t columnSize = 0;
+        bool isArray = false;
+    };
+
+    void PrepareColumns();
+    // Checks the frame of a filled buffer and makes it the current one; the frame read until now
+    // goes.
+    void TakeFrame(QNProtobufFetchBuffer& buffer);
+    const Protobuf::Frame& CurrentFrame() const { return m_frame->Get(); }
+    void CheckRowWidths(const Protobuf::Frame& frame) const;
+    void FetchNextFrame();
+    // One fetch into the buffer, again while the server answers with empty frames that do not
+    // end the result (at most kMaxEmptyFramesInARow); the buffer ends with a frame or an error.
+    void FetchInto(QNProtobufFetchBuffer& buffer, std::uint64_t offset, const std::atomic<bool>* stop);
+    void StartPrefetch();
+    void StopPrefetch();
+    static int FillFetchBuffer(DriverSupport::DSDoubleBufferManager& manager, void* context, void* buffer);
+
+    bool ReadValue(const ColumnReader& reader, std::uint16_t column, const Protobuf::TypedValue& value,
+                   Support::SqlData& target, std::int64_t offset, std::int64_t maxSize);
+    bool ReadArray(const ColumnReader& reader, std::uint16_t column, const Protobuf::ColumnValue& cell,
+                   Support::SqlData& target, std::int64_t offset, std::int64_t maxSize);
+
+    const QNConnectionSettings& m_settings;
+    Support::ILogger& m_logger;
+    std::unique_ptr<QNAvaticaProtobufExecutionContext> m_ownedContext; // catalog results only
+    QNAvaticaProtobufExecutionContext& m_context;
+    IQNAvaticaClient& m_client;
+    std::unique_ptr<QNFetchAnswerReader> m_answerReader;
+    std::vector<ColumnReader> m_readers;
+
+    std::unique_ptr<QNProtobufFrame> m_frame; // always holds a frame
+    std::uint64_t m_rowIndex = 0;   // in the current frame
+    std::uint64_t m_nextOffset = 0; // of the next frame, when fetched on this thread
+    bool m_started = false;
+    bool m_endReached = false;
+    bool m_closed = false;
+    bool m_isCatalogResult;
+    std::optional<Support::ErrorException> m_failure; // a fetch failure, raised again on every move
+    std::unordered_map<std::uint16_t, std::string> m_arrayTexts; // of the current row
+
+    // Reading ahead: the worker alone touches its offset and end flag once started.
+    std::unique_ptr<DriverSupport::DSDoubleBufferManager> m_prefetch;
+    std::array<QNProtobufFetchBuffer, 2> m_buffers;
+    QNProtobufFetchBuffer* m_takenBuffer = nullptr;
+    std::atomic<bool> m_stopPrefetch{false};
+    std::uint64_t m_prefetchOffset = 0;
+    bool m_prefetchEnded = false;
+};
+} // namespace Orvane::Vazedez

@@ -1,0 +1,115 @@
+#include "vazedez/client/QNClientFactory.h"
+
+#include "driver_support/DSLog.h"
+#include "support/exceptions/ErrorException.h"
+#include "vazedez/client/QNAvatica13JSONClient.h"
+#include "vazedez/client/QNAvatica15JSONClient.h"
+#include "vazedez/client/QNAvaticaProtobufClient.h"
+#include "vazedez/client/QNKeepAliveClient.h"
+
+#include <chrono>
+
+namespace Orvane::Vazedez
+{
+namespace
+{
+constexpr char kNamespace[] = "Orvane::Vazedez";
+constexpr char kClass[] = "QNClientFactory";
+#define QN_SITE(fn) DS_LOG_SITE(kNamespace, kClass, fn)
+
+struct Dialect
+{
+    const char* name;
+    std::unique_ptr<QNAvaticaClient> (*create)(QNConnectionSettings&, Support::ILogger&);
+    bool keepAlive;
+};
+
+template <typename Client>
+std::unique_ptr<QNAvaticaClient> Create(QNConnectionSettings& settings, Support::ILogger& logger)
+{
+    return std::make_unique<Client>(settings, logger);
+}
+
+// Sets the connect's login deadline in the settings for as long as the attempts run.
+class LoginDeadline
+{
+public:
+    explicit LoginDeadline(QNConnectionSettings& settings) : m_settings(settings)
+    {
+        m_settings.LoginDeadline = settings.LoginTimeout == 0
+                                       ? std::chrono::steady_clock::time_point{}
+                                       : std::chrono::steady_clock::now() + std::chrono::seconds(settings.LoginTimeout);
+    }
+    ~LoginDeadline() { m_settings.LoginDeadline = {}; }
+    LoginDeadline(const LoginDeadline&) = delete;
+    LoginDeadline& operator=(const LoginDeadline&) = delete;
+
+    bool HasPassed() const
+    {
+        return m_settings.LoginTimeout != 0 && std::chrono::steady_clock::now() >= m_settings.LoginDeadline;
+    }
+
+private:
+    QNConnectionSettings& m_settings;
+};
+
+constexpr Dialect kDialects[] = {
+    {"Calcite 1.5 Avatica Protocol Buffer", &Create<QNAvaticaProtobufClient>, true},
+    {"Calcite 1.5 Avatica JSON", &Create<QNAvatica15JSONClient>, true},
+    {"Calcite 1.3 Avatica JSON", &Create<QNAvatica13JSONClient>, false},
+};
+} // namespace
+
+QNClientFactory::QNClientFactory(QNConnectionSettings& settings, Support::ILogger& logger)
+    : m_settings(settings), m_logger(logger)
+{
+    DriverSupport::LogEntrance(&m_logger, QN_SITE("QNClientFactory"));
+}
+
+QNClientFactory::~QNClientFactory()
+{
+    DriverSupport::LogEntrance(&m_logger, QN_SITE("~QNClientFactory"));
+}
+
+std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
+{
+    DriverSupport::LogEntrance(&m_logger, QN_SITE("CreateClient"));
+    const Dialect& last = kDialects[std::size(kDialects) - 1];
+    const LoginDeadline deadline(m_settings);
+    for (const Dialect& dialect : kDialects)
+    {
+        DriverSupport::LogDebugLine(&m_logger, QN_SITE("CreateClient"), "Attempting to connect with %s protocol...",
+                                    dialect.name);
+        std::unique_ptr<QNAvaticaClient> client = dialect.create(m_settings, m_logger);
+        try
+        {
+            client->Connect();
+            client->EndLogin();
+            if (!dialect.keepAlive)
+            {
+                return client;
+            }
+            return std::make_unique<QNKeepAliveClient>(m_settings, m_logger, std::move(client));
+        }
+        catch (const Support::ErrorException& e)
+        {
+            if (&dialect == &last || deadline.HasPassed() || (client && client->EndsDialectFallback(e)))
+            {
+                throw;
+            }
+        }
+        catch (...)
+        {
+            if (&dialect == &last || deadline.HasPassed())
+            {
+                throw;
+            }
+        }
+        // The failed client goes (closing what it opened) before the next one tries.
+        client.reset();
+        DriverSupport::LogDebugLine(&m_logger, QN_SITE("CreateClient"), "Failed to connect with %s protocol.",
+                                    dialect.name);
+    }
+    return nullptr; // not reached: the last attempt returns or throws
+}
+} // namespace Orvane::Vazedez

@@ -1,0 +1,48 @@
+#include "vazedez/client/QNParameterDescription.h"
+
+#include "dsi/parameters/IParameterSource.h"
+#include "support/text/orvane_wstring.h"
+#include "vazedez/base/QNConnectionSettings.h"
+#include "vazedez/wire/QNTypeMapping.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace Orvane::Vazedez
+{
+namespace
+{
+// The fraction digits the driver sends with a timestamp: milliseconds.
+constexpr std::int16_t kTimestampParameterScale = 3;
+} // namespace
+
+void DescribeParameter(DSI::IParameterSource& parameter, const std::string& typeName,
+                       const QNConnectionSettings& settings)
+{
+    const std::int16_t odbcType =
+        GetOdbcSqlType(GetSqlTypeFromTypeName(Support::orvane_wstring::FromUTF8(typeName)), settings, false);
+    parameter.SetSQLType(odbcType);
+    parameter.SetParameterType(DSI::kParameterTypeInput);
+    parameter.SetUnsigned(false);
+    parameter.SetUnnamed(DSI::kParameterUnnamed);
+
+    const Support::SqlTypeMetadata& standard = GetCachedSqlTypeMetadata(odbcType);
+    if (standard.IsCharacterOrBinaryType())
+    {
+        parameter.SetLength(static_cast<std::uint64_t>(settings.BinaryParameterLength));
+    }
+    else if (standard.IsExactNumericType())
+    {
+        parameter.SetPrecision(static_cast<std::int16_t>(settings.DecimalParameterPrecision));
+        parameter.SetScale(static_cast<std::int16_t>(settings.DecimalParameterScale));
+        parameter.SetLength(standard.GetLengthOrIntervalPrecision());
+    }
+    else
+    {
+        const bool isTimestamp = odbcType == SQL_TYPE_TIMESTAMP || odbcType == SQL_TIMESTAMP;
+        parameter.SetPrecision(standard.GetPrecision());
+        parameter.SetScale(isTimestamp ? kTimestampParameterScale : standard.GetScale());
+        parameter.SetLength(standard.GetLengthOrIntervalPrecision());
+    }
+}
+} // namespace Orvane::Vazedez

@@ -1,0 +1,60 @@
+// The DSI connection of the Vazedez driver: reads the settings, connects a client through the
+// client factory, closes it on disconnect, creates statements over it, rewrites SQL for the
+// server and answers the connection properties behind SQLGetInfo and the connection attributes.
+#pragma once
+
+#include "dsi/DSIConnection.h"
+#include "vazedez/client/IQNAvaticaClient.h"
+#include "vazedez/client/QNClientFactory.h"
+#include "vazedez/base/QNConnectionSettings.h"
+
+#include <memory>
+
+namespace Orvane::Vazedez
+{
+class QNConnection : public DSI::DSIConnection
+{
+public:
+    explicit QNConnection(DSI::IEnvironment* environment);
+    // Deletes the client (which closes what it holds), then the factory, then the logger.
+    ~QNConnection() override;
+
+    // A failure leaves the client and the connected flag as they were.
+    void Connect(const DSI::ConnSettingRequestMap& settings) override;
+    // Needs a connected client ("QNNotConnected").
+    std::unique_ptr<DSI::IStatement> CreateStatement() override;
+    // Never fails because of the server: a lost connection is only logged.
+    void Disconnect() override;
+    // The connection's own log, "<product>_connection_<n>.log", n counting the connections of the
+    // process from 0.
+    Support::ILogger* GetLog() override;
+    // There is no window to show: the prompt ends as cancelled and the settings stay.
+    bool PromptDialog(DSI::ConnSettingResponseMap& missing, DSI::ConnSettingRequestMap& settings, void* parentWindow,
+                      bool requiredOnly) override;
+    void ToNativeSQL(const Support::orvane_wstring& in, Support::orvane_wstring& out) override;
+    void UpdateConnectionSettings(const DSI::ConnSettingRequestMap& in, DSI::ConnSettingResponseMap& missing) override;
+    void ReapplyDriverProperties() override
+    {
+        SetConnectionPropertyValues();
+        ApplyConnectionTimeout();
+    }
+    // A connection timeout set after connecting reaches the open transport.
+    void SetProperty(std::int32_t id, std::unique_ptr<Support::AttributeData> value) override;
+
+    void SetConnectionPropertyValues();
+    void ApplyConnectionTimeout();
+    void SetStringConnectionProperty(std::int32_t key, const char* text);
+
+    bool IsConnected() const { return m_connected; }
+    // Null before the first successful Connect.
+    IQNAvaticaClient* GetClient() const { return m_client.get(); }
+    QNConnectionSettings& GetSettings() { return m_settings; }
+
+private:
+    QNConnectionSettings m_settings;
+    std::unique_ptr<Support::ILogger> m_logger;
+    std::unique_ptr<QNClientFactory> m_factory;
+    std::unique_ptr<IQNAvaticaClient> m_client;
+    bool m_connected = false;
+};
+} // namespace Orvane::Vazedez

@@ -1,0 +1,482 @@
+#include "vazedez/transport/RESTAction.h"
+
+#include "driver_support/DSCURLUtils.h"
+#include "driver_support/DSLog.h"
+#include "support/numbers/NumberConverter.h"
+#include "support/platform/SigpipeBlock.h"
+#include "support/trace/TraceMacros.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/transport/RESTCallbacks.h"
+#include "vazedez/transport/RESTCurlOptions.h"
+#include "vazedez/transport/RESTEndpoint.h"
+
+#include <algorithm>
+#include <chrono>
+#include <curl/curl.h>
+
+namespace Orvane::Vazedez
+{
+using Support::orvane_wstring;
+
+namespace
+{
+constexpr const char* kNamespace = "Orvane::Vazedez";
+constexpr const char* kClass = "RESTAction";
+constexpr long kMaxRedirects = 50;
+// Where OpenSSL finds the system's trusted certificates (hashed names).
+constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
+
+orvane_wstring Decimal(long value)
+{
+    return Support::NumberConverter::ConvertInt64ToWString(value);
+}
+
+bool IsSuccessStatus(long status)
+{
+    return (status >= 200 && status <= 299) || status == 301 || status == 302 || status == 303 || status == 307 ||
+           status == 308;
+}
+} // namespace
+
+const std::vector<std::string>& BuildDefaultHttpHeaders()
+{
+    static const std::vector<std::string> kHeaders{"User-Agent: Quillon", "Connection: keep-alive"};
+    return kHeaders;
+}
+
+RESTAction::RESTAction(const QNConnectionSettings& settings, Support::ILogger& logger, std::size_t maxAnswerBytes)
+    : m_settings(settings), m_connectionTimeout(settings.ConnectionTimeout),
+      m_loginDeadline(settings.LoginDeadline.time_since_epoch().count()), m_logger(logger)
+{
+    DriverSupport::InitializeCurl();
+    m_exchange.maxAnswerBytes = maxAnswerBytes;
+    m_baseEndpoint = BuildBaseEndpoint(m_settings);
+    if (m_settings.AuthMech == kAuthMechKerberos && !DriverSupport::CurlHasNegotiate())
+    {
+        ORVANE_THROW(MakeVazedezError("QNKerberosUnavailable"));
+    }
+    m_curl = curl_easy_init();
+    if (m_curl == nullptr)
+    {
+        ThrowApiError(curl_easy_strerror(CURLE_FAILED_INIT));
+    }
+    if (m_settings.AuthMech == kAuthMechKerberos)
+    {
+        // The session cookie a Negotiate login earns is kept for the transport's later requests.
+        m_cookies = curl_share_init();
+        if (m_cookies == nullptr || curl_share_setopt(m_cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK)
+        {
+            curl_share_cleanup(m_cookies);
+            curl_easy_cleanup(m_curl);
+            ThrowApiError(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
+        }
+    }
+    DriverSupport::LogCurlVersionInfo(m_logger);
+    m_endpoint = m_baseEndpoint;
+}
+
+RESTAction::~RESTAction()
+{
+    curl_easy_cleanup(m_curl);
+    curl_share_cleanup(m_cookies);
+}
+
+std::string RESTAction::GetEndpoint() const
+{
+    Support::CriticalSectionLock lock(m_lock);
+    return m_endpoint;
+}
+
+bool RESTAction::IsRedirected() const
+{
+    Support::CriticalSectionLock lock(m_lock);
+    return m_redirected;
+}
+
+std::int32_t RESTAction::GetHttpStatus() const
+{
+    Support::CriticalSectionLock lock(m_lock);
+    return m_httpStatus;
+}
+
+bool RESTAction::LastFailureWasTls() const
+{
+    Support::CriticalSectionLock lock(m_lock);
+    return m_tlsFailure;
+}
+
+void RESTAction::Post(const std::string& contentType, const std::string& accept, const std::string& requestPath,
+                      const std::vector<std::string>& headerLines, std::string& answer, const RequestBody& body,
+                      const ExchangeControl& control)
+{
+    DriverSupport::LogEntrance(&m_logger, DS_LOG_SITE(kNamespace, kClass, "Post"));
+    Support::CriticalSectionLock lock(m_lock);
+    SetEndpoint(requestPath);
+    SetFunction(m_curl, CURLOPT_WRITEFUNCTION, &WriteResponseToString);
+    answer.clear();
+    m_exchange.answer = &answer;
+    SetPointer(m_curl, CURLOPT_WRITEDATA, &m_exchange);
+    DoAction(kRestPost, contentType, accept, headerLines, body, true, control);
+}
+
+void RESTAction::SetEndpoint(const std::string& requestPath)
+{
+    if (m_cookies != nullptr)
+    {
+        // libcurl's reset would lose the list the cookie option made; the cookies themselves
+        // stay in the share.
+        curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
+    }
+    curl_easy_reset(m_curl);
+    m_exchange.errorText[0] = '\0';
+    SetPointer(m_curl, CURLOPT_ERRORBUFFER, m_exchange.errorText);
+    if (m_settings.SSL)
+    {
+        SetLong(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        if (m_settings.UseSystemTrustStore)
+        {
+            SetText(m_curl, CURLOPT_CAPATH, kSystemCertificateDirectory);
+        }
+        else
+        {
+            SetText(m_curl, CURLOPT_CAINFO, m_settings.TrustedCerts.c_str());
+        }
+        SetLong(m_curl, CURLOPT_SSL_VERIFYHOST, m_settings.AllowHostNameCNMismatch ? 0L : 2L);
+        if (m_settings.AllowSelfSignedServerCert)
+        {
+            SetFunction(m_curl, CURLOPT_SSL_CTX_FUNCTION, &SslContextCallback);
+        }
+    }
+    else
+    {
+        SetLong(m_curl, CURLOPT_SSL_VERIFYPEER, 0L);
+        SetLong(m_curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+    // Requests and redirects keep the scheme the settings chose: with SSL on nothing ever goes
+    // over plain HTTP, and with SSL off no unverified TLS connection is taken for a verified one.
+    const char* protocols = m_settings.SSL ? "https" : "http";
+    SetText(m_curl, CURLOPT_PROTOCOLS_STR, protocols);
+    SetText(m_curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    SetLong(m_curl, CURLOPT_NOSIGNAL, 1L);
+    SetText(m_curl, CURLOPT_USERAGENT, "Vazedez");
+    SetLong(m_curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    SetLong(m_curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    SetLong(m_curl, CURLOPT_HTTPGET, 1L);
+    SetLong(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
+    // A 301, 302 or 303 would otherwise turn the POST into a GET without its body.
+    SetLong(m_curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    SetOffset(m_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_exchange.maxAnswerBytes));
+    m_exchange.debugLogger = nullptr;
+    if (m_settings.CurlDebugLogging)
+    {
+        m_exchange.debugLogger = &m_logger;
+        SetFunction(m_curl, CURLOPT_DEBUGFUNCTION, &HMDebugCallback);
+        SetPointer(m_curl, CURLOPT_DEBUGDATA, &m_exchange);
+        SetLong(m_curl, CURLOPT_VERBOSE, 1L);
+    }
+    SetAuthenticationOptions();
+    m_exchange.redirectLocation.clear();
+    m_httpStatus = 0;
+    m_tlsFailure = false;
+    m_requestPath = requestPath;
+}
+
+bool RESTAction::MaySendCredentials() const
+{
+    // Over HTTPS every hop is verified; over plain HTTP only the host the settings name is.
+    return m_settings.SSL || HostOfUrl(m_endpoint) == HostOfUrl(m_baseEndpoint);
+}
+
+void RESTAction::SetAuthenticationOptions()
+{
+    switch (m_settings.AuthMech)
+    {
+    case kAuthMechUserPassword:
+    case kAuthMechHostedGateway:
+        if (MaySendCredentials())
+        {
+            SetText(m_curl, CURLOPT_USERNAME, m_settings.UID.c_str());
+            SetText(m_curl, CURLOPT_PASSWORD, m_settings.PWD.c_str());
+            SetLong(m_curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+            // Along redirects only when every hop is HTTPS; libcurl's own rule (same host, port
+            // and scheme) holds otherwise.
+            SetLong(m_curl, CURLOPT_UNRESTRICTED_AUTH, m_settings.SSL ? 1L : 0L);
+        }
+        break;
+    case kAuthMechKerberos:
+        // Negotiate takes the credentials of the current GSSAPI login; the empty user name only
+        // switches authentication on. The cookie engine keeps the server's session cookie.
+        SetText(m_curl, CURLOPT_USERNAME, "");
+        SetText(m_curl, CURLOPT_PASSWORD, "");
+        SetLong(m_curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_NEGOTIATE));
+        SetPointer(m_curl, CURLOPT_SHARE, m_cookies);
+        SetText(m_curl, CURLOPT_COOKIEFILE, "");
+        break;
+    default:
+        break;
+    }
+}
+
+void RESTAction::SetRequestBody(RESTRequestType type, const RequestBody& body)
+{
+    // Never a null pointer: libcurl would then read the body from standard input.
+    const std::size_t position = body.position <= body.size ? body.position : body.size;
+    const char* data = body.data != nullptr ? body.data + position : "";
+    const auto length = static_cast<curl_off_t>(body.data != nullptr ? body.size - position : 0);
+    switch (type)
+    {
+    case kRestDelete:
+        SetText(m_curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+        break;
+    case kRestGet:
+        SetLong(m_curl, CURLOPT_HTTPGET, 1L);
+        break;
+    case kRestPost:
+        SetLong(m_curl, CURLOPT_POST, 1L);
+        SetPointer(m_curl, CURLOPT_POSTFIELDS, const_cast<char*>(data));
+        SetOffset(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, length);
+        break;
+    case kRestPut:
+        SetLong(m_curl, CURLOPT_UPLOAD, 1L);
+        SetFunction(m_curl, CURLOPT_SEEKFUNCTION, &SeekRequestBody);
+        SetPointer(m_curl, CURLOPT_SEEKDATA, const_cast<RequestBody*>(&body));
+        SetFunction(m_curl, CURLOPT_READFUNCTION, &ReadRequestBody);
+        SetPointer(m_curl, CURLOPT_READDATA, const_cast<RequestBody*>(&body));
+        SetOffset(m_curl, CURLOPT_INFILESIZE_LARGE, length);
+        break;
+    default:
+        ORVANE_THROW(MakeVazedezError("QNAPIUnknownRequestType", {Decimal(type)}));
+    }
+}
+
+void RESTAction::SetTimeLimits(const ExchangeControl& control)
+{
+    using std::chrono::milliseconds;
+    const std::uint32_t seconds = control.timeoutSeconds != 0 ? control.timeoutSeconds : m_connectionTimeout.load();
+    long limit = static_cast<long>(seconds) * 1000;
+    long connectLimit = static_cast<long>(m_settings.LoginTimeout) * 1000;
+    m_exchange.loginLimited = false;
+    const std::chrono::steady_clock::rep deadline = m_loginDeadline.load();
+    if (deadline != kNoDeadline)
+    {
+        // During the connect the whole of it, every dialect tried, has the login timeout.
+        const auto left = std::chrono::duration_cast<milliseconds>(
+            std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(deadline)) -
+            std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+        {
+            ORVANE_THROW(MakeVazedezError("QNRequestTimedOut",
+                                          {orvane_wstring::FromUTF8(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT))},
+                                          Support::DIAG_TIMEOUT_EXPIRED));
+        }
+        const long leftMs = static_cast<long>(left.count());
+        if (limit == 0 || leftMs <= limit)
+        {
+            limit = leftMs;
+            m_exchange.loginLimited = true;
+        }
+        connectLimit = connectLimit == 0 ? leftMs : std::min(connectLimit, leftMs);
+    }
+    if (limit != 0)
+    {
+        SetLong(m_curl, CURLOPT_TIMEOUT_MS, limit);
+    }
+    if (connectLimit != 0)
+    {
+        SetLong(m_curl, CURLOPT_CONNECTTIMEOUT_MS, connectLimit);
+    }
+    // The progress callback is also how a canceled statement or a stopping thread ends the wait.
+    SetFunction(m_curl, CURLOPT_XFERINFOFUNCTION, &ProgressCallback);
+    SetPointer(m_curl, CURLOPT_XFERINFODATA, &m_exchange);
+    SetLong(m_curl, CURLOPT_NOPROGRESS, 0L);
+}
+
+void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, const std::string& accept,
+                          const std::vector<std::string>& headerLines, const RequestBody& body, bool notFoundIsError,
+                          const ExchangeControl& control)
+{
+    m_exchange.redirectLocation.clear();
+    m_exchange.control = &control;
+    m_exchange.aborted = false;
+    m_exchange.answerTooLarge = false;
+    m_exchange.failure = nullptr;
+    SetFunction(m_curl, CURLOPT_HEADERFUNCTION, &WriteHeaderToString);
+    SetPointer(m_curl, CURLOPT_HEADERDATA, &m_exchange);
+
+    std::string url = m_endpoint + m_requestPath;
+    if (type == kRestGet && body.data != nullptr && body.position < body.size)
+    {
+        url += "?";
+        url.append(body.data + body.position, body.size - body.position);
+    }
+    SetText(m_curl, CURLOPT_URL, url.c_str());
+    SetRequestBody(type, body);
+    SetTimeLimits(control);
+
+    HeaderList headers;
+    AppendHeader(headers, "Content-Type: " + contentType);
+    AppendHeader(headers, "Accept: " + accept);
+    for (const std::string& line : headerLines)
+    {
+        AppendHeader(headers, line);
+    }
+    SetPointer(m_curl, CURLOPT_HTTPHEADER, headers.get());
+
+    const auto site = DS_LOG_SITE(kNamespace, kClass, "DoAction");
+    DriverSupport::LogDebugLine(&m_logger, site, "Send REST request.");
+    const auto start = std::chrono::steady_clock::now();
+    CURLcode result;
+    {
+        const Support::SigpipeBlock noSigpipe;
+        result = curl_easy_perform(m_curl);
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    DriverSupport::LogDebugLine(&m_logger, site, "Received REST response in %f seconds.", elapsed.count());
+    m_exchange.control = nullptr;
+    if (m_exchange.failure)
+    {
+        std::rethrow_exception(std::exchange(m_exchange.failure, nullptr));
+    }
+    CheckOutcome(result, notFoundIsError, control);
+}
+
+void RESTAction::RememberRedirect()
+{
+    long redirects = 0;
+    char* effective = nullptr;
+    if (curl_easy_getinfo(m_curl, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK || redirects <= 0 ||
+        curl_easy_getinfo(m_curl, CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK || effective == nullptr)
+    {
+        return;
+    }
+    const std::string url(effective);
+    if (SchemeOfUrl(url) != SchemeOfUrl(m_baseEndpoint))
+    {
+        return;
+    }
+    const std::string endpoint = EndpointOfUrl(url, m_requestPath);
+    if (endpoint.empty())
+    {
+        return;
+    }
+    m_redirected = true;
+    m_endpoint = endpoint;
+    DriverSupport::LogDebugLine(&m_logger, DS_LOG_SITE(kNamespace, kClass, "WriteHeaderToString"),
+                                "\n    Request being redirected to %s", m_endpoint.c_str());
+}
+
+void RESTAction::FailOverToBaseEndpoint(long status)
+{
+    const auto site = DS_LOG_SITE(kNamespace, kClass, "DoAction");
+    if (status == 0)
+    {
+        DriverSupport::LogDebugLine(&m_logger, site,
+                                    "\n    Failed to connected to REST gateway %s.             \n    Attempting to "
+                                    "reconnect by contacting the load balancer %s again.",
+                                    m_endpoint.c_str(), m_baseEndpoint.c_str());
+    }
+    else
+    {
+        DriverSupport::LogDebugLine(&m_logger, site,
+                                    "\n    Request to REST gateway %s results in HTTP status code %ld.            "
+                                    "\n    Attempting to reconnect by contacting the load balancer %s again.",
+                                    m_endpoint.c_str(), status, m_baseEndpoint.c_str());
+    }
+    m_endpoint = m_baseEndpoint;
+    m_redirected = false;
+    ORVANE_THROW(MakeVazedezError("QNRestServerRetry"));
+}
+
+void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
+{
+    if (m_exchange.aborted)
+    {
+        ORVANE_THROW(MakeVazedezError("QNRequestCanceled", {}, Support::DIAG_OPERATION_CANCELED));
+    }
+    if (m_exchange.answerTooLarge || result == CURLE_FILESIZE_EXCEEDED)
+    {
+        ORVANE_THROW(MakeVazedezError("QNAnswerTooLarge",
+                                      {Support::NumberConverter::ConvertUInt64ToWString(m_exchange.maxAnswerBytes)}));
+    }
+    if (result == CURLE_OPERATION_TIMEDOUT)
+    {
+        // A limit of the statement is a query timeout; the connection's own is a connection timeout,
+        // unless the server was never reached: then the login timeout ended the wait.
+        curl_off_t connectedAfter = 0;
+        const bool reached = curl_easy_getinfo(m_curl, CURLINFO_CONNECT_TIME_T, &connectedAfter) == CURLE_OK &&
+                             connectedAfter > 0;
+        const bool connectionLimit = !m_exchange.loginLimited && control.timeoutSeconds == 0 &&
+                                     m_connectionTimeout != 0 && (reached || m_settings.LoginTimeout == 0);
+        ORVANE_THROW(MakeVazedezError("QNRequestTimedOut",
+                                      {orvane_wstring::FromUTF8(m_exchange.errorText[0] != '\0'
+                                                                    ? m_exchange.errorText
+                                                                    : curl_easy_strerror(CURLE_OPERATION_TIMEDOUT))},
+                                      connectionLimit ? Support::DIAG_CONN_TIMEOUT_EXPIRED
+                                                      : Support::DIAG_TIMEOUT_EXPIRED));
+    }
+    switch (result)
+    {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        m_tlsFailure = true;
+        break;
+    default:
+        break;
+    }
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && !m_exchange.redirectLocation.empty())
+    {
+        ORVANE_THROW(MakeVazedezError("QNRedirectRefused", {orvane_wstring::FromUTF8(m_exchange.redirectLocation)}));
+    }
+    const char* text =
+        m_exchange.errorText[0] != '\0' ? m_exchange.errorText : curl_easy_strerror(static_cast<CURLcode>(result));
+    const bool unreachable =
+        result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY;
+    if (unreachable && !m_answered)
+    {
+        // No connection was ever made: the application could not connect, and should hear so.
+        ORVANE_THROW(MakeVazedezError("QNAvaticaAPIErr", {orvane_wstring::FromUTF8(text)},
+                                      Support::DIAG_UNABLE_TO_CONNECT));
+    }
+    ThrowApiError(text);
+}
+
+void RESTAction::CheckOutcome(int result, bool notFoundIsError, const ExchangeControl& control)
+{
+    RememberRedirect();
+    if (m_redirected && result == CURLE_COULDNT_CONNECT)
+    {
+        FailOverToBaseEndpoint(0);
+    }
+    if (result != CURLE_OK)
+    {
+        ThrowTransferError(result, control);
+    }
+    long status = 0;
+    if (curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+    {
+        ThrowApiError(curl_easy_strerror(CURLE_BAD_FUNCTION_ARGUMENT));
+    }
+    m_httpStatus = static_cast<std::int32_t>(status);
+    m_answered = m_answered || status != 0;
+    if (m_redirected && status >= 500 && status <= 599)
+    {
+        FailOverToBaseEndpoint(status);
+    }
+    if (IsSuccessStatus(status) || (status == 404 && !notFoundIsError))
+    {
+        return;
+    }
+    if (status == 401 || status == 403)
+    {
+        ORVANE_THROW(MakeVazedezError("QNAuthError", {Decimal(status)}, Support::DIAG_INVALID_AUTH_SPEC));
+    }
+    ORVANE_THROW(MakeVazedezError("QNHttpErr", {Decimal(status)}));
+}
+} // namespace Orvane::Vazedez

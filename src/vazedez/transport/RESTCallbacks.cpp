@@ -1,0 +1,226 @@
+#include "vazedez/transport/RESTCallbacks.h"
+
+#include "driver_support/DSLog.h"
+
+#include <cstring>
+#include <openssl/ssl.h>
+#include <strings.h>
+
+namespace Orvane::Vazedez
+{
+namespace
+{
+constexpr const char* kMaskedHeaders[] = {"authorization", "proxy-authorization", "cookie", "set-cookie"};
+constexpr const char* kInfoTypes[] = {"CURLINFO_TEXT",      "CURLINFO_HEADER_IN",    "CURLINFO_HEADER_OUT",
+                                      "CURLINFO_DATA_IN",   "CURLINFO_DATA_OUT",     "CURLINFO_SSL_DATA_IN",
+                                      "CURLINFO_SSL_DATA_OUT", "CURLINFO_END"};
+
+RESTExchange& ExchangeOf(void* exchange)
+{
+    return *static_cast<RESTExchange*>(exchange);
+}
+
+bool IsMaskedHeader(std::string_view name)
+{
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+    {
+        name.remove_suffix(1);
+    }
+    for (const char* masked : kMaskedHeaders)
+    {
+        if (name.size() == std::strlen(masked) && ::strncasecmp(name.data(), masked, name.size()) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppendPrintable(std::string& out, std::string_view text)
+{
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        out.push_back(byte >= 0x20 || c == '\n' || c == '\r' || c == '\t' ? c : '.');
+    }
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+} // namespace
+
+std::string MaskedHeaderText(std::string_view data)
+{
+    std::string out;
+    out.reserve(data.size());
+    while (!data.empty())
+    {
+        const std::size_t end = data.find('\n');
+        const std::string_view line = data.substr(0, end == std::string_view::npos ? data.size() : end + 1);
+        data.remove_prefix(line.size());
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos && IsMaskedHeader(line.substr(0, colon)))
+        {
+            AppendPrintable(out, line.substr(0, colon));
+            out += ": *****";
+            const std::size_t lineEnd = line.find_first_of("\r\n");
+            if (lineEnd != std::string_view::npos)
+            {
+                out.append(line.substr(lineEnd));
+            }
+            continue;
+        }
+        AppendPrintable(out, line);
+    }
+    return out;
+}
+
+std::size_t WriteResponseToString(char* data, std::size_t size, std::size_t count, void* exchange) noexcept
+{
+    RESTExchange& state = ExchangeOf(exchange);
+    const std::size_t length = size * count;
+    try
+    {
+        if (state.answer->size() + length > state.maxAnswerBytes)
+        {
+            state.answerTooLarge = true;
+            return 0;
+        }
+        state.answer->append(data, length);
+        return length;
+    }
+    catch (...)
+    {
+        state.failure = std::current_exception();
+        return 0;
+    }
+}
+
+std::size_t WriteHeaderToString(char* data, std::size_t size, std::size_t count, void* exchange) noexcept
+{
+    RESTExchange& state = ExchangeOf(exchange);
+    const std::size_t length = size * count;
+    try
+    {
+        constexpr std::string_view kLocation = "Location:";
+        std::string_view line(data, length);
+        if (StartsWithNoCase(line, kLocation))
+        {
+            line.remove_prefix(kLocation.size());
+            const std::size_t first = line.find_first_not_of(" \t");
+            const std::size_t last = line.find_last_not_of(" \t\r\n");
+            state.redirectLocation =
+                first == std::string_view::npos ? std::string() : std::string(line.substr(first, last - first + 1));
+        }
+    }
+    catch (...)
+    {
+        state.failure = std::current_exception();
+        return 0;
+    }
+    return length;
+}
+
+std::size_t ReadRequestBody(char* buffer, std::size_t size, std::size_t count, void* bodyData) noexcept
+{
+    auto& body = *static_cast<RequestBody*>(bodyData);
+    if (body.data == nullptr || body.position >= body.size)
+    {
+        return 0;
+    }
+    const std::size_t length = std::min(body.size - body.position, size * count);
+    std::memcpy(buffer, body.data + body.position, length);
+    body.position += length;
+    return length;
+}
+
+int SeekRequestBody(void* bodyData, curl_off_t offset, int origin) noexcept
+{
+    auto& body = *static_cast<RequestBody*>(bodyData);
+    if (origin != SEEK_SET || offset < 0 || static_cast<std::size_t>(offset) >= body.size)
+    {
+        return CURL_SEEKFUNC_FAIL;
+    }
+    body.position = static_cast<std::size_t>(offset);
+    return CURL_SEEKFUNC_OK;
+}
+
+int ProgressCallback(void* exchange, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
+{
+    RESTExchange& state = ExchangeOf(exchange);
+    if (state.control == nullptr || !state.control->isAborted)
+    {
+        return 0;
+    }
+    try
+    {
+        state.aborted = state.control->isAborted();
+    }
+    catch (...)
+    {
+        state.aborted = true;
+    }
+    return state.aborted ? 1 : 0;
+}
+
+int HMDebugCallback(CURL*, curl_infotype type, char* data, std::size_t size, void* exchange) noexcept
+{
+    RESTExchange& state = ExchangeOf(exchange);
+    if (state.debugLogger == nullptr)
+    {
+        return 0;
+    }
+    try
+    {
+        const auto site = DS_LOG_SITE("Orvane::Vazedez", "RESTAction", "HMDebugCallback");
+        const auto index = static_cast<std::size_t>(type);
+        DriverSupport::LogDebugLine(state.debugLogger, site, "Infor type: %s",
+                                    index < std::size(kInfoTypes) ? kInfoTypes[index] : "UNKNOWN");
+        if (data == nullptr || size == 0)
+        {
+            return 0;
+        }
+        if (type == CURLINFO_SSL_DATA_IN || type == CURLINFO_SSL_DATA_OUT)
+        {
+            DriverSupport::LogDebugLine(state.debugLogger, site, "Info data: \n(%zu bytes of TLS records)", size);
+            return 0;
+        }
+        std::string text;
+        const std::string_view bytes(data, size);
+        if (type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT)
+        {
+            text = MaskedHeaderText(bytes);
+        }
+        else
+        {
+            AppendPrintable(text, bytes);
+        }
+        DriverSupport::LogDebugLine(state.debugLogger, site, "Info data: \n%.*s", static_cast<int>(text.size()),
+                                    text.data());
+    }
+    catch (...)
+    {
+        // The wire log is best effort.
+    }
+    return 0;
+}
+
+CURLcode SslContextCallback(CURL*, void* sslContext, void*) noexcept
+{
+    SSL_CTX_set_verify(static_cast<SSL_CTX*>(sslContext), SSL_VERIFY_PEER, &AcceptSelfSignedCertificate);
+    return CURLE_OK;
+}
+
+int AcceptSelfSignedCertificate(int preverified, X509_STORE_CTX* store) noexcept
+{
+    const int error = X509_STORE_CTX_get_error(store);
+    if (error == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT || error == X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN)
+    {
+        X509_STORE_CTX_set_error(store, X509_V_OK);
+        return 1;
+    }
+    return preverified;
+}
+} // namespace Orvane::Vazedez

@@ -1,0 +1,409 @@
+#include "vazedez/wire/QNJsonFrames.h"
+
+#include "support/numbers/NumberConverter.h"
+#include "support/trace/TraceMacros.h"
+#include "vazedez/wire/QNBase64.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/wire/QNTypeMapping.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Orvane::Vazedez
+{
+using Support::NumberConverter;
+using Support::orvane_wstring;
+
+namespace
+{
+[[noreturn]] void ThrowWrongKind(std::int16_t sqlType, const QNJsonValue& value)
+{
+    ORVANE_THROW(MakeVazedezError("QNWrongStmtResultError", {NumberConverter::ConvertInt16ToWString(sqlType),
+                                                             NumberConverter::ConvertUInt16ToWString(JsonKind(value))}));
+}
+
+[[noreturn]] void ThrowOutOfRange(const QNJsonValue& value, std::size_t column)
+{
+    ORVANE_THROW(MakeVazedezError("QNResultValueOutOfRange",
+                                  {orvane_wstring(JsonNumberText(value)),
+                                   NumberConverter::ConvertUInt64ToWString(static_cast<std::uint64_t>(column + 1))},
+                                  Support::DIAG_NUMERIC_VAL_OUT_OF_RANGE));
+}
+
+// The non-finite doubles are written as texts.
+bool ReadSpecialDouble(std::string_view text, double& out)
+{
+    if (text == "NaN")
+    {
+        out = std::numeric_limits<double>::quiet_NaN();
+    }
+    else if (text == "Infinity")
+    {
+        out = std::numeric_limits<double>::infinity();
+    }
+    else if (text == "-Infinity")
+    {
+        out = -std::numeric_limits<double>::infinity();
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
+// An integer value in 64 bits; above the signed range only where the type is unsigned.
+bool ReadInteger(const QNJsonValue& value, bool isUnsigned, std::size_t column, std::int64_t& out)
+{
+    if (JsonInt64(value, out))
+    {
+        return true;
+    }
+    std::uint64_t wide = 0;
+    if (!JsonUInt64(value, wide))
+    {
+        return false;
+    }
+    if (!isUnsigned)
+    {
+        ThrowOutOfRange(value, column);
+    }
+    // Unsigned longs beyond the signed range travel in the same 64 bits.
+    out = static_cast<std::int64_t>(wide);
+    return true;
+}
+
+bool ReadBytes(const QNJsonValue& value, Protobuf::TypedValue& out)
+{
+    if (!IsJsonText(value))
+    {
+        return false;
+    }
+    std::optional<std::string> bytes = DecodeBase64(JsonText(value));
+    if (!bytes)
+    {
+        return false;
+    }
+    out.set_type(Protobuf::BYTE_STRING);
+    out.set_bytes_values(std::move(*bytes));
+    return true;
+}
+
+bool ReadDouble(const QNJsonValue& value, Protobuf::TypedValue& out)
+{
+    double number = 0;
+    if (!JsonDouble(value, number) && !(IsJsonText(value) && ReadSpecialDouble(JsonText(value), number)))
+    {
+        return false;
+    }
+    out.set_type(Protobuf::DOUBLE);
+    out.set_double_value(number);
+    return true;
+}
+
+bool ReadDecimal(const QNJsonValue& value, Protobuf::TypedValue& out)
+{
+    if (IsJsonNumber(value))
+    {
+        out.set_string_value(JsonNumberText(value));
+    }
+    else if (IsJsonText(value) && value.GetStringLength() != 0)
+    {
+        out.set_string_value(std::string(JsonText(value)));
+    }
+    else
+    {
+        return false;
+    }
+    out.set_type(Protobuf::BIG_DECIMAL);
+    return true;
+}
+
+// A value of a column that is no array, by the column's type.
+bool ReadScalar(const QNJsonValue& value, const QNJsonColumnRule& rule, std::size_t column, Protobuf::TypedValue& out)
+{
+    using namespace Support;
+    switch (rule.tdwType)
+    {
+    case TDW_SQL_CHAR:
+    case TDW_SQL_VARCHAR:
+    case TDW_SQL_LONGVARCHAR:
+    case TDW_SQL_WCHAR:
+    case TDW_SQL_WVARCHAR:
+    case TDW_SQL_WLONGVARCHAR:
+        if (!IsJsonText(value))
+        {
+            return false;
+        }
+        out.set_type(Protobuf::STRING);
+        out.set_string_value(std::string(JsonText(value)));
+        return true;
+    case TDW_SQL_BINARY:
+    case TDW_SQL_VARBINARY:
+    case TDW_SQL_LONGVARBINARY:
+        return ReadBytes(value, out);
+    case TDW_SQL_NUMERIC:
+    case TDW_SQL_DECIMAL:
+        return ReadDecimal(value, out);
+    case TDW_SQL_BIT:
+        if (!value.IsBool())
+        {
+            return false;
+        }
+        out.set_type(Protobuf::REP_BOOLEAN);
+        out.set_bool_value(value.IsTrue());
+        return true;
+    case TDW_SQL_FLOAT:
+    case TDW_SQL_DOUBLE:
+        return ReadDouble(value, out);
+    case TDW_SQL_STINYINT:
+    case TDW_SQL_UTINYINT:
+    case TDW_SQL_SSMALLINT:
+    case TDW_SQL_USMALLINT:
+    case TDW_SQL_SINTEGER:
+    case TDW_SQL_UINTEGER:
+    case TDW_SQL_SBIGINT:
+    case TDW_SQL_UBIGINT:
+    case TDW_SQL_TYPE_DATE:
+    case TDW_SQL_TYPE_TIME:
+    case TDW_SQL_TYPE_TIMESTAMP: {
+        std::int64_t number = 0;
+        if (!ReadInteger(value, rule.tdwType == TDW_SQL_UBIGINT, column, number))
+        {
+            return false;
+        }
+        out.set_type(Protobuf::REP_LONG);
+        out.set_number_value(number);
+        return true;
+    }
+    default:
+        // Read as the type says, which fails for a type without a rule.
+        out.set_type(Protobuf::OBJECT);
+        return true;
+    }
+}
+
+// One element of an array, by the Vazedez code of the elements.
+bool ReadElement(const QNJsonValue& value, std::int16_t elementType, std::size_t column, Protobuf::TypedValue& out)
+{
+    switch (elementType)
+    {
+    case 1: // CHAR
+    case 12: // VARCHAR
+    case -9: // WVARCHAR
+    case -8: // WCHAR
+        if (!IsJsonText(value))
+        {
+            return false;
+        }
+        out.set_type(Protobuf::STRING);
+        out.set_string_value(std::string(JsonText(value)));
+        return true;
+    case 3: // DECIMAL
+        return ReadDecimal(value, out);
+    case 4: // INTEGER
+    case 5: // SMALLINT
+    case -6: // TINYINT
+    case -5: // BIGINT
+    case VazedezTypeCode::kUnsignedInt:
+    case VazedezTypeCode::kUnsignedTinyint:
+    case VazedezTypeCode::kUnsignedSmallint:
+    case VazedezTypeCode::kUnsignedLong: {
+        std::int64_t number = 0;
+        if (!ReadInteger(value, elementType == VazedezTypeCode::kUnsignedLong, column, number))
+        {
+            return false;
+        }
+        out.set_type(Protobuf::REP_LONG);
+        out.set_number_value(number);
+        return true;
+    }
+    case 6: // FLOAT
+    case 8: // DOUBLE
+    case VazedezTypeCode::kUnsignedFloat:
+    case VazedezTypeCode::kUnsignedDouble:
+        return ReadDouble(value, out);
+    case VazedezTypeCode::kBoolean:
+        if (!value.IsBool())
+        {
+            return false;
+        }
+        out.set_type(Protobuf::REP_BOOLEAN);
+        out.set_bool_value(value.IsTrue());
+        return true;
+    case -2: // BINARY
+        return ReadBytes(value, out);
+    default:
+        // Dates, times and other elements are shown as the server wrote them.
+        if (IsJsonText(value))
+        {
+            out.set_string_value(std::string(JsonText(value)));
+        }
+        else if (IsJsonNumber(value))
+        {
+            out.set_string_value(JsonNumberText(value));
+        }
+        else
+        {
+            return false;
+        }
+        out.set_type(Protobuf::STRING);
+        return true;
+    }
+}
+
+void SetNull(Protobuf::TypedValue& out)
+{
+    out.set_type(Protobuf::NULL_);
+    out.set_null(true);
+}
+
+void ReadCell(const QNJsonValue& value, const QNJsonColumnRule& rule, std::size_t column, Protobuf::ColumnValue& out)
+{
+    if (value.IsNull())
+    {
+        SetNull(*out.mutable_scalar_value());
+        return;
+    }
+    if (value.IsArray() != rule.isArray)
+    {
+        ThrowWrongKind(rule.sqlType, value);
+    }
+    if (!rule.isArray)
+    {
+        if (!ReadScalar(value, rule, column, *out.mutable_scalar_value()))
+        {
+            ThrowWrongKind(rule.sqlType, value);
+        }
+        return;
+    }
+    out.set_has_array_value(true);
+    for (const QNJsonValue& element : value.GetArray())
+    {
+        Protobuf::TypedValue& target = *out.add_array_value();
+        if (element.IsNull())
+        {
+            SetNull(target);
+        }
+        else if (!ReadElement(element, rule.elementType, column, target))
+        {
+            ThrowWrongKind(rule.sqlType, element);
+        }
+    }
+}
+
+void ReadColumn(const QNJsonValue& entry, Protobuf::ColumnMetaData& out)
+{
+    out.set_label(OptionalJsonText(entry, "label").value_or(""));
+    out.set_column_name(OptionalJsonText(entry, "columnName").value_or(""));
+    out.set_table_name(OptionalJsonText(entry, "tableName").value_or(""));
+    out.set_schema_name(OptionalJsonText(entry, "schemaName").value_or(""));
+    out.set_catalog_name(OptionalJsonText(entry, "catalogName").value_or(""));
+    const auto unsigned32 = [&](const char* name, std::uint32_t fallback) {
+        const std::optional<std::int64_t> value = OptionalJsonInt64(entry, name);
+        return value && *value >= 0 && *value <= std::numeric_limits<std::uint32_t>::max()
+                   ? static_cast<std::uint32_t>(*value)
+                   : fallback;
+    };
+    out.set_nullable(unsigned32("nullable", 2));
+    out.set_display_size(unsigned32("displaySize", 0));
+    out.set_precision(unsigned32("precision", 0));
+    out.set_scale(unsigned32("scale", 0));
+    out.set_searchable(JsonFlag(entry, "searchable"));
+    out.set_writable(JsonFlag(entry, "writable"));
+    out.set_definitely_writable(JsonFlag(entry, "definitelyWritable"));
+    out.set_case_sensitive(JsonFlag(entry, "caseSensitive"));
+    if (const QNJsonValue* type = FindJsonMember(entry, "type"))
+    {
+        out.mutable_type()->set_name(OptionalJsonText(*type, "name").value_or(""));
+    }
+}
+
+void ReadParameter(const QNJsonValue& entry, Protobuf::AvaticaParameter& out)
+{
+    std::string typeName = OptionalJsonText(entry, "typeName").value_or("");
+    const std::optional<std::int64_t> code = OptionalJsonInt64(entry, "parameterType");
+    if (typeName.empty() && code && *code >= std::numeric_limits<std::int16_t>::min() &&
+        *code <= std::numeric_limits<std::int16_t>::max())
+    {
+        typeName = std::string(GetVazedezTypeName(static_cast<std::int16_t>(*code), false));
+    }
+    // A parameter the server describes no further takes text.
+    out.set_type_name(typeName.empty() || typeName == "UNKNOWN_TYPE" ? "VARCHAR" : typeName);
+}
+
+void FillFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, Protobuf::Frame* out)
+{
+    if (!frame.IsObject())
+    {
+        ORVANE_THROW(MakeVazedezError("GetMemberElementValueRequiredError", {orvane_wstring("rows")}));
+    }
+    std::uint64_t offset = 0;
+    if (const QNJsonValue* member = FindJsonMember(frame, "offset"); member != nullptr && JsonUInt64(*member, offset))
+    {
+        out->set_offset(offset);
+    }
+    out->set_done(JsonFlag(frame, "done"));
+    const QNJsonValue* rows = FindJsonMember(frame, "rows");
+    if (rows == nullptr || rows->IsNull())
+    {
+        return;
+    }
+    if (!rows->IsArray())
+    {
+        ORVANE_THROW(MakeVazedezError("GetMemberElementValueRequiredError", {orvane_wstring("rows")}));
+    }
+    out->mutable_rows()->Reserve(static_cast<int>(rows->Size()));
+    for (const QNJsonValue& row : rows->GetArray())
+    {
+        if (!row.IsArray() || row.Size() != rules.size())
+        {
+            ORVANE_THROW(MakeVazedezError("QNAvaticaWrongNumberOfResultColumnsError"));
+        }
+        Protobuf::Row& target = *out->add_rows();
+        target.mutable_value()->Reserve(static_cast<int>(rules.size()));
+        for (std::size_t column = 0; column < rules.size(); ++column)
+        {
+            ReadCell(row[static_cast<rapidjson::SizeType>(column)], rules[column], column, *target.add_value());
+        }
+    }
+}
+} // namespace
+
+std::unique_ptr<Protobuf::Frame> ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules)
+{
+    auto out = std::make_unique<Protobuf::Frame>();
+    FillFrame(frame, rules, out.get());
+    return out;
+}
+
+void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, QNProtobufFrame& into)
+{
+    Protobuf::Frame* out = google::protobuf::Arena::CreateMessage<Protobuf::Frame>(&into.Renew());
+    FillFrame(frame, rules, out);
+    into.Set(*out);
+}
+
+
+std::unique_ptr<Protobuf::Signature> ReadJsonSignature(const QNJsonValue& signature)
+{
+    auto out = std::make_unique<Protobuf::Signature>();
+    out->set_sql(OptionalJsonText(signature, "sql").value_or(""));
+    if (const QNJsonValue* columns = FindJsonMember(signature, "columns"); columns != nullptr && columns->IsArray())
+    {
+        for (const QNJsonValue& entry : columns->GetArray())
+        {
+            ReadColumn(entry, *out->add_columns());
+        }
+    }
+    if (const QNJsonValue* parameters = FindJsonMember(signature, "parameters");
+        parameters != nullptr && parameters->IsArray())
+    {
+        for (const QNJsonValue& entry : parameters->GetArray())
+        {
+            ReadParameter(entry, *out->add_parameters());
+        }
+    }
+    return out;
+}
+} // namespace Orvane::Vazedez

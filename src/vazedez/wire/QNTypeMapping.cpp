@@ -1,0 +1,242 @@
+#include "vazedez/wire/QNTypeMapping.h"
+
+#include "support/numbers/NumberConverter.h"
+#include "support/trace/TraceMacros.h"
+#include "support/typed_data/SqlTypeMetadataFactory.h"
+#include "support/typed_data/TypedDataGlobals.h"
+#include "vazedez/base/QNConnectionSettings.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/wire/QNTypeTables.h"
+
+#include <map>
+#include <memory>
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+namespace Orvane::Vazedez
+{
+using Support::orvane_wstring;
+
+namespace
+{
+constexpr std::string_view kUnknownTypeName = "UNKNOWN_TYPE";
+
+[[noreturn]] void ThrowUnknownType(const char* vocabulary, const orvane_wstring& what)
+{
+    ORVANE_THROW(MakeVazedezError("QNUnknownType", {orvane_wstring(vocabulary), what}));
+}
+
+orvane_wstring Decimal(std::int16_t value)
+{
+    return Support::NumberConverter::ConvertInt16ToWString(value);
+}
+
+orvane_wstring Text(std::string_view text)
+{
+    return orvane_wstring::FromUTF8(std::string(text));
+}
+
+std::int16_t CodeOfName(std::string_view name)
+{
+    for (const TypeNameEntry& entry : TypeNameTable())
+    {
+        if (entry.name == name)
+        {
+            return entry.code;
+        }
+    }
+    ThrowUnknownType("Vazedez", Text(name));
+}
+
+using MetadataCache = std::map<std::int16_t, std::unique_ptr<const Support::SqlTypeMetadata>>;
+
+// One standard metadata for each ODBC type the Vazedez table yields, built at the first request.
+// The magic static makes concurrent first requests build it once; a failed build (no typed-data
+// objects yet) is tried again by the next request.
+const MetadataCache& Cache()
+{
+    static const MetadataCache cache = [] {
+        Support::SqlTypeMetadataFactory& factory = Support::TypedDataGlobals::GetSqlTypeMetadataFactory();
+        MetadataCache built;
+        for (const OdbcTypeEntry& entry : OdbcTypeTable())
+        {
+            if (built.find(entry.odbcType) == built.end())
+            {
+                built.emplace(entry.odbcType, factory.CreateNewSqlTypeMetadata(entry.odbcType, false, false));
+            }
+        }
+        return built;
+    }();
+    return cache;
+}
+} // namespace
+
+std::int16_t GetSqlTypeFromTypeName(const orvane_wstring& typeName)
+{
+    if (typeName.Find(orvane_wstring(u"ARRAY")) >= 0)
+    {
+        return VazedezTypeCode::kArray;
+    }
+    return CodeOfName(typeName.GetAsUTF8());
+}
+
+std::int16_t GetArrayElementTypeCode(const orvane_wstring& typeName)
+{
+    if (typeName.Find(orvane_wstring(u"ARRAY")) < 0)
+    {
+        ORVANE_THROW(MakeVazedezError("QNSubArrayTypeError", {typeName}));
+    }
+    const std::int32_t blank = typeName.Find(orvane_wstring(u" "));
+    return GetSqlTypeFromTypeName(typeName.Substr(0, blank < 0 ? 0 : blank));
+}
+
+std::string_view GetRepName(std::int16_t vazedezCode)
+{
+    for (const RepNameEntry& entry : RepNameTable())
+    {
+        if (entry.code == vazedezCode)
+        {
+            return entry.repName;
+        }
+    }
+    ThrowUnknownType("Vazedez", Decimal(vazedezCode));
+}
+
+Protobuf::Rep GetProtobufRep(std::string_view repName)
+{
+    for (const ProtobufRepEntry& entry : ProtobufRepTable())
+    {
+        if (entry.repName == repName)
+        {
+            return entry.rep;
+        }
+    }
+    ThrowUnknownType("Vazedez", Text(repName));
+}
+
+std::string_view GetVazedezTypeName(std::int16_t odbcType, bool isUnsigned)
+{
+    const std::int16_t type = ToOdbc2DatetimeCode(odbcType);
+    for (const VazedezNameEntry& entry : VazedezNameTable())
+    {
+        if (entry.odbcType == type)
+        {
+            return isUnsigned ? entry.unsignedName : entry.signedName;
+        }
+    }
+    return kUnknownTypeName;
+}
+
+std::int16_t GetVazedezTypeCode(std::int16_t odbcType, bool isUnsigned)
+{
+    return CodeOfName(GetVazedezTypeName(odbcType, isUnsigned));
+}
+
+std::int16_t ToServerParameterType(std::int16_t odbcType)
+{
+    switch (odbcType)
+    {
+    case SQL_NUMERIC:
+        return SQL_DECIMAL;
+    case SQL_LONGVARCHAR:
+        return SQL_VARCHAR;
+    case SQL_WLONGVARCHAR:
+        return SQL_WVARCHAR;
+    case SQL_LONGVARBINARY:
+        return SQL_VARBINARY;
+    default:
+        return odbcType;
+    }
+}
+
+std::int16_t GetOdbcSqlType(std::int16_t vazedezCode, const QNConnectionSettings& settings, bool odbc2DatetimeCodes)
+{
+    for (const OdbcTypeEntry& entry : OdbcTypeTable())
+    {
+        if (entry.code != vazedezCode)
+        {
+            continue;
+        }
+        if (settings.UseUnicodeSqlCharacterTypes && entry.odbcType == SQL_CHAR)
+        {
+            return SQL_WCHAR;
+        }
+        if (settings.UseUnicodeSqlCharacterTypes && entry.odbcType == SQL_VARCHAR)
+        {
+            return SQL_WVARCHAR;
+        }
+        switch (entry.odbcType)
+        {
+        case SQL_DATE:
+            return odbc2DatetimeCodes ? SQL_DATE : SQL_TYPE_DATE;
+        case SQL_TIME:
+            return odbc2DatetimeCodes ? SQL_TIME : SQL_TYPE_TIME;
+        case SQL_TIMESTAMP:
+            return odbc2DatetimeCodes ? SQL_TIMESTAMP : SQL_TYPE_TIMESTAMP;
+        default:
+            return entry.odbcType;
+        }
+    }
+    ThrowUnknownType("Vazedez", Decimal(vazedezCode));
+}
+
+const Support::SqlTypeMetadata& GetCachedSqlTypeMetadata(std::int16_t odbcType)
+{
+    const MetadataCache& cache = Cache();
+    const auto found = cache.find(ToOdbc2DatetimeCode(odbcType));
+    if (found == cache.end())
+    {
+        ThrowUnknownType("SQL", Decimal(odbcType));
+    }
+    return *found->second;
+}
+
+bool IsUnsignedVazedezType(std::int16_t vazedezCode)
+{
+    using namespace VazedezTypeCode;
+    switch (vazedezCode)
+    {
+    case kUnsignedInt:
+    case kUnsignedLong:
+    case kUnsignedTinyint:
+    case kUnsignedSmallint:
+    case kUnsignedFloat:
+    case kUnsignedDouble:
+    case kUnsignedTime:
+    case kUnsignedDate:
+    case kUnsignedTimestamp:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::int16_t ToOdbcNullable(std::int32_t avaticaNullable)
+{
+    switch (avaticaNullable)
+    {
+    case 0:
+        return SQL_NO_NULLS;
+    case 1:
+        return SQL_NULLABLE;
+    default:
+        return SQL_NULLABLE_UNKNOWN;
+    }
+}
+
+std::int16_t ToOdbc2DatetimeCode(std::int16_t odbcType)
+{
+    switch (odbcType)
+    {
+    case SQL_TYPE_DATE:
+        return SQL_DATE;
+    case SQL_TYPE_TIME:
+        return SQL_TIME;
+    case SQL_TYPE_TIMESTAMP:
+        return SQL_TIMESTAMP;
+    default:
+        return odbcType;
+    }
+}
+} // namespace Orvane::Vazedez

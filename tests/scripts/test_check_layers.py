@@ -35,6 +35,14 @@ ALLOWED = [
     ("sqlengine/PSGrammar.y", '#include "PSGrammar.hpp"'),
     ("vazedez/QNWire.cpp", '#include "common.pb.h"\n#include <sql.h>'),
     ("support/text/Kernels.cpp", '// #include "support/logging/ILogger.h" is not a line the compiler reads'),
+    ("vazedez/client/QNAvaticaClient.cpp", '#include "vazedez/transport/RESTAction.h"'),
+    ("vazedez/engine/QNDataEngine.cpp", '#include "vazedez/catalog/QNCatalogSources.h"'),
+    ("vazedez/wire/QNJsonFrames.cpp", '#include "vazedez/wire/QNJsonValues.h"'),
+    ("odbc/diagnostics/DiagManager.cpp", '#include "odbc/output/OutputValue.h"'),
+    ("odbc/connection/Connection.cpp", '#include "odbc/statement/Statement.h"'),
+    ("odbc/statement/Statement.cpp", '#include "odbc/connection/Connection.h"'),
+    ("odbc/cinterface/StatementExports.cpp", '#include "odbc/statement/Statement.h"'),
+    ("odbc/environment/EnvironmentAttributes.cpp", '#include "odbc/OdbcConstants.h"'),
 ]
 
 
@@ -60,6 +68,17 @@ FORBIDDEN = [
     ("odbc/Statement.cpp", '#include "sqlengine/PSParseTree.h"', "not sqlengine"),
     ("odbc/Statement.cpp", '#include "vazedez/QNDriver.h"', "not vazedez"),
     ("driver_support/DSLog.cpp", '#include "odbc/Handle.h"', "not odbc"),
+    ("vazedez/wire/QNJsonFrames.cpp", '#include "vazedez/client/QNAvaticaExecutionContext.h"',
+     "vazedez/wire comes before vazedez/client in the vazedez order"),
+    ("vazedez/base/QNErrors.h", '#include "vazedez/transport/RESTAction.h"',
+     "vazedez/base comes before vazedez/transport"),
+    ("vazedez/QNLoose.cpp", '#include "vazedez/base/QNErrors.h"', "vazedez/(top) comes before vazedez/base"),
+    ("odbc/output/ColumnOutput.cpp", '#include "odbc/diagnostics/DiagManager.h"',
+     "odbc/output comes before odbc/diagnostics in the odbc order"),
+    ("odbc/attributes/Attributes.cpp", '#include "odbc/connection/Connection.h"',
+     "odbc/attributes comes before odbc/connection"),
+    ("odbc/statement/Statement.cpp", '#include "odbc/cinterface/EntryFrame.h"',
+     "odbc/statement comes before odbc/cinterface"),
 ]
 
 
@@ -87,10 +106,14 @@ def test_folders_outside_the_tables_fail_once_each(tmp_path):
         "newlayer/A.cpp": "",
         "newlayer/B.cpp": "",
         "support/gadgets/C.cpp": "",
+        "vazedez/gadgets/D.cpp": "",
+        "odbc/gadgets/E.cpp": "",
     }))
     assert code == 1
     assert out.count("src/newlayer is not in the layer table") == 1
     assert "src/support/gadgets is not in the support order" in out
+    assert "src/vazedez/gadgets is not in the vazedez order" in out
+    assert "src/odbc/gadgets is not in the odbc order" in out
 
 
 def test_every_finding_is_reported(tmp_path):

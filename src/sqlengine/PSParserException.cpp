@@ -16,6 +16,12 @@ PSParserException::PSParserException(Support::DiagState diagState, const Support
 {
 }
 
+PSZeroByteException::PSZeroByteException()
+    : SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, Support::SQLENGINE_ERROR,
+                           Support::orvane_wstring("ZeroByteInStatement"))
+{
+}
+
 PSParserLogicException::PSParserLogicException(Support::DiagState diagState,
                                                const Support::orvane_wstring& messageKey)
     : SESqlEngineException(diagState, Support::SQLENGINE_ERROR, messageKey)

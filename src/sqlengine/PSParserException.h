@@ -1,5 +1,5 @@
 // The failures of a parse: a reported error in the statement (with a copy of the error record),
-// and a parse that failed for another reason.
+// a zero byte in the statement, and a parse that failed for another reason.
 #pragma once
 
 #include "sqlengine/PSParseTreeBuilder.h"
@@ -19,6 +19,14 @@ public:
 
 private:
     PSErrorRecord m_errorRecord;
+};
+
+// A zero byte outside every literal: no SQL text can hold one, so the statement is refused (42000,
+// "ZeroByteInStatement") where any other parse failure may still leave it to the server.
+class PSZeroByteException : public SESqlEngineException
+{
+public:
+    PSZeroByteException();
 };
 
 class PSParserLogicException : public SESqlEngineException

@@ -2,6 +2,7 @@
 
 #include "sqlengine/PSGrammar.hpp"
 #include "sqlengine/PSParseTreeBuilder.h"
+#include "sqlengine/PSParserException.h"
 #include "sqlengine/PSParserLimits.h"
 #include "sqlengine/PSScannerTables.h"
 #include "support/exceptions/SEExceptions.h"
@@ -77,6 +78,7 @@ PSScanner::PSScanner(std::string_view utf8Text, PSParseTreeBuilder& builder, con
     m_buffer[utf8Text.size()] = 0;
     m_buffer[utf8Text.size() + 1] = 0;
     m_position = m_buffer.get();
+    m_end = m_position + utf8Text.size();
 }
 
 int PSScanner::Emit(int token, std::size_t length, PSLocation* location)
@@ -96,6 +98,11 @@ int PSScanner::NextToken(PSSemanticValue* value, PSLocation* location)
         switch (c)
         {
         case 0:
+            // Text the application gave is never cut: a zero byte before the end is an error.
+            if (p < m_end)
+            {
+                ORVANE_THROW(PSZeroByteException());
+            }
             return 0;
         case ' ':
         case '\t':

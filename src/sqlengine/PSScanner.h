@@ -17,8 +17,8 @@ class PSParserLimits;
 class PSScanner
 {
 public:
-    // Works on its own copy of the text, terminated by two zero bytes; the scan ends at the first
-    // zero byte.
+    // Works on its own copy of the text, terminated by two zero bytes. The scan ends at the end of
+    // the text; a zero byte before it raises PSZeroByteException instead of ending the scan.
     PSScanner(std::string_view utf8Text, PSParseTreeBuilder& builder, const PSParserLimits& limits);
 
     // The next token's code, 0 at the end of the input. Tokens that carry text store it in value;
@@ -35,6 +35,7 @@ private:
 
     std::unique_ptr<char[]> m_buffer;
     const char* m_position;
+    const char* m_end;
     PSParseTreeBuilder& m_builder;
     const PSParserLimits& m_limits;
 };

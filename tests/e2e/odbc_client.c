@@ -26,6 +26,9 @@
  *                          "pieces N", "executed <rc>")
  *   putcancel SQL TEXT     as putdata, but SQLCancel after the first piece, then SQLParamData
  *                          ("cancel <rc>", "after <rc>") and SQLExecute again ("again <rc>")
+ *   direct FORM HEX        SQLExecDirect (FORM ansi) or SQLExecDirectW (FORM wide) of the text
+ *                          whose bytes HEX gives (wide: UTF-16LE), with its explicit length, then
+ *                          every row by SQLGetData ("execute <rc>", "row ...")
  * The exit status is 0 when every call the command made succeeded, 1 otherwise, 2 on bad use. */
 #include <pthread.h>
 #include <sql.h>
@@ -609,6 +612,45 @@ static int PutData(SQLHDBC connection, const char* sql, const char* text, long p
     return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") && ok;
 }
 
+/* Text with any bytes in it (a zero byte, an invalid sequence, a lone surrogate) from its hex. */
+static int DirectExecute(SQLHDBC connection, const char* form, const char* hex)
+{
+    size_t bytes = strlen(hex) / 2;
+    unsigned char* text = malloc(bytes + 2);
+    if (text == NULL)
+    {
+        return 0;
+    }
+    for (size_t i = 0; i < bytes; ++i)
+    {
+        unsigned int value = 0;
+        sscanf(hex + 2 * i, "%2x", &value);
+        text[i] = (unsigned char)value;
+    }
+    SQLHSTMT statement;
+    int ok = AllocateStatement(connection, &statement);
+    if (ok)
+    {
+        SQLRETURN rc = strcmp(form, "wide") == 0
+                           ? SQLExecDirectW(statement, (SQLWCHAR*)text, (SQLINTEGER)(bytes / 2))
+                           : SQLExecDirect(statement, text, (SQLINTEGER)bytes);
+        printf("execute %d\n", (int)rc);
+        ok = Check(rc, SQL_HANDLE_STMT, statement, "SQLExecDirect");
+        SQLSMALLINT columns = 0;
+        if (ok && SQL_SUCCEEDED(SQLNumResultCols(statement, &columns)) && columns > 0)
+        {
+            while (ok && (rc = SQLFetch(statement)) != SQL_NO_DATA)
+            {
+                ok = Check(rc, SQL_HANDLE_STMT, statement, "SQLFetch") &&
+                     PrintRowByGetData(statement, columns);
+            }
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    }
+    free(text);
+    return ok;
+}
+
 static int ParseAttribute(const char* text, Attribute* attributes, int* count)
 {
     char* end;
@@ -696,6 +738,10 @@ int main(int argc, char** argv)
         else if (strcmp(command, "putcancel") == 0 && argCount == 2)
         {
             ok = PutData(connection, args[0], args[1], 1 << 20, 1);
+        }
+        else if (strcmp(command, "direct") == 0 && argCount == 2)
+        {
+            ok = DirectExecute(connection, args[0], args[1]);
         }
         else
         {

@@ -36,7 +36,7 @@ template <bool kExecute> struct StatementTextTask : PlainDelivery
     };
 
     StatementTextTask(TextForm form, const Arguments& arguments)
-        : text(form, arguments.text, arguments.length, false, kTextLengthLimit)
+        : text(form, arguments.text, arguments.length, false, kTextLengthLimit, true)
     {
     }
     SQLRETURN DoSynchronously(Statement& statement)

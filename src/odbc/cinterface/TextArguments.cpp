@@ -5,6 +5,7 @@
 #include "support/text/EncodingUtils.h"
 #include "support/text/IODBCStringConverter.h"
 #include "support/text/Platform.h"
+#include "support/text/TextValidity.h"
 #include "support/text/orvane_wstring.h"
 #include "support/trace/TraceMacros.h"
 
@@ -21,6 +22,15 @@ namespace
 [[noreturn]] void ThrowBadLength()
 {
     ORVANE_THROW(OdbcError(DIAG_INVALID_STR_OR_BUFFER_LENGTH, "InvalidStrOrBuffLen"));
+}
+
+// Text read with replacement characters would run other SQL than the application wrote.
+void RequireWellFormed(const void* text, std::int64_t bytes, EncodingType encoding)
+{
+    if (!IsWellFormedText(text, static_cast<std::int32_t>(bytes), encoding))
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_CHAR_VAL_FOR_CAST, "InvalidCharacterInArgument"));
+    }
 }
 
 // Overwrites the code units of a string that held the application's text.
@@ -84,7 +94,8 @@ void WipedBuffer::Wipe() noexcept
     }
 }
 
-InputText::InputText(TextForm form, const void* text, std::int64_t length, bool lengthInBytes, std::int64_t limit)
+InputText::InputText(TextForm form, const void* text, std::int64_t length, bool lengthInBytes,
+                     std::int64_t limit, bool wholeCharacters)
 {
     if (text == nullptr)
     {
@@ -106,6 +117,10 @@ InputText::InputText(TextForm form, const void* text, std::int64_t length, bool 
         }
         m_buffer = WipedBuffer(static_cast<std::size_t>((units + 1) * unit));
         std::memcpy(m_buffer.Data(), text, static_cast<std::size_t>(units * unit));
+        if (wholeCharacters)
+        {
+            RequireWellFormed(m_buffer.Data(), units * unit, orvane_wstring::GetDriverManagerEncoding());
+        }
     }
     else
     {
@@ -113,6 +128,10 @@ InputText::InputText(TextForm form, const void* text, std::int64_t length, bool 
         if (bytes > INT32_MAX)
         {
             ThrowBadLength();
+        }
+        if (wholeCharacters)
+        {
+            RequireWellFormed(text, bytes, orvane_wstring::GetAnsiEncoding());
         }
         IODBCStringConverter& converter = Platform::Get().GetODBCStringConverter();
         orvane_wstring decoded;

@@ -49,8 +49,10 @@ public:
     // A null text stays null and keeps the application's length. Otherwise the length counts
     // bytes of the form's encoding (lengthInBytes) or characters, or is SQL_NTS; any other
     // negative length is HY090 before anything is read. The converted length must fit limit (in
-    // the same unit), else HY090.
-    InputText(TextForm form, const void* text, std::int64_t length, bool lengthInBytes, std::int64_t limit);
+    // the same unit), else HY090. With wholeCharacters (statement texts) a text that is not valid
+    // in its encoding is 22018 instead of being read with replacement characters.
+    InputText(TextForm form, const void* text, std::int64_t length, bool lengthInBytes, std::int64_t limit,
+              bool wholeCharacters = false);
 
     SQLWCHAR* Text() noexcept { return m_null ? nullptr : reinterpret_cast<SQLWCHAR*>(m_buffer.Data()); }
     // Code units, or bytes when the length counts bytes; never SQL_NTS for a text.

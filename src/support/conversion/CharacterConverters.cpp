@@ -2,8 +2,9 @@
 
 #include "support/conversion/KernelResults.h"
 #include "support/conversion/SqlToCConversionFrame.h"
-#include "support/text/Platform.h"
+#include "support/exceptions/ErrorException.h"
 #include "support/text/EncodingUtils.h"
+#include "support/text/Platform.h"
 #include "support/text/StreamConverterFactory.h"
 #include "support/text/orvane_wstring.h"
 #include "support/typed_data/SqlConverterFactory.h"
@@ -26,9 +27,50 @@ std::int32_t Clamp32(SQLLEN length)
 
 namespace ConversionKernels
 {
-void TranscodeCharData(const void* source, std::int32_t sourceLength, EncodingType sourceEncoding, void* target,
-                       SQLLEN capacity, EncodingType targetEncoding, SQLLEN& produced, SQLLEN* total,
-                       bool nulTerminate, std::unique_ptr<IStreamConverter>& cache, IWarningListener& listener)
+namespace
+{
+// Converts into the target and measures the rest; throws "InvalidCharacterInText" for text that
+// is not valid in its encoding.
+void ConvertAndMeasure(IStreamConverter& converter, void* target, SQLLEN capacity, SQLLEN& produced,
+                       SQLLEN* total, IWarningListener& listener)
+{
+    if (target != nullptr)
+    {
+        converter.SetTarget(target, Clamp32(capacity));
+        produced = converter.Convert(true);
+        if (converter.HasMoreData())
+        {
+            PostStringRightTruncation(listener);
+        }
+    }
+    if (total == nullptr)
+    {
+        return;
+    }
+    *total = produced;
+    if (target != nullptr && !converter.HasMoreData())
+    {
+        return;
+    }
+    char scratch[kScratchBytes];
+    for (;;)
+    {
+        converter.SetTarget(scratch, sizeof(scratch));
+        const std::int32_t written = converter.Convert(true);
+        *total += written;
+        // A converter that makes no progress ends the measurement instead of looping.
+        if (!converter.HasMoreData() || written <= 0)
+        {
+            return;
+        }
+    }
+}
+} // namespace
+
+void TranscodeCharData(const void* source, std::int32_t sourceLength, EncodingType sourceEncoding,
+                       void* target, SQLLEN capacity, EncodingType targetEncoding, SQLLEN& produced,
+                       SQLLEN* total, bool nulTerminate, std::unique_ptr<IStreamConverter>& cache,
+                       IWarningListener& listener)
 {
     if (cache && cache->HasEncodings(sourceEncoding, targetEncoding))
     {
@@ -43,35 +85,24 @@ void TranscodeCharData(const void* source, std::int32_t sourceLength, EncodingTy
     const std::int32_t length = std::max(sourceLength, 0);
     cache->SetSource(length == 0 ? &kEmpty : source, length);
     produced = 0;
-    if (target != nullptr)
+    try
     {
-        cache->SetTarget(target, Clamp32(capacity));
-        produced = cache->Convert(true);
-        if (cache->HasMoreData())
-        {
-            PostStringRightTruncation(listener);
-        }
+        ConvertAndMeasure(*cache, target, capacity, produced, total, listener);
     }
-    if (total == nullptr)
+    catch (const ErrorException& e)
     {
+        // Bad data is a conversion result, as for every other conversion; other failures leave.
+        if (e.GetDiagState() != DIAG_INVALID_CHAR_VAL_FOR_CAST)
+        {
+            throw;
+        }
+        PostInvalidCharacterValue(listener);
         return;
     }
-    *total = produced;
-    if (target != nullptr && !cache->HasMoreData())
+    // A value is whole characters: one cut at its end is not dropped in silence.
+    if (!cache->HasMoreData() && cache->HoldsPartialCharacter())
     {
-        return;
-    }
-    char scratch[kScratchBytes];
-    for (;;)
-    {
-        cache->SetTarget(scratch, sizeof(scratch));
-        const std::int32_t written = cache->Convert(true);
-        *total += written;
-        // A converter that makes no progress ends the measurement instead of looping.
-        if (!cache->HasMoreData() || written <= 0)
-        {
-            return;
-        }
+        PostInvalidCharacterValue(listener);
     }
 }
 } // namespace ConversionKernels

@@ -31,7 +31,8 @@ namespace ConversionKernels
 // Converts the whole value from its start into the target (null: none), NUL-terminated when
 // asked; a value that does not fit posts 01004. 'produced' gets the bytes delivered; 'total',
 // when given, the bytes of the whole value in the target encoding (terminator not counted),
-// measured through a 1024-byte scratch.
+// measured through a 1024-byte scratch. Text that is not valid in its encoding (an invalid byte
+// sequence, a lone surrogate, a character cut at the end) posts 22018.
 void TranscodeCharData(const void* source, std::int32_t sourceLength, EncodingType sourceEncoding, void* target,
                        SQLLEN capacity, EncodingType targetEncoding, SQLLEN& produced, SQLLEN* total,
                        bool nulTerminate, std::unique_ptr<IStreamConverter>& cache, IWarningListener& listener);

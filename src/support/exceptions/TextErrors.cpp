@@ -20,6 +20,12 @@ void ThrowTextError(const char* key, const orvane_wstring& parameter)
                          MessageParameters{parameter});
 }
 
+void ThrowInvalidText()
+{
+    throw ErrorException(DIAG_INVALID_CHAR_VAL_FOR_CAST, SUPPORT_ERROR,
+                         orvane_wstring("InvalidCharacterInText"));
+}
+
 void ThrowInvalidArgument(const char* operation, const char* file, int line)
 {
     char digits[16];

@@ -103,7 +103,7 @@ bool KernelStreamConverter::ConvertCarriedCharacter(TranscodeBuffer& target)
     const std::int32_t result = m_kernel(m_partial, target);
     if (result == TRANSCODE_INVALID)
     {
-        ThrowTextError("ICUConvErrNotRecog");
+        ThrowInvalidText();
     }
     const std::int32_t consumed = m_partial.begin;
     if (consumed == 0)
@@ -142,7 +142,7 @@ bool KernelStreamConverter::DoKernelConvert(TranscodeBuffer& target)
     const std::int32_t result = m_kernel(source, target);
     if (result == TRANSCODE_INVALID)
     {
-        ThrowTextError("ICUConvErrNotRecog");
+        ThrowInvalidText();
     }
     if (result == TRANSCODE_TARGET_FULL)
     {

@@ -11,6 +11,10 @@ class orvane_wstring;
 [[noreturn]] void ThrowTextError(const char* key);
 [[noreturn]] void ThrowTextError(const char* key, const orvane_wstring& parameter);
 
+// Text that is not valid in its encoding (an invalid byte sequence, a lone surrogate, a character
+// cut at the end): ErrorException with DIAG_INVALID_CHAR_VAL_FOR_CAST (22018), "InvalidCharacterInText".
+[[noreturn]] void ThrowInvalidText();
+
 // A caller broke an operation's contract (a programming error): InvalidArgumentException with
 // SI_ERR_INVALID_ARG and the operation's name, the source file and the line.
 [[noreturn]] void ThrowInvalidArgument(const char* operation, const char* file, int line);

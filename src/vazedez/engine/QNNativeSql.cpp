@@ -2,6 +2,7 @@
 
 #include "driver_support/DSLog.h"
 #include "sqlengine/PSParser.h"
+#include "sqlengine/PSParserException.h"
 #include "support/exceptions/ErrorException.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/engine/QNSql92Generator.h"
@@ -93,6 +94,10 @@ orvane_wstring ToNativeSql(const orvane_wstring& sql, const DSI::IConnection& co
             text.replace(0, 6, "UPSERT");
         }
         return orvane_wstring::FromUTF8(text);
+    }
+    catch (const SQLEngine::PSZeroByteException&)
+    {
+        throw; // never valid SQL: refused here rather than sent
     }
     catch (Support::ErrorException& e)
     {

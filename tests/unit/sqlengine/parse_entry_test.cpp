@@ -3,6 +3,7 @@
 #include "SqlEngineTestSupport.h"
 #include "dsi/DSIException.h"
 #include "sqlengine/PSParser.h"
+#include "support/text/NarrowStringUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -86,3 +87,24 @@ TEST(ParseEntry, UnknownConnectionPropertiesAreRefused)
     }
 }
 } // namespace
+
+TEST(ParseEntry, AZeroByteOutsideALiteralIsASyntaxErrorNotTheEndOfTheText)
+{
+    OrvaneTest::TestDSITree tree;
+    DSI::IConnection& connection = *tree.connection;
+    using namespace std::string_literals;
+    for (const std::string& sql : {"SELECT 1\0 garbage"s, "SELECT 1\0"s, "SELECT a FROM t /* \0 */"s,
+                                   "SELECT a -- \0\nFROM t"s, "SELECT 'a\0b'"s, "SELECT \"a\0\""s})
+    {
+        try
+        {
+            PSParser::Parse(&connection, orvane_wstring::FromUTF8(sql), false);
+            ADD_FAILURE() << "parsed: " << Support::StringEscapeNulls(sql);
+        }
+        catch (const Support::ErrorException& e)
+        {
+            EXPECT_EQ(e.GetDiagState(), Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION)
+                << Key(e) << ": " << Support::StringEscapeNulls(sql);
+        }
+    }
+}

@@ -3,10 +3,10 @@
 #include "../OdbcTestDriver.h"
 #include "odbc/cinterface/TextArguments.h"
 #include "odbc/diagnostics/DiagManager.h"
-
-#include <gtest/gtest.h>
+#include "support/text/NarrowStringUtils.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +170,52 @@ TEST(TextArguments, InputCopiesAreOwnedAndMeasured)
     InputText null(TextForm::kAnsi, nullptr, -77, false, INT16_MAX);
     EXPECT_EQ(null.Text(), nullptr);
     EXPECT_EQ(null.Length(), -77);
+}
+
+TEST(TextArguments, StatementTextsMustBeWholeCharactersOfTheirEncoding)
+{
+    ScopedAnsiEncoding ansi(Support::kEncUtf8);
+    const auto state = [](auto&& make) -> std::string
+    {
+        try
+        {
+            make();
+            return "ok";
+        }
+        catch (const Support::ErrorException& e)
+        {
+            return e.GetDiagState() == Support::DIAG_INVALID_CHAR_VAL_FOR_CAST ? "22018" : "other";
+        }
+    };
+    const struct
+    {
+        std::string ansi;
+        const char* expected;
+    } ansiCases[] = {{"SELECT 'caf\xC3\xA9'", "ok"},
+                     {"SELECT '\xFF'", "22018"},
+                     {"SELECT 'a\xC3", "22018"},
+                     {"SELECT '\xED\xA0\x80'", "22018"}}; // the last one: an encoded surrogate
+    for (const auto& c : ansiCases)
+    {
+        EXPECT_EQ(state([&] { InputText(TextForm::kAnsi, c.ansi.data(), SQL_NTS, false, INT32_MAX, true); }),
+                  c.expected)
+            << Support::StringEscapeNulls(c.ansi);
+    }
+    const struct
+    {
+        std::u16string wide;
+        const char* expected;
+    } wideCases[] = {{u"SELECT '\U0001F600'", "ok"},
+                     {u"SELECT '\xD800'", "22018"},
+                     {std::u16string(u"SELECT '") + char16_t{0xDC00} + u"'", "22018"},
+                     {std::u16string(u"SELECT 1") + char16_t{0xD83D}, "22018"}};
+    for (const auto& c : wideCases)
+    {
+        EXPECT_EQ(state([&] { InputText(TextForm::kWide, c.wide.data(), SQL_NTS, false, INT32_MAX, true); }),
+                  c.expected);
+    }
+    // Other texts keep being read as they are.
+    EXPECT_EQ(state([&] { InputText(TextForm::kAnsi, "\xFF", SQL_NTS, false, INT32_MAX); }), "ok");
 }
 
 TEST(TextArguments, WideOutputIsCutAtWholeCharactersAndNeverReadsPastTheOwnedBuffer)

@@ -119,7 +119,7 @@ TEST(StreamConverters, CharacterCutBetweenSourcesIsCarried)
     converter->SetSource(invalid.data(), 2);
     char target[8];
     converter->SetTarget(target, 8);
-    EXPECT_EQ(ThrownKey([&] { converter->Convert(true); }), "ICUConvErrNotRecog");
+    EXPECT_EQ(ThrownKey([&] { converter->Convert(true); }), "InvalidCharacterInText");
 }
 
 TEST(StreamConverters, CountingTheFullLength)

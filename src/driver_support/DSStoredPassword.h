@@ -1,20 +1,47 @@
-// The stored password of a DSN ("EncryptedPWD"), written by the DSN setup with its cipher.
+// The stored password of a DSN ("EncryptedPWD"). New values are AES-256-GCM with a random IV
+// under the installation's key file (or, where no key file can be made, a key derived from the
+// key text and salt), written "V1F:" or "V1P:" followed by the upper-case hex of IV, cipher text
+// and tag. Older values, the plain hex of AES-256-CBC under the key text and salt, are still read.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace Orvane::DriverSupport
 {
-// The settings of the stored-password cipher: the key text and salt the DSN setup and the
-// connection share.
+// The key material the DSN setup and every connection share. Each field comes from a driver-wide
+// setting of its own, with the documented default when the setting is not set.
 struct DSEncryptionSettings
 {
+    // "StoredPasswordKeyFile": 64 hex digits, created with mode 0600 by the first save; by default
+    // "stored-password.key" beside the current user's registry file.
+    std::string keyFile;
+    // "StoredPasswordKeyText": exactly 32 bytes.
     std::string keyText;
-    std::string salt;
+    // "StoredPasswordSalt": 16 hex digits.
+    std::array<std::uint8_t, 8> salt{};
+
+    // The settings as the driver-wide setting reader gives them; a malformed salt setting throws
+    // "DSStoredPasswordSettingInvalid".
+    static DSEncryptionSettings FromDriverSettings();
+    // Only the defaults (no key file unless one is given).
+    static DSEncryptionSettings Defaults(const std::string& keyFile = {});
 };
 
-// The plain password of an "EncryptedPWD" text; a text that cannot be decrypted throws an
-// ErrorException. Until the DSN setup provides its cipher, every call fails with
-// "DSStoredPasswordUnavailable", which asks for the password as PWD.
+// The stored text of a password (UTF-8); the empty password is the empty text. A failing cipher
+// step throws "DSOpenSSLError" (step, OpenSSL's text).
+std::string EncryptPasswordForStorage(const std::string& plainText, const DSEncryptionSettings& settings);
+
+// The password (UTF-8) of a stored text of either form. A text that is not whole under the key
+// (another key, damage) throws "DSOpenSSLError"; an odd-length or non-hex old text throws the hex
+// decoder's error; a missing or malformed key file throws "DSStoredPasswordKeyFile".
 std::string DecryptStoredPassword(const std::string& storedText, const DSEncryptionSettings& settings);
+
+namespace Detail
+{
+// Encryption with a given IV, so that tests can check fixed vectors.
+std::string EncryptWithIv(const std::string& plainText, const DSEncryptionSettings& settings,
+                          const std::array<std::uint8_t, 12>& iv);
+} // namespace Detail
 } // namespace Orvane::DriverSupport

@@ -30,7 +30,8 @@ def test_the_installed_template_registers_the_driver_and_its_messages_come_along
     status, output = registry.run(["odbcinst", "-i", "-d", "-f",
                                    str(installed / "share" / "vazedezodbc" / "odbcinst.ini")])
     assert status == 0, output
-    assert f"Driver={library}" in (registry.directory / "odbcinst.ini").read_text()
+    registered = (registry.directory / "odbcinst.ini").read_text()
+    assert f"Driver={library}" in registered and f"Setup={library}" in registered, registered
 
     server = start_server("--user", "alice", "--password", "right")
     registry.add_source("vz", Host="127.0.0.1", Port=server.port, AuthMech=1, UID="alice")

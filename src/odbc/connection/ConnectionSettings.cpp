@@ -25,36 +25,12 @@ using DSI::ConnSettingResponseMap;
 
 namespace
 {
-constexpr int kFirstReadSize = 4096;
-constexpr int kLargestReadSize = 16384;
-// unixODBC leaves out a key that does not fit whole, and counts only what it wrote, so a cut list
-// looks complete: it is read again while the room left could not have held one more key name.
-constexpr int kLongestKeyName = 1000;
 // A dialog that keeps leaving required settings empty is treated as cancelled at last.
 constexpr int kMostPrompts = 32;
-const char16_t* const kOdbcIni = u"odbc.ini";
 
 orvane_wstring Key(const char* key)
 {
     return orvane_wstring(key);
-}
-
-// Reads through the installer, growing the buffer (whose size stays grown for later reads) while
-// the answer may have been cut. Returns the characters the last read gave, or a negative count.
-int ReadProfile(const OdbcInstaller& installer, const std::u16string& section, const char16_t* key, int slack,
-                int& size, std::u16string& buffer)
-{
-    for (;;)
-    {
-        buffer.assign(static_cast<std::size_t>(size), u'\0');
-        const int count =
-            installer.m_getPrivateProfileStringW(section.c_str(), key, u"", buffer.data(), size, kOdbcIni);
-        if (count < 0 || count < size - 1 - slack || size >= kLargestReadSize)
-        {
-            return std::min(count, size - 1);
-        }
-        size *= 2;
-    }
 }
 
 std::unique_ptr<ConnectionSettingEntry> CopyEntry(const ConnectionSettingEntry& entry)
@@ -229,25 +205,15 @@ void ConnectionSettings::AddDsnSettings(const orvane_wstring& dsn, const char* m
 
 void ConnectionSettings::ReadDSNSettings(const orvane_wstring& dsn, ConnSettingRequestMap& map)
 {
-    const OdbcInstaller& installer = OdbcInstaller::Get();
-    // No section name would read the list of sections instead of one section's keys.
-    if (!installer.IsAvailable() || dsn.IsNull() || dsn.IsEmpty())
+    if (dsn.IsNull())
     {
         return;
     }
-    // The installer reads NUL-terminated names.
-    const std::u16string section = dsn.GetAsWString();
-    int keySize = kFirstReadSize;
-    std::u16string keys;
-    const int keyCount = ReadProfile(installer, section, nullptr, kLongestKeyName, keySize, keys);
-    int valueSize = kFirstReadSize;
-    std::u16string value;
-    for (int start = 0; start < keyCount && keys[static_cast<std::size_t>(start)] != u'\0';)
+    OdbcInstaller::Entries entries;
+    OdbcInstaller::Get().ReadSection(dsn.GetAsWString(), entries);
+    for (const auto& [key, value] : entries)
     {
-        const std::u16string key(keys.c_str() + start);
-        start += static_cast<int>(key.size()) + 1;
-        const int length = ReadProfile(installer, section, key.c_str(), 0, valueSize, value);
-        map[orvane_wstring(key)] = Variant(orvane_wstring(value.c_str(), std::max(length, 0)));
+        map[orvane_wstring(key)] = Variant(orvane_wstring(value));
     }
 }
 

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Orvane::Support
 {
@@ -11,8 +14,8 @@ class OdbcInstaller
 {
 public:
     using GetPrivateProfileStringWFn = int (*)(const char16_t* section, const char16_t* entry,
-                                               const char16_t* defaultValue, char16_t* buffer, int bufferLength,
-                                               const char16_t* fileName);
+                                               const char16_t* defaultValue, char16_t* buffer,
+                                               int bufferLength, const char16_t* fileName);
     using WritePrivateProfileStringWFn = int (*)(const char16_t* section, const char16_t* entry,
                                                  const char16_t* value, const char16_t* fileName);
     using WriteDSNToIniWFn = int (*)(const char16_t* dsn, const char16_t* driver);
@@ -25,6 +28,18 @@ public:
     static const OdbcInstaller& Get();
 
     bool IsAvailable() const noexcept { return m_getPrivateProfileStringW != nullptr; }
+
+    using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
+    // Every entry of a DSN's section of "odbc.ini", in the file's order. False when the list of
+    // names might not have been read whole even with the largest buffer. Nothing for an empty
+    // name (which would read the list of sections) or without the installer.
+    bool ReadSection(const std::u16string& dsn, Entries& entries) const;
+
+    // Only for tests: a binding with no functions, whose members the test sets.
+    struct UnboundTag
+    {
+    };
+    explicit OdbcInstaller(UnboundTag) {}
 
     // Each is null when the library or the function is missing.
     GetPrivateProfileStringWFn m_getPrivateProfileStringW = nullptr;

@@ -3,6 +3,7 @@
 #include "support/exceptions/ProductException.h"
 #include "support/files/TextFile.h"
 #include "support/platform/ModuleDirectory.h"
+#include "support/text/NarrowStringUtils.h"
 #include "support/trace/TraceMacros.h"
 
 #include <optional>
@@ -13,19 +14,6 @@ namespace Orvane::Support
 {
 namespace
 {
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-std::string_view Strip(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos)
-    {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(kWhiteSpace);
-    return text.substr(first, last - first + 1);
-}
-
 // The value without its quotes; nothing when the quoting is broken.
 std::optional<std::string_view> Unquote(std::string_view value)
 {
@@ -94,7 +82,7 @@ bool IniFileConfigurationReader::LoadSection(ConfigurationMap& map, const orvane
         {
             ++lineNumber;
             std::string_view text = line;
-            text = Strip(text.substr(0, text.find_first_of("#;")));
+            text = StringTrim(text.substr(0, text.find_first_of("#;")));
             if (text.empty())
             {
                 continue;
@@ -111,8 +99,8 @@ bool IniFileConfigurationReader::LoadSection(ConfigurationMap& map, const orvane
             {
                 ThrowParseError(*file, lineNumber);
             }
-            const std::string_view key = Strip(text.substr(0, equals));
-            const std::optional<std::string_view> value = Unquote(Strip(text.substr(equals + 1)));
+            const std::string_view key = StringTrim(text.substr(0, equals));
+            const std::optional<std::string_view> value = Unquote(StringTrim(text.substr(equals + 1)));
             if (key.empty() || !value.has_value())
             {
                 ThrowParseError(*file, lineNumber);

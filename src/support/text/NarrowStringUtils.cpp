@@ -84,4 +84,15 @@ void StringTrimRight(std::string& text)
     const auto end = text.find_last_not_of(" \v\n\t\r\f");
     text.erase(end == std::string::npos ? 0 : end + 1);
 }
+
+std::string_view StringTrim(std::string_view text)
+{
+    constexpr std::string_view kWhiteSpace = " \v\n\t\r\f";
+    const std::size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos)
+    {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+}
 } // namespace Orvane::Support

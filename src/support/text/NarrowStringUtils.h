@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace Orvane::Support
 {
@@ -16,6 +17,8 @@ void StringToLower(std::string& text);
 void StringToUpper(std::string& text);
 // Removes trailing space, vertical tab, newline, tab, carriage return and form feed.
 void StringTrimRight(std::string& text);
+// The text without the same white space at either end.
+std::string_view StringTrim(std::string_view text);
 // The value of a hexadecimal digit (either case), -1 for any other character.
 int HexDigitValue(char c);
 } // namespace Orvane::Support

@@ -6,6 +6,7 @@
 #include "support/exceptions/ErrorException.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
+#include "vazedez/base/QNAuthMech.h"
 #include "vazedez/base/QNErrors.h"
 
 namespace Orvane::Vazedez
@@ -98,20 +99,7 @@ std::int32_t ReadAuthMech(const DSI::ConnSettingRequestMap& settings, Support::I
 {
     DriverSupport::LogEntrance(logger, DS_LOG_SITE(kNamespace, kClass, "ReadAuthMech"));
     const Support::Variant* value = Find(settings, u"AuthMech");
-    if (value == nullptr)
-    {
-        return current;
-    }
-    try
-    {
-        const std::int32_t mech = value->GetInt32Value();
-        return mech >= kAuthMechNone && mech <= kAuthMechKerberos ? mech : current;
-    }
-    catch (const Support::ErrorException& e)
-    {
-        ORVANE_TRACE_CAUGHT(e);
-        return current;
-    }
+    return value == nullptr ? current : ParseAuthMech(value->GetWStringValue()).value_or(current);
 }
 
 void ReadConnectionSettings(const DSI::ConnSettingRequestMap& settings, QNConnectionSettings& record,

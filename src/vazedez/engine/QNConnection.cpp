@@ -137,8 +137,8 @@ void QNConnection::Connect(const DSI::ConnSettingRequestMap& settings)
                         Support::GetApplicationPath().GetAsUTF8().c_str());
     }
     StoreConnectionSettings(settings);
-    // The stored-password cipher comes with the DSN setup; until then "EncryptedPWD" asks for PWD.
-    ReadConnectionSettings(settings, m_settings, logger, DriverSupport::DSEncryptionSettings{});
+    // "EncryptedPWD" is read with the key material the DSN setup stored it with.
+    ReadConnectionSettings(settings, m_settings, logger, DriverSupport::DSEncryptionSettings::FromDriverSettings());
     // The application's timeouts live in the connection's properties; the transport reads them here.
     m_settings.LoginTimeout = GetProperty(DSI::kConnLoginTimeout)->GetUInt32Value();
     m_settings.ConnectionTimeout = GetProperty(DSI::kConnConnectionTimeout)->GetUInt32Value();

@@ -79,8 +79,8 @@ TEST(DriverLibrary, ExportsExactlyWhatTheVersionScriptLists)
 {
     std::vector<std::string> listed = ListedExports();
     ASSERT_FALSE(listed.empty());
-    // The DSN setup entry points come with the setup dialog.
-    std::erase_if(listed, [](const std::string& name) { return name == "ConfigDSN" || name == "ConfigDSNW"; });
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "ConfigDSN"), 1);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "ConfigDSNW"), 1);
     std::vector<std::string> exported;
     for (const std::string& name : DefinedExports(ORVANE_DRIVER_LIBRARY))
     {

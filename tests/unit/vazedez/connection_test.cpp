@@ -445,7 +445,7 @@ TEST_F(ConfiguredDriver, MessagesOfTheDriverAndItsSupportLayerCarryTheVendor)
 {
     const void* module = nullptr;
     std::unique_ptr<DSI::IDriver> driver = CreateDriver(module);
-    for (const auto& [key, component] : {std::pair{u"QNNotConnected", 101}, std::pair{u"DSStoredPasswordUnavailable", 110}})
+    for (const auto& [key, component] : {std::pair{u"QNNotConnected", 101}, std::pair{u"DSOpenSSLError", 110}})
     {
         orvane_wstring text;
         driver->GetMessageSource()->LoadMessage("en-US", orvane_wstring(key), component, text);

@@ -85,7 +85,7 @@ TEST(SettingsReader, RequiredKeysAndCredentials)
     EXPECT_EQ(bothPasswords.PWD, "plain") << "nothing is decrypted";
     const OrvaneTest::Failure stored =
         FailureOf([] { Read(Map({{"Host", "h"}, {"AuthMech", "1"}, {"UID", "u"}, {"EncryptedPWD", "xx"}})); });
-    EXPECT_EQ(stored.key, "DSStoredPasswordUnavailable");
+    EXPECT_EQ(stored.key, "DSIHexToBinaryConversionInvalidCharacterError") << "the stored text is decrypted";
     const QNConnectionSettings noAuth = Read(Map({{"Host", "h"}, {"UID", "u"}, {"PWD", "p"}}));
     EXPECT_TRUE(noAuth.UID.empty() && noAuth.PWD.empty()) << "AuthMech 0 reads no credentials";
 }

@@ -1,0 +1,193 @@
+#include "driver_support/DSConfigDSN.h"
+
+#include "driver_support/DSLog.h"
+#include "driver_support/DSSetupException.h"
+#include "driver_support/GetExceptionMessage.h"
+#include "dsi/SharedSingletonManager.h"
+#include "support/exceptions/ErrorException.h"
+#include "support/platform/OdbcInstaller.h"
+
+#include <odbcinst.h>
+#include <optional>
+
+namespace Orvane::DriverSupport
+{
+using Support::orvane_wstring;
+
+#define SETUP_SITE DS_LOG_SITE("Orvane::DriverSupport", "ConfigDSN", "ConfigDSNInternal")
+
+namespace
+{
+constexpr int kTrue = 1;
+constexpr int kFalse = 0;
+
+// The count of characters up to the NUL that ends the last item, that NUL included; 0 for an
+// empty list.
+template <typename Char> std::size_t ListLength(const Char* attributes)
+{
+    if (attributes == nullptr)
+    {
+        return 0;
+    }
+    std::size_t i = 0;
+    while (attributes[i] != 0 || attributes[i + 1] != 0)
+    {
+        ++i;
+    }
+    return i == 0 ? 0 : i + 1;
+}
+
+void Post(const Support::OdbcInstaller& installer, std::uint32_t error, const orvane_wstring& text)
+{
+    if (installer.m_postInstallerErrorW != nullptr)
+    {
+        installer.m_postInstallerErrorW(error, text.GetAsWString().c_str());
+    }
+}
+
+orvane_wstring TextOf(Support::ErrorException& e)
+{
+    const orvane_wstring text = GetExceptionMessage(e);
+    return text.IsNull() ? e.GetMessageKeyOrText() : text;
+}
+
+int RemoveDSN(const Support::OdbcInstaller& installer, const orvane_wstring& dsn)
+{
+    if (installer.m_removeDSNFromIniW == nullptr)
+    {
+        throw DSSetupException(DSSetupException::kRequestFailed);
+    }
+    return installer.m_removeDSNFromIniW(dsn.GetAsWString().c_str()) != 0 ? kTrue : kFalse;
+}
+
+bool SameName(const orvane_wstring& a, const orvane_wstring& b)
+{
+    return a.IsNull() == b.IsNull() && a.IsEqual(b, false);
+}
+
+int Serve(void* parentWindow, int request, const orvane_wstring& driverName,
+          const orvane_wstring& attributeText, const DSSetupHooks& hooks,
+          const Support::OdbcInstaller& installer, Support::ILogger* logger)
+{
+    // Until the driver has dialogs, a window changes nothing.
+    const bool dialog = parentWindow != nullptr && hooks.showDialog != nullptr;
+    switch (request)
+    {
+    case ODBC_ADD_DSN:
+    case ODBC_ADD_SYS_DSN:
+    {
+        const std::unique_ptr<DSDSNConfiguration> configuration =
+            hooks.createConfiguration(driverName, logger, kRequestAdd);
+        LogInfoLine(logger, SETUP_SITE, "Adding new DSN.");
+        configuration->Load(attributeText);
+        if (!dialog || hooks.showDialog(parentWindow, *configuration))
+        {
+            configuration->Save();
+        }
+        return kTrue;
+    }
+    case ODBC_CONFIG_DSN:
+    case ODBC_CONFIG_SYS_DSN:
+    {
+        const std::unique_ptr<DSDSNConfiguration> configuration =
+            hooks.createConfiguration(driverName, logger, kRequestConfigure);
+        configuration->Load(attributeText);
+        const orvane_wstring oldName = configuration->GetDSN();
+        LogInfoLine(logger, SETUP_SITE, "Modifying existing DSN: %s", oldName.GetAsUTF8().c_str());
+        if (dialog && !hooks.showDialog(parentWindow, *configuration))
+        {
+            return kTrue;
+        }
+        const orvane_wstring newName = configuration->GetDSN();
+        LogInfoLine(logger, SETUP_SITE, "Saving settings for DSN: %s", newName.GetAsUTF8().c_str());
+        // Save throws for anything it could not write, so the old name goes only after the new
+        // one is there whole.
+        configuration->Save();
+        return SameName(oldName, newName) ? kTrue : RemoveDSN(installer, oldName);
+    }
+    case ODBC_REMOVE_DSN:
+    case ODBC_REMOVE_SYS_DSN:
+    {
+        const std::unique_ptr<DSDSNConfiguration> configuration =
+            hooks.createConfiguration(driverName, logger, kRequestRemove);
+        configuration->Load(attributeText);
+        const orvane_wstring name = configuration->GetDSN();
+        LogInfoLine(logger, SETUP_SITE, "Removing DSN: %s", name.GetAsUTF8().c_str());
+        return RemoveDSN(installer, name);
+    }
+    default:
+        throw DSSetupException(DSSetupException::kInvalidRequestType);
+    }
+}
+
+// Leaves the start-up on every way out.
+struct StartUpScope
+{
+    StartUpScope() { DSI::SharedSingletonManager::Initialize(); }
+    ~StartUpScope() { DSI::SharedSingletonManager::Uninitialize(); }
+    StartUpScope(const StartUpScope&) = delete;
+    StartUpScope& operator=(const StartUpScope&) = delete;
+};
+} // namespace
+
+int ConfigDSNInternal(void* parentWindow, int request, const orvane_wstring& driverName,
+                      const orvane_wstring& attributeText, const DSSetupHooks& hooks,
+                      const Support::OdbcInstaller* installer)
+{
+    const Support::OdbcInstaller& bound = installer != nullptr ? *installer : Support::OdbcInstaller::Get();
+    std::optional<StartUpScope> startUp;
+    try
+    {
+        startUp.emplace();
+    }
+    catch (Support::ErrorException& e)
+    {
+        Post(bound, ODBC_ERROR_REQUEST_FAILED, TextOf(e));
+        return kFalse;
+    }
+    catch (...)
+    {
+        Post(bound, ODBC_ERROR_REQUEST_FAILED,
+             DSSetupException(DSSetupException::kRequestFailed).GetErrorText());
+        return kFalse;
+    }
+    DSI::IDriver* driver = DSI::SharedSingletonManager::GetDriver();
+    Support::ILogger* logger = driver != nullptr ? driver->GetDriverLog() : nullptr;
+    LogEntrance(logger, SETUP_SITE);
+    try
+    {
+        return Serve(parentWindow, request, driverName, attributeText, hooks, bound, logger);
+    }
+    catch (Support::ErrorException& e)
+    {
+        const orvane_wstring text = TextOf(e);
+        LogErrorLine(logger, SETUP_SITE, "%s", text.GetAsUTF8().c_str());
+        Post(bound, ODBC_ERROR_REQUEST_FAILED, text);
+    }
+    catch (const DSSetupException& e)
+    {
+        const orvane_wstring text = e.GetErrorText();
+        LogErrorLine(logger, SETUP_SITE, "%s", text.GetAsUTF8().c_str());
+        Post(bound, e.GetInstallerError(), text);
+    }
+    catch (...)
+    {
+        LogErrorLine(logger, SETUP_SITE, "Unknown error.");
+        Post(bound, ODBC_ERROR_REQUEST_FAILED,
+             DSSetupException(DSSetupException::kRequestFailed).GetErrorText());
+    }
+    return kFalse;
+}
+
+orvane_wstring AttributeListFromNarrow(const char* attributes)
+{
+    const std::size_t length = ListLength(attributes);
+    return length == 0 ? orvane_wstring() : orvane_wstring(attributes, static_cast<std::ptrdiff_t>(length));
+}
+
+orvane_wstring AttributeListFromWide(const char16_t* attributes)
+{
+    const std::size_t length = ListLength(attributes);
+    return length == 0 ? orvane_wstring() : orvane_wstring(attributes, static_cast<std::ptrdiff_t>(length));
+}
+} // namespace Orvane::DriverSupport

@@ -1,0 +1,37 @@
+// The body of the setup entry points ConfigDSN and ConfigDSNW: adds, configures or removes a DSN
+// of the driver, which it reaches through its hooks, and reports a failure to the installer.
+#pragma once
+
+#include "driver_support/DSDSNConfiguration.h"
+
+#include <memory>
+
+namespace Orvane::Support
+{
+class OdbcInstaller;
+}
+
+namespace Orvane::DriverSupport
+{
+struct DSSetupHooks
+{
+    // A new configuration of the driver for the request type.
+    std::unique_ptr<DSDSNConfiguration> (*createConfiguration)(const Support::orvane_wstring& driverName,
+                                                               Support::ILogger* logger,
+                                                               int requestType) = nullptr;
+    // Shows the driver's main dialog; true on OK. Null while the driver has none: a call with a
+    // window then takes the path without one.
+    bool (*showDialog)(void* parentWindow, DSDSNConfiguration& configuration) = nullptr;
+};
+
+// TRUE (1) or FALSE (0). A FALSE that comes from a failure posts exactly one installer error;
+// nothing is thrown. installer (not owned) defaults to the process's binding.
+int ConfigDSNInternal(void* parentWindow, int request, const Support::orvane_wstring& driverName,
+                      const Support::orvane_wstring& attributeText, const DSSetupHooks& hooks,
+                      const Support::OdbcInstaller* installer = nullptr);
+
+// The attribute list of the installer (items ended by a NUL, the list by a second NUL) as one
+// text keeping the items' NULs; a null or empty list gives a null text.
+Support::orvane_wstring AttributeListFromNarrow(const char* attributes);
+Support::orvane_wstring AttributeListFromWide(const char16_t* attributes);
+} // namespace Orvane::DriverSupport

@@ -1,0 +1,477 @@
+#include "driver_support/DSDSNConfiguration.h"
+
+#include "driver_support/DSLog.h"
+#include "driver_support/DSProductHelper.h"
+#include "driver_support/DSSetupException.h"
+#include "support/logging/LogLevel.h"
+#include "support/logging/SecretSettingNames.h"
+#include "support/platform/OdbcInstaller.h"
+#include "support/settings/RegistryConfigurationReader.h"
+#include "support/settings/RegistryConfigurationWriter.h"
+
+#include <charconv>
+#include <cstring>
+#include <odbcinst.h>
+#include <string>
+
+namespace Orvane::DriverSupport
+{
+using Support::orvane_wstring;
+
+#define CONFIG_SITE(fn) DS_LOG_SITE("Orvane::DriverSupport", "DSDSNConfiguration", fn)
+
+namespace
+{
+const orvane_wstring kDsnKey(u"DSN");
+const orvane_wstring kDriverKey(u"Driver");
+const orvane_wstring kDescriptionKey(u"DESCRIPTION");
+const orvane_wstring kLogLevelKey(u"LogLevel");
+const orvane_wstring kLogPathKey(u"LogPath");
+const orvane_wstring kLogFileCountKey(u"LogFileCount");
+const orvane_wstring kLogFileSizeKey(u"LogFileSize");
+const orvane_wstring* const kLoggingKeys[] = {&kLogLevelKey, &kLogPathKey, &kLogFileCountKey,
+                                              &kLogFileSizeKey};
+const char16_t* const kOdbcIni = u"ODBC.INI";
+constexpr std::uint64_t kBytesPerMegabyte = 1u << 20;
+constexpr std::uint64_t kDefaultLogFileSizeBytes = 20 * kBytesPerMegabyte;
+constexpr std::uint64_t kLargestLogFileSizeMegabytes = 4096;
+// The logger reads the byte count as an unsigned 32-bit number.
+constexpr std::uint64_t kLargestLogFileSizeBytes = 0xFFFFFFFFu;
+// What the installer refuses in a DSN name, for a host without its check.
+constexpr const char16_t* kForbiddenDsnCharacters = u"[]{}(),;?*=!@\\";
+
+const orvane_wstring& EmptyText()
+{
+    static const orvane_wstring empty(u"");
+    return empty;
+}
+
+const DSKeySet& NoKeys()
+{
+    static const DSKeySet none;
+    return none;
+}
+
+bool IsLoggingKey(const orvane_wstring& key)
+{
+    for (const orvane_wstring* logging : kLoggingKeys)
+    {
+        if (key.IsEqual(*logging, false))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A decimal number of digits only, at most the limit; none otherwise.
+std::optional<std::uint64_t> ParseUnsigned(const orvane_wstring& text, std::uint64_t limit)
+{
+    const std::string digits = text.GetAsUTF8();
+    std::uint64_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || digits.front() == '-' || error != std::errc() || stop != end || value > limit)
+    {
+        return std::nullopt;
+    }
+    return value;
+}
+
+orvane_wstring Decimal(std::uint64_t value)
+{
+    return orvane_wstring(std::to_string(value));
+}
+
+orvane_wstring DriverRegistryKey()
+{
+    return orvane_wstring(u"SOFTWARE\\") + DSProductHelper::GetVendorName() + orvane_wstring(u"\\") +
+           DSProductHelper::GetDriverName() + orvane_wstring(u"\\Driver");
+}
+
+// The first item, its value hidden when its key names a secret.
+std::string ShownFirstItem(const std::u16string& text)
+{
+    const std::u16string item = text.substr(0, text.find(u'\0'));
+    const std::size_t equals = item.find(u'=');
+    if (equals == std::u16string::npos)
+    {
+        return orvane_wstring(item).GetAsUTF8();
+    }
+    const std::string key = orvane_wstring(item.substr(0, equals)).GetAsUTF8();
+    return Support::IsSecretSettingName(key) ? key + "=*****" : orvane_wstring(item).GetAsUTF8();
+}
+} // namespace
+
+orvane_wstring GetDriverRegistryValue(const orvane_wstring& name, const orvane_wstring& defaultValue)
+{
+    Support::RegistryConfigurationReader reader;
+    reader.SetKeepNameCase(true);
+    Support::ConfigurationMap values;
+    reader.LoadConfiguration(values, "HKEY_LOCAL_MACHINE", DriverRegistryKey());
+    const auto found = values.find(name);
+    return found != values.end() ? found->second.GetWStringValue() : defaultValue;
+}
+
+void SetDriverRegistryValue(const orvane_wstring& name, const orvane_wstring& value, Support::ILogger* logger)
+{
+    const int error = Support::RegistryConfigurationWriter::SetValue(Support::RegistryRoot::LocalMachine,
+                                                                     DriverRegistryKey(), name, value);
+    if (error != 0)
+    {
+        LogWarningLine(logger, CONFIG_SITE("SetDriverRegistryValue"),
+                       "Error occurred while saving configuration %s=%s. Error message: %s",
+                       name.GetAsUTF8().c_str(), value.GetAsUTF8().c_str(), std::strerror(error));
+        throw DSSetupException(DSSetupException::kRegistryWriteFailed);
+    }
+}
+
+DSDSNConfiguration::DSDSNConfiguration(const orvane_wstring& driverName, Support::ILogger* logger,
+                                       int requestType, const DSKeySet* nonPersistentKeys,
+                                       const Support::OdbcInstaller* installer)
+    : m_driverName(driverName), m_logger(logger),
+      m_nonPersistentKeys(nonPersistentKeys != nullptr ? nonPersistentKeys : &NoKeys()),
+      m_installer(installer != nullptr ? installer : &Support::OdbcInstaller::Get()),
+      m_requestType(requestType)
+{
+}
+
+DSDSNConfiguration::~DSDSNConfiguration() = default;
+
+const orvane_wstring& DSDSNConfiguration::GetSetting(const orvane_wstring& key) const
+{
+    const auto found = m_settings.find(key);
+    return found != m_settings.end() ? found->second : EmptyText();
+}
+
+void DSDSNConfiguration::SetSetting(const orvane_wstring& key, const orvane_wstring& value)
+{
+    m_settings.insert_or_assign(key, value);
+}
+
+bool DSDSNConfiguration::HasSetting(const orvane_wstring& key) const
+{
+    return m_settings.count(key) != 0;
+}
+
+void DSDSNConfiguration::RemoveSetting(const orvane_wstring& key)
+{
+    m_settings.erase(key);
+}
+
+bool DSDSNConfiguration::GetSwitch(const orvane_wstring& key) const
+{
+    return Support::Variant(GetSetting(key)).GetBoolValue();
+}
+
+void DSDSNConfiguration::SetSwitch(const orvane_wstring& key, bool on)
+{
+    if (!HasSetting(key) || GetSwitch(key) != on)
+    {
+        SetSetting(key, orvane_wstring(on ? u"1" : u"0"));
+    }
+}
+
+bool DSDSNConfiguration::IsNonPersistent(const orvane_wstring& key) const
+{
+    return m_nonPersistentKeys->count(key) != 0;
+}
+
+void DSDSNConfiguration::CheckDSNName(const orvane_wstring& name, int code) const
+{
+    const std::u16string text = name.GetAsWString();
+    const bool valid = m_installer->m_validDSNW != nullptr
+                           ? m_installer->m_validDSNW(text.c_str()) != 0
+                           : text.find_first_of(kForbiddenDsnCharacters) == std::u16string::npos;
+    if (!valid)
+    {
+        throw DSSetupException(code);
+    }
+}
+
+void DSDSNConfiguration::SetDSN(const orvane_wstring& value)
+{
+    LogEntrance(m_logger, CONFIG_SITE("SetDSN"));
+    if (m_isConnectionDialog)
+    {
+        return;
+    }
+    CheckDSNName(value, DSSetupException::kInvalidDsnName);
+    SetSetting(kDsnKey, value);
+}
+
+const orvane_wstring& DSDSNConfiguration::GetDSN() const
+{
+    return GetSetting(kDsnKey);
+}
+
+const orvane_wstring& DSDSNConfiguration::GetDescription() const
+{
+    return GetSetting(kDescriptionKey);
+}
+
+void DSDSNConfiguration::SetDescription(const orvane_wstring& value)
+{
+    SetSetting(kDescriptionKey, value);
+}
+
+const orvane_wstring& DSDSNConfiguration::GetLogLevel() const
+{
+    return GetSetting(kLogLevelKey);
+}
+
+void DSDSNConfiguration::SetLogLevel(const orvane_wstring& value)
+{
+    SetSetting(kLogLevelKey, value);
+}
+
+const orvane_wstring& DSDSNConfiguration::GetLogPath() const
+{
+    return GetSetting(kLogPathKey);
+}
+
+void DSDSNConfiguration::SetLogPath(const orvane_wstring& value)
+{
+    SetSetting(kLogPathKey, value);
+}
+
+const orvane_wstring& DSDSNConfiguration::GetLogFileCount() const
+{
+    return GetSetting(kLogFileCountKey);
+}
+
+void DSDSNConfiguration::SetLogFileCount(const orvane_wstring& value)
+{
+    if (!value.IsEmpty() && !ParseUnsigned(value, 0xFFFFFFFFu))
+    {
+        throw DSSetupException(DSSetupException::kInvalidLogFileCount);
+    }
+    SetSetting(kLogFileCountKey, value);
+}
+
+const orvane_wstring& DSDSNConfiguration::GetLogFileSize() const
+{
+    return GetSetting(kLogFileSizeKey);
+}
+
+void DSDSNConfiguration::SetLogFileSize(const orvane_wstring& value)
+{
+    if (!value.IsEmpty() && !ParseUnsigned(value, kLargestLogFileSizeMegabytes))
+    {
+        throw DSSetupException(DSSetupException::kInvalidLogFileSize);
+    }
+    SetSetting(kLogFileSizeKey, value);
+}
+
+void DSDSNConfiguration::ParseDSNAttribute(const orvane_wstring& attributeText)
+{
+    const std::u16string text = attributeText.IsNull() ? std::u16string() : attributeText.GetAsWString();
+    LogInfoLine(m_logger, CONFIG_SITE("ParseDSNAttribute"), "%s", ShownFirstItem(text).c_str());
+    for (std::size_t start = 0; start < text.size();)
+    {
+        std::size_t end = text.find(u'\0', start);
+        if (end == std::u16string::npos)
+        {
+            end = text.size();
+        }
+        const std::u16string item = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t equals = item.find(u'=');
+        if (equals == std::u16string::npos)
+        {
+            continue;
+        }
+        const orvane_wstring key(item.substr(0, equals));
+        const orvane_wstring value(item.substr(equals + 1));
+        if (key.IsEqual(kDsnKey, true))
+        {
+            SetDSN(value);
+        }
+        else
+        {
+            SetSetting(key, value);
+        }
+    }
+}
+
+void DSDSNConfiguration::Load(const orvane_wstring& attributeText)
+{
+    LogEntrance(m_logger, CONFIG_SITE("Load"));
+    m_isConnectionDialog = false;
+    ParseDSNAttribute(attributeText);
+    const orvane_wstring dsn = GetDSN();
+    if (!dsn.IsEmpty())
+    {
+        CheckDSNName(dsn, DSSetupException::kInvalidKeywordValue);
+        Support::OdbcInstaller::Entries entries;
+        if (!m_installer->ReadSection(dsn.GetAsWString(), entries))
+        {
+            // Saving a list that lost names would delete their entries for good.
+            LogErrorLine(m_logger, CONFIG_SITE("Load"),
+                         "The entries of DSN %s are too many to be read whole.", dsn.GetAsUTF8().c_str());
+            throw DSSetupException(DSSetupException::kRequestFailed);
+        }
+        for (const auto& [name, value] : entries)
+        {
+            const orvane_wstring key(name);
+            if (!IsNonPersistent(key))
+            {
+                m_settings.emplace(key, orvane_wstring(value));
+            }
+        }
+    }
+    LoadDSNDefaults();
+    InitializeAfterLoad(attributeText);
+}
+
+void DSDSNConfiguration::LoadDSNDefaults()
+{
+    LogEntrance(m_logger, CONFIG_SITE("LoadDefaults"));
+    SetSetting(kDriverKey, m_driverName);
+    LoadLoggingProperties();
+    for (const auto& [key, defaultValue] : GetDefaultDriverProperties())
+    {
+        if (!HasSetting(key))
+        {
+            SetSetting(key, GetDriverRegistryValue(key, defaultValue));
+        }
+    }
+}
+
+void DSDSNConfiguration::Load(const DSI::ConnSettingRequestMap& connectionSettings, bool isConnectionDialog)
+{
+    LogEntrance(m_logger, CONFIG_SITE("Load"));
+    m_isConnectionDialog = isConnectionDialog;
+    LoadLoggingProperties();
+    for (const auto& [key, defaultValue] : GetDefaultDriverProperties())
+    {
+        SetSetting(key, defaultValue);
+    }
+    for (const auto& [key, value] : connectionSettings)
+    {
+        SetSetting(key, value.GetWStringValue());
+        if (key.IsEqual(kDriverKey, true))
+        {
+            m_driverName = value.GetWStringValue();
+        }
+    }
+    InitializeAfterLoad(connectionSettings);
+}
+
+void DSDSNConfiguration::LoadLoggingProperties()
+{
+    LogEntrance(m_logger, CONFIG_SITE("LoadLoggingProperties"));
+    const std::string level = GetDriverRegistryValue(kLogLevelKey, orvane_wstring(u"0")).GetAsUTF8();
+    SetSetting(kLogLevelKey, Decimal(static_cast<std::uint64_t>(Support::LogLevelFromString(level))));
+    SetSetting(kLogPathKey, GetDriverRegistryValue(kLogPathKey, EmptyText()));
+    SetSetting(kLogFileCountKey, GetDriverRegistryValue(kLogFileCountKey, Decimal(50)));
+    const std::optional<std::uint64_t> bytes = ParseUnsigned(
+        GetDriverRegistryValue(kLogFileSizeKey, Decimal(kDefaultLogFileSizeBytes)), 0xFFFFFFFFu);
+    SetSetting(kLogFileSizeKey, Decimal(bytes ? *bytes / kBytesPerMegabyte : 20));
+    m_loadedLogging.clear();
+    for (const orvane_wstring* key : kLoggingKeys)
+    {
+        m_loadedLogging.insert_or_assign(*key, GetSetting(*key));
+    }
+}
+
+void DSDSNConfiguration::Save()
+{
+    LogEntrance(m_logger, CONFIG_SITE("Save"));
+    FinalizeBeforeSave();
+    const std::u16string dsn = GetDSN().GetAsWString();
+    // unixODBC replaces an existing section whole when the DSN is written, so every entry is
+    // written again after it.
+    std::vector<std::pair<std::u16string, std::u16string>> entries;
+    for (const auto& [key, value] : m_settings)
+    {
+        if (IsNonPersistent(key) || IsLoggingKey(key) || key.IsEqual(kDsnKey, false))
+        {
+            continue;
+        }
+        if (key.IsEmpty())
+        {
+            // The installer takes an empty entry name for "the first entry" and would delete it.
+            LogDebugLine(m_logger, CONFIG_SITE("Save"), "A setting without a name is not written.");
+            continue;
+        }
+        entries.emplace_back(key.GetAsWString(), value.GetAsWString());
+    }
+    const std::u16string driver = m_driverName.GetAsWString();
+    if (m_installer->m_writeDSNToIniW == nullptr || m_installer->m_writePrivateProfileStringW == nullptr ||
+        m_installer->m_writeDSNToIniW(dsn.c_str(), driver.c_str()) == 0)
+    {
+        LogErrorLine(m_logger, CONFIG_SITE("Save"), "The DSN %s could not be written.",
+                     GetDSN().GetAsUTF8().c_str());
+        throw DSSetupException(DSSetupException::kRequestFailed);
+    }
+    bool failed = false;
+    for (const auto& [key, value] : entries)
+    {
+        if (m_installer->m_writePrivateProfileStringW(dsn.c_str(), key.c_str(), value.c_str(), kOdbcIni) == 0)
+        {
+            LogErrorLine(m_logger, CONFIG_SITE("Save"), "The entry %s of DSN %s could not be written.",
+                         orvane_wstring(key).GetAsUTF8().c_str(), GetDSN().GetAsUTF8().c_str());
+            failed = true;
+        }
+    }
+    if (failed)
+    {
+        throw DSSetupException(DSSetupException::kRequestFailed);
+    }
+    SaveLoggingProperties();
+    FinalizeAfterSave();
+}
+
+void DSDSNConfiguration::SaveLoggingProperties()
+{
+    LogEntrance(m_logger, CONFIG_SITE("SaveLoggingProperties"));
+    try
+    {
+        for (const orvane_wstring* key : kLoggingKeys)
+        {
+            const orvane_wstring& value = GetSetting(*key);
+            const auto loaded = m_loadedLogging.find(*key);
+            // The values are machine-wide: a DSN saved without touching them leaves them alone.
+            if (loaded != m_loadedLogging.end() && loaded->second.IsEqual(value, true))
+            {
+                continue;
+            }
+            if (key != &kLogFileSizeKey)
+            {
+                SetDriverRegistryValue(*key, value, m_logger);
+                continue;
+            }
+            const std::uint64_t megabytes = ParseUnsigned(value, kLargestLogFileSizeMegabytes).value_or(0);
+            SetDriverRegistryValue(
+                *key, Decimal(std::min(megabytes * kBytesPerMegabyte, kLargestLogFileSizeBytes)), m_logger);
+        }
+    }
+    catch (const DSSetupException& e)
+    {
+        LogErrorLine(m_logger, CONFIG_SITE("SaveLoggingProperties"), "%s",
+                     e.GetErrorText().GetAsUTF8().c_str());
+        std::uint16_t mode = 0;
+        if (m_installer->m_getConfigMode != nullptr && m_installer->m_getConfigMode(&mode) != 0 &&
+            mode == ODBC_USER_DSN)
+        {
+            return;
+        }
+        throw;
+    }
+}
+
+void DSDSNConfiguration::GetConnectionSettings(DSI::ConnSettingRequestMap& connectionSettings)
+{
+    LogEntrance(m_logger, CONFIG_SITE("GetConnectionSettings"));
+    FinalizeBeforeSave();
+    for (const auto& [key, value] : m_settings)
+    {
+        if (!IsLoggingKey(key))
+        {
+            connectionSettings.insert_or_assign(key, Support::Variant(value));
+        }
+    }
+    FinalizeConnectionSettings(connectionSettings);
+}
+} // namespace Orvane::DriverSupport

@@ -1,0 +1,185 @@
+"""DSN setup through unixODBC: SQLConfigDataSource (which calls the driver's ConfigDSN through the
+odbcinst.ini `Setup` line) and the odbcinst tool add, configure and remove data sources of the
+driver, for the user and for the system; a password saved with a DSN is stored encrypted and
+then connects isql and pyodbc."""
+
+import json
+import os
+import stat
+import subprocess
+from pathlib import Path
+
+import pytest
+
+from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME
+
+# Calls SQLConfigDataSource(NULL, argv[1], driver, argv[2] with ";" as the item separator) and
+# prints its result and the installer's error records as JSON.
+CONFIG_DSN = r"""
+import ctypes, json, sys
+installer = ctypes.CDLL("libodbcinst.so.2")
+items = sys.argv[2].split(";") if sys.argv[2] else []
+attributes = b"".join(item.encode() + b"\0" for item in items) + b"\0"
+result = installer.SQLConfigDataSource(None, ctypes.c_ushort(int(sys.argv[1])), sys.argv[3].encode(),
+                                       ctypes.c_char_p(attributes))
+errors = []
+for record in range(1, 9):
+    code, text, length = ctypes.c_uint32(), ctypes.create_string_buffer(1024), ctypes.c_ushort()
+    if installer.SQLInstallerError(ctypes.c_ushort(record), ctypes.byref(code), text, 1024, ctypes.byref(length)) != 0:
+        break
+    errors.append([code.value, text.value.decode()])
+print(json.dumps({"result": result, "errors": errors}))
+"""
+
+ADD, CONFIG, REMOVE, ADD_SYS, CONFIG_SYS, REMOVE_SYS = 1, 2, 3, 4, 5, 6
+
+
+def read_ini(path):
+    """The sections of an ini file: {section: {key: value}}."""
+    sections, current = {}, None
+    if not Path(path).is_file():
+        return sections
+    for line in Path(path).read_text().splitlines():
+        line = line.strip()
+        if not line or line[0] in "#;":
+            continue
+        if line.startswith("["):
+            current = sections.setdefault(line[1:line.index("]")], {})
+        elif "=" in line:
+            key, value = line.split("=", 1)
+            current[key.strip()] = value.strip()
+    return sections
+
+
+class SetupWorld:
+    """A user odbc.ini, a system folder with odbcinst.ini naming the driver as Driver and Setup, and a
+    HOME of its own (the driver's registry and key file live under it)."""
+
+    def __init__(self, directory, driver_library):
+        self.directory = Path(directory)
+        self.system = self.directory / "system"
+        self.home = self.directory / "home"
+        for folder in (self.system, self.home):
+            folder.mkdir(parents=True)
+        self.user_ini = self.home / ".odbc.ini"
+        self.system_ini = self.system / "odbc.ini"
+        for path in (self.user_ini, self.system_ini):
+            path.write_text("")
+        (self.system / "odbcinst.ini").write_text(
+            f"[{DRIVER_NAME}]\nDriver={driver_library}\nSetup={driver_library}\n")
+
+    def environment(self):
+        env = dict(os.environ)
+        env.update(ODBCSYSINI=str(self.system), ODBCINI=str(self.user_ini), HOME=str(self.home),
+                   PYTHONDONTWRITEBYTECODE="1")
+        env.pop("ORVANE_REGISTRY_DIR", None)
+        return env
+
+    def run(self, command, stdin_text=""):
+        done = subprocess.run(command, input=stdin_text, capture_output=True, text=True, env=self.environment(),
+                              cwd=self.directory, timeout=CLIENT_TIMEOUT)
+        return done.returncode, done.stdout + done.stderr
+
+    def config_dsn(self, request, *items, driver=DRIVER_NAME):
+        status, output = self.run(["/usr/bin/python3", "-c", CONFIG_DSN, str(request), ";".join(items), driver])
+        assert status == 0, output
+        return json.loads(output.strip().splitlines()[-1])
+
+    def user(self):
+        return read_ini(self.user_ini)
+
+    def system_sources(self):
+        return read_ini(self.system_ini)
+
+
+@pytest.fixture
+def world(driver_library, tmp_path):
+    return SetupWorld(tmp_path / "setup", driver_library)
+
+
+def test_a_user_dsn_is_added_with_the_defaults_configured_and_removed(world):
+    answer = world.config_dsn(ADD, "DSN=Sales", "Host=vqs.example.com", "Description=the sales data")
+    assert answer == {"result": 1, "errors": []}
+    sales = world.user()["Sales"]
+    assert sales["Driver"] == DRIVER_NAME and sales["Host"] == "vqs.example.com"
+    assert sales["Port"] == "8765" and sales["AuthMech"] == "0" and sales["SSL"] == "0"
+    assert "Sales" not in world.system_sources()
+
+    # The same name in other letter case is the same DSN: changed, nothing removed.
+    assert world.config_dsn(CONFIG, "DSN=sales", "Port=9000")["result"] == 1
+    (name, sales), = world.user().items()
+    assert name.lower() == "sales" and sales["Port"] == "9000" and sales["Host"] == "vqs.example.com"
+
+    assert world.config_dsn(REMOVE, "DSN=Sales")["result"] == 1
+    assert world.user() == {}
+
+
+def test_a_system_dsn_lives_in_the_system_file(world):
+    assert world.config_dsn(ADD_SYS, "DSN=Shared", "Host=h")["result"] == 1
+    assert world.system_sources()["Shared"]["Host"] == "h"
+    assert world.user() == {}
+    assert world.config_dsn(CONFIG_SYS, "DSN=Shared", "Host=h2")["result"] == 1
+    assert world.system_sources()["Shared"]["Host"] == "h2"
+    assert world.config_dsn(REMOVE_SYS, "DSN=Shared")["result"] == 1
+    assert world.system_sources() == {}
+
+
+@pytest.mark.parametrize("request_code, items, error", [
+    (0, ["DSN=Any"], 5),  # refused by unixODBC before the driver is asked
+    (7, ["DSN=Any"], 5),
+    (ADD, ["DSN=Bad(Name)"], 11),
+])
+def test_refused_requests_write_nothing(world, request_code, items, error):
+    answer = world.config_dsn(request_code, *items)
+    assert answer["result"] == 0
+    assert [code for code, _ in answer["errors"]] == [error], answer
+    if error == 11:
+        assert answer["errors"][0][1] == ("Data Source Name value cannot contain any of the following characters: "
+                                          "[]{}(),;?*=!@\\")
+    assert world.user() == {} and world.system_sources() == {}
+
+
+def test_odbcinst_adds_and_removes_what_the_setup_configures(world):
+    template = world.directory / "template.ini"
+    template.write_text(f"[Tool]\nDriver={DRIVER_NAME}\nHost=tool-host\nOwnKey=kept\n")
+    status, output = world.run(["odbcinst", "-i", "-s", "-f", str(template)])
+    assert status == 0, output
+    assert world.config_dsn(CONFIG, "DSN=Tool", "Port=1234")["result"] == 1
+    tool = world.user()["Tool"]
+    assert tool["Host"] == "tool-host" and tool["OwnKey"] == "kept" and tool["Port"] == "1234"
+    assert tool["ConnectionSyncInterval"] == "300", "the defaults are filled in"
+    status, output = world.run(["odbcinst", "-q", "-s"])
+    assert "[Tool]" in output, output
+    status, output = world.run(["odbcinst", "-u", "-s", "-n", "Tool"])
+    assert status == 0, output
+    assert "Tool" not in world.user()
+
+
+def test_a_saved_password_is_stored_encrypted_and_connects(world, start_server):
+    password = "pw-7e1d-saved-not-shown"
+    server = start_server("--user", "alice", "--password", password)
+    logs = world.directory / "logs"
+    logs.mkdir()
+    registry = world.home / ".orvane"
+    registry.mkdir()
+    (registry / "registry.ini").write_text(
+        f"[SOFTWARE\\Orvane\\Orvane Quillon Driver\\Driver]\nLogLevel=6\nLogPath={logs}\n")
+    answer = world.config_dsn(ADD, "DSN=Secured", "Host=127.0.0.1", f"Port={server.port}", "AuthMech=1",
+                              "UID=alice", f"PWD={password}")
+    assert answer == {"result": 1, "errors": []}
+    secured = world.user()["Secured"]
+    assert "PWD" not in secured and secured["EncryptedPWD"].startswith("V1F:"), secured
+    key_file = registry / "stored-password.key"
+    assert stat.S_IMODE(key_file.stat().st_mode) == 0o600
+
+    status, output = world.run(["isql", "Secured", "-v"], "SELECT 42\n")
+    assert "Connected!" in output and "42" in output, output
+    status, output = world.run(["/usr/bin/python3", "-c",
+                                "import pyodbc; c = pyodbc.connect('DSN=Secured', autocommit=True); "
+                                "print(c.execute('SELECT 43').fetchone()[0])"])
+    assert status == 0 and "43" in output, output
+
+    written = [path for path in world.directory.rglob("*") if path.is_file()]
+    assert any(path.parent == logs for path in written), "the driver wrote no log"
+    for path in written:
+        assert password.encode() not in path.read_bytes(), path

@@ -1,0 +1,192 @@
+// The stored-password cipher: fixed vectors of both stored forms (made with an independent AES
+// implementation), round trips, failures under another key, damaged texts, and the key file.
+#include "../common/TempDirectory.h"
+#include "driver_support/DSStoredPassword.h"
+#include "support/exceptions/ErrorException.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace Orvane;
+using DriverSupport::DecryptStoredPassword;
+using DriverSupport::DSEncryptionSettings;
+using DriverSupport::EncryptPasswordForStorage;
+
+namespace
+{
+const std::string kPassword = "P\xc3\xa4ssw\xc3\xb6rd"; // "Pässwörd" in UTF-8
+const std::string
+    kFileKeyHex("000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F"); // bytes 0 to 31
+const std::array<std::uint8_t, 12> kIv{0xa0, 0xa1, 0xa2, 0xa3, 0xa4, 0xa5,
+                                       0xa6, 0xa7, 0xa8, 0xa9, 0xaa, 0xab};
+
+// The message key and first parameter of what the body throws; empty when nothing is thrown.
+std::pair<std::string, std::string> FailureOf(const std::function<void()>& body)
+{
+    try
+    {
+        body();
+    }
+    catch (const Support::ErrorException& e)
+    {
+        const auto& parameters = e.GetMessageParameters();
+        return {e.GetMessageKeyOrText().GetAsUTF8(),
+                parameters.empty() ? "" : parameters.front().GetAsUTF8()};
+    }
+    return {};
+}
+
+class StoredPassword : public testing::Test
+{
+protected:
+    DSEncryptionSettings WithKeyFile() const
+    {
+        return DSEncryptionSettings::Defaults(m_directory.File("pwd.key"));
+    }
+
+    OrvaneTest::TempDirectory m_directory;
+};
+} // namespace
+
+TEST_F(StoredPassword, TheOldHexFormDecryptsFromFixedVectors)
+{
+    const DSEncryptionSettings settings = DSEncryptionSettings::Defaults();
+    struct Case
+    {
+        const char* stored;
+        std::string plain;
+    };
+    const Case cases[] = {
+        {"8A8CC896DDC011CC38E872E9516A024E", "s3cret"},
+        {"8a8cc896ddc011cc38e872e9516a024e", "s3cret"}, // lower-case digits read alike
+        {"CF486C220C87A96373E8D396AC7080158B2796B1188B6B304C74145103C485F5",
+         "0123456789abcdef"}, // whole pad block
+        {"7C442B066E7307BAD4106E33A598353FBA21F00C282FA56D5EF6E79DB24CFD1D", kPassword + "-0123456"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(DecryptStoredPassword(c.stored, settings), c.plain) << c.stored;
+    }
+}
+
+TEST_F(StoredPassword, TheNewFormDecryptsFromFixedVectorsOfEachKey)
+{
+    m_directory.Write("pwd.key", kFileKeyHex + "\n");
+    EXPECT_EQ(DecryptStoredPassword(
+                  "V1F:A0A1A2A3A4A5A6A7A8A9AAABB6DBD85E36BCC1091001549F7785B72CB6F06A8561BE1D17E040",
+                  WithKeyFile()),
+              kPassword);
+    EXPECT_EQ(DecryptStoredPassword(
+                  "V1P:A0A1A2A3A4A5A6A7A8A9AAAB6B94D5ABD4ACE65674E75FF8C2AE4D5CF111BC29495BF7EF4385",
+                  DSEncryptionSettings::Defaults()),
+              kPassword);
+    // The encryptor writes the same bytes for the same IV.
+    EXPECT_EQ(DriverSupport::Detail::EncryptWithIv(kPassword, WithKeyFile(), kIv),
+              "V1F:A0A1A2A3A4A5A6A7A8A9AAABB6DBD85E36BCC1091001549F7785B72CB6F06A8561BE1D17E040");
+}
+
+TEST_F(StoredPassword, NewValuesTakeARandomIvAndRoundTrip)
+{
+    const DSEncryptionSettings settings = WithKeyFile();
+    const std::string first = EncryptPasswordForStorage(kPassword, settings);
+    const std::string second = EncryptPasswordForStorage(kPassword, settings);
+    EXPECT_TRUE(first.starts_with("V1F:")) << first;
+    EXPECT_NE(first, second) << "equal passwords give different texts";
+    EXPECT_EQ(DecryptStoredPassword(first, settings), kPassword);
+    EXPECT_EQ(DecryptStoredPassword(second, settings), kPassword);
+    EXPECT_EQ(EncryptPasswordForStorage("", settings), "");
+    EXPECT_EQ(first.find_first_not_of("V1F:0123456789ABCDEF"), std::string::npos) << "upper-case hex only";
+}
+
+TEST_F(StoredPassword, TheFirstSaveCreatesAPrivateKeyFileThatLaterSavesKeep)
+{
+    const DSEncryptionSettings settings = DSEncryptionSettings::Defaults(m_directory.File("sub/pwd.key"));
+    const std::string stored = EncryptPasswordForStorage("x", settings);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(settings.keyFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string key = m_directory.Read("sub/pwd.key");
+    EncryptPasswordForStorage("y", settings);
+    EXPECT_EQ(m_directory.Read("sub/pwd.key"), key) << "the key file is never replaced";
+    EXPECT_EQ(DecryptStoredPassword(stored, settings), "x");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_directory.Path() / "sub"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
+}
+
+TEST_F(StoredPassword, WhereNoKeyFileCanBeMadeTheKeyTextAndSaltServe)
+{
+    m_directory.Write("file", "");
+    const DSEncryptionSettings settings = DSEncryptionSettings::Defaults(m_directory.File("file/pwd.key"));
+    const std::string stored = EncryptPasswordForStorage(kPassword, settings);
+    EXPECT_TRUE(stored.starts_with("V1P:")) << stored;
+    EXPECT_EQ(DecryptStoredPassword(stored, DSEncryptionSettings::Defaults()), kPassword);
+}
+
+TEST_F(StoredPassword, ATextOfAnotherKeyOrDamagedFailsWithoutAPartialPassword)
+{
+    m_directory.Write("pwd.key", kFileKeyHex);
+    DSEncryptionSettings otherText = DSEncryptionSettings::Defaults();
+    otherText.keyText[0] = 'W';
+    DSEncryptionSettings otherSalt = DSEncryptionSettings::Defaults();
+    otherSalt.salt[7] ^= 1;
+    const std::string fileText =
+        "V1F:A0A1A2A3A4A5A6A7A8A9AAABB6DBD85E36BCC1091001549F7785B72CB6F06A8561BE1D17E040";
+    std::string flipped = fileText;
+    flipped[30] = flipped[30] == '0' ? '1' : '0';
+    struct Case
+    {
+        std::string stored;
+        DSEncryptionSettings settings;
+        std::string key;
+        std::string step; // the start of the failed step
+    };
+    const Case cases[] = {
+        {"8A8CC896DDC011CC38E872E9516A024E", otherText, "DSOpenSSLError", "EVP_DecryptFinal_ex"},
+        {"A03764CA44F13CA1500584E9807A9856", DSEncryptionSettings::Defaults(), "DSOpenSSLError",
+         "EVP_DecryptFinal_ex"},
+        {"8A8CC896DDC011CC38E872E9516A024E", otherSalt, "DSOpenSSLError", "EVP_DecryptFinal_ex"},
+        {flipped, WithKeyFile(), "DSOpenSSLError", "EVP_DecryptFinal_ex"},
+        {"V1P:" + fileText.substr(4), DSEncryptionSettings::Defaults(), "DSOpenSSLError",
+         "EVP_DecryptFinal_ex"},
+        {"V1P:A0A1", DSEncryptionSettings::Defaults(), "DSStoredPasswordMalformed", ""},
+        {"8A8CC896DDC011CC38E872E9516A024", DSEncryptionSettings::Defaults(),
+         "DSIHexToBinaryConversionOddLengthError", ""},
+        {"8A8CC896DDC011CC38E872E9516A02XY", DSEncryptionSettings::Defaults(),
+         "DSIHexToBinaryConversionInvalidCharacterError", ""},
+        {fileText, DSEncryptionSettings::Defaults(m_directory.File("missing.key")), "DSStoredPasswordKeyFile",
+         ""},
+    };
+    for (const Case& c : cases)
+    {
+        const auto [key, first] = FailureOf([&] { DecryptStoredPassword(c.stored, c.settings); });
+        EXPECT_EQ(key, c.key) << c.stored;
+        EXPECT_TRUE(first.starts_with(c.step)) << c.stored << ": " << first;
+    }
+}
+
+TEST_F(StoredPassword, AKeyTextOfAnotherLengthOrAMalformedKeyFileIsRefused)
+{
+    for (const char* keyText : {"short", "Vz7qR2mZ9pL4wT6nB8hD3fG5kJ1xC0sY!"})
+    {
+        DSEncryptionSettings settings = DSEncryptionSettings::Defaults();
+        settings.keyText = keyText;
+        EXPECT_EQ(
+            FailureOf([&] { DecryptStoredPassword("8A8CC896DDC011CC38E872E9516A024E", settings); }).first,
+            "DSStoredPasswordSettingInvalid")
+            << keyText;
+        EXPECT_EQ(FailureOf([&] { EncryptPasswordForStorage("x", settings); }).first,
+                  "DSStoredPasswordSettingInvalid");
+    }
+    m_directory.Write("pwd.key", "not a key\n");
+    EXPECT_EQ(FailureOf([&] { EncryptPasswordForStorage("x", WithKeyFile()); }).first,
+              "DSStoredPasswordKeyFile")
+        << "a damaged key file is never replaced";
+    EXPECT_EQ(m_directory.Read("pwd.key"), "not a key\n");
+}

@@ -29,6 +29,15 @@
  *   direct FORM HEX        SQLExecDirect (FORM ansi) or SQLExecDirectW (FORM wide) of the text
  *                          whose bytes HEX gives (wide: UTF-16LE), with its explicit length, then
  *                          every row by SQLGetData ("execute <rc>", "row ...")
+ *   describe SQL           as applications that keep the 16-bit limits in signed variables do:
+ *                          each limit read into a SQLSMALLINT ("limit <info type> <value>"), then
+ *                          SQL run (the words "types" and "tables": SQLGetTypeInfo and SQLTables
+ *                          of everything), each column described into a name buffer of
+ *                          SQL_MAX_COLUMN_NAME_LEN characters ("column <name> <SQL_DESC_TYPE_NAME>")
+ *                          and every row read as text ("row <tab-separated values>")
+ *   lookup NAME            as applications that follow SQL_IDENTIFIER_CASE do: NAME cased as it
+ *                          says ("case <identifier case> <quoted case> <name>"), then SQLTables and
+ *                          SQLColumns of it ("table <name>", "column <name>")
  * The exit status is 0 when every call the command made succeeded, 1 otherwise, 2 on bad use. */
 #include <pthread.h>
 #include <sql.h>
@@ -651,6 +660,150 @@ static int DirectExecute(SQLHDBC connection, const char* form, const char* hex)
     return ok;
 }
 
+/* Prints every row of the statement's result, each column read by SQLGetData as text. */
+static int PrintRows(SQLHSTMT statement, SQLSMALLINT columns)
+{
+    SQLRETURN rc;
+    while (SQL_SUCCEEDED(rc = SQLFetch(statement)))
+    {
+        if (!PrintRowByGetData(statement, columns))
+        {
+            return 0;
+        }
+    }
+    return Check(rc, SQL_HANDLE_STMT, statement, "SQLFetch");
+}
+
+static int Describe(SQLHDBC connection, const char* sql)
+{
+    static const SQLUSMALLINT kLimits[] = {
+        SQL_MAX_DRIVER_CONNECTIONS, SQL_MAX_CONCURRENT_ACTIVITIES, SQL_MAX_COLUMN_NAME_LEN,
+        SQL_MAX_CURSOR_NAME_LEN,    SQL_MAX_SCHEMA_NAME_LEN,       SQL_MAX_PROCEDURE_NAME_LEN,
+        SQL_MAX_CATALOG_NAME_LEN,   SQL_MAX_TABLE_NAME_LEN,        SQL_MAX_COLUMNS_IN_GROUP_BY,
+        SQL_MAX_COLUMNS_IN_INDEX,   SQL_MAX_COLUMNS_IN_ORDER_BY,   SQL_MAX_COLUMNS_IN_SELECT,
+        SQL_MAX_COLUMNS_IN_TABLE,   SQL_MAX_TABLES_IN_SELECT,      SQL_MAX_USER_NAME_LEN,
+        SQL_MAX_IDENTIFIER_LEN};
+    SQLSMALLINT maxColumnName = 0;
+    for (size_t i = 0; i < sizeof kLimits / sizeof kLimits[0]; ++i)
+    {
+        SQLSMALLINT limit = 0; /* signed, as those applications keep it */
+        if (!Check(SQLGetInfo(connection, kLimits[i], &limit, sizeof limit, NULL), SQL_HANDLE_DBC, connection,
+                   "SQLGetInfo"))
+        {
+            return 0;
+        }
+        printf("limit %u %d\n", (unsigned)kLimits[i], (int)limit);
+        if (kLimits[i] == SQL_MAX_COLUMN_NAME_LEN)
+        {
+            maxColumnName = limit;
+        }
+    }
+    SQLHSTMT statement;
+    if (!AllocateStatement(connection, &statement))
+    {
+        return 0;
+    }
+    SQLRETURN rc;
+    if (strcmp(sql, "types") == 0)
+    {
+        rc = SQLGetTypeInfo(statement, SQL_ALL_TYPES);
+    }
+    else if (strcmp(sql, "tables") == 0)
+    {
+        rc = SQLTables(statement, NULL, 0, NULL, 0, NULL, 0, NULL, 0);
+    }
+    else
+    {
+        rc = SQLExecDirect(statement, (SQLCHAR*)sql, SQL_NTS);
+    }
+    SQLSMALLINT columns = 0;
+    int ok = Check(rc, SQL_HANDLE_STMT, statement, "execute") &&
+             Check(SQLNumResultCols(statement, &columns), SQL_HANDLE_STMT, statement, "SQLNumResultCols");
+    /* The name buffer is as long as the limit says, the way those applications size it. */
+    SQLCHAR* name = malloc(maxColumnName > 0 ? (size_t)maxColumnName : 1);
+    for (SQLSMALLINT c = 1; ok && c <= columns; ++c)
+    {
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        name[0] = '\0';
+        ok = Check(SQLDescribeCol(statement, (SQLUSMALLINT)c, name, maxColumnName, &nameLength, &type, &size,
+                                  &digits, &nullable),
+                   SQL_HANDLE_STMT, statement, "SQLDescribeCol");
+        char typeName[128] = "";
+        ok = ok && Check(SQLColAttribute(statement, (SQLUSMALLINT)c, SQL_DESC_TYPE_NAME, typeName,
+                                         sizeof typeName, NULL, NULL),
+                         SQL_HANDLE_STMT, statement, "SQLColAttribute");
+        if (ok)
+        {
+            printf("column %s %s\n", (const char*)name, typeName);
+        }
+    }
+    free(name);
+    ok = ok && PrintRows(statement, columns);
+    return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") &&
+           ok;
+}
+
+/* Prints one column of every row of the statement's catalog result. */
+static int PrintCatalogColumn(SQLHSTMT statement, SQLRETURN rc, SQLUSMALLINT column, const char* label)
+{
+    if (!Check(rc, SQL_HANDLE_STMT, statement, label))
+    {
+        return 0;
+    }
+    while (SQL_SUCCEEDED(rc = SQLFetch(statement)))
+    {
+        char value[kColumnBytes];
+        SQLLEN indicator = 0;
+        if (!Check(SQLGetData(statement, column, SQL_C_CHAR, value, sizeof value, &indicator),
+                   SQL_HANDLE_STMT, statement, "SQLGetData"))
+        {
+            return 0;
+        }
+        printf("%s %s\n", label, indicator == SQL_NULL_DATA ? "NULL" : value);
+    }
+    return Check(rc, SQL_HANDLE_STMT, statement, "SQLFetch") &&
+           Check(SQLFreeStmt(statement, SQL_CLOSE), SQL_HANDLE_STMT, statement, "SQLFreeStmt");
+}
+
+static int Lookup(SQLHDBC connection, const char* given)
+{
+    SQLUSMALLINT identifierCase = 0, quotedCase = 0;
+    if (!Check(SQLGetInfo(connection, SQL_IDENTIFIER_CASE, &identifierCase, sizeof identifierCase, NULL),
+               SQL_HANDLE_DBC, connection, "SQLGetInfo") ||
+        !Check(SQLGetInfo(connection, SQL_QUOTED_IDENTIFIER_CASE, &quotedCase, sizeof quotedCase, NULL),
+               SQL_HANDLE_DBC, connection, "SQLGetInfo"))
+    {
+        return 0;
+    }
+    char name[kColumnBytes];
+    snprintf(name, sizeof name, "%s", given);
+    for (char* c = name; *c != '\0'; ++c)
+    {
+        if (identifierCase == SQL_IC_UPPER && *c >= 'a' && *c <= 'z')
+        {
+            *c = (char)(*c - 'a' + 'A');
+        }
+        else if (identifierCase == SQL_IC_LOWER && *c >= 'A' && *c <= 'Z')
+        {
+            *c = (char)(*c - 'A' + 'a');
+        }
+    }
+    printf("case %u %u %s\n", (unsigned)identifierCase, (unsigned)quotedCase, name);
+    SQLHSTMT statement;
+    if (!AllocateStatement(connection, &statement))
+    {
+        return 0;
+    }
+    int ok = PrintCatalogColumn(
+        statement, SQLTables(statement, NULL, 0, NULL, 0, (SQLCHAR*)name, SQL_NTS, NULL, 0), 3, "table");
+    ok = ok && PrintCatalogColumn(statement,
+                                  SQLColumns(statement, NULL, 0, NULL, 0, (SQLCHAR*)name, SQL_NTS, NULL, 0),
+                                  4, "column");
+    return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") &&
+           ok;
+}
+
 static int ParseAttribute(const char* text, Attribute* attributes, int* count)
 {
     char* end;
@@ -742,6 +895,14 @@ int main(int argc, char** argv)
         else if (strcmp(command, "direct") == 0 && argCount == 2)
         {
             ok = DirectExecute(connection, args[0], args[1]);
+        }
+        else if (strcmp(command, "describe") == 0 && argCount == 1)
+        {
+            ok = Describe(connection, args[0]);
+        }
+        else if (strcmp(command, "lookup") == 0 && argCount == 1)
+        {
+            ok = Lookup(connection, args[0]);
         }
         else
         {

@@ -216,3 +216,59 @@ def test_an_execution_slower_than_the_query_timeout_ends_in_a_timeout(start_serv
     assert time.monotonic() - started < 6, lines
     assert status == 1
     assert [(call, state) for call, state, _ in diagnostics(lines)][:1] == [("SQLExecDirect", "HYT00")], lines
+
+
+NAMES = ("CREATE TABLE probe_t (id INTEGER, a_rather_long_column_name VARCHAR(10), at TIMESTAMP); "
+         "UPSERT INTO probe_t VALUES (1, 'x', '2024-01-02 03:04:05.678')")
+
+
+@pytest.fixture
+def names(start_server, dialect):
+    """A server that stores unquoted names in upper case, as real ones do: probe_t is PROBE_T."""
+    return connect_text(start_server("--dialects", dialect, "--upper-case-identifiers", "--sql", NAMES))
+
+
+def describe(registry, text, what):
+    status, lines = odbc_client(registry, text, "describe", what)
+    assert status == 0, lines[-5:]
+    limits = {int(line.split()[1]): int(line.split()[2]) for line in lines if line.startswith("limit")}
+    columns = [line.split()[1:] for line in lines if line.startswith("column")]
+    rows = [line.split("\t")[1:] for line in lines if line.startswith("row\t")]
+    return limits, columns, rows
+
+
+# Clients that keep the 16-bit limits in a signed variable size their column-name buffers from
+# SQL_MAX_COLUMN_NAME_LEN: every limit reads the same there, and every column comes out with its
+# whole name and the type name SQLGetTypeInfo gives, for queries and catalog results alike.
+def test_limits_read_signed_describe_every_column_by_name_and_type(names, registry):
+    limits, columns, rows = describe(registry, names, "SELECT * FROM PROBE_T")
+    assert len(limits) == 16 and all(0 <= value <= 32767 for value in limits.values()), limits
+    assert limits[30] > 0  # SQL_MAX_COLUMN_NAME_LEN: a real limit, so the buffer has room
+    assert columns == [["ID", "INTEGER"], ["A_RATHER_LONG_COLUMN_NAME", "VARCHAR"], ["AT", "TIMESTAMP"]]
+    assert rows == [["1", "x", "2024-01-02 03:04:05.678"]]
+
+    _, columns, rows = describe(registry, names, "types")
+    assert [name for name, _ in columns][:3] == ["TYPE_NAME", "DATA_TYPE", "COLUMN_SIZE"]
+    # By DATA_TYPE, the closest type of each first: a client taking the first row of a type
+    # gets INTEGER for SQL_INTEGER, not UNSIGNED_INT.
+    data_types = [int(row[1]) for row in rows]
+    assert data_types == sorted(data_types), data_types
+    first = {}
+    for row in rows:
+        first.setdefault(int(row[1]), row[0])
+    assert (first[4], first[12], first[93]) == ("INTEGER", "VARCHAR", "TIMESTAMP")
+
+    _, columns, rows = describe(registry, names, "tables")
+    assert [name for name, _ in columns] == ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE", "REMARKS"]
+    assert "PROBE_T" in [row[2] for row in rows]
+
+
+# An application that cases an unquoted name as SQL_IDENTIFIER_CASE says finds the table the
+# server stored in upper case, and its columns.
+def test_a_name_cased_as_the_identifier_case_says_finds_the_table(names, registry):
+    status, lines = odbc_client(registry, names, "lookup", "probe_t")
+    assert status == 0, lines
+    assert lines[0] == "case 1 3 PROBE_T", lines  # SQL_IC_UPPER; quoted names SQL_IC_SENSITIVE
+    assert [line for line in lines[1:] if line.startswith("table")] == ["table PROBE_T"]
+    assert [line for line in lines[1:] if line.startswith("column")] == \
+        ["column ID", "column A_RATHER_LONG_COLUMN_NAME", "column AT"]

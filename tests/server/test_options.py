@@ -340,3 +340,13 @@ def test_port_is_the_first_line_printed(start_server):
     server = start_server()
     assert 0 < server.port < 65536
     assert post(server.port, "/", OPEN)[0] == 200
+
+
+def test_upper_case_identifiers_fold_unquoted_names_only(start_server, modules):
+    server = start_server("--upper-case-identifiers", "--sql",
+                          "CREATE TABLE probe_t (id INTEGER, \"Mixed\" VARCHAR(5)); UPSERT INTO probe_t VALUES (1, 'ab')")
+    c = connected("json15", server.port, modules)
+    statement, signature = c.prepare('select id, "Mixed" from Probe_T')
+    assert [column["label"] for column in signature["columns"]] == ["ID", "Mixed"]
+    assert c.execute(statement)["firstFrame"]["rows"] == [[1, "ab"]]
+    assert [row[2] for row in c.tables()["firstFrame"]["rows"]] == ["PROBE_T"]

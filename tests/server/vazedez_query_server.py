@@ -44,6 +44,8 @@ def parse_arguments(argv):
     p.add_argument("--speed-table", default="SPEED", help="name of the synthetic table (default SPEED)")
     p.add_argument("--legacy-column-values", action="store_true",
                    help="protobuf: put scalar values only in ColumnValue.value, not in scalar_value")
+    p.add_argument("--upper-case-identifiers", action="store_true",
+                   help="fold unquoted identifiers to upper case (CREATE TABLE t stores T)")
     p.add_argument("--proto-dir", help="folder of the generated protobuf modules (made when missing)")
     p.add_argument("--verbose", "-v", action="count", default=0, help="log requests to standard error")
     args = p.parse_args(argv)
@@ -71,7 +73,7 @@ def build(args):
                             format="vqs: %(message)s")
         log = logging.getLogger("vqs")
     modules = messages.load(args.proto_dir)
-    engine = Engine(args.database, args.speed_rows, args.speed_table)
+    engine = Engine(args.database, args.speed_rows, args.speed_table, args.upper_case_identifiers)
     try:
         for path in args.init_sql:
             engine.run_script(Path(path).read_text())

@@ -13,6 +13,8 @@
 #include "support/typed_data/SqlTypeUtilities.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
+#include <algorithm>
+
 namespace Orvane::SQLEngine
 {
 using DSI::DSITypeUtilities;
@@ -23,8 +25,8 @@ namespace
 {
 constexpr const char* kSourceFile = "dsi/catalog/DSIExtTypeInfoMetadataSource.cpp";
 
-// The standard types in the order their rows come out; the three date and time codes follow the
-// ODBC version.
+// The standard types; the three date and time codes follow the ODBC version. Their rows come out
+// ordered by DATA_TYPE, as applications that take the first row of a type expect.
 constexpr std::int16_t kLeadingTypes[] = {SQL_CHAR, SQL_BIGINT, SQL_BINARY, SQL_BIT, SQL_DECIMAL, SQL_DOUBLE,
                                           SQL_FLOAT, SQL_GUID, SQL_INTEGER, SQL_INTERVAL_DAY,
                                           SQL_INTERVAL_DAY_TO_HOUR, SQL_INTERVAL_DAY_TO_MINUTE,
@@ -129,6 +131,7 @@ DSIExtTypeInfoMetadataSource::DSIExtTypeInfoMetadataSource(DSI::DSIMetadataRestr
     const auto& dateTime = odbc3Behavior ? kOdbc3DateTimeTypes : kOdbc2DateTimeTypes;
     m_standardTypes.insert(m_standardTypes.end(), std::begin(dateTime), std::end(dateTime));
     m_standardTypes.insert(m_standardTypes.end(), std::begin(kTrailingTypes), std::end(kTrailingTypes));
+    std::sort(m_standardTypes.begin(), m_standardTypes.end());
 }
 
 void DSIExtTypeInfoMetadataSource::CloseCursor()

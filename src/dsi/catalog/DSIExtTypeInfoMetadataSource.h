@@ -1,4 +1,4 @@
-// The base of SQLGetTypeInfo sources: one row per standard SQL type, in a fixed order, filled
+// The base of SQLGetTypeInfo sources: one row per standard SQL type, by DATA_TYPE, filled
 // with the type's defaults; a driver adjusts, drops or repeats each row (AdjustTypeRow) and may
 // add rows of its own types after the standard ones.
 #pragma once

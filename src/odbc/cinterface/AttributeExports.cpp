@@ -1,7 +1,7 @@
 // SQLGetEnvAttr, SQLSetEnvAttr, SQLGetConnectAttr(W), SQLSetConnectAttr(W), SQLGetStmtAttr(W),
 // SQLSetStmtAttr(W) and SQLEndTran. The ANSI forms convert the value of a wide-string attribute
 // and refuse an id that is neither a standard attribute nor a custom property (HY092); the wide
-// forms leave every id to the handle method.
+// forms leave every id to the handle method. A connection takes statement attributes too.
 #include "odbc/connection/ConnectionAttributes.h"
 #include "odbc/attributes/ConnectionAttributesInfo.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
@@ -25,6 +25,12 @@ AttributeType ConnectionAttributeType(Connection& connection, SQLINTEGER attribu
     if (ConnectionAttributesInfo::IsConnectionAttribute(attribute))
     {
         return ConnectionAttributesInfo::GetAttributeType(attribute);
+    }
+    // A statement attribute set on the connection (ODBC 2 SQLSetConnectOption) is the default of
+    // its statements, as the wide form takes it.
+    if (StatementAttributesInfo::IsStatementAttribute(attribute))
+    {
+        return StatementAttributesInfo::GetAttributeType(attribute);
     }
     return connection.GetAttributes().GetCustomAttributeType(attribute);
 }

@@ -7,9 +7,20 @@ namespace Orvane::ODBC
 {
 using namespace Support;
 
+namespace
+{
+// A connection's output text cannot be asked for twice: the ANSI form gives the handle method room
+// for the longest one, so that the length it reports counts the bytes of the whole text.
+std::int64_t WholeOutputRoom(TextForm form)
+{
+    return form == TextForm::kAnsi ? kSmallLengthLimit : 0;
+}
+} // namespace
+
 SQLBrowseConnectTask::SQLBrowseConnectTask(TextForm form, const Arguments& arguments)
     : in(form, arguments.inConnectionString, arguments.stringLength1, false, kSmallLengthLimit),
-      out(form, arguments.outConnectionString, arguments.bufferLength, false, kSmallLengthLimit)
+      out(form, arguments.outConnectionString, arguments.bufferLength, false, kSmallLengthLimit,
+          WholeOutputRoom(form))
 {
 }
 
@@ -54,7 +65,8 @@ void SQLDisconnectTask::CheckStart(Connection& connection)
 SQLDriverConnectTask::SQLDriverConnectTask(TextForm form, const Arguments& arguments)
     : window(arguments.windowHandle), completion(arguments.driverCompletion),
       in(form, arguments.inConnectionString, arguments.stringLength1, false, kSmallLengthLimit),
-      out(form, arguments.outConnectionString, arguments.bufferLength, false, kSmallLengthLimit)
+      out(form, arguments.outConnectionString, arguments.bufferLength, false, kSmallLengthLimit,
+          WholeOutputRoom(form))
 {
 }
 

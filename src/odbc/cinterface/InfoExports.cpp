@@ -120,7 +120,9 @@ SQLRETURN SQL_API SQLGetInfo(SQLHDBC ConnectionHandle, SQLUSMALLINT InfoType, SQ
                 c.GetDiagManager().Clear();
                 return *handle;
             }
-            if (CInterfaceUtilities::GetInfoSqlType(InfoType) != Orvane::Support::kAttrWstring)
+            // A type outside the table goes to the handle method, which refuses it (HY096).
+            const InfoTypeEntry* entry = FindInfoType(InfoType);
+            if (entry == nullptr || entry->m_valueType != Orvane::Support::kAttrWstring)
             {
                 return c.SQLGetInfoW(InfoType, InfoValuePtr, BufferLength, StringLengthPtr);
             }

@@ -166,7 +166,10 @@ OutputText::OutputText(TextForm form, const void* buffer, std::int64_t bufferLen
         ThrowBadLength();
     }
     const std::int32_t unit = WideUnitSize();
-    if (buffer == nullptr || bufferLength == 0)
+    // An ANSI length is known only from the whole text: with a known room for it, the handle
+    // method writes it even when the application asks for the length alone.
+    const bool wholeForAnsi = form == TextForm::kAnsi && minimumUnits > 0;
+    if ((buffer == nullptr || bufferLength == 0) && !wholeForAnsi)
     {
         m_wideLength = static_cast<std::int32_t>(std::min(bufferLength, limit));
         return;

@@ -73,7 +73,8 @@ public:
     // no buffer, so that it reports the length only. limit: the largest length the handle
     // method's length argument holds, in its unit.
     // minimumUnits: room for at least that many code units, for a caller that knows the whole
-    // text's length (so that the ANSI length reported is exact).
+    // text's length or its largest one (so that the ANSI length reported is exact); in the ANSI
+    // form the room is there even without an application buffer.
     OutputText(TextForm form, const void* buffer, std::int64_t bufferLength, bool lengthInBytes, std::int64_t limit,
                std::int64_t minimumUnits = 0);
 

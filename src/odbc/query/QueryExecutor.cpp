@@ -455,9 +455,10 @@ SQLRETURN QueryExecutor::Execute()
     DSI::IResult* result = results == nullptr ? nullptr : results->GetCurrentResult();
     if (result == nullptr)
     {
-        return SQL_NO_DATA;
+        return m_context.IsSearchedChange() ? SQL_NO_DATA : SQL_SUCCESS;
     }
-    if (result->GetResultKind() != DSI::kResultRowCount || result->GetRowCount() != 0)
+    if (result->GetResultKind() != DSI::kResultRowCount || result->GetRowCount() != 0 ||
+        !m_context.IsSearchedChange())
     {
         return SQL_SUCCESS;
     }

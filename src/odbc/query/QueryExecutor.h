@@ -38,6 +38,8 @@ public:
     virtual DiagManager& GetDiagManager() = 0;
     // SQL_ATTR_ODBC_VERSION of the environment.
     virtual std::int32_t GetOdbcVersion() = 0;
+    // Whether the statement is a searched change (IsSearchedChange of its text).
+    virtual bool IsSearchedChange() = 0;
 };
 
 class QueryExecutor
@@ -58,8 +60,8 @@ public:
     SQLPOINTER GetNeedDataPtr();
     // One SQLPutData piece of the current parameter.
     void PutData(SQLPOINTER data, SQLLEN lengthOrIndicator);
-    // Executes every parameter set; SQL_SUCCESS or SQL_NO_DATA (no result, or no row touched for
-    // an ODBC 3 application).
+    // Executes every parameter set; SQL_SUCCESS, or SQL_NO_DATA for a searched change that gave
+    // no result or touched no row (for an ODBC 3 application).
     SQLRETURN Execute();
     // From any thread: only asks the data engine to stop.
     void Cancel();

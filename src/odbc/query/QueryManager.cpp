@@ -137,7 +137,7 @@ void QueryManager::DeleteCursor()
 class PreparedQueryManager::Context final : public IExecutionContext
 {
 public:
-    explicit Context(Statement& statement) : m_statement(statement) {}
+    Context(Statement& statement, bool searchedChange) : m_statement(statement), m_searchedChange(searchedChange) {}
     AppDescriptor& GetCurrentAPD() override { return m_statement.GetCurrentAPD(); }
     ImplParamDescriptor& GetIPD() override { return m_statement.GetIPD(); }
     DiagManager& GetDiagManager() override { return m_statement.GetDiagManager(); }
@@ -147,13 +147,17 @@ public:
             m_statement.GetParentConnection().GetEnvironment().GetAttributes().GetAttributeData(SQL_ATTR_ODBC_VERSION);
         return version != nullptr ? version->GetInt32Value() : SQL_OV_ODBC3;
     }
+    bool IsSearchedChange() override { return m_searchedChange; }
 
 private:
     Statement& m_statement;
+    bool m_searchedChange;
 };
 
-PreparedQueryManager::PreparedQueryManager(std::unique_ptr<DSI::IQueryExecutor> executor, Statement& statement)
-    : QueryManager(statement), m_executor(std::move(executor)), m_context(std::make_unique<Context>(statement))
+PreparedQueryManager::PreparedQueryManager(std::unique_ptr<DSI::IQueryExecutor> executor, Statement& statement,
+                                           bool searchedChange)
+    : QueryManager(statement), m_executor(std::move(executor)),
+      m_context(std::make_unique<Context>(statement, searchedChange))
 {
     if (m_executor == nullptr)
     {

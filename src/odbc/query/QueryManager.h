@@ -68,7 +68,9 @@ class PreparedQueryManager final : public QueryManager
 {
 public:
     // A null executor throws HY000 "InvalidExecResults".
-    PreparedQueryManager(std::unique_ptr<DSI::IQueryExecutor> executor, Statement& statement);
+    // searchedChange: the statement is a searched change (IsSearchedChange of the application's text).
+    PreparedQueryManager(std::unique_ptr<DSI::IQueryExecutor> executor, Statement& statement,
+                         bool searchedChange);
     ~PreparedQueryManager() override;
 
     QueryExecutor& GetQueryExecutor() override { return *m_queryExecutor; }

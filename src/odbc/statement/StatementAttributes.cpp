@@ -356,6 +356,11 @@ void StatementAttributes::SetAttribute(std::int32_t attribute, SQLPOINTER value,
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_ATTR_OPT_IDENT, "CannotSetReadOnlyAttr"));
     }
+    if (attribute == SQL_ATTR_ROW_ARRAY_SIZE && value == nullptr)
+    {
+        // A rowset holds at least one row.
+        ORVANE_THROW(OdbcError(DIAG_INVALID_ATTR_VAL, "InvalidAttrVal"));
+    }
     if (StatementAttributesInfo::IsDescriptorHeader(attribute))
     {
         SetDescHeaderAttr(attribute, value);

@@ -16,6 +16,7 @@
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/OrvaneWStringHelper.h"
 #include "odbc/query/QueryManager.h"
+#include "odbc/query/SearchedChange.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/statement/StatementAttributes.h"
 #include "odbc/statement/StatementStateCursor.h"
@@ -48,16 +49,6 @@ orvane_wstring FromApplication(const SQLWCHAR* text, SQLINTEGER length)
     orvane_wstring out;
     Platform::Get().GetODBCStringConverter().ConvertSQLWCHARStringToWString(text, length, false, out);
     return out;
-}
-
-bool IsKnownSqlType(SQLSMALLINT code)
-{
-    if (code >= -11 && code <= 113 && TypeConversionInfo::GetTDWTypeForSqlType(code) != TDW_SQL_NOTYPE)
-    {
-        return true;
-    }
-    const SqlTypeUtilities* utilities = TypedDataGlobals::FindSqlTypeUtilities();
-    return utilities != nullptr && utilities->IsCustomType(code);
 }
 
 // Holds two descriptor locks in the one order of DescriptorPairLock, or one when they coincide.
@@ -403,6 +394,10 @@ SQLRETURN StatementState::SQLRowCount(SQLLEN* rowCount)
 
 void StatementState::SQLSetCursorNameW(SQLWCHAR* name, SQLSMALLINT length)
 {
+    if (name == nullptr)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_NULL_PTR, "InvalidNullPtr"));
+    }
     Statement& statement = GetStatement();
     statement.GetParentConnection().SetCursorNameForStatement(FromApplication(name, length), statement);
 }
@@ -439,8 +434,13 @@ std::int32_t StatementState::CheckCatalogFunctionShortcuts(std::int32_t function
 
 StatementState::PreparedQuery StatementState::InternalPrepare(SQLWCHAR* text, SQLINTEGER length, bool direct)
 {
+    if (text == nullptr)
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_NULL_PTR, "InvalidNullPtr"));
+    }
     Statement& statement = GetStatement();
     orvane_wstring query = FromApplication(text, length);
+    const bool searchedChange = IsSearchedChange(query);
     if (GetTraceWord() > 3 || (statement.GetLog() != nullptr && statement.GetLog()->GetLogLevel() >= kLogLevelInfo))
     {
         const std::string narrow = query.GetAsUTF8();
@@ -469,7 +469,8 @@ StatementState::PreparedQuery StatementState::InternalPrepare(SQLWCHAR* text, SQ
     {
         prepared.engine->SetDirectExecute();
     }
-    auto manager = std::make_unique<PreparedQueryManager>(prepared.engine->Prepare(query), statement);
+    auto manager =
+        std::make_unique<PreparedQueryManager>(prepared.engine->Prepare(query), statement, searchedChange);
     if (!direct)
     {
         const AttributeData* autoIpd = statement.GetAttributes().GetAttributeDataLocked(SQL_ATTR_ENABLE_AUTO_IPD);

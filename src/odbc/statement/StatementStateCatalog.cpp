@@ -14,6 +14,7 @@
 #include "odbc/statement/StatementAttributes.h"
 #include "odbc/statement/StatementState.h"
 #include "odbc/statement/StatementStateCursor.h"
+#include "odbc/statement/StatementStateSupport.h"
 #include "support/text/Platform.h"
 #include "support/trace/TraceMacros.h"
 
@@ -39,6 +40,14 @@ void StatementState::DoExecuteCatalogFunction(std::int32_t functionId, const std
 
     StatementCatalogContext context(statement);
     const auto id = static_cast<std::uint32_t>(functionId);
+    if (id == kCatalogTypeInfo && !arguments.empty())
+    {
+        const auto dataType = static_cast<SQLSMALLINT>(arguments[0].GetInt32Value());
+        if (dataType != SQL_ALL_TYPES && !StatementStateSupport::IsKnownSqlType(dataType))
+        {
+            ORVANE_THROW(OdbcError(DIAG_INVALID_SQL_DATA_TYPE, "SqlTypeNotSupported"));
+        }
+    }
     CatalogFunctionUtilities::ValidateParametersForCatalogFunction(context, id, arguments, metadataId);
     CatalogFunctionUtilities::CheckOptionalFeaturesSupportedForCatalogFunction(context, id, arguments);
     const std::uint32_t tableId = CatalogFunctionInfo::GetDSIMetadataTableIdForCatalogFunctionId(

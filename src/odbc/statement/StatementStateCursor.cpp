@@ -165,6 +165,10 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
     {
         ORVANE_THROW(OdbcError(Support::DIAG_INVALID_APP_BUFFER_TYPE, "SqlCTypeNotSupported"));
     }
+    if (target == nullptr)
+    {
+        ORVANE_THROW(OdbcError(Support::DIAG_INVALID_NULL_PTR, "InvalidNullPtr"));
+    }
     if (bufferLength < 0)
     {
         ORVANE_THROW(OdbcError(Support::DIAG_INVALID_STR_OR_BUFFER_LENGTH, "InvalidStrOrBuffLen"));

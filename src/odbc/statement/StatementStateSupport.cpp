@@ -10,6 +10,7 @@
 #include "support/attributes/AttributeData.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/CTypeUtilities.h"
+#include "support/typed_data/SqlTypeUtilities.h"
 #include "support/typed_data/TypeConversionInfo.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
@@ -35,6 +36,16 @@ void ThrowInternal(const char* key)
 bool IsResultSet(DSI::IResult* result)
 {
     return result != nullptr && result->GetResultKind() == DSI::kResultRows;
+}
+
+bool IsKnownSqlType(SQLSMALLINT code)
+{
+    if (code >= -11 && code <= 113 && TypeConversionInfo::GetTDWTypeForSqlType(code) != TDW_SQL_NOTYPE)
+    {
+        return true;
+    }
+    const SqlTypeUtilities* utilities = TypedDataGlobals::FindSqlTypeUtilities();
+    return utilities != nullptr && utilities->IsCustomType(code);
 }
 
 bool IsKnownCType(SQLSMALLINT code)

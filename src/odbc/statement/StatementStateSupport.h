@@ -27,6 +27,8 @@ namespace Orvane::ODBC::StatementStateSupport
 // HY000 with the key.
 [[noreturn]] void ThrowInternal(const char* key);
 bool IsResultSet(DSI::IResult* result);
+// An SQL type code the type tables know (a driver-defined code only when the utilities accept it).
+bool IsKnownSqlType(SQLSMALLINT code);
 // A C type code the type tables know (a driver-defined code only when the utilities accept it).
 bool IsKnownCType(SQLSMALLINT code);
 // The DSI driver's property as an unsigned number, or the fallback when it has none.

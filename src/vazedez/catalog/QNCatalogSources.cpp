@@ -123,7 +123,21 @@ bool QNColumnsMetadataSource::ColumnSize(std::int16_t code, const Support::SqlTy
     }
     serverSize = std::clamp<std::int64_t>(serverSize, 0, kInt32Max);
     // An exact numeric's size is its declared precision, not the type's largest one.
-    size = type.IsExactNumericType() ? serverSize : type.GetColumnSize(static_cast<std::uint32_t>(serverSize));
+    if (type.IsExactNumericType())
+    {
+        size = serverSize;
+    }
+    else if (type.IsTimeWithFractionType())
+    {
+        // The size of a time or timestamp follows the fraction digits the column reports.
+        Support::SqlTypeMetadata withFraction = type;
+        withFraction.SetPrecision(kFractionDigits);
+        size = withFraction.GetColumnSize(static_cast<std::uint32_t>(serverSize));
+    }
+    else
+    {
+        size = type.GetColumnSize(static_cast<std::uint32_t>(serverSize));
+    }
     return true;
 }
 
@@ -206,7 +220,7 @@ bool QNColumnsMetadataSource::GetMetadata(DSIOutputMetadataColumnTag tag, SqlDat
         {
             return WriteIntegerValue(0, target);
         }
-        return datetime == SQL_TIME || datetime == SQL_TIMESTAMP ? WriteIntegerValue(3, target)
+        return datetime == SQL_TIME || datetime == SQL_TIMESTAMP ? WriteIntegerValue(kFractionDigits, target)
                                                                  : WriteNullValue(target);
     case DSI_NUM_PREC_RADIX_COLUMN_TAG:
         if (type.IsIntegerType() || type.IsExactNumericType() || type.IsApproximateNumericType())

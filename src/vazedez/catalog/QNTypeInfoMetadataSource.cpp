@@ -104,7 +104,7 @@ QNTypeInfoMetadataSource::AdjustResult QNTypeInfoMetadataSource::AdjustTypeRow(S
     }
     if (m_arrayRow)
     {
-        row.typeName = Support::orvane_wstring(u"ARRAY");
+        row.typeName = Support::orvane_wstring(std::string(kArrayTypeName));
         row.columnSize = m_settings.ArrayColumnLength;
         row.literalPrefix = Support::orvane_wstring(u"ARRAY[");
         row.literalSuffix = Support::orvane_wstring(u"]");

@@ -14,7 +14,6 @@ using Support::orvane_wstring;
 namespace
 {
 constexpr std::int64_t kMaxDecimalPrecision = 38;
-constexpr std::int16_t kFractionDigits = 3; // the server's times and timestamps count milliseconds
 
 orvane_wstring Wide(const std::string& utf8)
 {
@@ -41,6 +40,11 @@ std::unique_ptr<QNAvaticaColumn> MakeAvaticaColumn(const QNColumnDescription& de
             GetOdbcSqlType(code, settings, false), false, false);
     type->SetSourceType(code);
     type->SetUnsigned(IsUnsignedVazedezType(code));
+    // The column's type is named as SQLGetTypeInfo names it.
+    const orvane_wstring typeInfoName(std::string(
+        isArray ? kArrayTypeName : GetVazedezTypeName(type->GetConciseType(), type->IsUnsigned())));
+    type->SetTypeName(typeInfoName);
+    type->SetLocalTypeName(typeInfoName);
 
     std::uint32_t length = type->GetLengthOrIntervalPrecision();
     if (isArray)

@@ -71,17 +71,18 @@ constexpr ConnectionProperty kConnectionProperties[] = {
     {44, PropertyKind::kUInt32, 3, nullptr},     // SQL_DDL_INDEX
     {52, PropertyKind::kUInt32, 1, nullptr},     // SQL_DROP_TABLE
     {54, PropertyKind::kUInt32, 1, nullptr},     // SQL_DROP_VIEW
-    {57, PropertyKind::kUInt16, 2, nullptr},     // SQL_IDENTIFIER_CASE
+    {57, PropertyKind::kUInt16, 1, nullptr},     // SQL_IDENTIFIER_CASE: unquoted names are stored upper case
     {62, PropertyKind::kText, 0, "UPSERT,INSTR,LPAD,REGEXP_SUBSTR,REGEXP_REPLACE,SPLIT,REVERSE,TO_CHAR"},
     {63, PropertyKind::kText, 0, "N"},                  // SQL_LIKE_ESCAPE_CLAUSE
     {65, PropertyKind::kUInt32, 2147483647, nullptr},   // SQL_MAX_BINARY_LITERAL_LEN
     {67, PropertyKind::kUInt32, 2147483647, nullptr},   // SQL_MAX_CHAR_LITERAL_LEN
-    {68, PropertyKind::kUInt16, 65535, nullptr},        // SQL_MAX_COLUMN_NAME_LEN
-    {76, PropertyKind::kUInt16, 65535, nullptr},        // SQL_MAX_IDENTIFIER_LEN
+    // Applications keep these limits in signed 16-bit variables: 32767 reads the same there.
+    {68, PropertyKind::kUInt16, 32767, nullptr},        // SQL_MAX_COLUMN_NAME_LEN
+    {76, PropertyKind::kUInt16, 32767, nullptr},        // SQL_MAX_IDENTIFIER_LEN
     {88, PropertyKind::kUInt16, 0, nullptr},            // SQL_NON_NULLABLE_COLUMNS
     {89, PropertyKind::kUInt16, 2, nullptr},            // SQL_NULL_COLLATION
     {90, PropertyKind::kUInt32, 13784865, nullptr},     // SQL_NUMERIC_FUNCTIONS
-    {98, PropertyKind::kUInt16, 2, nullptr},            // SQL_QUOTED_IDENTIFIER_CASE
+    {98, PropertyKind::kUInt16, 3, nullptr},            // SQL_QUOTED_IDENTIFIER_CASE: kept as written
     {102, PropertyKind::kText, 0, ""},                  // SQL_SPECIAL_CHARACTERS
     {104, PropertyKind::kUInt32, 7257, nullptr},        // SQL_STRING_FUNCTIONS
     {135, PropertyKind::kUInt32, 400805, nullptr},      // SQL_TIMEDATE_FUNCTIONS

@@ -16,6 +16,9 @@ namespace Orvane::Vazedez
 {
 struct QNConnectionSettings;
 
+// The server's times and timestamps count milliseconds: the fraction digits of every such column.
+inline constexpr std::int16_t kFractionDigits = 3;
+
 // The server's type codes. The signed types share the JDBC codes (sql.h names them); the
 // unsigned types and arrays have codes of their own.
 namespace VazedezTypeCode
@@ -46,6 +49,9 @@ std::string_view GetRepName(std::int16_t vazedezCode);
 // The protobuf representation of a rep name; "QNUnknownType" ("Vazedez", name). "NUMBER" and
 // "BIG_DECIMAL" are BIG_DECIMAL (the decimal's text in string_value), floating values DOUBLE.
 Protobuf::Rep GetProtobufRep(std::string_view repName);
+
+// The name of every array type in type information and column descriptions.
+inline constexpr std::string_view kArrayTypeName = "ARRAY";
 
 // The Vazedez name of an ODBC SQL type (dates in either code), "UNKNOWN_TYPE" when it has none.
 std::string_view GetVazedezTypeName(std::int16_t odbcType, bool isUnsigned);

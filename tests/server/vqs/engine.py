@@ -174,8 +174,10 @@ class Statement:
 
 
 class Engine:
-    def __init__(self, database=None, speed_rows=0, speed_table="SPEED"):
+    def __init__(self, database=None, speed_rows=0, speed_table="SPEED", upper_case_identifiers=False):
         self.database = Database(database)
+        # Unquoted names folded to upper case before anything reads the text, as a real server does.
+        self.fold = sqltext.upper_case_identifiers if upper_case_identifiers else (lambda sql: sql)
         self.admin = Session(self.database)   # runs the setup SQL
         self.lock = threading.RLock()
         self.connections: Dict[Optional[str], Connection] = {}
@@ -195,7 +197,7 @@ class Engine:
     def run_script(self, script):
         """Runs setup SQL in the server's dialect, statement by statement, in autocommit mode."""
         with self.lock:
-            for statement in _split_statements(script):
+            for statement in _split_statements(self.fold(script)):
                 if self._schema_statement(statement):
                     continue
                 self.admin.sync()
@@ -304,6 +306,7 @@ class Engine:
 
     def prepare(self, connection, sql, max_rows=None, statement=None):
         statement = statement or self.new_statement(connection)
+        sql = self.fold(sql)
         statement.sql = sql
         statement.sqlite_sql = sqltext.to_sqlite(sql).strip().rstrip(";").rstrip()
         statement.max_rows = row_limit(max_rows)

@@ -43,6 +43,12 @@ def render(tokens):
     return "".join(t.text for t in tokens)
 
 
+def upper_case_identifiers(sql):
+    """sql with every unquoted word in upper case, as a server that folds unquoted identifiers
+    reads it; strings, quoted identifiers and comments stay as written."""
+    return render(Token("word", t.text.upper()) if t.kind == "word" else t for t in tokenize(sql))
+
+
 def significant(tokens):
     return [t for t in tokens if t.kind not in ("ws", "comment")]
 

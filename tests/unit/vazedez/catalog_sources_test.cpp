@@ -87,7 +87,7 @@ TEST_F(CatalogSources, CatalogsSchemasAndTablesNameTheOneCatalog)
 TEST_F(CatalogSources, ColumnsDeriveTheOdbcColumnsFromTheServerType)
 {
     Sql("CREATE TABLE TYPED (V VARCHAR(100), D DECIMAL(10,2), I INTEGER, TS TIMESTAMP, DT DATE, "
-        "ARR INTEGER ARRAY, BIG VARCHAR(1073741824), BIN VARBINARY(16))");
+        "ARR INTEGER ARRAY, BIG VARCHAR(1073741824), BIN VARBINARY(16), TM TIME)");
     auto columns = Catalog(DSI::DSI_COLUMNS_METADATA, {Variant(), Variant(), Variant(u"TYPED"), Variant(u"%")});
     EXPECT_EQ(Columns(*columns, {"TABLE_SCHEM", "COLUMN_NAME", "DATA_TYPE", "TYPE_NAME", "COLUMN_SIZE",
                                  "BUFFER_LENGTH", "DECIMAL_DIGITS", "NUM_PREC_RADIX", "SQL_DATA_TYPE",
@@ -96,12 +96,14 @@ TEST_F(CatalogSources, ColumnsDeriveTheOdbcColumnsFromTheServerType)
                   "VAZEDEZ#|V|12|VARCHAR|100|401|NULL|NULL|12|NULL|100|1",
                   "VAZEDEZ#|D|3|DECIMAL|10|10|2|10|3|NULL|NULL|2",
                   "VAZEDEZ#|I|4|INTEGER|10|10|0|10|4|NULL|NULL|3",
-                  "VAZEDEZ#|TS|93|TIMESTAMP|26|26|3|NULL|9|3|NULL|4",
+                  // The sizes of times and timestamps follow their 3 fraction digits.
+                  "VAZEDEZ#|TS|93|TIMESTAMP|23|23|3|NULL|9|3|NULL|4",
                   "VAZEDEZ#|DT|91|DATE|10|10|NULL|NULL|9|1|NULL|5",
                   "VAZEDEZ#|ARR|12|INTEGER ARRAY|32768|131073|NULL|NULL|12|NULL|32768|6",
                   // 4 x size + 1 does not fit 32 bits: clamped.
                   "VAZEDEZ#|BIG|12|VARCHAR|1073741824|2147483647|NULL|NULL|12|NULL|1073741824|7",
                   "VAZEDEZ#|BIN|-3|VARBINARY|16|16|NULL|NULL|-3|NULL|16|8",
+                  "VAZEDEZ#|TM|92|TIME|12|12|3|NULL|9|2|NULL|9",
               }));
 }
 
@@ -119,39 +121,51 @@ TEST_F(CatalogSources, WideCharactersAndOdbc2DatesChangeTheColumnRows)
     EXPECT_EQ(Columns(*odbc2, {"DATA_TYPE", "SQL_DATA_TYPE", "SQL_DATETIME_SUB"}), Strings{"9|9|1"});
 }
 
-TEST_F(CatalogSources, TypeInformationListsTheServerTypesInOrder)
+TEST_F(CatalogSources, TypeInformationListsTheServerTypesByDataTypeThenClosestFirst)
 {
     auto types = Catalog(DSI::DSI_TYPE_INFO_METADATA, {Variant(std::int16_t{0})});
     const Strings rows = Columns(*types, {"TYPE_NAME", "DATA_TYPE", "UNSIGNED_ATTRIBUTE", "LITERAL_PREFIX"});
-    // The standard walk's order, each signed type followed by its UNSIGNED_ twin and VARCHAR by ARRAY.
+    // By DATA_TYPE; each signed type before its UNSIGNED_ twin and VARCHAR before ARRAY.
     const Strings expected{
-        "CHAR|1|NULL|'",
+        "BOOLEAN|-7|NULL|NULL",
+        "TINYINT|-6|0|NULL",
+        "UNSIGNED_TINYINT|-6|1|NULL",
         "BIGINT|-5|0|NULL",
         "UNSIGNED_LONG|-5|1|NULL",
+        "VARBINARY|-3|NULL|0x",
         "BINARY|-2|NULL|0x",
-        "BOOLEAN|-7|NULL|NULL",
+        "CHAR|1|NULL|'",
         "DECIMAL|3|0|NULL",
-        "DOUBLE|8|0|NULL",
-        "UNSIGNED_DOUBLE|8|1|NULL",
-        "FLOAT|6|0|NULL",
-        "UNSIGNED_FLOAT|6|1|NULL",
         "INTEGER|4|0|NULL",
         "UNSIGNED_INT|4|1|NULL",
         "SMALLINT|5|0|NULL",
         "UNSIGNED_SMALLINT|5|1|NULL",
-        "TINYINT|-6|0|NULL",
-        "UNSIGNED_TINYINT|-6|1|NULL",
+        "FLOAT|6|0|NULL",
+        "UNSIGNED_FLOAT|6|1|NULL",
+        "DOUBLE|8|0|NULL",
+        "UNSIGNED_DOUBLE|8|1|NULL",
+        "VARCHAR|12|NULL|'",
+        "ARRAY|12|NULL|ARRAY[",
         "DATE|91|NULL|'",
         "UNSIGNED_DATE|91|NULL|'",
         "TIME|92|NULL|'",
         "UNSIGNED_TIME|92|NULL|'",
         "TIMESTAMP|93|NULL|'",
         "UNSIGNED_TIMESTAMP|93|NULL|'",
-        "VARBINARY|-3|NULL|0x",
-        "VARCHAR|12|NULL|'",
-        "ARRAY|12|NULL|ARRAY[",
     };
     EXPECT_EQ(rows, expected);
+
+    // With ODBC 2 codes the dates come before VARCHAR; the wide types lead with their own codes.
+    m_tree.environment->SetProperty(DSI::kEnvOdbcVersion, Support::MakeNewInt32AttributeData(SQL_OV_ODBC2));
+    m_settings.UseUnicodeSqlCharacterTypes = true;
+    m_engine = std::make_unique<QNDataEngine>(m_statement.get(), *m_client, m_settings);
+    auto odbc2 = Catalog(DSI::DSI_TYPE_INFO_METADATA, {Variant(std::int16_t{0})});
+    const Strings codes = Columns(*odbc2, {"TYPE_NAME", "DATA_TYPE"});
+    ASSERT_GT(codes.size(), 6u);
+    EXPECT_EQ(Strings(codes.begin(), codes.begin() + 3), (Strings{"WVARCHAR|-9", "ARRAY|-9", "WCHAR|-8"}));
+    EXPECT_EQ(Strings(codes.end() - 6, codes.end()),
+              (Strings{"DATE|9", "UNSIGNED_DATE|9", "TIME|10", "UNSIGNED_TIME|10", "TIMESTAMP|11",
+                       "UNSIGNED_TIMESTAMP|11"}));
 }
 
 TEST_F(CatalogSources, OtherFunctionsHaveNoRowsAndAskNothing)

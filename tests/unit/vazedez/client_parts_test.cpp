@@ -354,6 +354,38 @@ TEST_F(ClientColumns, TypesLengthsPrecisionAndScaleComeFromTheSignature)
     EXPECT_EQ(FailureOf([&] { Column("NO_SUCH_TYPE"); }).key, "QNUnknownType");
 }
 
+// A column's type name (SQL_DESC_TYPE_NAME, SQL_DESC_LOCAL_TYPE_NAME) is the TYPE_NAME of its row in
+// SQLGetTypeInfo, under either character setting.
+TEST_F(ClientColumns, TypeNamesAreThoseOfTheTypeInformation)
+{
+    const struct
+    {
+        const char* serverType;
+        bool wide;
+        const char* name;
+    } cases[] = {
+        {"INTEGER", false, "INTEGER"},
+        {"VARCHAR", false, "VARCHAR"},
+        {"VARCHAR", true, "WVARCHAR"},
+        {"WCHAR", true, "WCHAR"},
+        {"UNSIGNED_INT", false, "UNSIGNED_INT"},
+        {"UNSIGNED_TIMESTAMP", false, "UNSIGNED_TIMESTAMP"},
+        {"DECIMAL", false, "DECIMAL"},
+        {"BOOLEAN", false, "BOOLEAN"},
+        {"DATE", false, "DATE"},
+        {"INTEGER ARRAY", false, "ARRAY"},
+        {"VARCHAR ARRAY", true, "ARRAY"},
+    };
+    for (const auto& c : cases)
+    {
+        m_settings.UseUnicodeSqlCharacterTypes = c.wide;
+        const std::unique_ptr<QNAvaticaColumn> column = Column(c.serverType, 10);
+        EXPECT_EQ(column->GetTypeMetadata()->GetTypeName().GetAsUTF8(), c.name)
+            << c.serverType << " " << c.wide;
+        EXPECT_EQ(column->GetTypeMetadata()->GetLocalTypeName().GetAsUTF8(), c.name) << c.serverType;
+    }
+}
+
 TEST_F(ClientColumns, ArraysUnsignedTypesAndTheDescriptiveAttributes)
 {
     const std::unique_ptr<QNAvaticaColumn> array = Column("INTEGER ARRAY", 65536);

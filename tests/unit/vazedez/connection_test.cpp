@@ -110,8 +110,8 @@ TEST_F(DriverObjects, ConnectsWithoutAuthenticationAndAnswersTheConnectionProper
     {
         std::int32_t key;
         std::uint32_t number;
-    } numbers[] = {{12, 0}, {66, 32767}, {81, 32767}, {57, 2}, {98, 2}, {6, 561192}, {19, 1}, {90, 13784865},
-                   {135, 400805}, {154, 393216}, {163, 206}, {136, 0}, {68, 65535}};
+    } numbers[] = {{12, 0}, {66, 32767}, {81, 32767}, {57, 1}, {98, 3}, {6, 561192}, {19, 1}, {90, 13784865},
+                   {135, 400805}, {154, 393216}, {163, 206}, {136, 0}, {68, 32767}, {76, 32767}};
     // Each value keeps the kind the framework reads the property as.
     OrvaneTest::TestDSITree plain;
     for (const auto& n : numbers)

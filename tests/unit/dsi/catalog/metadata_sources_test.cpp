@@ -111,15 +111,15 @@ TEST_F(MetadataSourcesTest, TableTypesComeOutAgainAfterAClose)
     EXPECT_TRUE(type.data->IsNull());
 }
 
-TEST_F(MetadataSourcesTest, TypeRowsInTheirOrderForEitherOdbcVersion)
+TEST_F(MetadataSourcesTest, TypeRowsComeByDataTypeForEitherOdbcVersion)
 {
     const auto every = [](TypeInfoRow&) { return DSIExtTypeInfoMetadataSource::kReturnRow; };
     TypeInfoSource odbc3(true, every);
     TypeInfoSource odbc2(false, every);
-    EXPECT_EQ(DataTypes(odbc3), "1,-5,-2,-7,3,8,6,-11,4,103,108,109,110,104,111,112,105,113,102,106,101,107,-1,-4,2,"
-                                "7,5,-6,91,92,93,-3,12,-8,-10,-9");
-    EXPECT_EQ(DataTypes(odbc2), "1,-5,-2,-7,3,8,6,-11,4,103,108,109,110,104,111,112,105,113,102,106,101,107,-1,-4,2,"
-                                "7,5,-6,9,10,11,-3,12,-8,-10,-9");
+    EXPECT_EQ(DataTypes(odbc3), "-11,-10,-9,-8,-7,-6,-5,-4,-3,-2,-1,1,2,3,4,5,6,7,8,12,91,92,93,"
+                                "101,102,103,104,105,106,107,108,109,110,111,112,113");
+    EXPECT_EQ(DataTypes(odbc2), "-11,-10,-9,-8,-7,-6,-5,-4,-3,-2,-1,1,2,3,4,5,6,7,8,9,10,11,12,"
+                                "101,102,103,104,105,106,107,108,109,110,111,112,113");
     odbc3.CloseCursor();
     EXPECT_FALSE(odbc3.Move(DSI::kMoveNext, 0)); // closed for good
 }

@@ -150,6 +150,78 @@ TEST_F(ExecutionExports, PreparedAndWideExecutionsReportTheirRowCountsWhole)
     EXPECT_EQ(StatementRecords().size(), 1u);
 }
 
+// SQL_NO_DATA is the answer of a searched change that touched no row, not of every statement
+// that counts none.
+TEST_F(ExecutionExports, OnlyASearchedChangeThatTouchedNoRowIsNoData)
+{
+    const struct
+    {
+        const char* sql;
+        SQLRETURN expected;
+    } cases[] = {
+        {"CREATE TABLE n (i INTEGER)", SQL_SUCCESS},
+        {"DROP TABLE n", SQL_SUCCESS},
+        {"INSERT INTO n SELECT i FROM m", SQL_SUCCESS},
+        {"UPDATE n SET i = 1", SQL_NO_DATA},
+        {"  delete from n", SQL_NO_DATA},
+        {"-- the new form\n/* of it */ Upsert INTO n SELECT i FROM m", SQL_NO_DATA},
+        {"UPDATED", SQL_SUCCESS},
+    };
+    for (const auto& c : cases)
+    {
+        ExecutionPlan::Get().queries[c.sql] = {PlannedResult{{}, {}, 0}};
+        EXPECT_EQ(SQLExecDirect(m_stmt, Ansi(c.sql), SQL_NTS), c.expected) << c.sql;
+        SQLLEN rows = kFill;
+        EXPECT_EQ(SQLRowCount(m_stmt, &rows), SQL_SUCCESS) << c.sql;
+        EXPECT_EQ(rows, 0) << c.sql;
+        EXPECT_EQ(SQLFreeStmt(m_stmt, SQL_CLOSE), SQL_SUCCESS) << c.sql;
+        const SQLRETURN prepared = SQLPrepare(m_stmt, Ansi(c.sql), SQL_NTS);
+        EXPECT_EQ(prepared == SQL_SUCCESS ? SQLExecute(m_stmt) : prepared, c.expected) << c.sql;
+        EXPECT_EQ(SQLFreeStmt(m_stmt, SQL_CLOSE), SQL_SUCCESS) << c.sql;
+    }
+}
+
+// Without a driver manager in between, the driver itself refuses what one would: null texts and
+// targets, a rowset of no rows, an unknown SQL type. Nothing runs and the statement stays usable.
+TEST_F(ExecutionExports, ArgumentsADriverManagerWouldRefuseAreRefusedWithTheirStates)
+{
+    const struct
+    {
+        const char* name;
+        std::function<SQLRETURN()> run;
+        const char* state;
+    } cases[] = {
+        {"SQLExecDirect without text", [&] { return SQLExecDirect(m_stmt, nullptr, SQL_NTS); }, "HY009"},
+        {"SQLExecDirectW without text", [&] { return SQLExecDirectW(m_stmt, nullptr, 8); }, "HY009"},
+        {"SQLPrepare without text", [&] { return SQLPrepare(m_stmt, nullptr, SQL_NTS); }, "HY009"},
+        {"SQLPrepareW without text", [&] { return SQLPrepareW(m_stmt, nullptr, SQL_NTS); }, "HY009"},
+        {"a rowset of no rows",
+         [&] { return SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(0), 0); },
+         "HY024"},
+        {"SQLGetTypeInfo of an unknown type", [&] { return SQLGetTypeInfo(m_stmt, 9999); }, "HY004"},
+        {"SQLGetTypeInfoW of an unknown type", [&] { return SQLGetTypeInfoW(m_stmt, -100); }, "HY004"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.run(), SQL_ERROR) << c.name;
+        EXPECT_EQ(StatementRecords(), std::vector<std::string>{c.state}) << c.name;
+    }
+    SQLULEN rowset = 0;
+    EXPECT_EQ(SQLGetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, &rowset, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(rowset, 1u);
+
+    // SQLGetData without a target on a fetched row: HY009, and the value is still there whole.
+    ASSERT_EQ(SQLExecDirect(m_stmt, Ansi("SELECT t"), SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(m_stmt), SQL_SUCCESS);
+    SQLLEN length = kFill;
+    EXPECT_EQ(SQLGetData(m_stmt, 2, SQL_C_CHAR, nullptr, 0, &length), SQL_ERROR);
+    EXPECT_EQ(StatementRecords(), std::vector<std::string>{"HY009"});
+    EXPECT_EQ(length, kFill);
+    char text[8] = {};
+    EXPECT_EQ(SQLGetData(m_stmt, 2, SQL_C_CHAR, text, sizeof text, &length), SQL_SUCCESS);
+    EXPECT_STREQ(text, "alpha");
+}
+
 TEST_F(ExecutionExports, AsynchronousExecutionFetchAndGetDataEndInTheCallersBuffers)
 {
     ASSERT_EQ(SQLSetStmtAttr(m_stmt, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0),

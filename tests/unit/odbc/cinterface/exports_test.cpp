@@ -227,6 +227,92 @@ TEST_F(Exports, AnsiAttributesConvertTheirTextAndRefuseUnknownIds)
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_ENV, m_env, SQL_ROLLBACK), SQL_SUCCESS);
 }
 
+// What ODBC 2 applications do through SQLSetConnectOption: a statement attribute set on the
+// connection, in either form, reaches its statements.
+TEST_F(Exports, BothFormsSetStatementAttributesOnTheConnection)
+{
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    SQLHANDLE before = nullptr;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &before), SQL_SUCCESS);
+    const struct
+    {
+        const char* name;
+        SQLRETURN (*set)(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER);
+        SQLULEN timeout;
+        SQLULEN maxRows;
+    } forms[] = {{"ANSI", &SQLSetConnectAttr, 7, 40}, {"wide", &SQLSetConnectAttrW, 9, 50}};
+    for (const auto& form : forms)
+    {
+        EXPECT_EQ(form.set(m_dbc, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(form.timeout), 0),
+                  SQL_SUCCESS)
+            << form.name << ": " << Records(SQL_HANDLE_DBC, m_dbc).size();
+        EXPECT_EQ(form.set(m_dbc, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(form.maxRows), 0),
+                  SQL_SUCCESS)
+            << form.name;
+        SQLHANDLE after = nullptr;
+        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &after), SQL_SUCCESS);
+        for (const SQLHANDLE statement : {before, after})
+        {
+            SQLULEN timeout = 0;
+            SQLULEN maxRows = 0;
+            EXPECT_EQ(SQLGetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, &timeout, 0, nullptr), SQL_SUCCESS);
+            EXPECT_EQ(SQLGetStmtAttr(statement, SQL_ATTR_MAX_ROWS, &maxRows, 0, nullptr), SQL_SUCCESS);
+            EXPECT_EQ(timeout, form.timeout) << form.name;
+            EXPECT_EQ(maxRows, form.maxRows) << form.name;
+        }
+        EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_STMT, after), SQL_SUCCESS);
+    }
+    EXPECT_EQ(SQLSetConnectAttr(m_dbc, -123456, nullptr, 0), SQL_ERROR);
+    EXPECT_EQ(Records(SQL_HANDLE_DBC, m_dbc), std::vector<std::string>{"HY092"});
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_STMT, before), SQL_SUCCESS);
+}
+
+// The length of an ANSI output connection string counts the bytes of the whole text, also where
+// the cut leaves multi-byte characters out, so a second call sized from it gets it all.
+TEST_F(Exports, AnsiConnectionStringLengthsCountTheBytesOfTheWholeText)
+{
+    char in[] = "DRIVER={Test};HOST=h;UID="
+                "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xE6\x9D\xB1\xE4\xBA\xAC";
+    char whole[512] = {};
+    SQLSMALLINT wholeLength = 0;
+    ASSERT_EQ(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(in), SQL_NTS,
+                               reinterpret_cast<SQLCHAR*>(whole), sizeof whole, &wholeLength,
+                               SQL_DRIVER_NOPROMPT),
+              SQL_SUCCESS);
+    ASSERT_NE(std::string(whole).find("\xE6\x9D\xB1"), std::string::npos) << whole;
+    EXPECT_EQ(wholeLength, static_cast<SQLSMALLINT>(std::strlen(whole)));
+    EXPECT_EQ(SQLDisconnect(m_dbc), SQL_SUCCESS);
+    for (const SQLSMALLINT room : {SQLSMALLINT{0}, SQLSMALLINT{10}})
+    {
+        char cut[16] = {};
+        SQLSMALLINT length = 0;
+        EXPECT_EQ(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(in), SQL_NTS,
+                                   room == 0 ? nullptr : reinterpret_cast<SQLCHAR*>(cut), room, &length,
+                                   SQL_DRIVER_NOPROMPT),
+                  room == 0 ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO)
+            << room;
+        EXPECT_EQ(length, wholeLength) << room;
+        EXPECT_EQ(SQLDisconnect(m_dbc), SQL_SUCCESS);
+    }
+
+    // A browse step asks for a key whose name is multi-byte.
+    OdbcTestScript::Get().required = {"SCHL\xC3\x9CSSEL_\xE6\x9D\xB1\xE4\xBA\xAC"};
+    char browsed[512] = {};
+    SQLSMALLINT browsedLength = 0;
+    ASSERT_EQ(SQLBrowseConnect(m_dbc, reinterpret_cast<SQLCHAR*>(in), SQL_NTS,
+                               reinterpret_cast<SQLCHAR*>(browsed), sizeof browsed, &browsedLength),
+              SQL_NEED_DATA);
+    EXPECT_EQ(browsedLength, static_cast<SQLSMALLINT>(std::strlen(browsed))) << browsed;
+    EXPECT_EQ(SQLDisconnect(m_dbc), SQL_SUCCESS);
+    char cut[8] = {};
+    SQLSMALLINT length = 0;
+    ASSERT_EQ(SQLBrowseConnect(m_dbc, reinterpret_cast<SQLCHAR*>(in), SQL_NTS,
+                               reinterpret_cast<SQLCHAR*>(cut), sizeof cut, &length),
+              SQL_NEED_DATA);
+    EXPECT_EQ(length, browsedLength) << browsed;
+    OdbcTestScript::Get().required.clear();
+}
+
 TEST_F(Exports, AnsiConnectionStringsComeBackCutToTheApplicationsBuffer)
 {
     // A browse step that needs more: its answer is cut and SQL_NEED_DATA stays.

@@ -276,8 +276,15 @@ TEST_F(StatementExports, InformationAnswersInTheCallersFormAndWidth)
         EXPECT_EQ(length, 8);
     }
 
-    EXPECT_EQ(SQLGetInfo(m_dbc, 10010, nullptr, 0, nullptr), SQL_ERROR);
-    EXPECT_EQ(Records(SQL_HANDLE_DBC, m_dbc), std::vector<std::string>{"HY000"});
+    // An unknown information type is HY096 in both forms, whatever the number.
+    for (const auto getInfo : {&SQLGetInfo, &SQLGetInfoW})
+    {
+        for (const SQLUSMALLINT unknown : {SQLUSMALLINT{9999}, SQLUSMALLINT{10010}})
+        {
+            EXPECT_EQ(getInfo(m_dbc, unknown, nullptr, 0, nullptr), SQL_ERROR) << unknown;
+            EXPECT_EQ(Records(SQL_HANDLE_DBC, m_dbc), std::vector<std::string>{"HY096"}) << unknown;
+        }
+    }
 
     SQLCHAR name[64] = {};
     EXPECT_EQ(SQLGetInfo(m_dbc, SQL_DBMS_NAME, name, sizeof name, &length), SQL_SUCCESS);
@@ -318,6 +325,14 @@ TEST_F(StatementExports, CursorNamesConvertBetweenForms)
     EXPECT_STREQ(reinterpret_cast<char*>(small), "orders");
     EXPECT_EQ(length, 13);
     EXPECT_EQ(StatementRecords(), std::vector<std::string>{"01004"});
+
+    // No name is HY009 in both forms, and the name set before stays.
+    EXPECT_EQ(SQLSetCursorName(m_stmt, nullptr, SQL_NTS), SQL_ERROR);
+    EXPECT_EQ(StatementRecords(), std::vector<std::string>{"HY009"});
+    EXPECT_EQ(SQLSetCursorNameW(m_stmt, nullptr, 5), SQL_ERROR);
+    EXPECT_EQ(StatementRecords(), std::vector<std::string>{"HY009"});
+    EXPECT_EQ(SQLGetCursorNameW(m_stmt, wide, 32, &length), SQL_SUCCESS);
+    EXPECT_EQ(Wide(wide), u"orders_cursor");
 }
 
 // The argument list that reaches the connection, as its log line shows it.

@@ -97,6 +97,7 @@ protected:
     ImplParamDescriptor& GetIPD() override { return m_ipd; }
     DiagManager& GetDiagManager() override { return m_diag; }
     std::int32_t GetOdbcVersion() override { return m_version; }
+    bool IsSearchedChange() override { return m_searchedChange; }
 
     void SetUp() override
     {
@@ -138,6 +139,7 @@ protected:
     ImplParamDescriptor m_ipd{12, m_source, nullptr, &m_statement, nullptr};
     RecordingExecutor m_executor;
     std::int32_t m_version = SQL_OV_ODBC3;
+    bool m_searchedChange = true;
     EncodingType m_ansi = kEncUtf8;
 };
 
@@ -269,7 +271,7 @@ TEST_F(QueryExecutorTest, StatusesStartUnusedAndAFailureCountsTheTouchedSets)
     EXPECT_EQ(processed, 3u);
 }
 
-TEST_F(QueryExecutorTest, ARowCountOfZeroIsNoDataOnlyForOdbc3)
+TEST_F(QueryExecutorTest, ARowCountOfZeroIsNoDataOnlyForASearchedChangeOfOdbc3)
 {
     QueryExecutor executor(m_executor, *this);
     EXPECT_FALSE(executor.FindNextNeedDataParam());
@@ -277,17 +279,22 @@ TEST_F(QueryExecutorTest, ARowCountOfZeroIsNoDataOnlyForOdbc3)
     {
         std::int64_t rows;
         std::int32_t version;
+        bool searchedChange;
         SQLRETURN rc;
     };
-    const Case cases[] = {
-        {0, SQL_OV_ODBC3, SQL_NO_DATA}, {0, SQL_OV_ODBC2, SQL_SUCCESS}, {3, SQL_OV_ODBC3, SQL_SUCCESS}};
+    const Case cases[] = {{0, SQL_OV_ODBC3, true, SQL_NO_DATA},
+                          {0, SQL_OV_ODBC2, true, SQL_SUCCESS},
+                          {3, SQL_OV_ODBC3, true, SQL_SUCCESS},
+                          {0, SQL_OV_ODBC3, false, SQL_SUCCESS}};
     for (const Case& c : cases)
     {
         RowCount result(c.rows);
         m_executor.results.result = &result;
         m_version = c.version;
-        EXPECT_EQ(executor.Execute(), c.rc);
+        m_searchedChange = c.searchedChange;
+        EXPECT_EQ(executor.Execute(), c.rc) << c.rows << " " << c.version << " " << c.searchedChange;
     }
+    m_searchedChange = true;
     OrvaneTest::TableResult rows({SQL_INTEGER});
     m_executor.results.result = &rows;
     EXPECT_EQ(executor.Execute(), SQL_SUCCESS);

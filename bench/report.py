@@ -1,6 +1,7 @@
 """Pairs each "<family>/<side>" benchmark with "<family>/baseline" and prints their ratio; the side
 is "ours" or another name of ours (one family may have several, e.g. from another program). With
-repetitions, each side's figure is the median of its runs. Reads one or more result files."""
+repetitions, each side's figure is the median of its runs. Reads one or more result files; exits
+with 1 when a case reported an error."""
 import json
 import statistics
 import sys
@@ -8,13 +9,17 @@ import sys
 
 def main(paths):
     times = {}
+    errors = []
     for path in paths:
         with open(path) as f:
             text = f.read()
         # A program whose cases the filter left out writes nothing.
         results = json.loads(text)["benchmarks"] if text.strip() else []
         for r in results:
-            if r.get("run_type") == "aggregate" or r.get("error_occurred"):
+            if r.get("error_occurred"):
+                errors.append(f"{r['name']}: {r.get('error_message', '')}")
+                continue
+            if r.get("run_type") == "aggregate":
                 continue
             family, _, side = r["name"].rpartition("/")
             if family:
@@ -35,7 +40,11 @@ def main(paths):
     for family, sides in times.items():
         if not any(side != "baseline" for side in sides):
             print(f"{family:<{width}}  missing ours")
+    for error in errors:
+        print(f"failed: {error}")
+    # A benchmark that reported an error did not run to its end.
+    return 1 if errors else 0
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))

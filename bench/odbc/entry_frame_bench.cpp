@@ -51,7 +51,9 @@ BENCHMARK(ConnectAttr_Ours)->Name("odbc_entry_frame/ours");
 
 void ConnectAttr_Baseline(benchmark::State& state)
 {
-    Orvane::ODBC::Connection& connection = *Orvane::ODBC::Driver::Current().GetConnection(TheHandles().dbc);
+    // The handles first: the environment brings the driver into being (this case may run first).
+    const SQLHDBC dbc = TheHandles().dbc;
+    Orvane::ODBC::Connection& connection = *Orvane::ODBC::Driver::Current().GetConnection(dbc);
     SQLUINTEGER value = 0;
     for (auto _ : state)
     {

@@ -7,6 +7,7 @@
 #include "support/text/NarrowStringUtils.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace Orvane::DriverSupport
 {
@@ -65,8 +66,17 @@ void DSConnectionUtils::ReadSslConnectionSettings(const DSI::ConnSettingRequestM
     }
     if (ssl.TrustedCerts.empty())
     {
-        // The path's own bytes, so that any directory name reaches OpenSSL unchanged.
-        ssl.TrustedCerts = DSProductHelper::GetModuleDirectoryBytes() + kDefaultTrustedCerts;
+        // The path's own bytes, so that any directory name reaches OpenSSL unchanged. An installed
+        // driver ships no bundle: without one beside the library the system's store is trusted.
+        const std::string bundle = DSProductHelper::GetModuleDirectoryBytes() + kDefaultTrustedCerts;
+        if (::access(bundle.c_str(), F_OK) == 0)
+        {
+            ssl.TrustedCerts = bundle;
+        }
+        else
+        {
+            ssl.UseSystemTrustStore = true;
+        }
     }
 }
 

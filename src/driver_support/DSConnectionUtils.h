@@ -17,7 +17,8 @@ class DSConnectionUtils
 {
 public:
     // SSL from the flag "SSL" (or forced on); with SSL on, the certificate flags and, unless the
-    // system store is used, "TrustedCerts", by default "cacerts.pem" next to the library.
+    // system store is used, "TrustedCerts", by default "cacerts.pem" next to the library, or the
+    // system store when there is no such file.
     static void ReadSslConnectionSettings(const DSI::ConnSettingRequestMap& settings, DSSSLSettings& ssl,
                                           Support::ILogger* logger, bool forceSsl);
     // "UID" is required; "PWD" is required unless "EncryptedPWD" is present, which is decrypted

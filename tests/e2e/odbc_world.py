@@ -63,7 +63,11 @@ class Registry:
         env = dict(os.environ)
         env.update(ODBCSYSINI=str(self.directory), ODBCINI=str(self.directory / "odbc.ini"),
                    HOME=str(self.directory), PYTHONDONTWRITEBYTECODE="1")
+        env.update(self.variables)
         return env
+
+    # Further environment variables of the clients.
+    variables = {}
 
     def run(self, command, stdin_text="", encoding="utf-8"):
         """Runs a client with this registry; gives (exit status, standard output and error)."""
@@ -157,12 +161,17 @@ def slow_execution(dialect, seconds=30):
     return [option for request in requests for option in ("--fault", f"delay={seconds},request={request}")]
 
 
-def server_journal(server):
-    """The requests the server received so far: [(dialect, request kind)]."""
+def server_control(server, action):
+    """The answer of the server's control path to one action ("journal", "status", ...)."""
     import urllib.request
     request = urllib.request.Request(f"http://127.0.0.1:{server.port}/_control", method="POST",
-                                     data=json.dumps({"action": "journal"}).encode())
+                                     data=json.dumps({"action": action}).encode())
     with urllib.request.urlopen(request, timeout=10) as answer:
-        entries = json.load(answer)
+        return json.load(answer)
+
+
+def server_journal(server):
+    """The requests the server received so far: [(dialect, request kind)]."""
+    entries = server_control(server, "journal")
     entries = entries if isinstance(entries, list) else entries["journal"]
     return [(entry["dialect"], entry["request"]) for entry in entries]

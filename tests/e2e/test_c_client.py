@@ -151,14 +151,14 @@ def test_rows_come_over_https_with_basic_authentication(start_server, registry, 
 
 
 # A fault in the middle of a fetch: the rows before it came right, then a clear error in bounded
-# time. A connection dropped once before any answer is tried again (curl does so for a reused
+# time (a lost link 08S01). A connection dropped once before any answer is tried again (curl does so for a reused
 # connection): every row comes, each once.
 @pytest.mark.parametrize("fault, attributes, states", [
     ("status=500,request=fetch", {}, {"HY000"}),
     ("status=503,request=fetch", {}, {"HY000"}),
     ("truncate,request=fetch", {}, {"HY000"}),
     ("garbage,request=fetch", {}, {"HY000"}),
-    ("drop,request=fetch,count=always", {}, {"HY000"}),
+    ("drop,request=fetch,count=always", {}, {"08S01"}),
     ("delay=30,request=fetch", {"connect": [(113, 2)]}, {"HYT01"}),
     ("drop,request=fetch", {}, None),
 ], ids=["500", "503", "truncated", "garbage", "dropped", "connection-timeout", "dropped-once"])
@@ -194,7 +194,8 @@ def test_a_server_killed_in_the_middle_of_a_fetch_is_an_error(start_server, regi
     assert client.returncode == 1
     assert 0 < speed_rows_are_right(lines) < 1000
     errors = diagnostics(lines)
-    assert errors and errors[0][0] == "SQLFetch" and errors[0][1] not in ("", "00000"), errors
+    # A pool drops a connection on this state.
+    assert errors and errors[0][:2] == ("SQLFetch", "08S01"), errors
 
 
 def test_sqlcancel_from_another_thread_stops_a_slow_query(start_server, registry, dialect):

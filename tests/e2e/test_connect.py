@@ -73,7 +73,7 @@ def test_a_server_the_driver_cannot_trust_or_speak_to_is_an_error(start_server, 
 @pytest.mark.parametrize("dialect, exchanges", [
     ("protobuf", ["openConnection", "connectionSync", "getTableTypes", "closeStatement", "closeConnection"]),
     ("json15", ["openConnection", "connectionSync", "getTableTypes", "closeStatement", "closeConnection"]),
-    ("json13", ["connectionSync", "getTableTypes", "closeConnection"]),
+    ("json13", ["connectionSync", "getTableTypes", "closeStatement", "closeConnection"]),
 ])
 def test_a_connect_and_disconnect_take_only_their_exchanges_in_the_dialect_reached(start_server, registry, dialect, exchanges):
     server = start_server("--dialects", dialect)

@@ -1,12 +1,13 @@
-"""A server that misbehaves while a client connects: every fault ends in a clear error, within
-the client's time limit, never in a connection that seems to work."""
+"""A server that misbehaves while a client connects, or stalls the requests that close: every
+fault ends in a clear error within the client's time limit, never in a connection that seems to
+work, and a close waits no longer than the connection timeout."""
 
 import socket
 import time
 
 import pytest
 
-from odbc_world import connection_string, pyodbc_session
+from odbc_world import connection_string, pyodbc_session, server_journal
 
 
 @pytest.mark.parametrize("fault", [
@@ -90,3 +91,30 @@ def test_a_port_where_nothing_listens_is_unable_to_connect(registry):
         port = probe.getsockname()[1]
     first = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=port))[0]
     assert first["error"] == "08001", first
+
+
+# SQL_ATTR_CONNECTION_TIMEOUT (113) of 2 s; the statement's close, then the connection's, stall.
+STALLED_CLOSES = r"""
+import json, sys, time
+import pyodbc
+connection = pyodbc.connect(sys.argv[1], autocommit=True, attrs_before={113: 2})
+cursor = connection.cursor()
+rows = cursor.execute("SELECT 1").fetchall()
+started = time.monotonic()
+cursor.close()
+closed = time.monotonic()
+connection.close()
+print(json.dumps([len(rows), closed - started, time.monotonic() - closed]))
+"""
+
+
+def test_stalled_closes_end_at_the_connection_timeout_and_are_sent_once(start_server, registry, dialect):
+    # The connect's own closeStatement passes.
+    server = start_server("--dialects", dialect, "--fault", "delay=30,request=closeStatement,skip=1,count=always",
+                          "--fault", "delay=30,request=closeConnection,count=always")
+    rows, statement_close, disconnect = registry.python(
+        STALLED_CLOSES, connection_string(Host="127.0.0.1", Port=server.port))
+    assert rows == 1
+    assert statement_close < 10 and disconnect < 10, (statement_close, disconnect)
+    kinds = [kind for _, kind in server_journal(server)]
+    assert (kinds.count("closeStatement"), kinds.count("closeConnection")) == (2, 1), kinds

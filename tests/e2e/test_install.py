@@ -1,5 +1,6 @@
 """The installed driver: `cmake --install` into a fresh prefix, the driver registered from the
-installed odbcinst.ini template with `odbcinst -i -d`, then used through a data source."""
+installed odbcinst.ini template with `odbcinst -i -d`, then used through a data source, over
+HTTPS with the system's trust store when no other TLS setting is given."""
 
 import os
 import subprocess
@@ -67,3 +68,24 @@ def test_the_password_never_reaches_the_driver_logs(installed, start_server, tmp
     assert written, "the driver wrote no log"
     for path in written:
         assert password.encode() not in path.read_bytes(), path
+
+
+def test_ssl_without_other_tls_settings_trusts_the_system_store_on_an_installed_driver(installed, start_server,
+                                                                                        certificate, tmp_path):
+    # No certificate bundle is installed beside the library. The system's store is the one OpenSSL
+    # finds at its default locations, which the variables move to the test's own CA here.
+    library = installed / "lib" / "odbc" / "libvazedezodbc.so"
+    assert not (library.parent / "cacerts.pem").exists()
+    cert, key = certificate
+    server = start_server("--tls-cert", str(cert), "--tls-key", str(key))
+    registry = Registry(tmp_path / "odbc", library)
+    registry.add_source("vz", Host="127.0.0.1", Port=server.port, SSL=1)
+    empty = tmp_path / "no-certificates"
+    empty.mkdir()
+    registry.variables = {"SSL_CERT_FILE": str(cert), "SSL_CERT_DIR": str(empty)}
+    status, output = registry.isql("vz", "SELECT 42")
+    assert "Connected!" in output and "42" in output, output
+    # A store that does not hold the server's CA is no trust at all.
+    registry.variables = {"SSL_CERT_FILE": str(empty / "none.pem"), "SSL_CERT_DIR": str(empty)}
+    status, output = registry.isql("vz")
+    assert "Connected!" not in output, output

@@ -1,6 +1,7 @@
 """Statements through unixODBC: rows with nulls and wide text, row counts, parameters of every
-Python type read back equal, parameter arrays, long values, catalog functions, SQLGetInfo and a
-cancel from another thread, in each dialect."""
+Python type read back equal, parameter arrays, long values, catalog functions, SQLGetInfo, a
+cancel from another thread and the server statements closed as the application lets them go, in
+each dialect."""
 
 import pytest
 
@@ -222,3 +223,41 @@ def test_pyodbc_cancel_from_another_thread_stops_a_slow_query(start_server, regi
     answer = registry.python(CANCEL, connection_string(Host="127.0.0.1", Port=server.port))
     assert answer["execute"] == "HY008" and answer["seconds"] < 10, answer
     assert answer["again"] == [1, 2, 3], answer
+
+
+# A thousand statements on one connection, in the ways applications make them: a cursor each,
+# one cursor executed again, parameters, row counts and catalog calls. Prints the server's count
+# of open statements, asked while the connection is still open and after every cursor is closed.
+MANY_STATEMENTS = r"""
+import json, sys, urllib.request
+import pyodbc
+
+def open_statements():
+    request = urllib.request.Request(sys.argv[2], method="POST", data=b'{"action": "status"}')
+    with urllib.request.urlopen(request, timeout=10) as answer:
+        return json.load(answer)["statements"]
+
+connection = pyodbc.connect(sys.argv[1], autocommit=True)
+again = connection.cursor()
+rows = 0
+for i in range(250):
+    cursor = connection.cursor()
+    rows += len(cursor.execute("SELECT ID FROM CITIES WHERE ID > ?", i % 3).fetchall())
+    cursor.close()
+    rows += len(again.execute("SELECT NAME FROM CITIES").fetchall())
+    cursor = connection.cursor()
+    cursor.execute("DELETE FROM CITIES WHERE ID > 99")
+    cursor.close()
+    cursor = connection.cursor()
+    rows += len(cursor.tables(table="CITIES").fetchall())
+    cursor.close()
+again.close()
+print(json.dumps([rows, open_statements()]))
+"""
+
+
+def test_a_thousand_statements_on_one_connection_leave_no_statement_open_on_the_server(cities, registry):
+    port = cities.rsplit("Port=", 1)[1]
+    rows, open_statements = registry.python(MANY_STATEMENTS, cities, f"http://127.0.0.1:{port}/_control")
+    assert rows == sum(3 - i % 3 for i in range(250)) + 250 * 3 + 250
+    assert open_statements == 0

@@ -97,8 +97,9 @@ def test_catalog_answers_come_whole_and_done(client):
 # prepareAndExecute row counts (JSON members) over 150 rows -> its first frame, then a fetch of 60.
 PREPARE_AND_EXECUTE_CASES = [
     ({"maxRowsTotal": 7, "maxRowsInFirstFrame": 5}, (0, False, 5, 1), (5, True, 2, 6)),
-    ({"maxRowCount": 5}, (0, False, 5, 1), (5, True, 0, None)),            # the older member limits both
-    ({"maxRowCount": -1}, (0, False, 100, 1), (5, True, 50, 101)),           # 50 rows of 60 asked
+    ({"maxRowsTotal": -1, "maxRowsInFirstFrame": -1}, (0, False, 100, 1), (5, True, 50, 101)),  # 50 of 60 asked
+    ({"maxRowCount": 5}, (0, True, 0, None), NOT_OPEN),                      # the older member is ignored
+    ({"maxRowCount": -1, "maxRowsTotal": 7}, (0, True, 0, None), NOT_OPEN),
     ({"maxRowsTotal": -1, "maxRowsInFirstFrame": 0}, (0, True, 0, None), NOT_OPEN),
     ({}, (0, True, 0, None), NOT_OPEN),
 ]

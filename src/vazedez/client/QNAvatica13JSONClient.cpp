@@ -4,6 +4,9 @@
 #include "vazedez/client/QNAvaticaJSONExecutionContext.h"
 #include "vazedez/client/QNAvaticaJSONResultSet.h"
 #include "vazedez/wire/QNJsonParameterValues.h"
+#include "vazedez/wire/QNJsonValues.h"
+
+#include <limits>
 
 namespace Orvane::Vazedez
 {
@@ -22,11 +25,6 @@ QNAvatica13JSONClient::QNAvatica13JSONClient(QNConnectionSettings& settings, Sup
 {
     settings.IsJson13Dialect = true;
     settings.UseUntypedParameterValues = false;
-}
-
-void QNAvatica13JSONClient::CloseStatement(QNAvaticaExecutionContext&)
-{
-    DriverSupport::LogEntrance(&GetLogger(), QN_SITE("CloseStatement"));
 }
 
 std::unique_ptr<DSI::IResult> QNAvatica13JSONClient::Execute(QNAvaticaExecutionContext& context,
@@ -55,6 +53,31 @@ std::unique_ptr<DSI::IResult> QNAvatica13JSONClient::Execute(QNAvaticaExecutionC
     return ExecuteInternal(own, answer, parameterSets);
 }
 
+void QNAvatica13JSONClient::CloseOwnStatementOfAnswer(const rapidjson::Document& document,
+                                                      std::uint32_t preparedStatement) noexcept
+{
+    // Only a count came of that statement: nothing reads it again, and it would stay open.
+    const QNJsonValue* results = FindJsonMember(document, "results");
+    if (results == nullptr || !results->IsArray() || results->Size() != 1)
+    {
+        return;
+    }
+    const std::optional<std::int64_t> id = OptionalJsonInt64((*results)[0], "statementId");
+    if (!id || *id < 0 || *id > std::numeric_limits<std::uint32_t>::max() ||
+        static_cast<std::uint32_t>(*id) == preparedStatement)
+    {
+        return;
+    }
+    try
+    {
+        CloseServerStatement(static_cast<std::uint32_t>(*id));
+    }
+    catch (...)
+    {
+        DriverSupport::LogDebugLine(&GetLogger(), QN_SITE("ExecuteInternal"), "Error closing statement.");
+    }
+}
+
 std::unique_ptr<DSI::IResult> QNAvatica13JSONClient::ExecuteInternal(QNAvaticaJSONExecutionContext& context,
                                                                     std::string& answer,
                                                                     DSI::IInputParamSetIter* parameterSets)
@@ -68,7 +91,13 @@ std::unique_ptr<DSI::IResult> QNAvatica13JSONClient::ExecuteInternal(QNAvaticaJS
         request.Int64("maxRowCount", -1);
         Exchange(request, answer, document, kExecuteFailedKey, context.MakeExchangeControl());
         // The answer names the statement the server made for it.
-        return ReadJsonExecuteAnswer(document, context, *this, GetSettings(), GetLogger(), false);
+        std::unique_ptr<DSI::IResult> result =
+            ReadJsonExecuteAnswer(document, context, *this, GetSettings(), GetLogger(), false);
+        if (result->GetResultKind() == DSI::kResultRowCount)
+        {
+            CloseOwnStatementOfAnswer(document, context.GetStatementId());
+        }
+        return result;
     }
     QNJsonRequest request("fetch");
     WriteFetchMembers(request, context.GetStatementId(), 0);

@@ -1,8 +1,6 @@
 #include "vazedez/client/QNAvatica15JSONClient.h"
 
 #include "driver_support/DSLog.h"
-#include "support/trace/TraceMacros.h"
-#include "vazedez/base/QNErrors.h"
 #include "vazedez/client/QNAvaticaJSONExecutionContext.h"
 #include "vazedez/client/QNAvaticaJSONResultSet.h"
 #include "vazedez/wire/QNJsonParameterValues.h"
@@ -32,26 +30,6 @@ void QNAvatica15JSONClient::ConnectInternal()
     info.StartObject();
     info.EndObject();
     CheckedExchange(request, "openConnection", {});
-}
-
-void QNAvatica15JSONClient::CloseStatement(QNAvaticaExecutionContext& context)
-{
-    DriverSupport::LogEntrance(&GetLogger(), QN_SITE("CloseStatement"));
-    if (GetTransport() == nullptr)
-    {
-        // The connection is closed, and the server's statements with it.
-        return;
-    }
-    // Called while the context goes, when only its base is left.
-    auto* statement = dynamic_cast<QNAvaticaProtobufExecutionContext*>(&context);
-    if (statement == nullptr)
-    {
-        ORVANE_THROW(MakeVazedezError("QNWrongExecutionContext"));
-    }
-    QNJsonRequest request("closeStatement");
-    request.Text("connectionId", GetConnectionId());
-    request.Uint64("statementId", statement->GetStatementId());
-    CloseExchange(request, "closeStatement", "CloseStatement", "Error closing statement.");
 }
 
 std::unique_ptr<DSI::IResult> QNAvatica15JSONClient::Execute(QNAvaticaExecutionContext& context,

@@ -26,6 +26,25 @@ void QNAvaticaClient::CreateTransport()
     m_transport = std::make_unique<RESTAction>(GetSettings(), GetLogger());
 }
 
+void QNAvaticaClient::CloseConnectionOnce(const std::function<void()>& sendClose)
+{
+    if (GetTransport() == nullptr || !IsConnected())
+    {
+        return;
+    }
+    SetConnected(false);
+    try
+    {
+        sendClose();
+    }
+    catch (...)
+    {
+        DropTransport();
+        throw;
+    }
+    DropTransport();
+}
+
 std::uint16_t QNAvaticaClient::GetColumnsMetadataResultColumnIndex(DSI::IResult& catalogResult, std::uint32_t tag)
 {
     const std::string_view name = GetMetadataColumnName(tag);

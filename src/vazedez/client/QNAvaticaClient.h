@@ -7,6 +7,7 @@
 #include "vazedez/transport/RESTAction.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ protected:
     // Null before Connect and after the connection was closed.
     RESTAction* GetTransport() const { return m_transport.get(); }
     void DropTransport() { m_transport.reset(); }
+    // Closes the server connection with sendClose, once: the client counts as closed and drops
+    // its transport whatever the exchange does, so that neither a retry nor the destructor sends
+    // (and waits for) the close again. Nothing when it is not connected.
+    void CloseConnectionOnce(const std::function<void()>& sendClose);
     const std::string& GetRequestPath() const { return m_requestPath; }
 
 private:

@@ -33,13 +33,6 @@ std::string Restriction(const QNRestrictions& restrictions, std::uint32_t tag)
     return found == restrictions.end() || found->second.IsNull() ? std::string() : found->second.GetAsUTF8();
 }
 
-ExchangeControl CloseControl()
-{
-    ExchangeControl control;
-    control.timeoutSeconds = kCloseExchangeTimeoutSeconds;
-    return control;
-}
-
 std::unique_ptr<Protobuf::Frame> LastEmptyFrame()
 {
     auto frame = std::make_unique<Protobuf::Frame>();
@@ -146,7 +139,7 @@ void QNAvaticaJSONClient::CloseExchange(QNJsonRequest& request, const char* expe
     std::string answer;
     try
     {
-        SendRequest(text.data(), text.size(), answer, CloseControl());
+        SendRequest(text.data(), text.size(), answer, CloseExchangeControl());
     }
     catch (const ErrorException& e)
     {
@@ -210,7 +203,7 @@ void QNAvaticaJSONClient::AbandonConnection() noexcept
         request.Text("connectionId", m_connectionId);
         std::string answer;
         rapidjson::Document document;
-        Exchange(request, answer, document, nullptr, CloseControl());
+        Exchange(request, answer, document, nullptr, CloseExchangeControl());
     }
     catch (...)
     {
@@ -239,15 +232,38 @@ void QNAvaticaJSONClient::ConnectionSync(const ExchangeControl& control)
 void QNAvaticaJSONClient::CloseConnection()
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("CloseConnection"));
-    if (GetTransport() == nullptr || !IsConnected())
+    CloseConnectionOnce(
+        [this]
+        {
+            QNJsonRequest request("closeConnection");
+            request.Text("connectionId", m_connectionId);
+            CloseExchange(request, "closeConnection", "CloseConnection", "Error closing connection.");
+        });
+}
+
+void QNAvaticaJSONClient::CloseStatement(QNAvaticaExecutionContext& context)
+{
+    DriverSupport::LogEntrance(&GetLogger(), QN_SITE("CloseStatement"));
+    if (GetTransport() == nullptr)
     {
+        // The connection is closed, and the server's statements with it.
         return;
     }
-    QNJsonRequest request("closeConnection");
-    request.Text("connectionId", m_connectionId);
-    CloseExchange(request, "closeConnection", "CloseConnection", "Error closing connection.");
-    SetConnected(false);
-    DropTransport();
+    // Called while the context goes, when only its base is left.
+    auto* statement = dynamic_cast<QNAvaticaProtobufExecutionContext*>(&context);
+    if (statement == nullptr)
+    {
+        ORVANE_THROW(MakeVazedezError("QNWrongExecutionContext"));
+    }
+    CloseServerStatement(statement->GetStatementId());
+}
+
+void QNAvaticaJSONClient::CloseServerStatement(std::uint32_t statementId)
+{
+    QNJsonRequest request("closeStatement");
+    request.Text("connectionId", GetConnectionId());
+    request.Uint64("statementId", statementId);
+    CloseExchange(request, "closeStatement", "CloseStatement", "Error closing statement.");
 }
 
 std::unique_ptr<QNAvaticaExecutionContext> QNAvaticaJSONClient::CreateExecutionContext()

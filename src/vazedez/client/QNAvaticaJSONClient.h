@@ -2,7 +2,8 @@
 // HTTP POST, in the body (JSON 1.5) or in a "request: " header line (JSON 1.3), and one checked
 // JSON answer. The server's error answers become the server's errors (message, SQLSTATE, native
 // code), as in the protobuf dialect; answers are read into the same contexts and result sets.
-// The dialects supply how the connection opens and how statements execute and close.
+// The dialects supply how the connection opens and how statements execute; in both a server
+// statement is closed with closeStatement once its context goes.
 #pragma once
 
 #include "vazedez/client/QNAvaticaClient.h"
@@ -33,6 +34,8 @@ public:
     void SendRequest(const char* data, std::size_t size, std::string& answer, const ExchangeControl& control) final;
 
     void CloseConnection() override;
+    // Sends closeStatement for the context's statement; nothing once the connection is closed.
+    void CloseStatement(QNAvaticaExecutionContext& context) override;
     void ConnectionSync(const ExchangeControl& control) override;
     std::unique_ptr<QNAvaticaExecutionContext> CreateExecutionContext() override;
     void Fetch(QNAvaticaExecutionContext& context, std::uint64_t offset, QNFetchBuffer& buffer,
@@ -70,6 +73,8 @@ protected:
     // is of another kind is only logged.
     void CloseExchange(QNJsonRequest& request, const char* expectedKind, const char* operation,
                        const char* failureText);
+    // Sends closeStatement for a statement of the connection.
+    void CloseServerStatement(std::uint32_t statementId);
     // The fetch request of the statement from the row offset, without its end.
     void WriteFetchMembers(QNJsonRequest& request, std::uint32_t statementId, std::uint64_t offset) const;
     QNAvaticaJSONExecutionContext& JsonContext(QNAvaticaExecutionContext& context) const;

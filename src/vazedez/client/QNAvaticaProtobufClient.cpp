@@ -53,13 +53,6 @@ ErrorException ProtobufFailure(const ErrorException& transportError, const std::
 {
     return QNAvaticaClient::FailureOfExchange(transportError, DecodeErrorAnswer(answer), answer, failureKey);
 }
-
-ExchangeControl CloseControl()
-{
-    ExchangeControl control;
-    control.timeoutSeconds = kCloseExchangeTimeoutSeconds;
-    return control;
-}
 } // namespace
 
 QNAvaticaProtobufClient::QNAvaticaProtobufClient(QNConnectionSettings& settings, Support::ILogger& logger)
@@ -174,7 +167,7 @@ void QNAvaticaProtobufClient::AbandonConnection() noexcept
         Protobuf::CloseConnectionRequest request;
         request.set_connection_id(m_connectionId);
         Protobuf::CloseConnectionResponse response;
-        Exchange(request, response, nullptr, CloseControl());
+        Exchange(request, response, nullptr, CloseExchangeControl());
     }
     catch (...)
     {
@@ -200,16 +193,14 @@ void QNAvaticaProtobufClient::ConnectionSync(const ExchangeControl& control)
 void QNAvaticaProtobufClient::CloseConnection()
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("CloseConnection"));
-    if (GetTransport() == nullptr || !IsConnected())
-    {
-        return;
-    }
-    Protobuf::CloseConnectionRequest request;
-    request.set_connection_id(m_connectionId);
-    Protobuf::CloseConnectionResponse response;
-    CloseExchange(request, response, "CloseConnection", "Error closing connection.");
-    SetConnected(false);
-    DropTransport();
+    CloseConnectionOnce(
+        [this]
+        {
+            Protobuf::CloseConnectionRequest request;
+            request.set_connection_id(m_connectionId);
+            Protobuf::CloseConnectionResponse response;
+            CloseExchange(request, response, "CloseConnection", "Error closing connection.");
+        });
 }
 
 void QNAvaticaProtobufClient::CloseStatement(QNAvaticaExecutionContext& context)
@@ -235,7 +226,7 @@ void QNAvaticaProtobufClient::CloseExchange(const google::protobuf::Message& req
     std::string answer;
     try
     {
-        SendRequest(body.data(), body.size(), answer, CloseControl());
+        SendRequest(body.data(), body.size(), answer, CloseExchangeControl());
     }
     catch (const ErrorException& e)
     {

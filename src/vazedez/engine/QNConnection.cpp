@@ -170,7 +170,8 @@ void QNConnection::Disconnect()
         }
         catch (const Support::ErrorException& e)
         {
-            if (e.GetMessageKeyOrText() == orvane_wstring(u"QNAvaticaAPIErr"))
+            const orvane_wstring key = e.GetMessageKeyOrText();
+            if (key == orvane_wstring(u"QNAvaticaAPIErr") || key == orvane_wstring(u"QNCommunicationLinkFailure"))
             {
                 const std::string reason =
                     e.GetMessageParameters().empty() ? std::string() : e.GetMessageParameters().front().GetAsUTF8();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <curl/curl.h>
 
 namespace Orvane::Vazedez
@@ -26,9 +27,34 @@ constexpr long kMaxRedirects = 50;
 // Where OpenSSL finds the system's trusted certificates (hashed names).
 constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
 
+// The variables through which OpenSSL's default locations move (a container's own store, a test's
+// CA), as they do for every OpenSSL program.
+const char* FromEnvironment(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
 orvane_wstring Decimal(long value)
 {
     return Support::NumberConverter::ConvertInt64ToWString(value);
+}
+
+// Failures of the link itself: refused, reset, closed before the answer was whole.
+bool IsLinkFailure(int result)
+{
+    switch (result)
+    {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsSuccessStatus(long status)
@@ -135,7 +161,11 @@ void RESTAction::SetEndpoint(const std::string& requestPath)
         SetLong(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
         if (m_settings.UseSystemTrustStore)
         {
-            SetText(m_curl, CURLOPT_CAPATH, kSystemCertificateDirectory);
+            SetText(m_curl, CURLOPT_CAPATH, FromEnvironment("SSL_CERT_DIR", kSystemCertificateDirectory));
+            if (const char* file = FromEnvironment("SSL_CERT_FILE", nullptr); file != nullptr)
+            {
+                SetText(m_curl, CURLOPT_CAINFO, file);
+            }
         }
         else
         {
@@ -183,8 +213,9 @@ void RESTAction::SetEndpoint(const std::string& requestPath)
 
 bool RESTAction::MaySendCredentials() const
 {
-    // Over HTTPS every hop is verified; over plain HTTP only the host the settings name is.
-    return m_settings.SSL || HostOfUrl(m_endpoint) == HostOfUrl(m_baseEndpoint);
+    // Over HTTPS every hop is verified; over plain HTTP only the scheme, host and port the
+    // settings name are: another port of the same host may be another program.
+    return m_settings.SSL || OriginOfUrl(m_endpoint) == OriginOfUrl(m_baseEndpoint);
 }
 
 void RESTAction::SetAuthenticationOptions()
@@ -252,7 +283,11 @@ void RESTAction::SetRequestBody(RESTRequestType type, const RequestBody& body)
 void RESTAction::SetTimeLimits(const ExchangeControl& control)
 {
     using std::chrono::milliseconds;
-    const std::uint32_t seconds = control.timeoutSeconds != 0 ? control.timeoutSeconds : m_connectionTimeout.load();
+    std::uint32_t seconds = control.timeoutSeconds != 0 ? control.timeoutSeconds : m_connectionTimeout.load();
+    if (seconds == 0 && control.tidiesUp)
+    {
+        seconds = kCloseExchangeTimeoutSeconds;
+    }
     long limit = static_cast<long>(seconds) * 1000;
     long connectLimit = static_cast<long>(m_settings.LoginTimeout) * 1000;
     m_exchange.loginLimited = false;
@@ -443,6 +478,12 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
         // No connection was ever made: the application could not connect, and should hear so.
         ORVANE_THROW(MakeVazedezError("QNAvaticaAPIErr", {orvane_wstring::FromUTF8(text)},
                                       Support::DIAG_UNABLE_TO_CONNECT));
+    }
+    if (m_established && IsLinkFailure(result))
+    {
+        // A connection pool drops a connection on this state.
+        ORVANE_THROW(MakeVazedezError("QNCommunicationLinkFailure", {orvane_wstring::FromUTF8(text)},
+                                      Support::DIAG_COMM_LINK_FAILURE));
     }
     ThrowApiError(text);
 }

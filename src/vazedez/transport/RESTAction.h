@@ -46,6 +46,9 @@ struct ExchangeControl
     // Seconds the whole exchange may take (a statement's query timeout); 0 takes the connection
     // timeout of the settings. Ends with "QNRequestTimedOut".
     std::uint32_t timeoutSeconds = 0;
+    // A request that only tidies up (closing a statement or the connection): the connection
+    // timeout bounds it too, and without one it still ends after kCloseExchangeTimeoutSeconds.
+    bool tidiesUp = false;
 };
 
 // Request types of an exchange.
@@ -62,6 +65,14 @@ inline constexpr const char* kAvaticaAccept = "text/html, image/gif, image/jpeg,
 // Requests that only tidy up (closing a statement or the connection) should not wait long for a
 // server that has gone silent.
 inline constexpr std::uint32_t kCloseExchangeTimeoutSeconds = 30;
+
+// The control of a close request.
+inline ExchangeControl CloseExchangeControl()
+{
+    ExchangeControl control;
+    control.tidiesUp = true;
+    return control;
+}
 
 // "User-Agent: Quillon" and "Connection: keep-alive": the header lines every client sends.
 const std::vector<std::string>& BuildDefaultHttpHeaders();
@@ -111,8 +122,13 @@ public:
     std::int32_t GetHttpStatus() const;
     // True when the last exchange failed in TLS: the handshake, or the server's certificate.
     bool LastFailureWasTls() const;
-    // The connect is over: its login deadline no longer bounds the exchanges.
-    void EndLogin() { m_loginDeadline = kNoDeadline; }
+    // The connect is over: its login deadline no longer bounds the exchanges, and a transport
+    // failure from now on is a lost link (08S01).
+    void EndLogin()
+    {
+        m_loginDeadline = kNoDeadline;
+        m_established = true;
+    }
     // Bounds the exchanges that begin from now on (0: no limit); safe while another thread
     // exchanges.
     void SetConnectionTimeout(std::uint32_t seconds) { m_connectionTimeout = seconds; }
@@ -138,6 +154,7 @@ private:
     const QNConnectionSettings m_settings;
     std::atomic<std::uint32_t> m_connectionTimeout;
     std::atomic<std::chrono::steady_clock::rep> m_loginDeadline; // kNoDeadline: none
+    std::atomic<bool> m_established{false};
     Support::ILogger& m_logger;
     std::string m_baseEndpoint;
     CURL* m_curl = nullptr;

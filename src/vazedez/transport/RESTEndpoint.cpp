@@ -120,9 +120,14 @@ std::string SchemeOfUrl(const std::string& text)
     return url == nullptr ? std::string() : Lower(GetPart(url.get(), CURLUPART_SCHEME));
 }
 
-std::string HostOfUrl(const std::string& text)
+std::string OriginOfUrl(const std::string& text)
 {
     const Url url = Parse(text);
-    return url == nullptr ? std::string() : Lower(GetPart(url.get(), CURLUPART_HOST));
+    if (url == nullptr)
+    {
+        return {};
+    }
+    return Join(Lower(GetPart(url.get(), CURLUPART_SCHEME)), Lower(GetPart(url.get(), CURLUPART_HOST)),
+                GetPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT), "");
 }
 } // namespace Orvane::Vazedez

@@ -17,7 +17,9 @@ std::string BuildBaseEndpoint(const QNConnectionSettings& settings);
 // request path at its end. Empty for a text that is no URL.
 std::string EndpointOfUrl(const std::string& url, const std::string& requestPath);
 
-// The scheme ("http", "https") and host of a URL, lower case; empty for a text that is no URL.
+// The scheme ("http", "https") of a URL, lower case; empty for a text that is no URL.
 std::string SchemeOfUrl(const std::string& url);
-std::string HostOfUrl(const std::string& url);
+// The protection space of a URL: "scheme://host:port", scheme and host lower case, the scheme's
+// default port when the URL names none; empty for a text that is no URL.
+std::string OriginOfUrl(const std::string& url);
 } // namespace Orvane::Vazedez

@@ -344,14 +344,12 @@ void FillFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& ru
         out->set_offset(offset);
     }
     out->set_done(JsonFlag(frame, "done"));
+    // An empty frame has an empty list; a frame without one lost its rows on the way, and reading
+    // it as empty would end the result early.
     const QNJsonValue* rows = FindJsonMember(frame, "rows");
-    if (rows == nullptr || rows->IsNull())
+    if (rows == nullptr || !rows->IsArray())
     {
-        return;
-    }
-    if (!rows->IsArray())
-    {
-        ORVANE_THROW(MakeVazedezError("GetMemberElementValueRequiredError", {orvane_wstring("rows")}));
+        ORVANE_THROW(MakeVazedezError("QNJsonFrameWithoutRows"));
     }
     out->mutable_rows()->Reserve(static_cast<int>(rows->Size()));
     for (const QNJsonValue& row : rows->GetArray())

@@ -2,6 +2,7 @@
 
 #include "dsi/parameters/IInputParamSetIter.h"
 #include "support/numbers/NumberConverter.h"
+#include "support/text/TextValidity.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlData.h"
 #include "support/typed_data/SqlDataFactory.h"
@@ -37,13 +38,22 @@ template <typename Value> Value Read(SqlData& value)
                                   Support::DIAG_DATETIME_FIELD_OVERFLOW));
 }
 
-std::string Utf8Text(SqlData& value)
+// The text of a character parameter as the wire messages carry it. Bytes taken as they are must
+// be UTF-8: the message would otherwise carry text no server reads (and the protobuf library
+// complains on the application's standard error).
+std::string Utf8Text(SqlData& value, std::uint16_t parameterNumber)
 {
     const auto* bytes = static_cast<const char*>(value.GetBuffer());
     const std::int32_t length = bytes != nullptr ? value.GetLength() : 0;
     const Support::EncodingType encoding = value.GetMetadata()->GetEncoding();
     if (encoding == Support::kEncUtf8 || encoding == Support::kEncUsAscii || length == 0)
     {
+        if (!Support::IsWellFormedText(bytes, length, Support::kEncUtf8))
+        {
+            ORVANE_THROW(MakeVazedezError("QNParameterTextNotUtf8",
+                                          {Support::NumberConverter::ConvertUInt16ToWString(parameterNumber)},
+                                          Support::DIAG_INVALID_CHAR_VAL_FOR_CAST));
+        }
         return std::string(bytes != nullptr ? bytes : "", static_cast<std::size_t>(length));
     }
     return orvane_wstring(bytes, length, encoding).GetAsUTF8();
@@ -60,7 +70,7 @@ void FillValue(SqlData& value, std::uint16_t parameterNumber, Protobuf::TypedVal
     case TDW_SQL_WCHAR:
     case TDW_SQL_WVARCHAR:
     case TDW_SQL_WLONGVARCHAR:
-        out.set_string_value(Utf8Text(value));
+        out.set_string_value(Utf8Text(value, parameterNumber));
         return;
     case TDW_SQL_BIT:
         out.set_bool_value(Read<std::uint8_t>(value) != 0);

@@ -302,7 +302,7 @@ class Engine:
         return self.statements.get(statement_id or 0)
 
     def close_statement(self, statement_id):
-        self.statements.pop(statement_id, None)
+        self.statements.pop(statement_id or 0, None)  # protobuf leaves the id 0 out
 
     def prepare(self, connection, sql, max_rows=None, statement=None):
         statement = statement or self.new_statement(connection)

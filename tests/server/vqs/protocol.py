@@ -152,10 +152,12 @@ class Protocol:
             statement = self.engine.statement(request.get("statementId"))
             if statement is None:
                 return MISSING_EXECUTE
-        # The older maxRowCount limits both the rows and the first frame.
-        older = request.get("maxRowCount")
-        total = request.get("maxRowsTotal", older)
-        first = request.get("maxRowsInFirstFrame", older)
+        if dialect == "protobuf":
+            # This schema's request carries only max_row_count: it limits the rows and the first frame.
+            total = first = request.get("maxRowCount")
+        else:
+            # The older maxRowCount is accepted and ignored; a first frame not asked for is empty.
+            total, first = request.get("maxRowsTotal"), request.get("maxRowsInFirstFrame", 0)
         statement = self.engine.prepare(connection, request.get("sql") or "", total, statement=statement)
         outcome = self.engine.execute(statement)
         return execute_results(outcome, connection.id, first_frame(outcome, first))

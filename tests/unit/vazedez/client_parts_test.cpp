@@ -249,6 +249,17 @@ TEST_F(ClientTypedValues, ValuesTheServerCannotTakeFailClearly)
         EXPECT_EQ(failure.key, "QNUnknownType") << type;
         EXPECT_EQ(failure.parameters, (std::vector<std::string>{"Vazedez", "UNKNOWN_TYPE"}));
     }
+    // Character text that is no UTF-8 is refused before any message carries it.
+    for (const char* text : {"a\xFF" "b", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ok\x80"})
+    {
+        for (const std::int16_t type : {SQL_VARCHAR, SQL_LONGVARCHAR})
+        {
+            const Failure failure = FailureOf([&] { Built(BytesValue(type, text)); });
+            EXPECT_EQ(failure.key, "QNParameterTextNotUtf8") << text;
+            EXPECT_EQ(failure.sqlState, "22018") << text;
+            EXPECT_EQ(failure.parameters, std::vector<std::string>{"1"}) << text;
+        }
+    }
 }
 
 TEST_F(ClientTypedValues, NumericAndLongValuesTravelAsTheirServerTypes)

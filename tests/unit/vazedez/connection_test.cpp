@@ -319,14 +319,15 @@ TEST_F(DriverObjects, AServerOutOfReachCannotBeConnectedToWhileOtherFailuresKeep
             FailureOf([&] { connection->Connect(Settings({{u"Host", c.host}, {u"Port", c.port}})); });
         EXPECT_EQ(failure.sqlState, c.sqlState) << c.host << ":" << c.port << " " << failure.key;
     }
-    // A server lost after the connect is a failed request, not a connect that could not be made.
+    // A server lost after the connect is a lost link (a pool drops the connection), not a connect
+    // that could not be made.
     QueryServerProcess lost({"--dialects", "protobuf"});
     std::unique_ptr<QNConnection> connection = NewConnection();
     connection->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", lost.PortText()}}));
     lost.Kill();
     const Failure failure = FailureOf([&] { connection->GetClient()->ConnectionSync({}); });
-    EXPECT_EQ(failure.key, "QNAvaticaAPIErr");
-    EXPECT_EQ(failure.sqlState, "HY000");
+    EXPECT_EQ(failure.key, "QNCommunicationLinkFailure");
+    EXPECT_EQ(failure.sqlState, "08S01");
 }
 
 TEST_F(DriverObjects, AConnectionTimeoutSetAfterConnectingBoundsTheNextExchanges)

@@ -137,7 +137,7 @@ TEST_P(JsonClient, ConnectSyncsReadsTheTableTypesAndSendsOnlyTheMembersOfEachReq
     EXPECT_EQ(client.GetConnectionId().size(), 36u);
     EXPECT_EQ(m_settings.IsJson13Dialect, Is13());
     const std::vector<std::string> expected =
-        Is13() ? std::vector<std::string>{"connectionSync", "getTableTypes"}
+        Is13() ? std::vector<std::string>{"connectionSync", "getTableTypes", "closeStatement"}
                : std::vector<std::string>{"openConnection", "connectionSync", "getTableTypes", "closeStatement"};
     EXPECT_EQ(ReceivedKinds(m_server), expected);
 
@@ -394,13 +394,11 @@ TEST_P(JsonClient, CatalogAnswersNameTheirColumnsByTagAndSendTheirRestrictions)
     std::unique_ptr<DSI::IResult> everyTable = m_client->GetTablesMetadata({});
     EXPECT_EQ(std::string((*ReceivedRequests(m_server, "getTables").back().body)["tableNamePattern"].GetString()), "%");
 
-    // Their server statements close with them, where the dialect closes statements.
+    // Their server statements close with them.
     ClearJournal(m_server);
     tables.reset();
     columns.reset();
-    const std::vector<std::string> closes =
-        Is13() ? std::vector<std::string>{} : std::vector<std::string>{"closeStatement", "closeStatement"};
-    EXPECT_EQ(ReceivedKinds(m_server), closes);
+    EXPECT_EQ(ReceivedKinds(m_server), (std::vector<std::string>{"closeStatement", "closeStatement"}));
 }
 
 TEST_P(JsonClient, ACancelFromAnotherThreadEndsAnExecuteTheServerIsSlowToAnswer)
@@ -417,21 +415,20 @@ TEST_P(JsonClient, AnUnreadableCloseStatementAnswerIsOnlyLogged)
     std::unique_ptr<QNAvaticaExecutionContext> context = Prepared("SELECT 1");
     AddFault(m_server, "garbage,request=closeStatement");
     EXPECT_NO_THROW(context.reset());
-    if (!Is13())
-    {
-        EXPECT_NE(m_logger.AllText().find("Error closing statement.\n JSON parse error: Invalid value."),
-                  std::string::npos);
-    }
+    EXPECT_NE(m_logger.AllText().find("Error closing statement.\n JSON parse error: Invalid value."),
+              std::string::npos);
     EXPECT_EQ(Query("SELECT 2"), (std::vector<std::string>{"2"}));
 }
 
-TEST_P(JsonClient, AFailedCloseReportsTheTransportsErrorAndStaysConnected)
+TEST_P(JsonClient, AFailedCloseReportsTheTransportsErrorAndIsNotSentAgain)
 {
     Connect();
     m_server.Kill();
     EXPECT_EQ(FailureOf([&] { m_client->CloseConnection(); }).key, "QNAvaticaAPIErr");
-    EXPECT_TRUE(m_client->IsConnected());
-    EXPECT_EQ(FailureOf([&] { m_client->ConnectionSync({}); }).key, "QNAvaticaAPIErr");
+    // Closed all the same: neither a second close nor the destructor waits for the server again.
+    EXPECT_FALSE(m_client->IsConnected());
+    EXPECT_NO_THROW(m_client->CloseConnection());
+    EXPECT_EQ(FailureOf([&] { m_client->ConnectionSync({}); }).key, "QNNotConnected");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, JsonClient, testing::Values(kJson15, kJson13), DialectName);

@@ -123,7 +123,10 @@ TEST_F(JsonResults, ValuesAndRowsThatDoNotFitTheColumnsFail)
         {"row too narrow", {{"INTEGER", "scalar"}, {"INTEGER", "scalar"}}, "[[1]]",
          "QNAvaticaWrongNumberOfResultColumnsError", {}},
         {"row that is no array", {{"INTEGER", "scalar"}}, "[1]", "QNAvaticaWrongNumberOfResultColumnsError", {}},
-        {"rows that are no array", {{"INTEGER", "scalar"}}, "{}", "GetMemberElementValueRequiredError", {"rows"}},
+        // A done frame without its rows would otherwise end the result as if it were empty.
+        {"rows that are null", {{"INTEGER", "scalar"}}, "null", "QNJsonFrameWithoutRows", {}},
+        {"rows that are an object", {{"INTEGER", "scalar"}}, "{}", "QNJsonFrameWithoutRows", {}},
+        {"rows that are a number", {{"INTEGER", "scalar"}}, "0", "QNJsonFrameWithoutRows", {}},
     };
     for (const BadResult& c : cases)
     {
@@ -160,12 +163,18 @@ TEST_F(JsonResults, AnswersThatAreNoResultOfTheStatementFail)
         {"two results", "{\"response\":\"executeResults\",\"results\":[{},{}]}", "ParseCurrentFrameError"},
         {"another statement", ResultAnswer("[]", 8), "QNWrongStmtIDError"},
         {"fetch of no rows", "{\"response\":\"fetch\",\"frame\":null,\"missingResults\":true}", "QNNoResultsToFetch"},
+        // The answer of a JSON 1.3 execution by fetch.
+        {"fetch frame with null rows", "{\"response\":\"fetch\",\"frame\":{\"offset\":0,\"done\":true,\"rows\":null}}",
+         "QNJsonFrameWithoutRows"},
+        {"fetch frame without rows", "{\"response\":\"fetch\",\"frame\":{\"offset\":0,\"done\":true}}",
+         "QNJsonFrameWithoutRows"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FailureOf([&] { Rows({{"INTEGER", "scalar"}}, c.answer); }).key, c.key);
     }
+    EXPECT_EQ(FailureOf([&] { Rows({{"INTEGER", "scalar"}}, ResultAnswer("null")); }).sqlState, "HY000");
     const Failure server = FailureOf([&] { Rows({{"INTEGER", "scalar"}}, cases[5].answer); });
     EXPECT_EQ(server.sqlState, "42000");
     EXPECT_EQ(server.nativeCode, 7);

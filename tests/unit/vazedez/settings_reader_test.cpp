@@ -7,6 +7,7 @@
 #include "vazedez/base/QNSettingsReader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Orvane;
 using namespace Orvane::Vazedez;
@@ -186,9 +187,13 @@ TEST(SettingsReader, ADebugLoggerForcesTheWireLog)
 
 TEST(SettingsReader, TheSslPartAndItsDefaultCertificateFile)
 {
+    // No bundle lies beside the test program, as none is installed beside the library: the
+    // system's store is trusted then.
+    ASSERT_NE(::access((DriverSupport::DSProductHelper::GetModuleDirectoryBytes() + "cacerts.pem").c_str(), F_OK), 0);
     const QNConnectionSettings defaults = Read(Map({{"Host", "h"}, {"SSL", "1"}}));
     EXPECT_TRUE(defaults.SSL);
-    EXPECT_EQ(defaults.TrustedCerts, DriverSupport::DSProductHelper::GetModuleDirectoryBytes() + "cacerts.pem");
+    EXPECT_TRUE(defaults.UseSystemTrustStore);
+    EXPECT_TRUE(defaults.TrustedCerts.empty());
     const QNConnectionSettings given =
         Read(Map({{"Host", "h"}, {"SSL", "yes"}, {"TrustedCerts", "/etc/my ca.pem"}, {"AllowSelfSignedServerCert", "1"},
                   {"AllowHostNameCNMismatch", "true"}}));

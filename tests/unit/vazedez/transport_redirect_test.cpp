@@ -1,7 +1,7 @@
 // Redirects and the gateway behind a load balancer: the transport remembers the gateway a
 // redirect led to (scheme, host, port and path), keeps the POST body on every redirect status,
-// never leaves HTTPS, sends credentials over plain HTTP only to the configured host, and returns
-// to the load balancer when the gateway fails.
+// never leaves HTTPS, sends credentials over plain HTTP only to the configured host and port,
+// and returns to the load balancer when the gateway fails.
 #include "TransportTestSupport.h"
 
 using namespace Orvane;
@@ -100,27 +100,29 @@ TEST(TransportRedirect, ARelativeLocationResolvesAgainstTheCurrentUrl)
     EXPECT_EQ(journal[2].path, "/gw/");
 }
 
-TEST(TransportRedirect, OverPlainHttpCredentialsGoOnlyToTheConfiguredHost)
+TEST(TransportRedirect, OverPlainHttpCredentialsGoOnlyToTheConfiguredHostAndPort)
 {
     const std::vector<std::string> secured{"--user", "u", "--password", "pw"};
-    QueryServerProcess gateway(secured);
-    std::vector<std::string> balancerOptions = secured;
-    balancerOptions.insert(balancerOptions.end(), {"--fault", "redirect=" + gateway.PortText() + ",host=localhost"});
-    QueryServerProcess balancer(balancerOptions);
-    QNConnectionSettings settings = SettingsFor(balancer);
-    settings.AuthMech = kAuthMechUserPassword;
-    settings.UID = "u";
-    settings.PWD = "pw";
-    CapturingLogger logger;
-    RESTAction rest(settings, logger);
-    // The redirect to another host loses the credentials, and the remembered gateway does not
-    // get them either.
-    EXPECT_EQ(FailureOf([&] { OpenConnection(rest); }).key, "QNAuthError");
-    EXPECT_EQ(rest.GetEndpoint(), "http://localhost:" + gateway.PortText());
-    EXPECT_EQ(FailureOf([&] { OpenConnection(rest); }).key, "QNAuthError");
-    for (const JournalEntry& entry : Journal(gateway))
+    // Another host, and another port of the configured host: either may be another program.
+    for (const char* host : {"localhost", "127.0.0.1"})
     {
-        EXPECT_EQ(entry.user, "");
+        SCOPED_TRACE(host);
+        QueryServerProcess gateway(secured);
+        std::vector<std::string> balancerOptions = secured;
+        balancerOptions.insert(balancerOptions.end(),
+                               {"--fault", "redirect=" + gateway.PortText() + ",host=" + std::string(host)});
+        QueryServerProcess balancer(balancerOptions);
+        QNConnectionSettings settings = SettingsFor(balancer);
+        settings.AuthMech = kAuthMechUserPassword;
+        settings.UID = "u";
+        settings.PWD = "pw";
+        CapturingLogger logger;
+        RESTAction rest(settings, logger);
+        // The redirect loses the credentials, and the remembered gateway does not get them either
+        // (with them it would answer).
+        EXPECT_EQ(FailureOf([&] { OpenConnection(rest); }).key, "QNAuthError");
+        EXPECT_EQ(rest.GetEndpoint(), "http://" + std::string(host) + ":" + gateway.PortText());
+        EXPECT_EQ(FailureOf([&] { OpenConnection(rest); }).key, "QNAuthError");
     }
 }
 

@@ -10,6 +10,8 @@ if(NOT RapidJSON_FOUND)
   find_path(RAPIDJSON_INCLUDE_DIRS rapidjson/document.h REQUIRED)
 endif()
 pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
+# MIT Kerberos: GSSAPI for the Kerberos credential classes, krb5 for their private credential caches.
+pkg_check_modules(GSSAPI REQUIRED IMPORTED_TARGET krb5-gssapi krb5)
 # The ODBC headers only: the driver is loaded by the driver manager and never links it (nor its
 # installer library, which is bound at run time).
 add_library(orvane_odbc_headers INTERFACE)

@@ -2,14 +2,18 @@
 
 #include "dsi/DSIException.h"
 #include "dsi/DSIMessageSource.h"
+#include "dsi/SharedSingletonManager.h"
 #include "support/OdbcTypes.h"
 #include "support/exceptions/IMessageSource.h"
+#include "support/exceptions/InvalidArgumentException.h"
 #include "support/exceptions/ProductException.h"
 #include "support/logging/FileLogger.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/platform/ModuleDirectory.h"
 #include "support/platform/ProcessInfo.h"
+#include "support/security/CredentialFactoryHolder.h"
 #include "support/settings/OrvaneSettingReader.h"
+#include "support/trace/TraceMacros.h"
 #include "support/typed_data/TypedDataObjectFactory.h"
 
 #include <array>
@@ -171,6 +175,19 @@ void DSIDriver::SetModuleHandle(const void* module)
 {
     m_moduleHandle = module;
     m_driverDirectory = GetModuleDirectory(module);
+}
+
+std::unique_ptr<OrvaneCredentialFactory> DSIDriver::CreateCredentialFactory()
+{
+    CredentialFactoryHolder* holder = SharedSingletonManager::GetCredentialFactoryHolder();
+    if (holder == nullptr)
+    {
+        ORVANE_THROW(InvalidOperationException(
+            kDsiComponent, SupportError(SI_ERR_INVALID_OPR),
+            {orvane_wstring("DSIDriver::CreateCredentialFactory"), orvane_wstring("dsi/DSIDriver.cpp"),
+             NumberConverter::ConvertInt32ToWString(__LINE__)}));
+    }
+    return holder->CreateCredentialFactory(GetDriverLog());
 }
 
 std::unique_ptr<TypedDataObjectFactory> DSIDriver::CreateTypedDataObjectFactory()

@@ -21,6 +21,7 @@ public:
     explicit DSIDriver(std::shared_ptr<IMessageSource> messageSource = nullptr);
     ~DSIDriver() override;
 
+    std::unique_ptr<Support::OrvaneCredentialFactory> CreateCredentialFactory() override;
     Support::ILogger* GetDriverLog() override;
     DriverEventHandler GetEventHandler() override { return nullptr; }
     const void* GetModuleHandle() const override { return m_moduleHandle; }

@@ -11,6 +11,7 @@
 namespace Orvane::Support
 {
 class ILogger;
+class OrvaneCredentialFactory;
 class TypedDataObjectFactory;
 } // namespace Orvane::Support
 
@@ -30,6 +31,9 @@ class IDriver
 public:
     virtual ~IDriver() = default;
 
+    // A Kerberos credential factory from the process's holder, logging to the driver log; the
+    // caller owns it. Fails with "InvalidOperation" while nothing is started.
+    virtual std::unique_ptr<Support::OrvaneCredentialFactory> CreateCredentialFactory() = 0;
     // One per ODBC environment handle; the caller owns it.
     virtual std::unique_ptr<IEnvironment> CreateEnvironment() = 0;
     // The driver-wide log, owned by the driver; never null.

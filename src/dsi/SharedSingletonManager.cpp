@@ -4,6 +4,7 @@
 #include "dsi/DriverRegistration.h"
 #include "support/logging/ILogger.h"
 #include "support/platform/threading/CriticalSection.h"
+#include "support/security/CredentialFactoryHolder.h"
 #include "support/settings/OrvaneSettingReader.h"
 #include "support/text/Platform.h"
 #include "support/trace/StepPoint.h"
@@ -27,6 +28,7 @@ struct StartUp
     std::unique_ptr<IDriver> driver;
     std::unique_ptr<Support::PlatformInfo> platformInfo;
     std::unique_ptr<Support::ThreadPool> threadPool;
+    std::unique_ptr<Support::CredentialFactoryHolder> credentialFactoryHolder;
     std::unique_ptr<Support::SqlCDataPool> cDataPool;
     std::optional<Support::ErrorException> startUpError;
     Support::EncodingType charEncoding = Support::kEncInvalid;
@@ -114,6 +116,7 @@ void Start(StartUp& startUp)
     startUp.threadPool.reset();
     startUp.threadPool = std::make_unique<Support::ThreadPool>();
     startUp.threadPool->SetWorkerCallback(startUp.driver != nullptr ? startUp.driver->GetEventHandler() : nullptr);
+    startUp.credentialFactoryHolder = std::make_unique<Support::CredentialFactoryHolder>();
     // The six typed-data objects, before anything can ask for a type or a converter.
     std::unique_ptr<Support::TypedDataObjectFactory> typedData =
         startUp.driver != nullptr ? startUp.driver->CreateTypedDataObjectFactory()
@@ -130,6 +133,7 @@ void Stop(StartUp& startUp)
     }
     startUp.platformInfo.reset();
     Support::TypedDataGlobals::Uninstall();
+    startUp.credentialFactoryHolder.reset();
     startUp.cDataPool.reset();
     // Readers take the registered pointer as it is: it is withdrawn before the driver goes.
     RegisterDriver(nullptr);
@@ -202,6 +206,13 @@ Support::PlatformInfo* SharedSingletonManager::GetPlatformInfo()
     StartUp& startUp = TheStartUp();
     Support::CriticalSectionLock lock(startUp.lock);
     return startUp.platformInfo.get();
+}
+
+Support::CredentialFactoryHolder* SharedSingletonManager::GetCredentialFactoryHolder()
+{
+    StartUp& startUp = TheStartUp();
+    Support::CriticalSectionLock lock(startUp.lock);
+    return startUp.credentialFactoryHolder.get();
 }
 
 IDriver* SharedSingletonManager::GetDriver()

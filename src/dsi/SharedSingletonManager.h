@@ -1,7 +1,7 @@
 // The reference-counted process-wide start-up and shutdown of the driver's shared services: the
 // driver-wide setting reader, the host's step-point key, the platform record, the driver itself
 // and its registration, the start-up debug stream, the process's text encodings, the thread pool,
-// the typed-data objects and the pool of C-data values.
+// the Kerberos credential-factory holder, the typed-data objects and the pool of C-data values.
 #pragma once
 
 #include "dsi/IDriver.h"
@@ -11,6 +11,11 @@
 
 #include <memory>
 #include <optional>
+
+namespace Orvane::Support
+{
+class CredentialFactoryHolder;
+}
 
 namespace Orvane::DSI
 {
@@ -33,6 +38,8 @@ public:
     static std::int32_t GetInitializeCount();
     static Support::ThreadPool* GetThreadPool();
     static Support::PlatformInfo* GetPlatformInfo();
+    // Null while nothing is started.
+    static Support::CredentialFactoryHolder* GetCredentialFactoryHolder();
     static IDriver* GetDriver();
     // Why the last start-up failed, so the ODBC layer can report it without a driver; none after
     // a start-up that succeeded.

@@ -29,6 +29,9 @@ def parse_arguments(argv):
     p.add_argument("--user", help="require HTTP Basic authentication with this user name")
     p.add_argument("--password", help="the password of --user")
     p.add_argument("--password-file", help="read the password of --user from this file (first line)")
+    p.add_argument("--kerberos", metavar="KEYTAB",
+                   help="require HTTP Negotiate (Kerberos) with the service key of this keytab")
+    p.add_argument("--kerberos-principal", help="the service principal of --kerberos (default HTTP/localhost)")
     p.add_argument("--path-prefix", default="", help="answer only under this HTTP path, e.g. /vazedez")
     p.add_argument("--set-cookie", help="send this Set-Cookie value with every answer of the protocol")
     p.add_argument("--fault", action="append", default=[], metavar="SPEC",
@@ -59,6 +62,8 @@ def parse_arguments(argv):
         args.password = Path(args.password_file).read_text().splitlines()[0] if Path(args.password_file).stat().st_size else ""
     if args.password is not None and args.user is None:
         p.error("--password needs --user")
+    if args.kerberos and args.user:
+        p.error("--kerberos and --user exclude each other")
     try:
         args.fault = [faults.parse(spec) for spec in args.fault]
     except ValueError as e:
@@ -83,8 +88,12 @@ def build(args):
         engine.close()
         raise
     switches = [name for name in SWITCHES if getattr(args, name.replace("-", "_"))]
+    kerberos = None
+    if args.kerberos:
+        from vqs.kerberos import NegotiateGate
+        kerberos = NegotiateGate(args.kerberos, args.kerberos_principal)
     settings = Settings(args.dialects, args.user, args.password, args.path_prefix, tls=bool(args.tls_cert),
-                        switches=switches, set_cookie=args.set_cookie)
+                        switches=switches, set_cookie=args.set_cookie, kerberos=kerberos)
     app = Application(engine, modules, settings, log)
     for fault in args.fault:
         app.faults.add(fault)

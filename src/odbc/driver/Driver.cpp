@@ -16,6 +16,7 @@
 #include "support/logging/NullLogger.h"
 #include "support/text/Platform.h"
 #include "support/platform/PlatformInfo.h"
+#include "support/security/CredentialFactoryHolder.h"
 #include "support/trace/TraceMacros.h"
 
 #include <algorithm>
@@ -297,6 +298,10 @@ SQLRETURN Driver::CreateEnvironment(SQLHENV* output)
             {
                 pool->AddUser();
             }
+            if (CredentialFactoryHolder* holder = DSI::SharedSingletonManager::GetCredentialFactoryHolder())
+            {
+                holder->AddUser();
+            }
         }
         const HandleValue handle = m_environments.Register(environment.get());
         environment->SetHandle(handle);
@@ -351,6 +356,10 @@ bool Driver::FreeEnvironment(HandleValue handle)
     if (ThreadPool* pool = DSI::SharedSingletonManager::GetThreadPool())
     {
         pool->RemoveUser();
+    }
+    if (CredentialFactoryHolder* holder = DSI::SharedSingletonManager::GetCredentialFactoryHolder())
+    {
+        holder->RemoveUser();
     }
     return true;
 }

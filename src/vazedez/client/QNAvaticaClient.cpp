@@ -80,7 +80,9 @@ void QNAvaticaClient::EndLogin()
 
 bool QNAvaticaClient::EndsDialectFallback(const Support::ErrorException& failure) const
 {
-    if (!failure.IsMessageBuilt() && failure.GetMessageKeyOrText() == Support::orvane_wstring("QNAuthError"))
+    if (!failure.IsMessageBuilt() &&
+        (failure.GetMessageKeyOrText() == Support::orvane_wstring("QNAuthError") ||
+         failure.GetMessageKeyOrText() == Support::orvane_wstring("QNKerberosAuthError")))
     {
         return true;
     }

@@ -6,6 +6,7 @@
 #include "support/platform/SigpipeBlock.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/QNErrors.h"
+#include "vazedez/transport/QNKerberosRefusal.h"
 #include "vazedez/transport/RESTCallbacks.h"
 #include "vazedez/transport/RESTCurlOptions.h"
 #include "vazedez/transport/RESTEndpoint.h"
@@ -513,6 +514,10 @@ void RESTAction::CheckOutcome(int result, bool notFoundIsError, const ExchangeCo
     if (IsSuccessStatus(status) || (status == 404 && !notFoundIsError))
     {
         return;
+    }
+    if ((status == 401 || status == 403) && m_settings.AuthMech == kAuthMechKerberos)
+    {
+        ORVANE_THROW(KerberosRefusal(m_settings.Host, status, m_logger));
     }
     if (status == 401 || status == 403)
     {

@@ -38,7 +38,7 @@ SWITCHES = (
 
 class Settings:
     def __init__(self, dialects=faults_module.DIALECTS, user=None, password=None, path_prefix="", tls=False,
-                 switches=(), set_cookie=None):
+                 switches=(), set_cookie=None, kerberos=None):
         self.dialects = tuple(dialects)
         self.user = user
         self.password = password
@@ -46,6 +46,7 @@ class Settings:
         self.tls = tls
         self.switches = {name: name in switches for name in SWITCHES}
         self.set_cookie = set_cookie
+        self.kerberos = kerberos  # a kerberos.NegotiateGate, or None
 
 
 class Application:
@@ -75,7 +76,10 @@ class Application:
             return self.reply(h, 404, b"No such path\n", "text/plain")
         if h.command != "POST":
             return self.reply(h, 405, b"Only POST is answered\n", "text/plain", extra={"Allow": "POST"})
-        user = self.authenticate(h)
+        negotiated = self.negotiate(h)
+        if negotiated is not None and negotiated[0] is None:
+            return self.reply(h, 401, b"Authentication required\n", "text/plain", extra=negotiated[2])
+        user = negotiated[0] if negotiated is not None else self.authenticate(h)
         if user is False:
             return self.reply(h, 401, b"Authentication required\n", "text/plain",
                               extra={"WWW-Authenticate": 'Basic realm="vazedez"'})
@@ -123,9 +127,19 @@ class Application:
         if fault is not None and fault.kind == "truncate":
             return self.reply(h, status, data[: len(data) // 2], content_type, chunked=False)
         cookie = {"Set-Cookie": self.settings.set_cookie} if self.settings.set_cookie else None
+        if negotiated is not None:
+            cookie = {**(cookie or {}), **negotiated[2]}
         return self.reply(h, status, data, content_type, extra=cookie)
 
     # --- pieces ----------------------------------------------------------------------
+
+    def negotiate(self, h):
+        """With --kerberos: (client principal or None, how, answer headers); else None."""
+        if self.settings.kerberos is None:
+            return None
+        negotiated = self.settings.kerberos.authenticate(h)
+        h.auth = negotiated[1]
+        return negotiated
 
     def authenticate(self, h):
         """The user name of a request, None without authentication, False when refused."""
@@ -183,7 +197,7 @@ class Application:
 
     def record(self, h, dialect, kind, request, user, fault):
         entry = {"time": time.time(), "path": h.path, "dialect": dialect, "request": kind, "user": user,
-                 "fault": fault.kind if fault else None, "body": request,
+                 "fault": fault.kind if fault else None, "body": request, "auth": getattr(h, "auth", None),
                  "headers": {k: v for k, v in h.headers.items() if k.lower() != "authorization"}}
         with self.journal_lock:
             self.journal.append(entry)

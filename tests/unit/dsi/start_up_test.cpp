@@ -7,6 +7,7 @@
 #include "support/exceptions/ProductException.h"
 #include "support/logging/ILogger.h"
 #include "support/platform/threading/Semaphore.h"
+#include "support/security/CredentialFactoryHolder.h"
 #include "support/text/Platform.h"
 #include "support/text/icu/ICUUtils.h"
 #include "support/typed_data/TypedDataGlobals.h"
@@ -57,6 +58,7 @@ protected:
                SharedSingletonManager::GetDriver() == nullptr && DSI::GetRegisteredDriver() == nullptr &&
                SharedSingletonManager::GetThreadPool() == nullptr &&
                SharedSingletonManager::GetPlatformInfo() == nullptr &&
+               SharedSingletonManager::GetCredentialFactoryHolder() == nullptr &&
                !Support::OrvaneSettingReader::IsInitialized();
     }
 
@@ -89,6 +91,9 @@ TEST_F(StartUpTest, OnlyTheFirstStartAndTheLastStopDoTheWork)
                   Support::PlatformInfo::IsUnixOdbcLoaded() ? "unixODBC" : "Unknown");
         EXPECT_NE(SharedSingletonManager::GetThreadPool(), nullptr);
         EXPECT_TRUE(Support::OrvaneSettingReader::IsInitialized());
+        // The driver's credential factories come from the holder the start-up made.
+        ASSERT_NE(SharedSingletonManager::GetCredentialFactoryHolder(), nullptr);
+        EXPECT_NE(SharedSingletonManager::GetDriver()->CreateCredentialFactory(), nullptr);
 
         SharedSingletonManager::Uninitialize();
         EXPECT_EQ(SharedSingletonManager::GetInitializeCount(), 1);

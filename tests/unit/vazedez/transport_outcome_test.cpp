@@ -93,7 +93,7 @@ TEST(TransportOutcome, BasicCredentialsAreCheckedAndNegotiateSendsNone)
     QNConnectionSettings kerberos = WithBasic(SettingsFor(server), "u\xc3\xa9", "p:w\xc3\xa9");
     kerberos.AuthMech = kAuthMechKerberos;
     RESTAction negotiate(kerberos, logger);
-    EXPECT_EQ(FailureOf([&] { OpenConnection(negotiate); }).key, "QNAuthError")
+    EXPECT_EQ(FailureOf([&] { OpenConnection(negotiate); }).key, "QNKerberosAuthError")
         << "a Basic-only server gets no user name or password from Negotiate";
     EXPECT_EQ(Journal(server).front().user, "u\xc3\xa9");
 }

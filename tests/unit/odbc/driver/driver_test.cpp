@@ -4,6 +4,7 @@
 #include "../OdbcTestDriver.h"
 #include "odbc/descriptor/Descriptor.h"
 #include "support/exceptions/ProductException.h"
+#include "support/security/CredentialFactoryHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,11 @@ TEST_F(DriverTest, HandleValuesRunFromOneAcrossEveryKind)
 
 TEST_F(DriverTest, ALaterDriverStartsAgainAtOne)
 {
+    // The driver counts itself once with the credential-factory holder, however many environments.
+    SQLHANDLE second = nullptr;
+    ASSERT_EQ(Driver::AllocEnvironment(&second), SQL_SUCCESS);
+    EXPECT_EQ(Orvane::DSI::SharedSingletonManager::GetCredentialFactoryHolder()->GetUserCount(), 1);
+    ASSERT_EQ(Driver::ReleaseEnvironment(second), SQL_SUCCESS);
     ASSERT_EQ(Driver::ReleaseEnvironment(m_henv), SQL_SUCCESS);
     m_henv = nullptr;
     EXPECT_EQ(Driver::GetExistingDriver(), nullptr);

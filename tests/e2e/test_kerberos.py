@@ -1,0 +1,95 @@
+"""Kerberos end to end: AuthMech=3 (libcurl's HTTP Negotiate with the current ticket) against the
+local query server with --kerberos, in a realm of this module's own: one KDC on 127.0.0.1 for all
+of its tests. The clients and the server reach only that realm, through the variables the realm
+names (KRB5_CONFIG, KRB5CCNAME...)."""
+
+import json
+import sys
+import time
+import urllib.request
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "kerberos"))
+
+from odbc_world import DIALECTS, connection_string, pyodbc_session  # noqa: E402
+from realm import SHORT_LIFE, Realm  # noqa: E402
+
+ROWS = "CREATE TABLE t (id INTEGER, name VARCHAR(20)); UPSERT INTO t VALUES (1, 'one'); UPSERT INTO t VALUES (2, 'two')"
+LOGIN_TIMEOUT = 30  # the pyodbc client's login timeout
+
+
+@pytest.fixture(scope="module")
+def realm(tmp_path_factory):
+    realm = Realm(tmp_path_factory.mktemp("realm"))
+    yield realm
+    realm.stop()
+
+
+@pytest.fixture
+def kerberos_world(realm, monkeypatch, start_server, tmp_path):
+    """The realm's variables for this test's clients and servers, and a ticket cache of its own
+    (empty until the test gets a ticket)."""
+    for key, value in realm.environment({}).items():
+        monkeypatch.setenv(key, value)
+    cache = tmp_path / "ticket.cache"
+    monkeypatch.setenv("KRB5CCNAME", f"FILE:{cache}")
+
+    def server(*options):
+        return start_server("--kerberos", str(realm.keytab("http")), "--sql", ROWS, *options)
+
+    return realm, cache, server
+
+
+def journal(server):
+    request = urllib.request.Request(f"http://127.0.0.1:{server.port}/_control", method="POST",
+                                     data=json.dumps({"action": "journal"}).encode())
+    with urllib.request.urlopen(request, timeout=10) as answer:
+        return json.load(answer)["journal"]
+
+
+def kerberos_text(port):
+    return connection_string(Host="localhost", Port=port, AuthMech=3)
+
+
+def test_a_ticket_connects_and_queries_and_one_handshake_serves_the_connection(kerberos_world, registry, dialect):
+    realm, cache, start = kerberos_world
+    realm.kinit("alice", cache)
+    server = start("--dialects", dialect)
+
+    results = pyodbc_session(registry, kerberos_text(server.port), ("query", "SELECT id, name FROM t ORDER BY id"),
+                             ("query", "SELECT COUNT(*) FROM t"))
+    assert results == [{"connected": True}, [[1, "one"], [2, "two"]], [[2]]]
+    entries = journal(server)
+    assert entries and {entry["user"] for entry in entries} == {realm.principal("alice")}
+    # The session cookie of the one Negotiate login carries every later request.
+    assert [entry["auth"] for entry in entries].count("negotiate") == 1
+    assert len(entries) > 3 and all(entry["auth"] == "cookie" for entry in entries[1:])
+
+    registry.add_source("Realm", Host="localhost", Port=server.port, AuthMech=3)
+    status, output = registry.isql("Realm", "SELECT name FROM t WHERE id = 2")
+    assert status == 0 and "Connected!" in output and "two" in output, output
+
+
+@pytest.mark.parametrize("ticket", ["none", "expired"])
+def test_without_a_valid_ticket_the_connect_fails_with_28000_and_says_why(kerberos_world, registry, ticket):
+    realm, cache, start = kerberos_world
+    reason = "No credentials were supplied"
+    if ticket == "expired":
+        realm.kinit("brief", cache)
+        time.sleep(SHORT_LIFE + 2)
+        reason = "expired"
+    server = start()
+
+    began = time.monotonic()
+    [failure] = pyodbc_session(registry, kerberos_text(server.port))
+    assert time.monotonic() - began < LOGIN_TIMEOUT
+    assert failure["error"] == "28000", failure
+    assert "Kerberos authentication with the server failed" in failure["text"], failure
+    assert reason in failure["text"], failure["text"]
+    assert journal(server) == []
+
+    registry.add_source("Realm", Host="localhost", Port=server.port, AuthMech=3)
+    status, output = registry.isql("Realm")
+    assert status != 0 and "[28000]" in output and reason in output, output

@@ -48,7 +48,14 @@ public:
 
     // The creator of the cells from the six character types to SQL_C_CHAR and SQL_C_WCHAR.
     static void CreateCharToCharSqlToCConverter(std::unique_ptr<ISqlToCConverter>& out,
-                                                const SqlTypeMetadata& source, const SqlCTypeMetadata& target);
+                                                const SqlTypeMetadata& source,
+                                                const SqlCTypeMetadata& target);
+
+    // The creator of the cells between two character types: a byte copy when both name one
+    // encoding, else a transcoding converter.
+    static void CreateCharToCharSqlToSqlConverter(std::unique_ptr<ISqlToSqlConverter>& out,
+                                                  const SqlTypeMetadata& source,
+                                                  const SqlTypeMetadata& target);
 
     // Whether any of the three tables holds a creator at [row x 79 + column].
     bool HasCreator(std::int32_t row, std::int32_t column) const;

@@ -29,6 +29,9 @@ public:
     std::int32_t GetLength() const { return m_length; }
     bool IsNull() const { return m_isNull; }
     void SetNull(bool isNull) { m_isNull = isNull; }
+    // The bytes of the value a conversion last wrote into this value; 0 in a new value.
+    std::int32_t GetConvertedLength() const { return m_convertedLength; }
+    void SetConvertedLength(std::int32_t length) { m_convertedLength = length; }
 
 protected:
     SqlData(const SqlTypeMetadata* metadata, std::int32_t length) : m_metadata(metadata), m_length(length) {}
@@ -38,7 +41,7 @@ private:
     // Not owned: the metadata belongs to the column or parameter and outlives the value.
     const SqlTypeMetadata* m_metadata;
     std::int32_t m_length;
-    [[maybe_unused]] std::uint32_t m_reserved = 0; // keeps the layout of the value record
+    std::int32_t m_convertedLength = 0;
     bool m_isNull = false;
 };
 

@@ -1,0 +1,13 @@
+// The cells of the SQL-to-SQL table whose lines name the DateTimeBinary family.
+#include "support/conversion/sql_to_sql/SqlToSqlCellSteps.h"
+
+namespace Orvane::Support
+{
+void RegisterDateTimeBinarySqlToSqlCells(SqlToSqlTableCells table)
+{
+    using namespace SqlToSqlCells;
+#define ORVANE_SQL_TO_SQL_DateTimeBinary(rows, columns, cell)                                                \
+    FillSqlToSqlCells<cell>(table, rows{}, columns{});
+#include "support/conversion/sql_to_sql/SqlToSqlTable.inc"
+}
+} // namespace Orvane::Support

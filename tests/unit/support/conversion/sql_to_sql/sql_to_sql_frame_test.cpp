@@ -1,0 +1,178 @@
+// The frame every SQL-to-SQL converter shares (NULL, the null flag, the converted length, a target
+// that cannot be sized), the converters with a C face, the transcoding converter, and the cases
+// that need a value made by hand.
+#include "SqlToSqlTestSupport.h"
+#include "support/conversion/sql_to_sql/ParseSteps.h"
+#include "support/typed_data/SqlData.h"
+
+namespace Orvane::Support::Testing
+{
+namespace
+{
+class SqlToSqlFrameTest : public SqlToCTest
+{
+protected:
+    std::unique_ptr<ISqlToSqlConverter> Make(const SqlTypeMetadata& source, const SqlTypeMetadata& target)
+    {
+        std::unique_ptr<ISqlToSqlConverter> converter;
+        m_table.SqlToSqlTable()[static_cast<std::size_t>(source.GetTDWType()) * kTDWTypeCount +
+                                target.GetTDWType()](converter, source, target);
+        return converter;
+    }
+
+private:
+    ConverterTable m_table;
+};
+
+TEST_F(SqlToSqlFrameTest, NullAfterAValueKeepsTheBytes)
+{
+    auto integer = MakeSqlMetadata(TDW_SQL_SINTEGER);
+    auto text = MakeSqlMetadata(TDW_SQL_VARCHAR);
+    auto source = MakeValue(*integer);
+    auto target = MakeValue(*text);
+    auto converter = Make(*integer, *text);
+    SetValue(*source, "42");
+    EXPECT_EQ(converter->Convert(*source, *target), nullptr);
+    source->SetNull(true);
+    EXPECT_EQ(converter->Convert(*source, *target), nullptr);
+    EXPECT_TRUE(target->IsNull());
+    EXPECT_EQ(ShowValue(*target), "42");
+    EXPECT_EQ(target->GetConvertedLength(), 2);
+}
+
+// A target that cannot be sized (its bytes are the caller's) refuses before its null flag changes.
+TEST_F(SqlToSqlFrameTest, TargetThatCannotBeSizedKeepsItsNullFlag)
+{
+    auto integer = MakeSqlMetadata(TDW_SQL_SINTEGER);
+    auto binary = MakeSqlMetadata(TDW_SQL_VARBINARY);
+    auto source = MakeValue(*integer);
+    SqlVarLengthAttachedType target(binary.get());
+    char bytes[8] = {};
+    target.AttachBuffer(bytes, sizeof(bytes));
+    target.SetNull(true);
+    SetValue(*source, "1");
+    EXPECT_ANY_THROW(Make(*integer, *binary)->Convert(*source, target));
+    EXPECT_TRUE(target.IsNull());
+}
+
+TEST_F(SqlToSqlFrameTest, IntegerIntoSecondClearsAnEarlierFraction)
+{
+    auto integer = MakeSqlMetadata(TDW_SQL_SINTEGER);
+    auto second = MakeSqlMetadata(TDW_SQL_INTERVAL_SECOND);
+    auto source = MakeValue(*integer);
+    auto target = MakeValue(*second);
+    SetValue(*target, "0 5");
+    SetValue(*source, "7");
+    EXPECT_EQ(Make(*integer, *second)->Convert(*source, *target), nullptr);
+    EXPECT_EQ(ShowValue(*target), "7 0");
+    EXPECT_EQ(target->GetConvertedLength(), 12);
+}
+
+TEST_F(SqlToSqlFrameTest, IntervalImageHasZeroPadding)
+{
+    auto day = MakeSqlMetadata(TDW_SQL_INTERVAL_DAY);
+    auto binary = MakeSqlMetadata(TDW_SQL_BINARY);
+    binary->SetLengthOrIntervalPrecision(0);
+    auto source = MakeValue(*day);
+    auto target = MakeValue(*binary);
+    auto& value = *static_cast<TDWIntervalValue<1>*>(source->GetBuffer());
+    value.Fields[0] = 5;
+    std::memset(value.Padding, 7, sizeof(value.Padding));
+    EXPECT_EQ(Make(*day, *binary)->Convert(*source, *target), nullptr);
+    EXPECT_EQ(ShowValue(*target), "0500000000000000");
+}
+
+TEST_F(SqlToSqlFrameTest, WideTextBeyondOneByteIsRefused)
+{
+    auto wide = MakeSqlMetadata(TDW_SQL_WCHAR);
+    wide->SetEncoding(kEncUtf16Le);
+    auto integer = MakeSqlMetadata(TDW_SQL_SINTEGER);
+    auto bytes = MakeSqlMetadata(TDW_SQL_VARBINARY);
+    bytes->SetLengthOrIntervalPrecision(0);
+    auto source = MakeValue(*wide);
+    for (const auto& [text, into, expected, result] :
+         std::vector<std::tuple<std::u32string, SqlTypeMetadata*, std::string, std::string>>{
+             {U"4\u0100", integer.get(), "0", "22018"},
+             {U"\u00e9", integer.get(), "0", "22018"},
+             {U"\u00e9", bytes.get(), "", "22018"}})
+    {
+        const std::string encoded = Encode(text, kEncUtf16Le);
+        source->SetLength(static_cast<std::int32_t>(encoded.size()));
+        std::memcpy(source->GetBuffer(), encoded.data(), encoded.size());
+        auto target = MakeValue(*into);
+        EXPECT_EQ(DescribeResult(Make(*wide, *into)->Convert(*source, *target).get()), result);
+        EXPECT_EQ(ShowValue(*target), expected);
+    }
+}
+
+// The transcoder is made at the first value and kept; a pair of encodings no converter serves is
+// refused without writing.
+TEST_F(SqlToSqlFrameTest, TranscodingConverter)
+{
+    auto utf16 = MakeSqlMetadata(TDW_SQL_WVARCHAR);
+    utf16->SetEncoding(kEncUtf16Le);
+    auto latin = MakeSqlMetadata(TDW_SQL_VARCHAR);
+    latin->SetEncoding(kEncIso8859_1);
+    auto source = MakeValue(*utf16);
+    auto target = MakeValue(*latin);
+    auto converter = Make(*utf16, *latin);
+    auto* transcoding = dynamic_cast<CharToFromWCharSqlToSqlConverter*>(converter.get());
+    ASSERT_NE(transcoding, nullptr);
+    const std::string text = Encode(U"Z\u00fcrich", kEncUtf16Le);
+    source->SetLength(static_cast<std::int32_t>(text.size()));
+    std::memcpy(source->GetBuffer(), text.data(), text.size());
+    EXPECT_EQ(converter->Convert(*source, *target), nullptr);
+    EXPECT_TRUE(transcoding->HasTranscoder());
+    EXPECT_EQ(ShowValue(*target), "Z\xfcrich");
+    EXPECT_EQ(target->GetConvertedLength(), 6);
+
+    auto unknown = MakeSqlMetadata(TDW_SQL_VARCHAR);
+    unknown->SetEncoding(static_cast<EncodingType>(999));
+    auto nowhere = MakeValue(*unknown);
+    EXPECT_EQ(DescribeResult(Make(*utf16, *unknown)->Convert(*source, *nowhere).get()), "22018");
+    EXPECT_EQ(nowhere->GetLength(), 0);
+}
+
+// Text into GUID and REAL, FLOAT and DOUBLE into text also convert an application value; deleting
+// such a converter through either interface frees it whole.
+TEST_F(SqlToSqlFrameTest, ConvertersWithACFace)
+{
+    auto narrow = MakeSqlMetadata(TDW_SQL_CHAR);
+    auto wide = MakeSqlMetadata(TDW_SQL_WCHAR);
+    auto guid = MakeSqlMetadata(TDW_SQL_GUID);
+    auto real = MakeSqlMetadata(TDW_SQL_REAL);
+    auto text = MakeSqlMetadata(TDW_SQL_VARCHAR);
+
+    std::string digits = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+    SqlCData application(SQL_C_CHAR);
+    application.SetBaseAddress(digits.data());
+    application.SetBufferLength(static_cast<SQLLEN>(digits.size()));
+    application.SetHasBuffer(true);
+    auto target = MakeValue(*guid);
+    std::unique_ptr<ISqlToSqlConverter> fromText = Make(*narrow, *guid);
+    EXPECT_EQ(dynamic_cast<ICToSqlConverter&>(*fromText).Convert(application, *target), nullptr);
+    EXPECT_EQ(ShowValue(*target), digits);
+
+    std::string wideDigits = Encode(U"not a guid", kEncUtf16Le);
+    SqlCData wideApplication(SQL_C_WCHAR);
+    wideApplication.SetBaseAddress(wideDigits.data());
+    wideApplication.SetBufferLength(static_cast<SQLLEN>(wideDigits.size()));
+    wideApplication.SetHasBuffer(true);
+    std::unique_ptr<ICToSqlConverter> wideFace(dynamic_cast<ICToSqlConverter*>(Make(*wide, *guid).release()));
+    EXPECT_EQ(DescribeResult(wideFace->Convert(wideApplication, *target).get()), "22018");
+
+    float value = 2.5f;
+    SqlCData floating(SQL_C_FLOAT);
+    floating.SetBaseAddress(&value);
+    floating.SetBufferLength(sizeof(value));
+    floating.SetHasBuffer(true);
+    auto written = MakeValue(*text);
+    std::unique_ptr<ICToSqlConverter> toText(dynamic_cast<ICToSqlConverter*>(Make(*real, *text).release()));
+    EXPECT_EQ(toText->Convert(floating, *written), nullptr);
+    EXPECT_EQ(ShowValue(*written), "2.5");
+    floating.SetNull(true);
+    EXPECT_EQ(toText->Convert(floating, *written), nullptr);
+    EXPECT_TRUE(written->IsNull());
+}
+} // namespace
+} // namespace Orvane::Support::Testing

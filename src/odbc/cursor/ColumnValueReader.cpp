@@ -38,7 +38,7 @@ void ColumnValueReader::Bind(Support::SqlCData& target)
     }
 }
 
-void ColumnValueReader::Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row)
+bool ColumnValueReader::Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row)
 {
     m_data->SetNull(false);
     m_result.RetrieveData(static_cast<std::uint16_t>(m_columnNumber - 1), *m_data, 0, DSI::kRetrieveAll);
@@ -52,7 +52,7 @@ void ColumnValueReader::Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64
                                      Support::orvane_wstring("NullIndPtrNotSupplied"), row, m_columnNumber);
         }
         WriteOutputValue<SQLLEN>(indicatorPtr, SQL_NULL_DATA);
-        return;
+        return false;
     }
     if (lengthPtr != nullptr)
     {
@@ -62,11 +62,14 @@ void ColumnValueReader::Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64
     {
         WriteOutputValue<SQLLEN>(indicatorPtr, 0);
     }
-    if (result != nullptr)
+    if (result == nullptr)
     {
-        Support::ConversionResult::ReportAndRelease(m_diagnostics, std::move(result),
-                                                    static_cast<std::int16_t>(m_columnNumber),
-                                                    static_cast<std::int32_t>(row));
+        return false;
     }
+    // An error is thrown from here; a warning is posted and leaves the row fetched with it.
+    Support::ConversionResult::ReportAndRelease(m_diagnostics, std::move(result),
+                                                static_cast<std::int16_t>(m_columnNumber),
+                                                static_cast<std::int32_t>(row));
+    return true;
 }
 } // namespace Orvane::ODBC

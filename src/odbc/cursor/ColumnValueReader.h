@@ -33,8 +33,9 @@ public:
     ~ColumnValueReader();
 
     void Bind(Support::SqlCData& target);
-    // The current row's value into the target; NULL without an indicator is 22002.
-    void Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row);
+    // The current row's value into the target; NULL without an indicator is 22002. True when the
+    // conversion posted a warning for the row.
+    bool Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row);
 
 private:
     DSI::IResult& m_result;

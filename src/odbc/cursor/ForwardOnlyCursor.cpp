@@ -358,7 +358,10 @@ SQLUSMALLINT ForwardOnlyCursor::FetchRow(std::int64_t row, SQLULEN bindType, std
                         std::make_unique<ColumnValueReader>(m_result, *m_columns[c - 1].metadata, c, m_diagnostics);
                 }
                 m_readers[c]->Bind(target);
-                m_readers[c]->Read(length, indicator, row);
+                if (m_readers[c]->Read(length, indicator, row))
+                {
+                    status = status == SQL_ROW_SUCCESS ? SQL_ROW_SUCCESS_WITH_INFO : status;
+                }
             }
         }
         catch (DataWarningOrError& e)

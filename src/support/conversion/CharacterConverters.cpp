@@ -1,7 +1,7 @@
 #include "support/conversion/CharacterConverters.h"
 
 #include "support/conversion/KernelResults.h"
-#include "support/conversion/SqlToCConversionFrame.h"
+#include "support/conversion/sql_to_c/SqlToCConverter.h"
 #include "support/exceptions/ErrorException.h"
 #include "support/text/EncodingUtils.h"
 #include "support/text/Platform.h"
@@ -107,83 +107,62 @@ void TranscodeCharData(const void* source, std::int32_t sourceLength, EncodingTy
 }
 } // namespace ConversionKernels
 
+namespace SqlToCSteps
+{
 template <std::int32_t N>
-std::unique_ptr<ConversionResult> CharToCharIdentEncSqlToCConverter<N>::Convert(SqlData& source, SqlCData& target)
+SQLLEN CharToCharIdentEncCvtFunctor<N>::operator()(const SourceBytes& source, CTarget target,
+                                                   IWarningListener& listener) const
 {
-    return RunSqlToCConversion(
-        source, target,
-        [](const void* bytes, SQLLEN n, void* address, SQLLEN capacity, IWarningListener& listener)
+    const SQLLEN n = source.Length;
+    if (target.Address == nullptr)
+    {
+        return n;
+    }
+    auto* out = target.As<unsigned char>();
+    SQLLEN copied = n;
+    if (target.Capacity < n + N)
+    {
+        ConversionKernels::PostStringRightTruncation(listener);
+        copied = target.Capacity < N ? -1 : (target.Capacity - N) / N * N;
+    }
+    if (copied >= 0)
+    {
+        if (copied > 0)
         {
-            n = std::max<SQLLEN>(n, 0);
-            if (address == nullptr)
-            {
-                return n;
-            }
-            auto* out = static_cast<unsigned char*>(address);
-            SQLLEN copied = n;
-            if (capacity < n + N)
-            {
-                ConversionKernels::PostStringRightTruncation(listener);
-                copied = capacity < N ? -1 : (capacity - N) / N * N;
-            }
-            if (copied >= 0)
-            {
-                std::memcpy(out, bytes, static_cast<std::size_t>(copied));
-                std::memset(out + copied, 0, N);
-            }
-            return n;
-        });
+            std::memcpy(out, source.Data, static_cast<std::size_t>(copied));
+        }
+        std::memset(out + copied, 0, N);
+    }
+    return n;
 }
 
-template class CharToCharIdentEncSqlToCConverter<1>;
-template class CharToCharIdentEncSqlToCConverter<2>;
-template class CharToCharIdentEncSqlToCConverter<4>;
+template struct CharToCharIdentEncCvtFunctor<1>;
+template struct CharToCharIdentEncCvtFunctor<2>;
+template struct CharToCharIdentEncCvtFunctor<4>;
 
-CharToFromWCharSqlToCConverter::CharToFromWCharSqlToCConverter(EncodingType source, EncodingType target)
+SQLLEN CharToFromWCharCvtFunctor::operator()(const SourceBytes& source, CTarget target,
+                                             IWarningListener& listener) const
 {
-    m_functor.SourceEncoding = source;
-    m_functor.TargetEncoding = target;
+    SQLLEN produced = 0;
+    SQLLEN total = 0;
+    ConversionKernels::TranscodeCharData(source.Data, source.Length, SourceEncoding, target.Address, target.Capacity,
+                                         TargetEncoding, produced, &total, true, Converter, listener);
+    return total;
 }
 
-std::unique_ptr<ConversionResult> CharToFromWCharSqlToCConverter::Convert(SqlData& source, SqlCData& target)
+EncodingType CharacterTargetEncoding(const SqlTypeMetadata& source, const SqlCTypeMetadata& target)
 {
-    return RunSqlToCConversion(
-        source, target,
-        [this](const void* bytes, SQLLEN n, void* address, SQLLEN capacity, IWarningListener& listener)
-        {
-            SQLLEN produced = 0;
-            SQLLEN total = 0;
-            ConversionKernels::TranscodeCharData(bytes, Clamp32(n), m_functor.SourceEncoding, address, capacity,
-                                                 m_functor.TargetEncoding, produced, &total, true,
-                                                 m_functor.Converter, listener);
-            return total;
-        });
+    const bool wideTarget =
+        target.IsWideCharacterType() || (target.GetCType() == SQL_C_DEFAULT && source.IsWideCharacterType());
+    return wideTarget ? orvane_wstring::GetDriverManagerEncoding() : orvane_wstring::GetAnsiEncoding();
 }
+} // namespace SqlToCSteps
 
 void SqlConverterFactory::CreateCharToCharSqlToCConverter(std::unique_ptr<ISqlToCConverter>& out,
                                                           const SqlTypeMetadata& source,
                                                           const SqlCTypeMetadata& target)
 {
-    const bool wideTarget =
-        target.IsWideCharacterType() || (target.GetCType() == SQL_C_DEFAULT && source.IsWideCharacterType());
-    const EncodingType targetEncoding =
-        wideTarget ? orvane_wstring::GetDriverManagerEncoding() : orvane_wstring::GetAnsiEncoding();
-    if (targetEncoding != source.GetEncoding())
-    {
-        out = std::make_unique<CharToFromWCharSqlToCConverter>(source.GetEncoding(), targetEncoding);
-        return;
-    }
-    switch (EncodingUtils::GetCodeUnitSize(targetEncoding))
-    {
-    case 2:
-        out = std::make_unique<CharToCharIdentEncSqlToCConverter<2>>();
-        break;
-    case 4:
-        out = std::make_unique<CharToCharIdentEncSqlToCConverter<4>>();
-        break;
-    default:
-        out = std::make_unique<CharToCharIdentEncSqlToCConverter<1>>();
-        break;
-    }
+    SqlToCSteps::WithCharacterStep(source, target, [&out]<typename Step>(Step step)
+                                   { out = std::make_unique<SqlToCConverter<Step>>(std::move(step), SqlToCTargetRoom{}); });
 }
 } // namespace Orvane::Support

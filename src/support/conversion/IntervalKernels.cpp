@@ -6,7 +6,6 @@
 #include "support/conversion/IntervalLayout.h"
 #include "support/conversion/IntervalRecords.h"
 #include "support/numbers/NumberConverter.h"
-#include "support/numbers/TypedDataErrors.h"
 #include "support/text/EncodingUtils.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
@@ -26,11 +25,6 @@ constexpr std::size_t kTextBuffer = 64;
 constexpr std::uint32_t kPowersOfTen[10] = {1,      10,      100,      1'000,      10'000,
                                             100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
 
-[[noreturn]] void ThrowUnwritableField()
-{
-    TypedDataErrors::ThrowNumberInvalidData("NumToStrConvFailed", orvane_wstring());
-}
-
 // The separator written before each later field of a day-time or year-month kind.
 char SeparatorBefore(IntervalUnit unit, IntervalUnit first)
 {
@@ -45,12 +39,14 @@ char SeparatorBefore(IntervalUnit unit, IntervalUnit first)
     return ':';
 }
 
-// The text of the value and where its point is (npos without one).
+// The text of the value and where its point is (npos without one). A field too wide for its
+// digits leaves it unwritable.
 struct IntervalText
 {
     char Text[kTextBuffer];
     std::size_t Length = 0;
     std::size_t Point = std::string_view::npos;
+    bool Writable = true;
 
     IntervalText(const std::uint32_t* fields, bool negative, SQLINTERVAL kind, std::int32_t leadingPrecision,
                  std::int16_t secondsPrecision)
@@ -67,7 +63,8 @@ struct IntervalText
         {
             if (fields[i] >= 100)
             {
-                ThrowUnwritableField();
+                Writable = false;
+                return;
             }
             *out++ = SeparatorBefore(static_cast<IntervalUnit>(layout.First + i), layout.First);
             std::memcpy(out, NumberConverter::kDigitPairs + 2 * fields[i], 2);
@@ -79,7 +76,8 @@ struct IntervalText
             std::uint32_t fraction = fields[layout.FieldCount()];
             if (fraction >= kPowersOfTen[p])
             {
-                ThrowUnwritableField();
+                Writable = false;
+                return;
             }
             Point = static_cast<std::size_t>(out - Text);
             *out++ = '.';
@@ -116,6 +114,11 @@ void ConvertIntervalToChar(const std::uint32_t* fields, bool negative, SQLINTERV
 {
     const SQLLEN capacity = Capacity(length);
     const IntervalText text(fields, negative, kind, leadingPrecision, secondsPrecision);
+    if (!text.Writable)
+    {
+        PostIntervalFieldOverflow(listener, negative);
+        return;
+    }
     length = static_cast<SQLLEN>(text.Length);
     if (target == nullptr)
     {
@@ -143,6 +146,11 @@ void ConvertIntervalToWChar(const std::uint32_t* fields, bool negative, SQLINTER
     const SQLLEN capacity = Capacity(length);
     const SQLLEN unit = EncodingUtils::GetCodeUnitSize(encoding);
     const IntervalText text(fields, negative, kind, leadingPrecision, secondsPrecision);
+    if (!text.Writable)
+    {
+        PostIntervalFieldOverflow(listener, negative);
+        return;
+    }
     length = static_cast<SQLLEN>(text.Length) * unit;
     if (target == nullptr)
     {

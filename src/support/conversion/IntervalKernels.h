@@ -30,7 +30,8 @@ using DaySecondIntervalValue = TDWIntervalValue<5>;
 // fraction in exactly p digits after a "." (none when p is 0). It fits whole or, for kinds with
 // seconds, is cut inside the fraction (01S07 by sign, the delivered length); any other shortfall
 // posts 22003 (info 2) and writes nothing. A null target only measures. A later field of 100 or
-// more, or a fraction of more than p digits, raises "NumToStrConvFailed".
+// more, or a fraction of more than p digits, has no text: 22015 by sign, nothing written, the
+// length left as it came.
 void ConvertIntervalToChar(const std::uint32_t* fields, bool negative, SQLINTERVAL kind, char* target,
                            SQLLEN& length, std::int32_t leadingPrecision, std::int16_t secondsPrecision,
                            IWarningListener& listener);

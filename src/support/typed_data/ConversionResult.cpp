@@ -21,8 +21,9 @@ struct CodeState
     bool isError;
 };
 
-// The diagnostic state of each result code; codes 5, 14 and 15 are posted their own way.
-constexpr std::array<CodeState, 14> kCodeStates = {{
+// The diagnostic state of each result code; codes 5 and 15 are posted their own way. Code 14, the
+// row of a bulk source with a reserved length, is a row error like the code-6 result of its key.
+constexpr std::array<CodeState, 15> kCodeStates = {{
     {DIAG_GENERAL_ERROR, true},
     {DIAG_INVALID_DATETIME_FORMAT, true},
     {DIAG_INVALID_DATETIME_FORMAT, true},
@@ -37,6 +38,7 @@ constexpr std::array<CodeState, 14> kCodeStates = {{
     {DIAG_INVALID_CHAR_VAL_FOR_CAST, true},
     {DIAG_MEM_MGMT_ERROR, true},
     {DIAG_INDICATOR_VAR_REQUIRED, true},
+    {DIAG_RESTRICTED_DATA_TYPE_VIOLATION, true},
 }};
 
 ConversionResult Make(const char* key, std::int32_t code)
@@ -265,7 +267,7 @@ std::unique_ptr<ConversionResult> ConversionResult::CreateInvalidCharValForCast(
 
 bool ConversionResult::GetDiagState(std::int32_t code, DiagState& state)
 {
-    // Codes 5, 14 and 15 have no fixed state here; any other code outside the table is an
+    // Codes 5 and 15 have no fixed state here; any other code outside the table is an
     // internal inconsistency, reported as an error rather than ending the host process.
     if (code < 0 || code >= static_cast<std::int32_t>(kCodeStates.size()) ||
         code == kConvCodeNumericOutOfRange)

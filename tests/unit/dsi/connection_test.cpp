@@ -332,7 +332,7 @@ TEST(DSIConnection, PropertyGroupsSwitchTogether)
 
 using DSIConnectionBulk = TypedDataTest;
 
-TEST_F(DSIConnectionBulk, TheFactoryIsMadeOnceAndHasNoConverterYet)
+TEST_F(DSIConnectionBulk, TheFactoryIsMadeOnceAndConvertsThePairsOfTheTable)
 {
     OrvaneTest::TestDSITree tree;
     DSI::IConnection& connection = *tree.connection;
@@ -343,5 +343,5 @@ TEST_F(DSIConnectionBulk, TheFactoryIsMadeOnceAndHasNoConverterYet)
     EXPECT_EQ(first, &factory);
     const auto source = TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_INTEGER);
     const auto target = TypedDataGlobals::GetSqlCTypeMetadataFactory().CreateNewSqlCTypeMetadata(SQL_C_LONG);
-    EXPECT_EQ(factory.CreateConverter(*source, *target, nullptr), nullptr);
+    EXPECT_NE(factory.CreateConverter(*source, *target, nullptr), nullptr);
 }

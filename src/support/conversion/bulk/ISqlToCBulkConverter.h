@@ -14,10 +14,16 @@ class ISqlToCBulkConverter
 public:
     virtual ~ISqlToCBulkConverter() = default;
     // Writes row i's value at target + i * targetStride (nothing when target is null) and its
-    // length at indicators + i * indicatorStride: the produced length, kBulkNullLength for NULL.
-    // Returns the rows converted.
+    // length at indicators + i * indicatorStride: the produced length, kBulkNullLength for NULL,
+    // targetLength for a row that produced nothing. Returns the rows converted. Only a source
+    // that is no layout (InvalidArgument) or a custom layout (InvalidOperation) throws.
     virtual std::uint32_t Convert(const SqlToCBulkSource& source, void* target, std::int32_t targetLength,
-                                  std::int32_t targetStride, std::int32_t* indicators, std::int32_t indicatorStride,
-                                  IBulkWarningListener& listener) = 0;
+                                  std::int32_t targetStride, std::int32_t* indicators,
+                                  std::int32_t indicatorStride, IBulkWarningListener& listener) = 0;
+    // A source of a custom layout (0x8000 and above).
+    virtual std::uint32_t ConvertCustom(const SqlToCBulkSource& source, void* target,
+                                        std::int32_t targetLength, std::int32_t targetStride,
+                                        std::int32_t* indicators, std::int32_t indicatorStride,
+                                        IBulkWarningListener& listener) = 0;
 };
 } // namespace Orvane::Support

@@ -21,15 +21,4 @@ public:
                                                                   const SqlCTypeMetadata& target,
                                                                   IDiagnosticSink* diagnostics) = 0;
 };
-
-// The factory of a driver that has no bulk converters: every pair answers none.
-class EmptySqlToCBulkConverterFactory final : public ISqlToCBulkConverterFactory
-{
-public:
-    std::unique_ptr<ISqlToCBulkConverter> CreateConverter(const SqlTypeMetadata&, const SqlCTypeMetadata&,
-                                                          IDiagnosticSink*) override
-    {
-        return nullptr;
-    }
-};
 } // namespace Orvane::Support

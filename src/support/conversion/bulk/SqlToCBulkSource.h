@@ -15,9 +15,9 @@ enum SqlToCBulkLayout : std::int32_t
 };
 
 // Lengths of a bulk source row besides the byte lengths (0 and above).
-inline constexpr std::int32_t kBulkNullLength = INT32_MIN;                 // 0x80000000: NULL
-inline constexpr std::int32_t kBulkFirstReservedLength = INT32_MIN + 1;    // 0x80000001
-inline constexpr std::int32_t kBulkLastReservedLength = INT32_MIN + 3;     // 0x80000003
+inline constexpr std::int32_t kBulkNullLength = INT32_MIN;              // 0x80000000: NULL
+inline constexpr std::int32_t kBulkFirstReservedLength = INT32_MIN + 1; // 0x80000001
+inline constexpr std::int32_t kBulkLastReservedLength = INT32_MIN + 3;  // 0x80000003
 
 // One row of the indexed layout. The address keeps its full width.
 struct SqlToCBulkEntry

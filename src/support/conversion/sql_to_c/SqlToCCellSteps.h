@@ -151,11 +151,9 @@ using FloatingFloat = std::conditional_t<S == TDW_SQL_REAL, ValueCopy<float>, Do
 template <TDWType S, TDWType> using FloatingDouble = FloatingToDouble<Value<S>>;
 template <TDWType S, TDWType C> using FloatingInterval = FloatingToInterval<Value<S>, kKind<C>>;
 
-// Integer rows. A value copy where the C type has the SQL type's form (and for UTINYINT into the
-// plain SQL_C_TINYINT, whose byte is copied unchanged); BIGINT narrows through its kernels.
-template <TDWType S, TDWType C>
-inline constexpr bool kSameIntegerForm =
-    (std::is_same_v<Value<S>, Number<C>>) || (S == TDW_SQL_UTINYINT && C == TDW_C_TINYINT);
+// Integer rows. A value copy where the C type has the SQL type's form (the plain SQL_C_TINYINT is
+// signed, so UTINYINT is range-tested into it); BIGINT narrows through its kernels.
+template <TDWType S, TDWType C> inline constexpr bool kSameIntegerForm = std::is_same_v<Value<S>, Number<C>>;
 template <TDWType S, TDWType C>
 inline constexpr bool kBigIntNarrowing =
     S == TDW_SQL_SBIGINT && (C == TDW_C_SLONG || C == TDW_C_LONG || C == TDW_C_SSHORT || C == TDW_C_SHORT ||

@@ -10,6 +10,7 @@
 
 #include "support/conversion/bulk/IBulkWarningListener.h"
 #include "support/conversion/bulk/ISqlToCBulkConverterFactory.h"
+#include "support/conversion/bulk/SqlToCBulkConverterFactory.h"
 #include "support/conversion/bulk/SqlToCBulkSource.h"
 #include "support/exceptions/ErrorException.h"
 #include "support/typed_data/ConversionResult.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -72,6 +74,11 @@ public:
         }
         return source.rowCount;
     }
+    std::uint32_t ConvertCustom(const SqlToCBulkSource&, void*, std::int32_t, std::int32_t, std::int32_t*,
+                                std::int32_t, IBulkWarningListener&) override
+    {
+        return 0;
+    }
 };
 
 class FakeBulkFactory : public ISqlToCBulkConverterFactory
@@ -92,7 +99,8 @@ public:
     }
 };
 
-// Hands its rows out in blocks of at most `block` rows, strided, one slot of 16 bytes a value.
+// Hands its rows out in blocks of at most `block` rows, strided, one slot a value as wide as the
+// widest value of the column.
 class BulkTableResult : public TableResult
 {
 public:
@@ -115,7 +123,12 @@ public:
         for (std::uint16_t i = 0; i < columns.GetBoundColumnCount(); ++i)
         {
             const std::uint16_t column = columns.GetColumnNumber(i);
-            std::vector<char> data(16 * count);
+            std::size_t slot = 1;
+            for (const auto& row : rows)
+            {
+                slot = std::max(slot, row[column] ? row[column]->size() : 0);
+            }
+            std::vector<char> data(slot * count);
             std::vector<std::int32_t> lengths(count);
             for (std::uint32_t r = 0; r < count; ++r)
             {
@@ -123,13 +136,13 @@ public:
                 lengths[r] = value ? static_cast<std::int32_t>(value->size()) : kBulkNullLength;
                 if (value)
                 {
-                    std::memcpy(data.data() + 16 * r, value->data(), value->size());
+                    std::memcpy(data.data() + slot * r, value->data(), value->size());
                 }
             }
             SqlToCBulkSource source;
             source.rowCount = count;
             source.data = data.data();
-            source.dataStride = 16;
+            source.dataStride = static_cast<std::int32_t>(slot);
             source.lengths = lengths.data();
             columns.Convert(i, source);
         }
@@ -430,5 +443,129 @@ TEST_F(BulkFetchTest, ABlockBeyondTheRowsetIsRefusedBeforeWriting)
     }
     EXPECT_EQ(ind[2], -7);
     EXPECT_EQ(data[2][0], 0);
+}
+// What a fetch left in the application's buffers, statuses and records.
+struct FetchOutcome
+{
+    std::vector<unsigned char> buffers;
+    std::vector<SQLUSMALLINT> statuses;
+    SQLRETURN rc = 0;
+    std::vector<std::tuple<std::string, SQLLEN, SQLINTEGER>> records;
+    bool operator==(const FetchOutcome&) const = default;
+};
+
+std::string Bytes(double value)
+{
+    return std::string(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+TEST_F(BulkFetchTest, TheConnectionsBulkConvertersGiveWhatTheRowPathGives)
+{
+    // INTEGER into SQL_C_UTINYINT (22003 both ways), VARCHAR into 4 bytes (01004), DOUBLE into
+    // SQL_C_SLONG (01S07, 22003 for NaN and beyond the range); NULL in each column.
+    const std::vector<std::vector<TableResult::Value>> rows = {
+        {TableResult::Int(5), std::string("ab"), Bytes(1.0)},
+        {TableResult::Int(-3), std::string("much too long"), Bytes(1.5)},
+        {std::nullopt, std::string("xyz"), Bytes(-2.75)},
+        {TableResult::Int(300), std::nullopt, Bytes(1e20)},
+        {TableResult::Int(0), std::string(""), std::nullopt},
+        {TableResult::Int(255), std::string("abcd"), Bytes(std::nan(""))},
+        {TableResult::Int(7), std::string("e"), Bytes(-0.5)},
+    };
+    constexpr SQLULEN kRowset = 4;
+    struct RowWise
+    {
+        std::uint8_t tiny;
+        SQLLEN tinyInd;
+        char text[4];
+        SQLLEN textInd;
+        std::int32_t number;
+        SQLLEN numberInd;
+    };
+    const auto fetch = [&](bool bulk, bool rowWise)
+    {
+        BulkTableResult result({SQL_INTEGER, SQL_VARCHAR, SQL_DOUBLE});
+        result.rows = rows;
+        result.offersBulk = bulk;
+        result.block = 3;
+        AppDescriptor ard{10, m_source, nullptr, true, nullptr};
+        DiagManager diag{m_source, orvane_wstring(""), orvane_wstring("")};
+        std::vector<RowWise> rowWiseBuffer(kRowset);
+        struct
+        {
+            std::uint8_t tiny[kRowset];
+            char text[kRowset][4];
+            std::int32_t number[kRowset];
+            SQLLEN ind[3][kRowset];
+        } columnWise;
+        FetchOutcome outcome;
+        std::memset(rowWiseBuffer.data(), 0xA5, sizeof(RowWise) * kRowset);
+        std::memset(&columnWise, 0xA5, sizeof(columnWise));
+        if (rowWise)
+        {
+            RowWise& r = rowWiseBuffer[0];
+            EXPECT_EQ(ard.SQLSetDescFieldW(0, SQL_DESC_BIND_TYPE, Carried(sizeof(RowWise)), 0), SQL_SUCCESS);
+            EXPECT_EQ(ard.SQLSetDescRec(1, SQL_C_UTINYINT, 0, 1, 0, 0, &r.tiny, &r.tinyInd, &r.tinyInd), SQL_SUCCESS);
+            EXPECT_EQ(ard.SQLSetDescRec(2, SQL_C_CHAR, 0, 4, 0, 0, r.text, &r.textInd, &r.textInd), SQL_SUCCESS);
+            EXPECT_EQ(ard.SQLSetDescRec(3, SQL_C_SLONG, 0, 4, 0, 0, &r.number, &r.numberInd, &r.numberInd),
+                      SQL_SUCCESS);
+        }
+        else
+        {
+            EXPECT_EQ(ard.SQLSetDescRec(1, SQL_C_UTINYINT, 0, 1, 0, 0, columnWise.tiny, columnWise.ind[0],
+                                        columnWise.ind[0]),
+                      SQL_SUCCESS);
+            EXPECT_EQ(ard.SQLSetDescRec(2, SQL_C_CHAR, 0, 4, 0, 0, columnWise.text, columnWise.ind[1],
+                                        columnWise.ind[1]),
+                      SQL_SUCCESS);
+            EXPECT_EQ(ard.SQLSetDescRec(3, SQL_C_SLONG, 0, 4, 0, 0, columnWise.number, columnWise.ind[2],
+                                        columnWise.ind[2]),
+                      SQL_SUCCESS);
+        }
+        SqlToCBulkConverterFactory factory;
+        CursorSettings settings;
+        settings.bulkConverters = [&factory]() -> ISqlToCBulkConverterFactory& { return factory; };
+        ForwardOnlyCursor cursor(result, diag, settings);
+        for (int rowset = 0; rowset < 2; ++rowset)
+        {
+            std::vector<SQLUSMALLINT> statuses(kRowset, 99);
+            outcome.rc = cursor.FetchRowset(SQL_FETCH_NEXT, 0, kRowset, ard, statuses.data(), nullptr);
+            outcome.statuses.insert(outcome.statuses.end(), statuses.begin(), statuses.end());
+            const auto* bytes = rowWise ? reinterpret_cast<const unsigned char*>(rowWiseBuffer.data())
+                                        : reinterpret_cast<const unsigned char*>(&columnWise);
+            outcome.buffers.insert(outcome.buffers.end(), bytes,
+                                   bytes + (rowWise ? sizeof(RowWise) * kRowset : sizeof(columnWise)));
+        }
+        EXPECT_EQ(result.moves == 0, bulk);
+        for (SQLSMALLINT i = 1;; ++i)
+        {
+            SQLWCHAR state[6] = {};
+            if (diag.GetDiagRec(i, state, nullptr, nullptr, 0, nullptr) != SQL_SUCCESS)
+            {
+                break;
+            }
+            SQLLEN row = 0;
+            SQLINTEGER column = 0;
+            diag.GetDiagField(i, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+            diag.GetDiagField(i, SQL_DIAG_COLUMN_NUMBER, &column, 0, nullptr);
+            outcome.records.emplace_back(orvane_wstring(reinterpret_cast<const char16_t*>(state)).GetAsUTF8(), row,
+                                         column);
+        }
+        std::sort(outcome.records.begin(), outcome.records.end());
+        return outcome;
+    };
+    for (const bool rowWise : {false, true})
+    {
+        SCOPED_TRACE(rowWise ? "row-wise" : "column-wise");
+        const FetchOutcome rowPath = fetch(false, rowWise);
+        const FetchOutcome bulkPath = fetch(true, rowWise);
+        EXPECT_EQ(bulkPath.buffers, rowPath.buffers);
+        EXPECT_EQ(bulkPath.statuses, rowPath.statuses);
+        EXPECT_EQ(bulkPath.rc, rowPath.rc);
+        EXPECT_EQ(bulkPath.records, rowPath.records);
+        // The rows with an error, and the warnings of the others, are there to compare.
+        EXPECT_EQ(std::count(rowPath.statuses.begin(), rowPath.statuses.end(), SQL_ROW_ERROR), 3);
+        EXPECT_GE(std::count(rowPath.statuses.begin(), rowPath.statuses.end(), SQL_ROW_SUCCESS_WITH_INFO), 1);
+    }
 }
 } // namespace

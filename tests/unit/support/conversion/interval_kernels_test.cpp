@@ -94,12 +94,14 @@ TEST(IntervalKernels, TextWithZeroPaddingAndWideTargets)
     EXPECT_EQ(length, 18);
     EXPECT_EQ(std::string(wide, 20), std::string("7\0:\0" "0\0" "5\0.\0" "0\0" "0\0" "0\0" "0\0\0\0", 20));
 
-    // A lower field of 100 or more has no text.
-    const DayHourIntervalValue broken{{1, 100}, 0, {}};
-    char buffer[16];
+    // A lower field of 100 or more has no text: 22015 by sign for the value, nothing written.
+    const DayHourIntervalValue broken{{1, 100}, 1, {}};
+    char buffer[16] = "untouched";
     length = sizeof(buffer);
     RecordingListener listener;
-    EXPECT_THROW(ConvertDayHourIntervalToChar(broken, buffer, length, 2, listener), ErrorException);
+    ConvertDayHourIntervalToChar(broken, buffer, length, 2, listener);
+    EXPECT_EQ(listener.Text(), "22015/1");
+    EXPECT_EQ(std::string(buffer), "untouched");
 }
 
 TEST(IntervalKernels, NumbersAndIntegers)

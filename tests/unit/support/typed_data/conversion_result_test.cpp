@@ -133,7 +133,9 @@ TEST(ConversionResult, StatesOfTheCodes)
     EXPECT_EQ(GetSqlState(state), "22002");
     EXPECT_TRUE(ConversionResult::GetDiagState(10, state));
     EXPECT_EQ(GetSqlState(state), "22015");
-    for (const std::int32_t code : {5, 14, 15, 16, -1})
+    EXPECT_TRUE(ConversionResult::GetDiagState(14, state));
+    EXPECT_EQ(GetSqlState(state), "07006");
+    for (const std::int32_t code : {5, 15, 16, -1})
     {
         EXPECT_THROW(ConversionResult::GetDiagState(code, state), SupportException) << code;
     }
@@ -152,6 +154,8 @@ TEST(ConversionResult, ReportsToTheSink)
     EXPECT_TRUE(customText.Report(sink, 1, 2, false));
     const ConversionResult customKey(SqlState("HY997"), orvane_wstring("SomeKey"), 110);
     EXPECT_TRUE(customKey.Report(sink, 1, 2, false));
+    // The reserved length of a bulk row is posted for its row, never thrown.
+    EXPECT_TRUE(ConversionResult::DSI_INVALID_MULTI_FIELD_INTERVAL_CONVERSION().Report(sink, 1, 8, false));
     const std::vector<std::string> expected = {
         "warning 01004 3 StrRightTrunc row=3 col=2",
         "error 22003 3 NumericValOutOfRange [Unknown] [7] row=7 col=0",
@@ -160,10 +164,9 @@ TEST(ConversionResult, ReportsToTheSink)
         "error HY999 101 NumericValOutOfRange [5] [6] row=6 col=5",
         "error-text HY998 -1 finished text row=2 col=1",
         "error HY997 110 SomeKey row=2 col=1",
+        "error 07006 2 InvalidMultiFieldIntervalConversion row=8 col=1",
     };
     EXPECT_EQ(sink.records, expected);
-    EXPECT_THROW(ConversionResult::DSI_INVALID_MULTI_FIELD_INTERVAL_CONVERSION().Report(sink, 1, 1, false),
-                 SupportException);
 }
 
 TEST(ConversionResult, ThrowsErrorsWhenAsked)

@@ -22,7 +22,7 @@
 //
 // Each conversion also checks that nothing was written past the buffer: a guard area behind it,
 // and AddressSanitizer on the allocation.
-#include "../GoldenText.h"
+#include "SqlToCValues.h"
 
 #include "support/exceptions/ErrorException.h"
 #include "support/typed_data/SqlConverterFactory.h"
@@ -62,107 +62,6 @@ std::vector<GoldenRow> ReadRows(const std::filesystem::path& path)
         rows.push_back({where, f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
     }
     return rows;
-}
-
-void ParseTime(std::string_view text, TDWTime& time)
-{
-    ReadClock(text, time.Hour, time.Minute, time.Second, time.Fraction);
-}
-
-template <std::size_t N> void ParseInterval(const std::string& text, TDWIntervalValue<N>& value)
-{
-    std::stringstream fields(text);
-    std::string field;
-    for (std::size_t i = 0; i < N; ++i)
-    {
-        fields >> field;
-        if (i == 0 && field[0] == '-')
-        {
-            value.IsNegative = 1;
-            field.erase(0, 1);
-        }
-        value.Fields[i] = Number<std::uint32_t>(field);
-    }
-}
-
-// Puts the row's value into the holder of the source type.
-void FillValue(const std::string& text, TDWType index, SqlData& data)
-{
-    void* buffer = data.GetBuffer();
-    const auto fixed = [&](auto value) { std::memcpy(data.GetBuffer(), &value, sizeof(value)); };
-    if (TypeFacts::IsCharacterOrBinary(index))
-    {
-        const std::string bytes = text.starts_with("0x") ? Unhex(text) : EncodeQuoted(text, data.GetMetadata()->GetEncoding());
-        data.SetLength(static_cast<std::int32_t>(bytes.size()));
-        std::memcpy(data.GetBuffer(), bytes.data(), bytes.size());
-        return;
-    }
-    switch (index)
-    {
-    case TDW_SQL_BIT:
-    case TDW_SQL_UTINYINT:
-        return fixed(Number<std::uint8_t>(text));
-    case TDW_SQL_STINYINT:
-        return fixed(Number<std::int8_t>(text));
-    case TDW_SQL_SSMALLINT:
-        return fixed(Number<std::int16_t>(text));
-    case TDW_SQL_USMALLINT:
-        return fixed(Number<std::uint16_t>(text));
-    case TDW_SQL_SINTEGER:
-        return fixed(Number<std::int32_t>(text));
-    case TDW_SQL_UINTEGER:
-        return fixed(Number<std::uint32_t>(text));
-    case TDW_SQL_SBIGINT:
-        return fixed(Number<std::int64_t>(text));
-    case TDW_SQL_UBIGINT:
-        return fixed(Number<std::uint64_t>(text));
-    case TDW_SQL_REAL:
-        return fixed(Number<float>(text));
-    case TDW_SQL_FLOAT:
-    case TDW_SQL_DOUBLE:
-        return fixed(Number<double>(text));
-    case TDW_SQL_NUMERIC:
-    case TDW_SQL_DECIMAL:
-        static_cast<TDWExactNumericType*>(buffer)->SetFromText(text, true);
-        return;
-    case TDW_SQL_TYPE_DATE:
-    {
-        auto& date = *static_cast<TDWDate*>(buffer);
-        return ReadDate(text, date.Year, date.Month, date.Day);
-    }
-    case TDW_SQL_TYPE_TIME:
-        return ParseTime(text, *static_cast<TDWTime*>(buffer));
-    case TDW_SQL_TYPE_TIMESTAMP:
-    {
-        auto& timestamp = *static_cast<TDWTimestamp*>(buffer);
-        TDWTime time;
-        ParseTime(text.substr(text.find(' ') + 1), time);
-        ReadDate(text.substr(0, text.find(' ')), timestamp.Year, timestamp.Month, timestamp.Day);
-        timestamp.Hour = time.Hour;
-        timestamp.Minute = time.Minute;
-        timestamp.Second = time.Second;
-        timestamp.Fraction = time.Fraction;
-        return;
-    }
-    case TDW_SQL_GUID:
-        static_cast<TDWGuid*>(buffer)->Set(text.data(), text.size(), true);
-        return;
-    default:
-        break;
-    }
-    switch (TypeFacts::ValueSize(index))
-    {
-    case 8:
-        return ParseInterval(text, *static_cast<TDWIntervalValue<1>*>(buffer));
-    case 12:
-        return ParseInterval(text, *static_cast<TDWIntervalValue<2>*>(buffer));
-    case 16:
-        return ParseInterval(text, *static_cast<TDWIntervalValue<3>*>(buffer));
-    case 20:
-        return ParseInterval(text, *static_cast<TDWIntervalValue<4>*>(buffer));
-    default:
-        return ParseInterval(text, *static_cast<TDWIntervalValue<5>*>(buffer));
-    }
 }
 
 std::string TimeText(unsigned hour, unsigned minute, unsigned second)
@@ -326,20 +225,7 @@ GoldenOutcome ConvertRow(const GoldenRow& row, SqlConverterFactory& factory)
     const TDWType sqlIndex = SqlIndexNamed(SplitSettings(row.source, sourceSettings));
     const TDWType cIndex = CIndexNamed(SplitSettings(row.cType, targetSettings));
 
-    auto metadata = MakeSqlMetadata(sqlIndex);
-    for (const auto& [key, value] : sourceSettings)
-    {
-        if (key == "p")
-            metadata->SetPrecision(Number<std::int16_t>(value));
-        else if (key == "s")
-            metadata->SetScale(Number<std::int16_t>(value));
-        else if (key == "lp")
-            metadata->SetLengthOrIntervalPrecision(Number<std::uint32_t>(value));
-        else if (key == "enc")
-            metadata->SetEncoding(EncodingNamed(value));
-        else
-            throw std::invalid_argument("source setting " + key);
-    }
+    auto metadata = MakeSourceMetadata(sqlIndex, sourceSettings);
     auto value = MakeValue(*metadata);
     if (row.value == "NULL")
     {

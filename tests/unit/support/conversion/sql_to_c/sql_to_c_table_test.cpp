@@ -152,7 +152,7 @@ TEST_F(SqlToCTableTest, CellsOfOneFamilyShareTheirConverter)
         {{"WCHAR", "SSHORT"}, {"WVARCHAR", "SHORT"}},
         {{"SSMALLINT", "SSHORT"}, {"SSMALLINT", "SHORT"}},
         {{"SINTEGER", "SLONG"}, {"SINTEGER", "LONG"}},
-        {{"UTINYINT", "UTINYINT"}, {"UTINYINT", "TINYINT"}},
+        {{"UTINYINT", "STINYINT"}, {"UTINYINT", "TINYINT"}},
         {{"NUMERIC", "SBIGINT"}, {"DECIMAL", "SBIGINT"}},
         {{"FLOAT", "CHAR"}, {"DOUBLE", "CHAR"}},
         {{"BINARY", "CHAR"}, {"LONGVARBINARY", "CHAR"}},
@@ -165,9 +165,8 @@ TEST_F(SqlToCTableTest, CellsOfOneFamilyShareTheirConverter)
                   ClassOf(SqlIndexNamed(second.sql), CIndexNamed(second.c)))
             << first.sql << " to " << first.c << " and " << second.sql << " to " << second.c;
     }
-    // The plain SQL_C_TINYINT takes the signed checks, but UTINYINT copies its byte there.
+    // The plain SQL_C_TINYINT takes the signed checks.
     EXPECT_EQ(ClassOf(TDW_SQL_SINTEGER, TDW_C_TINYINT), ClassOf(TDW_SQL_SINTEGER, TDW_C_STINYINT));
-    EXPECT_NE(ClassOf(TDW_SQL_UTINYINT, TDW_C_TINYINT), ClassOf(TDW_SQL_UTINYINT, TDW_C_STINYINT));
 }
 
 TEST_F(SqlToCTableTest, PairsWithoutACellAreNotSupportedNamingBothTypes)

@@ -1,0 +1,212 @@
+// The bulk converters' frame and factory: the layouts a converter refuses, the calls that touch no
+// row, a listener that throws in the middle of a block, and which pairs the factory answers.
+#include "BulkTestSupport.h"
+#include "support/exceptions/InvalidArgumentException.h"
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <typeinfo>
+
+namespace Orvane::Support::Testing
+{
+namespace
+{
+class SqlToCBulkFrame : public SqlToCTest
+{
+protected:
+    std::unique_ptr<ISqlToCBulkConverter> ConverterFor(TDWType sql, TDWType c)
+    {
+        const auto source = MakeSqlMetadata(sql);
+        const auto target = MakeTarget(c);
+        return m_factory.CreateConverter(*source, target->GetMetadata(), nullptr);
+    }
+
+    // Five SINTEGER rows into SQL_C_SLONG.
+    std::uint32_t ConvertInts(const SqlToCBulkSource& source, IBulkWarningListener& listener)
+    {
+        const auto converter = ConverterFor(TDW_SQL_SINTEGER, TDW_C_SLONG);
+        return converter->Convert(source, m_targets.data(), 4, 4, m_indicators.data(), 4, listener);
+    }
+
+    SqlToCBulkSource IntSource(std::uint32_t rows)
+    {
+        SqlToCBulkSource source;
+        source.rowCount = rows;
+        source.data = m_values.data();
+        source.dataStride = 4;
+        source.lengths = m_lengths.data();
+        return source;
+    }
+
+    SqlToCBulkConverterFactory m_factory;
+    std::vector<std::unique_ptr<ISqlToCBulkConverter>> m_kept;
+    std::array<std::int32_t, 5> m_values = {1, -2, 3, -4, 5};
+    std::array<std::int32_t, 5> m_lengths = {4, 4, 4, 4, 4};
+    std::array<std::int32_t, 5> m_targets = {7, 7, 7, 7, 7};
+    std::array<std::int32_t, 5> m_indicators = {9, 9, 9, 9, 9};
+};
+
+TEST_F(SqlToCBulkFrame, RefusedLayoutsTouchNoRow)
+{
+    RecordingBulkListener listener;
+    listener.SetRowNumber(3);
+    for (const std::int32_t layout : {0, 3, 0x7FFF})
+    {
+        SqlToCBulkSource source = IntSource(5);
+        source.layout = layout;
+        try
+        {
+            ConvertInts(source, listener);
+            ADD_FAILURE() << "layout " << layout << " converts";
+        }
+        catch (const InvalidArgumentException& e)
+        {
+            EXPECT_EQ(e.GetMessageKeyOrText().GetAsUTF8(), "InvalidArgument") << layout;
+            EXPECT_EQ(e.GetMessageParameters().size(), 2u);
+        }
+    }
+    for (const std::int32_t layout : {0x8000, 0x12345, -1})
+    {
+        SqlToCBulkSource source = IntSource(5);
+        source.layout = layout;
+        try
+        {
+            ConvertInts(source, listener);
+            ADD_FAILURE() << "layout " << layout << " converts";
+        }
+        catch (const InvalidOperationException& e)
+        {
+            EXPECT_EQ(e.GetMessageKeyOrText().GetAsUTF8(), "InvalidOperation") << layout;
+            ASSERT_EQ(e.GetMessageParameters().size(), 3u);
+            EXPECT_EQ(e.GetMessageParameters()[0].GetAsUTF8(), "SqlToCBulkConverter::ConvertCustom");
+        }
+    }
+    // Rows without their lengths, or without indicators to write, are no source either.
+    SqlToCBulkSource noLengths = IntSource(5);
+    noLengths.lengths = nullptr;
+    EXPECT_THROW(ConvertInts(noLengths, listener), InvalidArgumentException);
+    SqlToCBulkSource noEntries = IntSource(5);
+    noEntries.layout = kBulkLayoutIndexed;
+    noEntries.data = nullptr;
+    EXPECT_THROW(ConvertInts(noEntries, listener), InvalidArgumentException);
+    const auto converter = ConverterFor(TDW_SQL_SINTEGER, TDW_C_SLONG);
+    EXPECT_THROW(converter->Convert(IntSource(5), m_targets.data(), 4, 4, nullptr, 4, listener),
+                 InvalidArgumentException);
+
+    EXPECT_EQ(*listener.GetRowNumber(), 3);
+    EXPECT_EQ(listener.RowsWithResults(), 0u);
+    EXPECT_EQ(m_targets, (std::array<std::int32_t, 5>{7, 7, 7, 7, 7}));
+    EXPECT_EQ(m_indicators, (std::array<std::int32_t, 5>{9, 9, 9, 9, 9}));
+}
+
+TEST_F(SqlToCBulkFrame, AnEmptyBlockConvertsNothing)
+{
+    RecordingBulkListener listener;
+    listener.SetRowNumber(4);
+    // No rows need no lengths.
+    SqlToCBulkSource source = IntSource(0);
+    source.lengths = nullptr;
+    EXPECT_EQ(ConvertInts(source, listener), 0u);
+    EXPECT_EQ(*listener.GetRowNumber(), 4);
+    EXPECT_EQ(m_indicators, (std::array<std::int32_t, 5>{9, 9, 9, 9, 9}));
+}
+
+// Posts through to the recording, but throws on one row, as a listener that reports an error by
+// throwing does.
+class ThrowingListener : public RecordingBulkListener
+{
+public:
+    explicit ThrowingListener(std::int32_t row) : m_row(row) {}
+    void PostResult(const ConversionResult& result) override
+    {
+        RecordingBulkListener::PostResult(result);
+        if (*GetRowNumber() == m_row)
+        {
+            throw std::runtime_error("listener");
+        }
+    }
+
+private:
+    std::int32_t m_row;
+};
+
+TEST_F(SqlToCBulkFrame, AThrowingListenerEndsTheBlockAtItsRow)
+{
+    // SINTEGER into SQL_C_UTINYINT: the negative rows post 22003.
+    const auto converter = ConverterFor(TDW_SQL_SINTEGER, TDW_C_UTINYINT);
+    ThrowingListener listener(2);
+    std::array<std::uint8_t, 5> targets = {7, 7, 7, 7, 7};
+    EXPECT_THROW(converter->Convert(IntSource(5), targets.data(), 1, 1, m_indicators.data(), 4, listener),
+                 std::runtime_error);
+    EXPECT_EQ(targets, (std::array<std::uint8_t, 5>{1, 7, 7, 7, 7}));
+    EXPECT_EQ(m_indicators, (std::array<std::int32_t, 5>{1, 1, 9, 9, 9}));
+    EXPECT_EQ(*listener.GetRowNumber(), 2);
+    EXPECT_EQ(listener.PostedOn(2), "22003/1");
+}
+
+TEST_F(SqlToCBulkFrame, FactoryAnswersThePairsOfTheTable)
+{
+    const struct
+    {
+        const char* sql;
+        const char* c;
+        bool converts;
+    } kPairs[] = {
+        {"LONGVARCHAR", "LONG", true},
+        {"VARCHAR", "LONG", false},
+        // Only the single-value table converts these.
+        {"CHAR", "LONG", false},
+        {"NUMERIC", "LONG", false},
+        {"DECIMAL", "LONG", false},
+        {"INTERVAL_MINUTE", "STINYINT", true},
+        {"INTERVAL_MINUTE", "UTINYINT", true},
+        {"INTERVAL_MINUTE", "TINYINT", false},
+        {"SINTEGER", "INTERVAL_MINUTE", true},
+        {"SINTEGER", "INTERVAL_MONTH", true},
+        {"SINTEGER", "INTERVAL_MINUTE_TO_SECOND", false},
+        {"TYPE_DATE", "TYPE_TIME", false},
+        {"TYPE_TIMESTAMP", "TYPE_TIME", true},
+        {"GUID", "GUID", true},
+        {"CHAR", "GUID", true},
+        {"BINARY", "GUID", false},
+        {"SINTEGER", "XML", false},
+        {"SINTEGER", "CUSTOM", false},
+    };
+    for (const auto& pair : kPairs)
+    {
+        EXPECT_EQ(ConverterFor(SqlIndexNamed(pair.sql), CIndexNamed(pair.c)) != nullptr, pair.converts)
+            << pair.sql << " to " << pair.c;
+    }
+    EXPECT_EQ(ConverterFor(TDW_SQL_NOTYPE, TDW_C_SLONG), nullptr);
+    // Each request makes a converter of its own.
+    EXPECT_NE(ConverterFor(TDW_SQL_SINTEGER, TDW_C_SLONG), ConverterFor(TDW_SQL_SINTEGER, TDW_C_SLONG));
+}
+
+TEST_F(SqlToCBulkFrame, DefaultCTypeIsResolvedBeforeTheLookup)
+{
+    const auto classOf = [&](TDWType sql, TDWType c) -> const std::type_info&
+    {
+        m_kept.push_back(ConverterFor(sql, c));
+        return typeid(*m_kept.back());
+    };
+    EXPECT_EQ(classOf(TDW_SQL_SINTEGER, TDW_C_DEFAULT), classOf(TDW_SQL_SINTEGER, TDW_C_SLONG));
+    EXPECT_EQ(classOf(TDW_SQL_NUMERIC, TDW_C_DEFAULT), classOf(TDW_SQL_NUMERIC, TDW_C_CHAR));
+    EXPECT_EQ(classOf(TDW_SQL_INTERVAL_SECOND, TDW_C_DEFAULT),
+              classOf(TDW_SQL_INTERVAL_SECOND, TDW_C_INTERVAL_SECOND));
+    // A source without a default C type has no answer for SQL_C_DEFAULT.
+    EXPECT_THROW(ConverterFor(TDW_SQL_NOTYPE, TDW_C_DEFAULT), InvalidArgumentException);
+}
+
+TEST_F(SqlToCBulkFrame, IndicesOutsideTheTableHaveNoConverter)
+{
+    const auto source = MakeSqlMetadata(TDW_SQL_SINTEGER);
+    auto target = MakeTarget(TDW_C_SLONG);
+    target->GetMetadata().SetTDWType(TDW_C_NOTYPE);
+    EXPECT_EQ(m_factory.CreateConverter(*source, target->GetMetadata(), nullptr), nullptr);
+    target->GetMetadata().SetTDWType(static_cast<TDWType>(TDW_SQL_SINTEGER));
+    EXPECT_EQ(m_factory.CreateConverter(*source, target->GetMetadata(), nullptr), nullptr);
+}
+
+} // namespace
+} // namespace Orvane::Support::Testing

@@ -123,6 +123,35 @@ struct ClockText
     }
 };
 
+// Whether every field has its digits: two for month, day, hour, minute and second, four for the
+// year, nine for the fraction. A value outside them has no text (22008 for its row).
+bool ClockWritable(std::uint16_t hour, std::uint16_t minute, std::uint16_t second, std::uint32_t fraction)
+{
+    return hour <= 99 && minute <= 99 && second <= 99 && fraction <= 999'999'999;
+}
+
+bool Writable(const TDWTime& time)
+{
+    return ClockWritable(time.Hour, time.Minute, time.Second, time.Fraction);
+}
+
+bool Writable(const TDWTimestamp& value)
+{
+    return value.Year >= -9999 && value.Year <= 9999 && value.Month <= 99 && value.Day <= 99 &&
+           ClockWritable(value.Hour, value.Minute, value.Second, value.Fraction);
+}
+
+// Posts 22008 for a value without text; the target and the length are left as they came.
+template <typename T> bool Unwritable(const T& value, IWarningListener& listener)
+{
+    if (Writable(value))
+    {
+        return false;
+    }
+    listener.PostResult(ConversionResult::DATETIME_FIELD_OVERFLOW());
+    return true;
+}
+
 ClockText TimeText(const TDWTime& time, std::int16_t precision)
 {
     ClockText text;
@@ -243,24 +272,40 @@ void ConvertDateToWChar(const TDWDate& date, void* target, SQLLEN& length, Encod
 void ConvertTimeToChar(const TDWTime& time, std::int16_t precision, char* target, SQLLEN& length,
                        IWarningListener& listener)
 {
+    if (Unwritable(time, listener))
+    {
+        return;
+    }
     DeliverClockText(TimeText(time, precision), target, length, listener);
 }
 
 void ConvertTimeToWChar(const TDWTime& time, std::int16_t precision, void* target, SQLLEN& length,
                         EncodingType encoding, IWarningListener& listener)
 {
+    if (Unwritable(time, listener))
+    {
+        return;
+    }
     WidenClockText(TimeText(time, precision), target, length, encoding, listener);
 }
 
 void ConvertTimestampToChar(const TDWTimestamp& timestamp, std::int16_t precision, char* target, SQLLEN& length,
                             IWarningListener& listener)
 {
+    if (Unwritable(timestamp, listener))
+    {
+        return;
+    }
     DeliverClockText(TimestampText(timestamp, precision), target, length, listener);
 }
 
 void ConvertTimestampToWChar(const TDWTimestamp& timestamp, std::int16_t precision, void* target, SQLLEN& length,
                              EncodingType encoding, IWarningListener& listener)
 {
+    if (Unwritable(timestamp, listener))
+    {
+        return;
+    }
     const SQLLEN capacity = Capacity(length);
     const SQLLEN unit = EncodingUtils::GetCodeUnitSize(encoding);
     const ClockText text = TimestampText(timestamp, precision);

@@ -25,6 +25,7 @@ void ConvertDateToWChar(const TDWDate& date, void* target, SQLLEN& length, Encod
 // is not zero or the time (timestamp) fraction flag is on. A capacity that cannot hold the whole
 // part, its terminator and the point posts 22003 (info 2); fraction digits that do not fit are
 // cut, and non-zero digits cut or beyond the precision post 01004. The length is the whole text's.
+// A field too wide for its digits (an hour of 100, a year of 10000) posts 22008 and writes nothing.
 void ConvertTimeToChar(const TDWTime& time, std::int16_t precision, char* target, SQLLEN& length,
                        IWarningListener& listener);
 void ConvertTimeToWChar(const TDWTime& time, std::int16_t precision, void* target, SQLLEN& length,

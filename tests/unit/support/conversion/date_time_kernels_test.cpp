@@ -104,6 +104,18 @@ TEST(DateTimeKernels, TimeAndTimestampText)
     ConvertTimestampToWChar(stamp, 6, wide, length, kEncUtf16Le, whole);
     EXPECT_EQ(whole.Text(), "");
     EXPECT_EQ(length, 52);
+
+    // A field too wide for its digits has no text: 22008 for the value, nothing written.
+    TDWTime late;
+    late.Hour = 100;
+    EXPECT_EQ(RunTextKernel(20, [&](char* t, SQLLEN& l, auto& s) { ConvertTimeToChar(late, 0, t, l, s); }),
+              (TextOutcome{"untouched", 20, "22008"}));
+    stamp.Year = 10000;
+    length = sizeof(wide);
+    RecordingListener farYear;
+    ConvertTimestampToWChar(stamp, 6, wide, length, kEncUtf16Le, farYear);
+    EXPECT_EQ(farYear.Text(), "22008");
+    EXPECT_EQ(length, static_cast<SQLLEN>(sizeof(wide)));
 }
 
 TEST(DateTimeKernels, BinaryAndGuid)

@@ -1,8 +1,8 @@
 #include "driver_support/DSConfigDSN.h"
 
+#include "driver_support/DSDialogUtils.h"
 #include "driver_support/DSLog.h"
 #include "driver_support/DSSetupException.h"
-#include "driver_support/GetExceptionMessage.h"
 #include "dsi/SharedSingletonManager.h"
 #include "support/exceptions/ErrorException.h"
 #include "support/platform/OdbcInstaller.h"
@@ -43,12 +43,6 @@ void Post(const Support::OdbcInstaller& installer, std::uint32_t error, const or
     {
         installer.m_postInstallerErrorW(error, text.GetAsWString().c_str());
     }
-}
-
-orvane_wstring TextOf(Support::ErrorException& e)
-{
-    const orvane_wstring text = GetExceptionMessage(e);
-    return text.IsNull() ? e.GetMessageKeyOrText() : text;
 }
 
 int RemoveDSN(const Support::OdbcInstaller& installer, const orvane_wstring& dsn)
@@ -142,7 +136,7 @@ int ConfigDSNInternal(void* parentWindow, int request, const orvane_wstring& dri
     }
     catch (Support::ErrorException& e)
     {
-        Post(bound, ODBC_ERROR_REQUEST_FAILED, TextOf(e));
+        Post(bound, ODBC_ERROR_REQUEST_FAILED, DSDialogUtils::GetErrorMessageText(e));
         return kFalse;
     }
     catch (...)
@@ -160,7 +154,7 @@ int ConfigDSNInternal(void* parentWindow, int request, const orvane_wstring& dri
     }
     catch (Support::ErrorException& e)
     {
-        const orvane_wstring text = TextOf(e);
+        const orvane_wstring text = DSDialogUtils::GetErrorMessageText(e);
         LogErrorLine(logger, SETUP_SITE, "%s", text.GetAsUTF8().c_str());
         Post(bound, ODBC_ERROR_REQUEST_FAILED, text);
     }

@@ -39,19 +39,16 @@ template <typename Char> std::size_t ListLength(const Char* attributes)
 
 void Post(const Support::OdbcInstaller& installer, std::uint32_t error, const orvane_wstring& text)
 {
-    if (installer.m_postInstallerErrorW != nullptr)
-    {
-        installer.m_postInstallerErrorW(error, text.GetAsWString().c_str());
-    }
+    installer.PostError(error, text.GetAsWString());
 }
 
 int RemoveDSN(const Support::OdbcInstaller& installer, const orvane_wstring& dsn)
 {
-    if (installer.m_removeDSNFromIniW == nullptr)
+    if (installer.m_removeDSNFromIni == nullptr)
     {
         throw DSSetupException(DSSetupException::kRequestFailed);
     }
-    return installer.m_removeDSNFromIniW(dsn.GetAsWString().c_str()) != 0 ? kTrue : kFalse;
+    return installer.RemoveDSN(dsn.GetAsWString()) ? kTrue : kFalse;
 }
 
 bool SameName(const orvane_wstring& a, const orvane_wstring& b)

@@ -31,7 +31,6 @@ const orvane_wstring kLogFileCountKey(u"LogFileCount");
 const orvane_wstring kLogFileSizeKey(u"LogFileSize");
 const orvane_wstring* const kLoggingKeys[] = {&kLogLevelKey, &kLogPathKey, &kLogFileCountKey,
                                               &kLogFileSizeKey};
-const char16_t* const kOdbcIni = u"ODBC.INI";
 constexpr std::uint64_t kBytesPerMegabyte = 1u << 20;
 constexpr std::uint64_t kDefaultLogFileSizeBytes = 20 * kBytesPerMegabyte;
 constexpr std::uint64_t kLargestLogFileSizeMegabytes = 4096;
@@ -180,9 +179,8 @@ bool DSDSNConfiguration::IsNonPersistent(const orvane_wstring& key) const
 void DSDSNConfiguration::CheckDSNName(const orvane_wstring& name, int code) const
 {
     const std::u16string text = name.GetAsWString();
-    const bool valid = m_installer->m_validDSNW != nullptr
-                           ? m_installer->m_validDSNW(text.c_str()) != 0
-                           : text.find_first_of(kForbiddenDsnCharacters) == std::u16string::npos;
+    const bool valid = m_installer->IsValidDSN(text).value_or(text.find_first_of(kForbiddenDsnCharacters) ==
+                                                              std::u16string::npos);
     if (!valid)
     {
         throw DSSetupException(code);
@@ -398,8 +396,7 @@ void DSDSNConfiguration::Save()
         entries.emplace_back(key.GetAsWString(), value.GetAsWString());
     }
     const std::u16string driver = m_driverName.GetAsWString();
-    if (m_installer->m_writeDSNToIniW == nullptr || m_installer->m_writePrivateProfileStringW == nullptr ||
-        m_installer->m_writeDSNToIniW(dsn.c_str(), driver.c_str()) == 0)
+    if (!m_installer->WriteDSN(dsn, driver))
     {
         LogErrorLine(m_logger, CONFIG_SITE("Save"), "The DSN %s could not be written.",
                      GetDSN().GetAsUTF8().c_str());
@@ -408,7 +405,7 @@ void DSDSNConfiguration::Save()
     bool failed = false;
     for (const auto& [key, value] : entries)
     {
-        if (m_installer->m_writePrivateProfileStringW(dsn.c_str(), key.c_str(), value.c_str(), kOdbcIni) == 0)
+        if (!m_installer->WriteEntry(dsn, key, value))
         {
             LogErrorLine(m_logger, CONFIG_SITE("Save"), "The entry %s of DSN %s could not be written.",
                          orvane_wstring(key).GetAsUTF8().c_str(), GetDSN().GetAsUTF8().c_str());
@@ -451,9 +448,7 @@ void DSDSNConfiguration::SaveLoggingProperties()
     {
         LogErrorLine(m_logger, CONFIG_SITE("SaveLoggingProperties"), "%s",
                      e.GetErrorText().GetAsUTF8().c_str());
-        std::uint16_t mode = 0;
-        if (m_installer->m_getConfigMode != nullptr && m_installer->m_getConfigMode(&mode) != 0 &&
-            mode == ODBC_USER_DSN)
+        if (m_installer->GetConfigMode() == ODBC_USER_DSN)
         {
             return;
         }

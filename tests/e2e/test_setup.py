@@ -39,7 +39,7 @@ def read_ini(path):
     sections, current = {}, None
     if not Path(path).is_file():
         return sections
-    for line in Path(path).read_text().splitlines():
+    for line in Path(path).read_text(encoding="utf-8").splitlines():
         line = line.strip()
         if not line or line[0] in "#;":
             continue
@@ -183,3 +183,27 @@ def test_a_saved_password_is_stored_encrypted_and_connects(world, start_server):
     assert any(path.parent == logs for path in written), "the driver wrote no log"
     for path in written:
         assert password.encode() not in path.read_bytes(), path
+
+
+def test_text_beyond_ascii_is_saved_as_utf8_and_a_connection_reads_it_unchanged(world, start_server):
+    user, password = "J\u00fcrgen-\u0141\u00f3d\u017a", "p\u00e4ss-\u76ee\u9332"
+    description = "Katalog \u76ee\u9332 \U0001f4ca"
+    server = start_server("--user", user, "--password", password)
+    answer = world.config_dsn(ADD, "DSN=Unicode", "Host=127.0.0.1", f"Port={server.port}", "AuthMech=1",
+                              f"UID={user}", f"PWD={password}", f"Description={description}")
+    assert answer == {"result": 1, "errors": []}
+    text = world.user_ini.read_bytes()
+    for line in (f"UID={user}", f"Description={description}"):
+        assert line.encode() in text, text  # UTF-8, not one byte per UTF-16 unit
+    assert world.user()["Unicode"]["EncryptedPWD"].startswith("V1F:")
+
+    # The connection reads the user name (and the stored password) back unchanged: the server
+    # takes only the exact UTF-8 name and password.
+    status, output = world.run(["/usr/bin/python3", "-c",
+                                "import pyodbc; c = pyodbc.connect('DSN=Unicode', autocommit=True); "
+                                "print(c.execute('SELECT 44').fetchone()[0])"])
+    assert status == 0 and "44" in output, output
+
+    # A configure keeps what it does not change, byte for byte.
+    assert world.config_dsn(CONFIG, "DSN=Unicode", "Port=9000")["result"] == 1
+    assert world.user()["Unicode"]["Description"] == description

@@ -1,9 +1,14 @@
 // The ODBC installer functions of the driver manager's installer library, bound at run time: the
 // driver never links the driver manager or its installer, and a host without them gets "not
 // available" instead of a load failure.
+//
+// The narrow functions are bound, never the wide ones: unixODBC's wide installer functions keep
+// only the low byte of each UTF-16 unit. Texts cross this boundary as UTF-16 and are UTF-8 in the
+// files; a stored value that is no UTF-8 (written by an older tool) is read as Latin-1.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,27 +18,37 @@ namespace Orvane::Support
 class OdbcInstaller
 {
 public:
-    using GetPrivateProfileStringWFn = int (*)(const char16_t* section, const char16_t* entry,
-                                               const char16_t* defaultValue, char16_t* buffer,
-                                               int bufferLength, const char16_t* fileName);
-    using WritePrivateProfileStringWFn = int (*)(const char16_t* section, const char16_t* entry,
-                                                 const char16_t* value, const char16_t* fileName);
-    using WriteDSNToIniWFn = int (*)(const char16_t* dsn, const char16_t* driver);
-    using RemoveDSNFromIniWFn = int (*)(const char16_t* dsn);
-    using ValidDSNWFn = int (*)(const char16_t* dsn);
+    using GetPrivateProfileStringFn = int (*)(const char* section, const char* entry,
+                                              const char* defaultValue, char* buffer, int bufferLength,
+                                              const char* fileName);
+    using WritePrivateProfileStringFn = int (*)(const char* section, const char* entry, const char* value,
+                                                const char* fileName);
+    using WriteDSNToIniFn = int (*)(const char* dsn, const char* driver);
+    using RemoveDSNFromIniFn = int (*)(const char* dsn);
+    using ValidDSNFn = int (*)(const char* dsn);
     using GetConfigModeFn = int (*)(std::uint16_t* mode);
-    using PostInstallerErrorWFn = std::int16_t (*)(std::uint32_t errorCode, const char16_t* message);
+    using PostInstallerErrorFn = std::int16_t (*)(std::uint32_t errorCode, const char* message);
 
     // The process-wide binding, made on first use (libodbcinst.so.2, then libodbcinst.so).
     static const OdbcInstaller& Get();
 
-    bool IsAvailable() const noexcept { return m_getPrivateProfileStringW != nullptr; }
+    bool IsAvailable() const noexcept { return m_getPrivateProfileString != nullptr; }
 
     using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
     // Every entry of a DSN's section of "odbc.ini", in the file's order. False when the list of
     // names might not have been read whole even with the largest buffer. Nothing for an empty
     // name (which would read the list of sections) or without the installer.
     bool ReadSection(const std::u16string& dsn, Entries& entries) const;
+
+    // Each is false when the function is missing, the installer refused, or a text is no
+    // well-formed UTF-16 (a lone surrogate has no UTF-8 form).
+    bool WriteDSN(const std::u16string& dsn, const std::u16string& driver) const;
+    bool WriteEntry(const std::u16string& dsn, const std::u16string& key, const std::u16string& value) const;
+    bool RemoveDSN(const std::u16string& dsn) const;
+    // Nothing when the installer cannot tell.
+    std::optional<bool> IsValidDSN(const std::u16string& dsn) const;
+    std::optional<std::uint16_t> GetConfigMode() const;
+    void PostError(std::uint32_t errorCode, const std::u16string& message) const;
 
     // Only for tests: a binding with no functions, whose members the test sets.
     struct UnboundTag
@@ -42,13 +57,13 @@ public:
     explicit OdbcInstaller(UnboundTag) {}
 
     // Each is null when the library or the function is missing.
-    GetPrivateProfileStringWFn m_getPrivateProfileStringW = nullptr;
-    WritePrivateProfileStringWFn m_writePrivateProfileStringW = nullptr;
-    WriteDSNToIniWFn m_writeDSNToIniW = nullptr;
-    RemoveDSNFromIniWFn m_removeDSNFromIniW = nullptr;
-    ValidDSNWFn m_validDSNW = nullptr;
+    GetPrivateProfileStringFn m_getPrivateProfileString = nullptr;
+    WritePrivateProfileStringFn m_writePrivateProfileString = nullptr;
+    WriteDSNToIniFn m_writeDSNToIni = nullptr;
+    RemoveDSNFromIniFn m_removeDSNFromIni = nullptr;
+    ValidDSNFn m_validDSN = nullptr;
     GetConfigModeFn m_getConfigMode = nullptr;
-    PostInstallerErrorWFn m_postInstallerErrorW = nullptr;
+    PostInstallerErrorFn m_postInstallerError = nullptr;
 
 private:
     OdbcInstaller();

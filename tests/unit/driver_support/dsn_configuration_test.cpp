@@ -173,20 +173,51 @@ TEST_F(DSNStore, EveryKeyOfALongSectionIsReadAndKept)
     EXPECT_EQ(written.size(), kKeys + 3u) << "every key, Driver, Host and Port";
 }
 
+TEST_F(DSNStore, TextBeyondAsciiIsStoredAsUtf8AndReadBackUnchanged)
+{
+    // A letter beyond ASCII, one beyond Latin-1, CJK and a character outside the BMP, in the DSN's
+    // name, a key and values.
+    const std::string dsn = "Z\u00FCrich \u0141\u00F3d\u017A";
+    const std::string description = "J\u00FCrgen's \u76EE\u9332 \U0001F4CA";
+    const std::string catalog = "\u76EE\u9332";
+    std::u16string items;
+    for (const std::string& item :
+         {"DSN=" + dsn, "Description=" + description, "Catalog=" + catalog, "Gr\u00F6\u00DFe=" + catalog})
+    {
+        items += orvane_wstring::FromUTF8(item).GetAsWString() + u'\0';
+    }
+    TestConfiguration configuration;
+    configuration.Load(orvane_wstring(items));
+    configuration.Save();
+    const auto sections = OdbcIniSections();
+    ASSERT_EQ(sections.count(dsn), 1u) << OdbcIniText();
+    const auto& written = sections.at(dsn);
+    EXPECT_EQ(written.at("Description"), description) << "UTF-8 in the file, not one byte per unit";
+    EXPECT_EQ(written.at("Catalog"), catalog);
+    EXPECT_EQ(written.at("Gr\u00F6\u00DFe"), catalog);
+
+    TestConfiguration again(DriverSupport::kRequestConfigure);
+    again.Load(orvane_wstring(orvane_wstring::FromUTF8("DSN=" + dsn).GetAsWString() + u'\0'));
+    EXPECT_EQ(Text(again.GetSetting(orvane_wstring("Description"))), description);
+    EXPECT_EQ(Text(again.GetSetting(orvane_wstring::FromUTF8("Gr\u00F6\u00DFe"))), catalog);
+
+    // A lone surrogate has no UTF-8 form: the save fails rather than writing something else.
+    again.SetSetting(orvane_wstring("Description"), orvane_wstring(u"a\xD800"
+                                                                   u"b"));
+    EXPECT_EQ(SetupCode([&] { again.Save(); }), DSSetupException::kRequestFailed);
+}
+
 TEST_F(DSNStore, AFailedWriteIsASetupErrorAndNothingIsTakenForSaved)
 {
     struct Failing
     {
-        static int Never(const char16_t*, const char16_t*) { return 0; }
-        static int NeverEntry(const char16_t*, const char16_t*, const char16_t*, const char16_t*)
-        {
-            return 0;
-        }
+        static int Never(const char*, const char*) { return 0; }
+        static int NeverEntry(const char*, const char*, const char*, const char*) { return 0; }
     };
     Support::OdbcInstaller dsnFails = Support::OdbcInstaller::Get();
-    dsnFails.m_writeDSNToIniW = &Failing::Never;
+    dsnFails.m_writeDSNToIni = &Failing::Never;
     Support::OdbcInstaller entryFails = Support::OdbcInstaller::Get();
-    entryFails.m_writePrivateProfileStringW = &Failing::NeverEntry;
+    entryFails.m_writePrivateProfileString = &Failing::NeverEntry;
     for (const Support::OdbcInstaller* installer : {&dsnFails, &entryFails})
     {
         OrvaneTest::CapturingLogger logger;

@@ -209,9 +209,9 @@ struct PostedErrors
         static std::vector<std::pair<std::uint32_t, std::string>> list;
         return list;
     }
-    static std::int16_t Post(std::uint32_t code, const char16_t* text)
+    static std::int16_t Post(std::uint32_t code, const char* text)
     {
-        List().emplace_back(code, orvane_wstring(text).GetAsUTF8());
+        List().emplace_back(code, text);
         return 0;
     }
 };
@@ -224,7 +224,7 @@ protected:
           m_wide(Support::TypedDataGlobals::GetWideSqlEncoding()), m_ansi(orvane_wstring::GetAnsiEncoding()),
           m_manager(orvane_wstring::GetDriverManagerEncoding()), m_installer(Support::OdbcInstaller::Get())
     {
-        m_installer.m_postInstallerErrorW = &PostedErrors::Post;
+        m_installer.m_postInstallerError = &PostedErrors::Post;
         PostedErrors::List().clear();
         DSI::SharedSingletonManager::SetDriverFactory(&Vazedez::CreateDriver);
     }
@@ -286,17 +286,15 @@ TEST_F(SetupEntry, ARenameWhoseNewNameFailsToBeWrittenKeepsTheOldOne)
     ASSERT_EQ(Configure(ODBC_ADD_DSN, {"DSN=Old", "Host=h"}), 1);
     struct Failing
     {
-        static int Entry(const char16_t* section, const char16_t* key, const char16_t* value,
-                         const char16_t* file)
+        static int Entry(const char* section, const char* key, const char* value, const char* file)
         {
-            return std::u16string(section) == u"New"
+            return std::string(section) == "New"
                        ? 0
-                       : Support::OdbcInstaller::Get().m_writePrivateProfileStringW(section, key, value,
-                                                                                    file);
+                       : Support::OdbcInstaller::Get().m_writePrivateProfileString(section, key, value, file);
         }
     };
     static Support::OdbcInstaller failing = m_installer;
-    failing.m_writePrivateProfileStringW = &Failing::Entry;
+    failing.m_writePrivateProfileString = &Failing::Entry;
     DriverSupport::DSSetupHooks hooks;
     hooks.createConfiguration = [](const orvane_wstring& driver, Support::ILogger* logger,
                                    int request) -> std::unique_ptr<DriverSupport::DSDSNConfiguration>

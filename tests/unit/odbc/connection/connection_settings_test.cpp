@@ -236,6 +236,25 @@ TEST_F(ConnectionSettingsTest, LongKeyListsAreReadWhole)
     EXPECT_EQ(settings.size(), 401u);
 }
 
+TEST_F(ConnectionSettingsTest, StoredTextIsReadAsUtf8AndBytesThatAreNoUtf8AsLatin1)
+{
+    // An editor or the setup writes UTF-8; an older tool may have left Latin-1 bytes.
+    OdbcTestProcess::Get().WriteOdbcIni("[M\u00FCnchen]\nDriver=Test\nUID=J\u00FCrgen\nCatalog=\u76EE\u9332\n"
+                                        "Icon=\U0001F4CA\nLegacy=M\xFCller\nCut=ab\xC3\n");
+    DSI::ConnSettingRequestMap settings;
+    ConnectionSettings::ReadDSNSettings(orvane_wstring::FromUTF8("M\u00FCnchen"), settings);
+    const std::pair<const char*, std::u16string> expected[] = {
+        {"UID", u"J\u00FCrgen"},    {"Catalog", u"\u76EE\u9332"}, {"Icon", u"\U0001F4CA"},
+        {"Legacy", u"M\u00FCller"}, {"Cut", u"ab\u00C3"},
+    };
+    for (const auto& [key, value] : expected)
+    {
+        const auto found = settings.find(orvane_wstring(key));
+        ASSERT_NE(found, settings.end()) << key;
+        EXPECT_EQ(found->second.GetWStringValue().GetAsWString(), value) << key;
+    }
+}
+
 TEST_F(ConnectionSettingsTest, LogsNeverShowUserNamesOrSecrets)
 {
     Script().sensitiveSettings = {"AUTHTOKEN"};

@@ -25,7 +25,7 @@ TEST(DriverManager, TheInstallerFunctionsAreBound)
 {
     const OdbcInstaller& installer = OdbcInstaller::Get();
     ASSERT_TRUE(installer.IsAvailable());
-    EXPECT_NE(installer.m_writeDSNToIniW, nullptr);
+    EXPECT_NE(installer.m_writeDSNToIni, nullptr);
     EXPECT_NE(installer.m_getConfigMode, nullptr);
 }
 } // namespace

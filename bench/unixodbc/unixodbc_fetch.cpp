@@ -1,14 +1,15 @@
 // Fetching the local query server's speed table through unixODBC as an application does: the
 // built driver library loaded by the driver manager (a registry of its own in a temporary
-// ODBCSYSINI), SQLExecDirect, then SQLFetch into bound columns (BIGINT, INTEGER, DOUBLE,
-// VARCHAR, TIMESTAMP) with rowsets of 1000 rows, or SQLGetData of the same columns row by row.
-// Its baseline (the same HTTP exchanges with a plain protobuf parse, no ODBC) is the case
-// "protobuf_fetch_<N>/baseline" of orvane_bench: this program cannot share a process with it, as
-// the driver library and that program both register the same protobuf messages. Each case
-// reports the process's peak resident memory while it ran (peak_rss_mib).
+// ODBCSYSINI), SQLExecDirect, then SQLFetch into bound columns (every column, each into the C
+// type an application picks for its SQL type) with rowsets of 1000 rows, or SQLGetData of the
+// same columns row by row, in the protobuf and the JSON 1.5 dialect. Their baselines (the same
+// HTTP exchanges with a plain parse of each answer, no ODBC) are the cases
+// "<dialect>_fetch_<size>/baseline" (and "arena_baseline") of orvane_bench: this program cannot
+// share a process with them, as the driver library and that program both register the same
+// protobuf messages. The sizes and what each case reports: bench/common/FetchSizes.h.
 #include "../../tests/unit/common/QueryServerProcess.h"
 #include "../../tests/unit/common/TempDirectory.h"
-#include "../common/PeakRss.h"
+#include "../common/FetchSizes.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -25,7 +26,24 @@
 namespace
 {
 constexpr SQLULEN kRowset = 1000;
-constexpr SQLLEN kNameBytes = 40;
+
+// How an application reads each of the speed table's eight column types (repeated across a wide
+// table): the C type and the bytes of one value.
+struct ColumnBinding
+{
+    SQLSMALLINT type;
+    SQLLEN size;
+};
+constexpr ColumnBinding kBindings[] = {
+    {SQL_C_SBIGINT, sizeof(SQLBIGINT)},     {SQL_C_SLONG, sizeof(SQLINTEGER)}, {SQL_C_CHAR, 24},
+    {SQL_C_DOUBLE, sizeof(SQLDOUBLE)},      {SQL_C_CHAR, 40},                  {SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT)},
+    {SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT)}, {SQL_C_BIT, 1},
+};
+
+const ColumnBinding& BindingOf(int column)
+{
+    return kBindings[column % std::size(kBindings)];
+}
 
 SQLCHAR* Text(const char* text)
 {
@@ -47,7 +65,7 @@ void Require(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* call)
                              reinterpret_cast<char*>(message));
 }
 
-// The driver registered in a temporary registry, and one connection per speed-table size.
+// The driver registered in a temporary registry, and one connection per server (dialect and size).
 class Connections
 {
 public:
@@ -62,13 +80,13 @@ public:
         SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0);
     }
 
-    SQLHDBC For(std::int64_t rows)
+    SQLHDBC For(const std::string& dialect, const OrvaneBench::FetchSize& size)
     {
-        auto& entry = m_connections[rows];
+        const std::vector<std::string> options = OrvaneBench::SpeedServerOptions(dialect, size);
+        auto& entry = m_connections[options];
         if (!entry.server)
         {
-            entry.server = std::make_unique<OrvaneTest::QueryServerProcess>(
-                std::vector<std::string>{"--dialects", "protobuf", "--speed-rows", std::to_string(rows)});
+            entry.server = std::make_unique<OrvaneTest::QueryServerProcess>(options);
             SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &entry.connection);
             const std::string text = "DRIVER={Vazedez};Host=127.0.0.1;Port=" + entry.server->PortText();
             Require(SQLDriverConnect(entry.connection, nullptr, Text(text.c_str()), SQL_NTS, nullptr, 0, nullptr,
@@ -86,7 +104,7 @@ private:
     };
     OrvaneTest::TempDirectory m_registry;
     SQLHENV m_environment = nullptr;
-    std::map<std::int64_t, Entry> m_connections;
+    std::map<std::vector<std::string>, Entry> m_connections;
 };
 
 Connections& Shared()
@@ -95,49 +113,39 @@ Connections& Shared()
     return connections;
 }
 
-// The speed table's ID, QTY, RATIO, NAME and STAMP columns (1, 2, 4, 5, 7).
+// Every column bound column-wise, a rowset of kRowset rows.
 struct BoundRowset
 {
-    std::vector<SQLBIGINT> id = std::vector<SQLBIGINT>(kRowset);
-    std::vector<SQLINTEGER> quantity = std::vector<SQLINTEGER>(kRowset);
-    std::vector<SQLDOUBLE> ratio = std::vector<SQLDOUBLE>(kRowset);
-    std::vector<SQLCHAR> name = std::vector<SQLCHAR>(kRowset * kNameBytes);
-    std::vector<SQL_TIMESTAMP_STRUCT> stamp = std::vector<SQL_TIMESTAMP_STRUCT>(kRowset);
-    std::vector<SQLLEN> indicators = std::vector<SQLLEN>(5 * kRowset);
+    std::vector<std::vector<char>> values;
+    std::vector<std::vector<SQLLEN>> indicators;
     SQLULEN fetched = 0;
 
-    void Bind(SQLHSTMT statement)
+    void Bind(SQLHSTMT statement, int columns)
     {
         Require(SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRowset), 0),
                 SQL_HANDLE_STMT, statement, "SQLSetStmtAttr");
         Require(SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_HANDLE_STMT, statement,
                 "SQLSetStmtAttr");
-        const struct
+        values.resize(static_cast<std::size_t>(columns));
+        indicators.resize(static_cast<std::size_t>(columns));
+        for (int i = 0; i < columns; ++i)
         {
-            SQLUSMALLINT column;
-            SQLSMALLINT type;
-            SQLPOINTER buffer;
-            SQLLEN size;
-        } columns[] = {{1, SQL_C_SBIGINT, id.data(), sizeof(SQLBIGINT)},
-                       {2, SQL_C_SLONG, quantity.data(), sizeof(SQLINTEGER)},
-                       {4, SQL_C_DOUBLE, ratio.data(), sizeof(SQLDOUBLE)},
-                       {5, SQL_C_CHAR, name.data(), kNameBytes},
-                       {7, SQL_C_TYPE_TIMESTAMP, stamp.data(), sizeof(SQL_TIMESTAMP_STRUCT)}};
-        for (std::size_t i = 0; i < std::size(columns); ++i)
-        {
-            Require(SQLBindCol(statement, columns[i].column, columns[i].type, columns[i].buffer, columns[i].size,
-                               &indicators[i * kRowset]),
+            const ColumnBinding& binding = BindingOf(i);
+            values[i].resize(kRowset * static_cast<std::size_t>(binding.size));
+            indicators[i].resize(kRowset);
+            Require(SQLBindCol(statement, static_cast<SQLUSMALLINT>(i + 1), binding.type, values[i].data(),
+                               binding.size, indicators[i].data()),
                     SQL_HANDLE_STMT, statement, "SQLBindCol");
         }
     }
 };
 
-std::int64_t FetchBound(SQLHDBC connection)
+std::int64_t FetchBound(SQLHDBC connection, int columns)
 {
     SQLHSTMT statement = nullptr;
     SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
     BoundRowset rowset;
-    rowset.Bind(statement);
+    rowset.Bind(statement, columns);
     Require(SQLExecDirect(statement, Text("SELECT * FROM SPEED"), SQL_NTS), SQL_HANDLE_STMT, statement,
             "SQLExecDirect");
     std::int64_t rows = 0;
@@ -145,71 +153,77 @@ std::int64_t FetchBound(SQLHDBC connection)
     while ((rc = SQLFetch(statement)) != SQL_NO_DATA)
     {
         Require(rc, SQL_HANDLE_STMT, statement, "SQLFetch");
-        benchmark::DoNotOptimize(rowset.id[rowset.fetched - 1]);
+        benchmark::DoNotOptimize(rowset.values[0][0]);
         rows += static_cast<std::int64_t>(rowset.fetched);
     }
     SQLFreeHandle(SQL_HANDLE_STMT, statement);
     return rows;
 }
 
-std::int64_t FetchByGetData(SQLHDBC connection)
+std::int64_t FetchByGetData(SQLHDBC connection, int columns)
 {
     SQLHSTMT statement = nullptr;
     SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
     Require(SQLExecDirect(statement, Text("SELECT * FROM SPEED"), SQL_NTS), SQL_HANDLE_STMT, statement,
             "SQLExecDirect");
-    SQLBIGINT id;
-    SQLINTEGER quantity;
-    SQLDOUBLE ratio;
-    SQLCHAR name[kNameBytes];
-    SQL_TIMESTAMP_STRUCT stamp;
+    char value[64];
     SQLLEN indicator;
     std::int64_t rows = 0;
     SQLRETURN rc;
     while ((rc = SQLFetch(statement)) != SQL_NO_DATA)
     {
         Require(rc, SQL_HANDLE_STMT, statement, "SQLFetch");
-        SQLGetData(statement, 1, SQL_C_SBIGINT, &id, 0, &indicator);
-        SQLGetData(statement, 2, SQL_C_SLONG, &quantity, 0, &indicator);
-        SQLGetData(statement, 4, SQL_C_DOUBLE, &ratio, 0, &indicator);
-        SQLGetData(statement, 5, SQL_C_CHAR, name, sizeof name, &indicator);
-        SQLGetData(statement, 7, SQL_C_TYPE_TIMESTAMP, &stamp, 0, &indicator);
-        benchmark::DoNotOptimize(id);
+        for (int i = 0; i < columns; ++i)
+        {
+            const ColumnBinding& binding = BindingOf(i);
+            SQLGetData(statement, static_cast<SQLUSMALLINT>(i + 1), binding.type, value, binding.size, &indicator);
+        }
+        benchmark::DoNotOptimize(value);
         ++rows;
     }
     SQLFreeHandle(SQL_HANDLE_STMT, statement);
     return rows;
 }
 
-template <std::int64_t rows, std::int64_t (*fetch)(SQLHDBC)> void Fetch(benchmark::State& state)
+template <std::int64_t (*fetch)(SQLHDBC, int)>
+bool Fetch(benchmark::State& state, const std::string& dialect, const OrvaneBench::FetchSize& size)
 {
     try
     {
-        SQLHDBC connection = Shared().For(rows);
+        SQLHDBC connection = Shared().For(dialect, size);
         // The first read has the server encode its frames; the timed ones read them from its cache.
-        if (fetch(connection) != rows)
+        if (fetch(connection, size.columns) != size.rows)
         {
             state.SkipWithError("rows missing");
-            return;
+            return false;
         }
         OrvaneBench::ResetPeakRss();
         for (auto _ : state)
         {
-            benchmark::DoNotOptimize(fetch(connection));
+            benchmark::DoNotOptimize(fetch(connection, size.columns));
         }
     }
     catch (const std::exception& e)
     {
         state.SkipWithError(e.what());
-        return;
+        return false;
     }
-    state.SetItemsProcessed(state.iterations() * rows);
-    state.counters["peak_rss_mib"] = OrvaneBench::PeakRssMib();
+    return true;
 }
-} // namespace
 
-// "ours" beside orvane_bench's "protobuf_fetch_<N>/baseline": bench/run reports the pairs.
-BENCHMARK(Fetch<10000, FetchBound>)->Name("protobuf_fetch_10k/unixodbc_bound")->Unit(benchmark::kMillisecond);
-BENCHMARK(Fetch<100000, FetchBound>)->Name("protobuf_fetch_100k/unixodbc_bound")->Unit(benchmark::kMillisecond);
-BENCHMARK(Fetch<1000000, FetchBound>)->Name("protobuf_fetch_1M/unixodbc_bound")->Unit(benchmark::kMillisecond);
-BENCHMARK(Fetch<1000000, FetchByGetData>)->Name("protobuf_fetch_1M/unixodbc_getdata")->Unit(benchmark::kMillisecond);
+// "unixodbc_bound" and "unixodbc_getdata" beside orvane_bench's baselines: bench/run reports them.
+[[maybe_unused]] const bool kRegistered = []
+{
+    for (const char* dialect : {"protobuf", "json15"})
+    {
+        const std::string family = std::string(dialect) == "protobuf" ? "protobuf_fetch" : "json_fetch";
+        OrvaneBench::RegisterFetchSide(family, "unixodbc_bound",
+                                       [dialect](benchmark::State& state, const OrvaneBench::FetchSize& size)
+                                       { return Fetch<&FetchBound>(state, dialect, size); });
+        OrvaneBench::RegisterFetchSide(family, "unixodbc_getdata",
+                                       [dialect](benchmark::State& state, const OrvaneBench::FetchSize& size)
+                                       { return Fetch<&FetchByGetData>(state, dialect, size); });
+    }
+    return true;
+}();
+} // namespace

@@ -1,9 +1,10 @@
 // What the fetch benchmarks of the dialects share: one local query server per dialect and table
-// size, kept for the run; the typed-data objects; and the read of every row of the speed table
+// size (bench/common/FetchSizes.h), kept for the run; the typed-data objects; and the read of every row of the speed table
 // through a client and its result set into typed values.
 #pragma once
 
 #include "../../tests/unit/common/QueryServerProcess.h"
+#include "../common/FetchSizes.h"
 #include "dsi/results/DSIColumn.h"
 #include "dsi/results/IColumns.h"
 #include "dsi/results/IResult.h"
@@ -24,23 +25,23 @@ namespace OrvaneBench
 {
 inline constexpr const char* kSpeedQuery = "SELECT * FROM SPEED";
 
-inline OrvaneTest::QueryServerProcess& SpeedServer(const std::string& dialect, std::int64_t rows)
+inline OrvaneTest::QueryServerProcess& SpeedServer(const std::string& dialect, const FetchSize& size)
 {
-    static std::map<std::pair<std::string, std::int64_t>, std::unique_ptr<OrvaneTest::QueryServerProcess>> servers;
-    auto& server = servers[{dialect, rows}];
+    static std::map<std::vector<std::string>, std::unique_ptr<OrvaneTest::QueryServerProcess>> servers;
+    const std::vector<std::string> options = SpeedServerOptions(dialect, size);
+    auto& server = servers[options];
     if (!server)
     {
-        server = std::make_unique<OrvaneTest::QueryServerProcess>(
-            std::vector<std::string>{"--dialects", dialect, "--speed-rows", std::to_string(rows)});
+        server = std::make_unique<OrvaneTest::QueryServerProcess>(options);
     }
     return *server;
 }
 
-inline Orvane::Vazedez::QNConnectionSettings SpeedSettings(const std::string& dialect, std::int64_t rows)
+inline Orvane::Vazedez::QNConnectionSettings SpeedSettings(const std::string& dialect, const FetchSize& size)
 {
     Orvane::Vazedez::QNConnectionSettings settings;
     settings.Host = "127.0.0.1";
-    settings.Port = SpeedServer(dialect, rows).PortText();
+    settings.Port = SpeedServer(dialect, size).PortText();
     settings.EnableDoubleBuffer = true;
     return settings;
 }

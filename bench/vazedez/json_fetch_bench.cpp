@@ -1,9 +1,10 @@
 // Fetching a whole result of mixed types (BIGINT, INTEGER, DECIMAL(12,2), DOUBLE, VARCHAR, DATE,
-// TIMESTAMP, BOOLEAN) from the local query server's speed table in the JSON 1.5 dialect: through
-// the JSON client and result set into typed values (every value's kind checked, decimals from
-// their exact text), with double buffering on, against the raw limit in the same run, the same
-// HTTP exchanges (prepare, execute, one fetch per frame from where the rows ended, close) with
-// a plain RapidJSON parse of each answer and no checks or conversion. At 10k and 1M rows.
+// TIMESTAMP, BOOLEAN, repeated to the width of the case) from the local query server's speed
+// table in the JSON 1.5 dialect: through the JSON client and result set into typed values (every
+// value's kind checked, decimals from their exact text), with double buffering on, against the
+// raw limit in the same run, the same HTTP exchanges (prepare, execute, one fetch per frame from
+// where the rows ended, close) with a plain RapidJSON parse of each answer into a DOM and no
+// checks or conversion.
 #include "../../tests/unit/common/CapturingLogger.h"
 #include "FetchBenchSupport.h"
 #include "vazedez/client/QNAvatica15JSONClient.h"
@@ -78,43 +79,47 @@ private:
     rapidjson::Document m_document;
 };
 
-template <std::int64_t rows> void FetchOurs(benchmark::State& state)
+bool FetchOurs(benchmark::State& state, const OrvaneBench::FetchSize& size)
 {
     OrvaneBench::InstallTypedData();
-    QNConnectionSettings settings = OrvaneBench::SpeedSettings("json15", rows);
+    QNConnectionSettings settings = OrvaneBench::SpeedSettings("json15", size);
     OrvaneTest::CapturingLogger logger(Support::kLogLevelOff);
     QNAvatica15JSONClient client(settings, logger);
     client.Connect();
     // The first read has the server encode its frames; the timed ones read them from its cache.
-    if (OrvaneBench::ReadThroughClient(client) != rows)
+    if (OrvaneBench::ReadThroughClient(client) != size.rows)
     {
         state.SkipWithError("rows missing");
-        return;
+        return false;
     }
+    OrvaneBench::ResetPeakRss();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(OrvaneBench::ReadThroughClient(client));
     }
-    state.SetItemsProcessed(state.iterations() * rows);
+    return true;
 }
 
-template <std::int64_t rows> void FetchBaseline(benchmark::State& state)
+bool FetchBaseline(benchmark::State& state, const OrvaneBench::FetchSize& size)
 {
-    RawReader reader(OrvaneBench::SpeedSettings("json15", rows));
-    if (reader.ReadAll() != rows)
+    RawReader reader(OrvaneBench::SpeedSettings("json15", size));
+    if (reader.ReadAll() != size.rows)
     {
         state.SkipWithError("rows missing");
-        return;
+        return false;
     }
+    OrvaneBench::ResetPeakRss();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(reader.ReadAll());
     }
-    state.SetItemsProcessed(state.iterations() * rows);
+    return true;
 }
-} // namespace
 
-BENCHMARK(FetchOurs<10000>)->Name("json_fetch_10k/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(FetchBaseline<10000>)->Name("json_fetch_10k/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(FetchOurs<1000000>)->Name("json_fetch_1M/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(FetchBaseline<1000000>)->Name("json_fetch_1M/baseline")->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kRegistered = []
+{
+    OrvaneBench::RegisterFetchSide("json_fetch", "ours", &FetchOurs);
+    OrvaneBench::RegisterFetchSide("json_fetch", "baseline", &FetchBaseline);
+    return true;
+}();
+} // namespace

@@ -1,12 +1,11 @@
 // Fetching a whole result of mixed types (BIGINT, INTEGER, DECIMAL(12,2), DOUBLE, VARCHAR, DATE,
-// TIMESTAMP, BOOLEAN) from the local query server's speed table, whose frames the server encodes
-// once: through the protobuf client and result set into typed values, with double buffering on,
-// against the raw limit in the same run, the same HTTP exchanges (prepare, execute, one fetch per
-// frame from where the rows ended, close) with a plain protobuf parse of each answer and no
-// conversion. At 10k, 100k and 1M rows; each case reports the process's peak resident memory
-// while it ran (peak_rss_mib).
+// TIMESTAMP, BOOLEAN, repeated to the width of the case) from the local query server's speed
+// table, whose frames the server encodes once: through the protobuf client and result set into
+// typed values, with double buffering on, against the raw limits in the same run: the same HTTP
+// exchanges (prepare, execute, one fetch per frame from where the rows ended, close) with each
+// answer only parsed, on the heap ("baseline") or into an arena of its own per answer
+// ("arena_baseline"), and no conversion.
 #include "../../tests/unit/common/CapturingLogger.h"
-#include "../common/PeakRss.h"
 #include "FetchBenchSupport.h"
 #include "common.pb.h"
 #include "requests.pb.h"
@@ -17,8 +16,10 @@
 #include "vazedez/transport/RESTAction.h"
 
 #include <benchmark/benchmark.h>
+#include <google/protobuf/arena.h>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -28,17 +29,17 @@ using namespace Orvane;
 using namespace Orvane::Vazedez;
 namespace pb = Orvane::Vazedez::Protobuf;
 
-// The raw limit: the client's exchanges by hand, each answer only parsed.
+// The raw limit: the client's exchanges by hand, each answer only parsed (on the heap, or into
+// an arena of its own).
 class RawReader
 {
 public:
-    explicit RawReader(const QNConnectionSettings& settings)
-        : m_settings(settings), m_rest(m_settings, m_logger), m_connectionId(GenerateConnectionId())
+    RawReader(const QNConnectionSettings& settings, bool arena)
+        : m_settings(settings), m_rest(m_settings, m_logger), m_connectionId(GenerateConnectionId()), m_useArena(arena)
     {
         pb::OpenConnectionRequest open;
         open.set_connection_id(m_connectionId);
-        pb::OpenConnectionResponse opened;
-        Exchange(open, opened);
+        Exchange<pb::OpenConnectionResponse>(open);
     }
 
     std::int64_t ReadAll()
@@ -47,17 +48,14 @@ public:
         prepare.set_connection_id(m_connectionId);
         prepare.set_sql(OrvaneBench::kSpeedQuery);
         prepare.set_max_row_count(std::numeric_limits<std::uint64_t>::max());
-        pb::PrepareResponse prepared;
-        Exchange(prepare, prepared);
+        const pb::PrepareResponse prepared = Exchange<pb::PrepareResponse>(prepare);
 
         pb::ExecuteRequest execute;
         *execute.mutable_statementhandle() = prepared.statement();
         execute.mutable_statementhandle()->set_connection_id(m_connectionId);
         execute.set_max_row_count(m_settings.RowsFetchPerBlock);
         execute.set_has_parameter_values(true);
-        pb::ExecuteResponse executed;
-        Exchange(execute, executed);
-        const pb::Frame& first = executed.results(0).first_frame();
+        const pb::Frame& first = Exchange<pb::ExecuteResponse>(execute).results(0).first_frame();
         std::int64_t rows = first.rows_size();
         bool done = first.done();
         while (!done)
@@ -67,87 +65,104 @@ public:
             fetch.set_statement_id(prepared.statement().id());
             fetch.set_offset(static_cast<std::uint64_t>(rows));
             fetch.set_fetch_max_row_count(m_settings.RowsFetchPerBlock);
-            pb::FetchResponse fetched;
-            Exchange(fetch, fetched);
+            const pb::FetchResponse& fetched = Exchange<pb::FetchResponse>(fetch);
             rows += fetched.frame().rows_size();
             done = fetched.frame().done();
         }
         pb::CloseStatementRequest close;
         close.set_connection_id(m_connectionId);
         close.set_statement_id(prepared.statement().id());
-        pb::CloseStatementResponse closed;
-        Exchange(close, closed);
+        Exchange<pb::CloseStatementResponse>(close);
         return rows;
     }
 
 private:
-    void Exchange(const google::protobuf::Message& request, google::protobuf::Message& response)
+    // The answer to request, valid until the next exchange.
+    template <typename Response> const Response& Exchange(const google::protobuf::Message& request)
     {
         const std::string body = WrapRequest(request);
         m_answer.clear();
         m_rest.Post(kAvaticaContentType, kAvaticaAccept, "/", BuildDefaultHttpHeaders(), m_answer,
                     RequestBody{body.data(), body.size(), 0});
-        pb::WireMessage envelope;
-        if (!envelope.ParseFromString(m_answer) || !response.ParseFromString(envelope.wrapped_message()))
+        m_heap.reset();
+        m_arena.reset();
+        pb::WireMessage* envelope = nullptr;
+        Response* response = nullptr;
+        if (m_useArena)
+        {
+            m_arena.emplace();
+            envelope = google::protobuf::Arena::CreateMessage<pb::WireMessage>(&*m_arena);
+            response = google::protobuf::Arena::CreateMessage<Response>(&*m_arena);
+        }
+        else
+        {
+            auto heapEnvelope = std::make_unique<pb::WireMessage>();
+            auto heapResponse = std::make_unique<Response>();
+            envelope = heapEnvelope.get();
+            response = heapResponse.get();
+            m_heap = std::move(heapEnvelope);
+            m_heapResponse = std::move(heapResponse);
+        }
+        if (!envelope->ParseFromString(m_answer) || !response->ParseFromString(envelope->wrapped_message()))
         {
             throw std::runtime_error("no answer");
         }
+        return *response;
     }
 
     QNConnectionSettings m_settings;
     OrvaneTest::CapturingLogger m_logger{Support::kLogLevelOff};
     RESTAction m_rest;
     std::string m_connectionId;
+    bool m_useArena;
     std::string m_answer;
+    std::optional<google::protobuf::Arena> m_arena;
+    std::unique_ptr<google::protobuf::Message> m_heap;
+    std::unique_ptr<google::protobuf::Message> m_heapResponse;
 };
 
-void Finish(benchmark::State& state, std::int64_t rowsPerIteration, double peak)
-{
-    state.SetItemsProcessed(state.iterations() * rowsPerIteration);
-    state.counters["peak_rss_mib"] = peak;
-}
-
-template <std::int64_t rows> void FetchOurs(benchmark::State& state)
+bool FetchOurs(benchmark::State& state, const OrvaneBench::FetchSize& size)
 {
     OrvaneBench::InstallTypedData();
-    QNConnectionSettings settings = OrvaneBench::SpeedSettings("protobuf", rows);
+    QNConnectionSettings settings = OrvaneBench::SpeedSettings("protobuf", size);
     OrvaneTest::CapturingLogger logger(Support::kLogLevelOff);
     QNAvaticaProtobufClient client(settings, logger);
     client.Connect();
     // The first read has the server encode its frames; the timed ones read them from its cache.
-    if (OrvaneBench::ReadThroughClient(client) != rows)
+    if (OrvaneBench::ReadThroughClient(client) != size.rows)
     {
         state.SkipWithError("rows missing");
-        return;
+        return false;
     }
     OrvaneBench::ResetPeakRss();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(OrvaneBench::ReadThroughClient(client));
     }
-    Finish(state, rows, OrvaneBench::PeakRssMib());
+    return true;
 }
 
-template <std::int64_t rows> void FetchBaseline(benchmark::State& state)
+template <bool arena> bool FetchBaseline(benchmark::State& state, const OrvaneBench::FetchSize& size)
 {
-    RawReader reader(OrvaneBench::SpeedSettings("protobuf", rows));
-    if (reader.ReadAll() != rows)
+    RawReader reader(OrvaneBench::SpeedSettings("protobuf", size), arena);
+    if (reader.ReadAll() != size.rows)
     {
         state.SkipWithError("rows missing");
-        return;
+        return false;
     }
     OrvaneBench::ResetPeakRss();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(reader.ReadAll());
     }
-    Finish(state, rows, OrvaneBench::PeakRssMib());
+    return true;
 }
-} // namespace
 
-BENCHMARK(FetchOurs<10000>)->Name("protobuf_fetch_10k/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(FetchBaseline<10000>)->Name("protobuf_fetch_10k/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(FetchOurs<100000>)->Name("protobuf_fetch_100k/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(FetchBaseline<100000>)->Name("protobuf_fetch_100k/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(FetchOurs<1000000>)->Name("protobuf_fetch_1M/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(FetchBaseline<1000000>)->Name("protobuf_fetch_1M/baseline")->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kRegistered = []
+{
+    OrvaneBench::RegisterFetchSide("protobuf_fetch", "ours", &FetchOurs);
+    OrvaneBench::RegisterFetchSide("protobuf_fetch", "baseline", &FetchBaseline<false>);
+    OrvaneBench::RegisterFetchSide("protobuf_fetch", "arena_baseline", &FetchBaseline<true>);
+    return true;
+}();
+} // namespace

@@ -45,6 +45,10 @@ def parse_arguments(argv):
     p.add_argument("--sql", action="append", default=[], help="run this SQL text at start")
     p.add_argument("--speed-rows", type=int, default=0, help="serve a synthetic table of this many rows")
     p.add_argument("--speed-table", default="SPEED", help="name of the synthetic table (default SPEED)")
+    p.add_argument("--speed-columns", type=int, default=8,
+                   help="columns of the synthetic table: its eight mixed columns repeated or cut (default 8)")
+    p.add_argument("--speed-period", type=int, default=0,
+                   help="row i of the synthetic table holds the values of row i modulo this (default: none)")
     p.add_argument("--legacy-column-values", action="store_true",
                    help="protobuf: put scalar values only in ColumnValue.value, not in scalar_value")
     p.add_argument("--upper-case-identifiers", action="store_true",
@@ -78,7 +82,8 @@ def build(args):
                             format="vqs: %(message)s")
         log = logging.getLogger("vqs")
     modules = messages.load(args.proto_dir)
-    engine = Engine(args.database, args.speed_rows, args.speed_table, args.upper_case_identifiers)
+    engine = Engine(args.database, args.speed_rows, args.speed_table, args.upper_case_identifiers,
+                    args.speed_columns, args.speed_period)
     try:
         for path in args.init_sql:
             engine.run_script(Path(path).read_text())

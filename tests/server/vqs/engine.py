@@ -174,7 +174,8 @@ class Statement:
 
 
 class Engine:
-    def __init__(self, database=None, speed_rows=0, speed_table="SPEED", upper_case_identifiers=False):
+    def __init__(self, database=None, speed_rows=0, speed_table="SPEED", upper_case_identifiers=False,
+                 speed_columns=8, speed_period=0):
         self.database = Database(database)
         # Unquoted names folded to upper case before anything reads the text, as a real server does.
         self.fold = sqltext.upper_case_identifiers if upper_case_identifiers else (lambda sql: sql)
@@ -184,7 +185,8 @@ class Engine:
         self.statements: Dict[int, Statement] = {}
         self._statement_ids = itertools.count()
         self._view_counter = itertools.count()
-        self.speed = SpeedTable(self.admin.db, speed_rows, speed_table) if speed_rows > 0 else None
+        self.speed = SpeedTable(self.admin.db, speed_rows, speed_table, speed_columns, speed_period) \
+            if speed_rows > 0 else None
 
     def close(self):
         for connection in self.connections.values():

@@ -191,11 +191,14 @@ def value_writer(vtype):
 
 
 def frame_text(frame):
+    return f'{{"offset":{frame.offset},"done":{_bool(frame.done)},"rows":[{_rows_text(frame)}]}}'
+
+
+def _rows_text(frame):
     if frame.cache is not None and ("json", frame.key) in frame.cache:
         return frame.cache[("json", frame.key)]
     writers = [value_writer(t) for t in frame.types]
-    rows = ",".join("[" + ",".join(w(v) for w, v in zip(writers, row)) + "]" for row in frame.rows)
-    text = f'{{"offset":{frame.offset},"done":{_bool(frame.done)},"rows":[{rows}]}}'
+    text = ",".join("[" + ",".join(w(v) for w, v in zip(writers, row)) + "]" for row in frame.rows)
     if frame.cache is not None:
         frame.cache[("json", frame.key)] = text
     return text

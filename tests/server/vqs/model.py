@@ -55,7 +55,8 @@ class Frame:
     done: bool
     types: List[VType]
     rows_fn: Callable[[], list]      # the rows, as lists of wire values (see values.to_wire)
-    # Frames of the speed table are encoded once per dialect and kept here by their key.
+    # The rows of the speed table's frames are encoded once per dialect and kept here by their
+    # key (frames of equal rows share it).
     cache: Optional[dict] = None
     key: Optional[tuple] = None
     _rows: Optional[list] = field(default=None, repr=False)
@@ -89,15 +90,17 @@ def cursor_not_open():
 class Cursor:
     """The rows of one result and where the client stands in them.
 
-    rows_fn(start, end) gives rows start..end-1 as wire values. With a cache, each frame is kept
-    by its key and encoded once per dialect.
+    rows_fn(start, end) gives rows start..end-1 as wire values. With a cache, the rows of each
+    frame are kept by their key (rows_key(start, end), by default the range) and encoded once per
+    dialect.
     """
 
-    def __init__(self, total, types, rows_fn, cache=None):
+    def __init__(self, total, types, rows_fn, cache=None, rows_key=None):
         self.total = total
         self.types = types
         self.rows_fn = rows_fn
         self.cache = cache
+        self.rows_key = rows_key or (lambda start, end: (start, end))
         self.position = 0
         self.open = True
 
@@ -133,7 +136,7 @@ class Cursor:
 
     def _frame(self, offset, start, end, done):
         return Frame(offset=offset, done=done, types=self.types, rows_fn=lambda: self.rows_fn(start, end),
-                     cache=self.cache, key=(offset, start, end, done))
+                     cache=self.cache, key=self.rows_key(start, end))
 
 
 @dataclass

@@ -193,11 +193,15 @@ class ProtoDialect:
             target.string_value = value
 
     def frame_bytes(self, frame):
+        # offset and done (fields 1 and 2) then the rows: the order the serializer writes.
+        return self.common.Frame(offset=frame.offset, done=frame.done).SerializeToString() + self._rows_bytes(frame)
+
+    def _rows_bytes(self, frame):
         legacy = self.switches["legacy-column-values"]
         key = ("protobuf", legacy, frame.key)
         if frame.cache is not None and key in frame.cache:
             return frame.cache[key]
-        out = self.common.Frame(offset=frame.offset, done=frame.done)
+        out = self.common.Frame()
         for row in frame.rows:
             message_row = out.rows.add()
             for vtype, value in zip(frame.types, row):

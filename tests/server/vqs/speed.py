@@ -1,9 +1,11 @@
 """The speed table: a synthetic table of N rows of mixed types for fetch benchmarks.
 
 The table exists in the database (empty) so that prepares and catalog requests see it; the
-query "SELECT * FROM <table>" reads its synthetic rows instead. Each frame is encoded once per
-dialect and kept, so that answering a fetch costs the server almost nothing and a benchmark
-measures the client.
+query "SELECT * FROM <table>" reads its synthetic rows instead. Each frame's rows are encoded once
+per dialect and kept, so that answering a fetch costs the server almost nothing and a benchmark
+measures the client. A table of another width repeats the eight columns below (ID, QTY, ...,
+FLAG, ID_1, QTY_1, ...); with a period, row i holds the values of row i % period, so that a wide
+table of a million rows is a few frames to encode and keep.
 """
 
 import datetime
@@ -41,14 +43,30 @@ def speed_row(i):
     ]
 
 
+def speed_columns(width):
+    """The names and types of a speed table of this many columns."""
+    return [(name if k < len(COLUMNS) else f"{name}_{k // len(COLUMNS)}", vtype)
+            for k, (name, vtype) in ((k, COLUMNS[k % len(COLUMNS)]) for k in range(width))]
+
+
 class SpeedTable:
-    def __init__(self, db, rows, name):
+    def __init__(self, db, rows, name, width=len(COLUMNS), period=0):
         self.rows = rows
         self.name = name
+        self.width = width
+        self.period = period
         self.query = sqltext.normalized(f"SELECT * FROM {name}")
         self.cache = {}
-        columns = ", ".join(f'"{c}" {t}' for c, t in COLUMNS)
+        columns = ", ".join(f'"{c}" {t}' for c, t in speed_columns(width))
         db.execute(f'CREATE TABLE IF NOT EXISTS "{name}" ({columns})')
+
+    def _row(self, i):
+        values = speed_row(i % self.period if self.period else i)
+        return values[:self.width] if self.width <= len(values) else \
+            [values[k % len(values)] for k in range(self.width)]
+
+    def _rows_key(self, start, end):
+        return (start % self.period, end - start) if self.period else (start, end)
 
     def matches(self, sql):
         return sqltext.normalized(sql) == self.query
@@ -56,4 +74,5 @@ class SpeedTable:
     def cursor(self, signature):
         """A cursor over the synthetic rows whose frames share one cache across executions."""
         return Cursor(self.rows, [c.vtype for c in signature.columns],
-                      lambda start, end: [speed_row(i) for i in range(start, end)], cache=self.cache)
+                      lambda start, end: [self._row(i) for i in range(start, end)], cache=self.cache,
+                      rows_key=self._rows_key)

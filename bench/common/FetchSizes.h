@@ -1,0 +1,66 @@
+// The sizes every fetch benchmark runs at (10k, 100k and 1M rows of 1, 10 and 100 columns of the
+// local query server's speed table), the server options that serve them, and the registration of
+// one side of a fetch family at each size. A case is named "<family>_<columns>c_<rows>/<side>",
+// its size last so that bench/run --short can leave out the large ones; it measures the CPU time
+// of every thread of the process (the prefetch worker's too) beside the wall time, and reports
+// its rows (rows) and the process's peak resident memory while it ran (peak_rss_mib).
+#pragma once
+
+#include "PeakRss.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace OrvaneBench
+{
+struct FetchSize
+{
+    std::int64_t rows;
+    int columns;
+    const char* rowsLabel;
+};
+
+inline constexpr FetchSize kFetchSizes[] = {
+    {10000, 1, "10k"},   {100000, 1, "100k"},   {1000000, 1, "1M"},
+    {10000, 10, "10k"},  {100000, 10, "100k"},  {1000000, 10, "1M"},
+    {10000, 100, "10k"}, {100000, 100, "100k"}, {1000000, 100, "1M"},
+};
+
+// Row i of the table repeats row i % kSpeedPeriod: the server keeps a few frames, not a million rows.
+inline constexpr int kSpeedPeriod = 10000;
+
+inline std::vector<std::string> SpeedServerOptions(const std::string& dialect, const FetchSize& size)
+{
+    return {"--dialects",      dialect,
+            "--speed-rows",    std::to_string(size.rows),
+            "--speed-columns", std::to_string(size.columns),
+            "--speed-period",  std::to_string(kSpeedPeriod)};
+}
+
+// Registers side of family at every size; run(state, size) reads once untimed (the server
+// encodes its frames), resets the peak memory (ResetPeakRss), times the fetch and returns false
+// when it reported an error.
+template <typename Run> void RegisterFetchSide(const std::string& family, const std::string& side, Run run)
+{
+    for (const FetchSize& size : kFetchSizes)
+    {
+        const std::string name =
+            family + "_" + std::to_string(size.columns) + "c_" + size.rowsLabel + "/" + side;
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [run, size](benchmark::State& state)
+                                     {
+                                         if (!run(state, size))
+                                         {
+                                             return;
+                                         }
+                                         state.SetItemsProcessed(state.iterations() * size.rows);
+                                         state.counters["rows"] = static_cast<double>(size.rows);
+                                         state.counters["peak_rss_mib"] = PeakRssMib();
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
+    }
+}
+} // namespace OrvaneBench

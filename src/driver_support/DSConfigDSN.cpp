@@ -60,8 +60,9 @@ int Serve(void* parentWindow, int request, const orvane_wstring& driverName,
           const orvane_wstring& attributeText, const DSSetupHooks& hooks,
           const Support::OdbcInstaller& installer, Support::ILogger* logger)
 {
-    // Until the driver has dialogs, a window changes nothing.
-    const bool dialog = parentWindow != nullptr && hooks.showDialog != nullptr;
+    // Without a dialog to show, a window changes nothing.
+    const bool dialog = parentWindow != nullptr && hooks.showDialog != nullptr &&
+                        (hooks.canShowDialog == nullptr || hooks.canShowDialog(logger));
     switch (request)
     {
     case ODBC_ADD_DSN:

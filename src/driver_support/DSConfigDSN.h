@@ -22,6 +22,9 @@ struct DSSetupHooks
     // Shows the driver's main dialog; true on OK. Null while the driver has none: a call with a
     // window then takes the path without one.
     bool (*showDialog)(void* parentWindow, DSDSNConfiguration& configuration) = nullptr;
+    // Whether the dialog can be shown here (a display, the program that shows it); null: it can.
+    // When it cannot, a call with a window takes the path without one.
+    bool (*canShowDialog)(Support::ILogger* logger) = nullptr;
 };
 
 // TRUE (1) or FALSE (0). A FALSE that comes from a failure posts exactly one installer error;

@@ -6,7 +6,9 @@
 #include "dsi/SharedSingletonManager.h"
 #include "odbc/driver/OdbcLoadTimeHook.h"
 #include "support/platform/LoadTimeInitializer.h"
+#include "vazedez/engine/QNConnection.h"
 #include "vazedez/engine/QNDriver.h"
+#include "vazedez/setup/QNDialogProgram.h"
 
 namespace
 {
@@ -16,9 +18,11 @@ const Orvane::Support::LoadTimeInitializer s_load({
     Orvane::ODBC::kODBCLoadTimeHook,
 });
 
-// Only stores a function pointer, so the order of the other initialisers does not matter.
-[[gnu::constructor]] void InstallDriverFactory()
+// Only stores function pointers, so the order of the other initialisers does not matter.
+[[gnu::constructor]] void InstallDriverHooks()
 {
     Orvane::DSI::SharedSingletonManager::SetDriverFactory(&Orvane::Vazedez::CreateDriver);
+    // A connection that must prompt shows its dialog in the setup program.
+    Orvane::Vazedez::SetConnectionPrompt(&Orvane::Vazedez::PromptForConnectionSettings);
 }
 } // namespace

@@ -3,6 +3,7 @@
 // driver's configuration. Nothing thrown inside leaves them.
 #include "driver_support/DSConfigDSN.h"
 #include "vazedez/setup/QNDSNConfiguration.h"
+#include "vazedez/setup/QNDialogProgram.h"
 
 #include <odbcinst.h>
 
@@ -12,6 +13,8 @@ Orvane::DriverSupport::DSSetupHooks Hooks()
 {
     Orvane::DriverSupport::DSSetupHooks hooks;
     hooks.createConfiguration = &Orvane::Vazedez::CreateDSNConfiguration;
+    hooks.showDialog = &Orvane::Vazedez::ShowDSNConfigurationDialog;
+    hooks.canShowDialog = &Orvane::Vazedez::CanShowDSNConfigurationDialog;
     return hooks;
 }
 

@@ -28,6 +28,8 @@ constexpr char kClass[] = "QNConnection";
 // Numbers the connection logs of the process.
 std::atomic<std::uint32_t> g_connectionLogCounter{0};
 
+std::atomic<QNConnectionPrompt> g_connectionPrompt{nullptr};
+
 enum class PropertyKind
 {
     kText,
@@ -183,10 +185,23 @@ void QNConnection::Disconnect()
     m_connected = false;
 }
 
-bool QNConnection::PromptDialog(DSI::ConnSettingResponseMap&, DSI::ConnSettingRequestMap&, void*, bool)
+bool QNConnection::PromptDialog(DSI::ConnSettingResponseMap&, DSI::ConnSettingRequestMap& settings,
+                                void* parentWindow, bool requiredOnly)
 {
     DriverSupport::LogEntrance(GetLog(), QN_SITE("PromptDialog"));
-    return false;
+    const QNConnectionPrompt prompt = g_connectionPrompt.load();
+    if (prompt == nullptr)
+    {
+        DriverSupport::LogWarningLine(GetLog(), QN_SITE("PromptDialog"),
+                                      "No connection dialog in this process: the prompt ends as cancelled.");
+        return false;
+    }
+    return prompt(settings, parentWindow, requiredOnly, GetLog());
+}
+
+void SetConnectionPrompt(QNConnectionPrompt prompt) noexcept
+{
+    g_connectionPrompt.store(prompt);
 }
 
 void QNConnection::ToNativeSQL(const orvane_wstring& in, orvane_wstring& out)

@@ -12,6 +12,12 @@
 
 namespace Orvane::Vazedez
 {
+// Shows the connection dialog over the settings and, on OK, writes the edited ones into them; true
+// on OK. The library installs it (the dialogs sit above the engine).
+using QNConnectionPrompt = bool (*)(DSI::ConnSettingRequestMap& settings, void* parentWindow, bool requiredOnly,
+                                    Support::ILogger* logger);
+void SetConnectionPrompt(QNConnectionPrompt prompt) noexcept;
+
 class QNConnection : public DSI::DSIConnection
 {
 public:
@@ -28,7 +34,8 @@ public:
     // The connection's own log, "<product>_connection_<n>.log", n counting the connections of the
     // process from 0.
     Support::ILogger* GetLog() override;
-    // There is no window to show: the prompt ends as cancelled and the settings stay.
+    // The connection dialog through the installed prompt; without one (or when it cannot be
+    // shown) the prompt ends as cancelled and the settings stay.
     bool PromptDialog(DSI::ConnSettingResponseMap& missing, DSI::ConnSettingRequestMap& settings, void* parentWindow,
                       bool requiredOnly) override;
     void ToNativeSQL(const Support::orvane_wstring& in, Support::orvane_wstring& out) override;

@@ -1,0 +1,122 @@
+#include "vazedez/setup/QNDialogProgram.h"
+
+#include "driver_support/DSDialogProgram.h"
+#include "driver_support/DSDialogTransfer.h"
+#include "driver_support/DSLog.h"
+
+namespace Orvane::Vazedez
+{
+#define QN_PROGRAM_SITE(fn) DS_LOG_SITE("Orvane::Vazedez", "QNDialogProgram", fn)
+
+namespace
+{
+// An answer is a configuration: far below this.
+constexpr std::size_t kMostAnswerBytes = 1 << 20;
+
+// An address inside this library, to find the library's directory by.
+const void* LibraryAnchor()
+{
+    return reinterpret_cast<const void*>(&DialogUnavailableReason);
+}
+} // namespace
+
+std::string DialogUnavailableReason()
+{
+    if (!DriverSupport::HasDisplay())
+    {
+        return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    }
+    if (DriverSupport::FindDialogProgram(kSetupProgramName, LibraryAnchor()).empty())
+    {
+        return std::string("the setup program ") + kSetupProgramName + " is not beside the driver library";
+    }
+    return {};
+}
+
+bool RunMainDialog(QNDSNConfiguration& configuration, bool requiredOnly)
+{
+    Support::ILogger* logger = configuration.GetLog();
+    DriverSupport::LogEntrance(logger, QN_PROGRAM_SITE("RunMainDialog"));
+    const std::string path = DriverSupport::FindDialogProgram(kSetupProgramName, LibraryAnchor());
+    if (path.empty())
+    {
+        DriverSupport::LogErrorLine(logger, QN_PROGRAM_SITE("RunMainDialog"),
+                                    "The setup program %s was not found.", kSetupProgramName);
+        return false;
+    }
+    DriverSupport::DSDialogExchange request;
+    request.requestType = configuration.GetRequestType();
+    request.requiredOnly = requiredOnly;
+    request.savePassword = configuration.GetUidPwdConfiguration().GetEncryptPwd();
+    request.driverName = configuration.GetDriverName();
+    request.settings = configuration.GetSettings();
+    const DriverSupport::DSProgramOutcome outcome =
+        DriverSupport::RunProgram(path, {kSetupProgramExchangeArgument},
+                                  DriverSupport::EncodeDialogExchange(request), kMostAnswerBytes);
+    if (!outcome.failure.empty())
+    {
+        DriverSupport::LogErrorLine(logger, QN_PROGRAM_SITE("RunMainDialog"), "The setup program failed: %s",
+                                    outcome.failure.c_str());
+        return false;
+    }
+    const auto answer = DriverSupport::DecodeDialogExchange(outcome.output);
+    if (!answer || answer->requestType != request.requestType)
+    {
+        DriverSupport::LogErrorLine(
+            logger, QN_PROGRAM_SITE("RunMainDialog"),
+            "The setup program gave no whole answer (exit status %d); the dialog counts "
+            "as cancelled.",
+            outcome.exitStatus);
+        return false;
+    }
+    if (!answer->confirmed)
+    {
+        DriverSupport::LogInfoLine(logger, QN_PROGRAM_SITE("RunMainDialog"), "The dialog was cancelled.");
+        return false;
+    }
+    configuration.GetSettings() = answer->settings;
+    configuration.GetUidPwdConfiguration().SetEncryptPwd(answer->savePassword);
+    return true;
+}
+
+bool CanShowDSNConfigurationDialog(Support::ILogger* logger)
+{
+    const std::string reason = DialogUnavailableReason();
+    if (!reason.empty())
+    {
+        DriverSupport::LogWarningLine(logger, QN_PROGRAM_SITE("CanShowDSNConfigurationDialog"),
+                                      "No setup dialog can be shown: %s. The request goes on without one.",
+                                      reason.c_str());
+    }
+    return reason.empty();
+}
+
+bool ShowDSNConfigurationDialog(void*, DriverSupport::DSDSNConfiguration& configuration)
+{
+    // The setup entry makes its configurations through this driver's hook.
+    return RunMainDialog(static_cast<QNDSNConfiguration&>(configuration), false);
+}
+
+bool PromptForConnectionSettings(DSI::ConnSettingRequestMap& settings, void* parentWindow, bool requiredOnly,
+                                 Support::ILogger* logger)
+{
+    const std::string reason =
+        parentWindow == nullptr ? std::string("the application gave no window") : DialogUnavailableReason();
+    if (!reason.empty())
+    {
+        DriverSupport::LogWarningLine(logger, QN_PROGRAM_SITE("PromptForConnectionSettings"),
+                                      "No connection dialog can be shown: %s. The prompt ends as cancelled.",
+                                      reason.c_str());
+        return false;
+    }
+    QNDSNConfiguration configuration(Support::orvane_wstring(u""), logger,
+                                     DriverSupport::kRequestConnectionPrompt);
+    configuration.Load(settings, true);
+    if (!RunMainDialog(configuration, requiredOnly))
+    {
+        return false;
+    }
+    configuration.GetConnectionSettings(settings);
+    return true;
+}
+} // namespace Orvane::Vazedez

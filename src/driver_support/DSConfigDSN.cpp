@@ -171,6 +171,31 @@ int ConfigDSNInternal(void* parentWindow, int request, const orvane_wstring& dri
     return kFalse;
 }
 
+bool GetNewDSNSettingsInternal(const DSSetupHooks& hooks, DSDefaultProperties& settings) noexcept
+{
+    settings.clear();
+    try
+    {
+        const StartUpScope startUp;
+        DSI::IDriver* driver = DSI::SharedSingletonManager::GetDriver();
+        Support::ILogger* logger = driver != nullptr ? driver->GetDriverLog() : nullptr;
+        LogEntrance(logger, DS_LOG_SITE("Orvane::DriverSupport", "ConfigDSN", "GetNewDSNSettingsInternal"));
+        const std::unique_ptr<DSDSNConfiguration> configuration =
+            hooks.createConfiguration(orvane_wstring(u""), logger, kRequestAdd);
+        configuration->Load(orvane_wstring());
+        for (const auto& property : configuration->GetDefaultDriverProperties())
+        {
+            settings.emplace_back(property.first, configuration->GetSetting(property.first));
+        }
+        return true;
+    }
+    catch (...)
+    {
+        settings.clear();
+        return false;
+    }
+}
+
 orvane_wstring AttributeListFromNarrow(const char* attributes)
 {
     const std::size_t length = ListLength(attributes);

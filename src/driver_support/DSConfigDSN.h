@@ -33,6 +33,12 @@ int ConfigDSNInternal(void* parentWindow, int request, const Support::orvane_wst
                       const Support::orvane_wstring& attributeText, const DSSetupHooks& hooks,
                       const Support::OdbcInstaller* installer = nullptr);
 
+// The settings a new DSN of the driver starts with: its keys with their defaults (the driver's
+// registry key over the built-in ones), in the order the driver lists them, made under the
+// driver's start-up as ConfigDSNInternal makes them. False, with nothing, when that fails; nothing
+// is thrown.
+bool GetNewDSNSettingsInternal(const DSSetupHooks& hooks, DSDefaultProperties& settings) noexcept;
+
 // The attribute list of the installer (items ended by a NUL, the list by a second NUL) as one
 // text keeping the items' NULs; a null or empty list gives a null text.
 Support::orvane_wstring AttributeListFromNarrow(const char* attributes);

@@ -1,0 +1,148 @@
+// The connection test of the setup, against the local query server through the driver's own
+// objects: the success text with its versions, bitness and locale, the server's or the
+// connection's message on failure, the busy cursor meanwhile, and the main dialog's "Test..."
+// button that stores the typed values first.
+#include "../common/QueryServerProcess.h"
+#include "SetupDialogTestSupport.h"
+#include "driver_support/dialogs/DSTestResultDialog.h"
+#include "support/text/Platform.h"
+#include "vazedez/setup/QNMainDialog.h"
+#include "vazedez/setup/QNSetupRuntime.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Orvane;
+using namespace OrvaneTest;
+using DriverSupport::DSDialog;
+using DriverSupport::DSTestResultDialog;
+using DriverSupport::kIdOk;
+using M = Vazedez::QNMainDialog;
+
+namespace
+{
+// A port of 127.0.0.1 where nothing listens: bound, never listened on, and closed.
+int ClosedPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+class ConnectionTest : public SetupDialogs
+{
+protected:
+    ConnectionTest()
+    {
+        // The driver's messages are built beside the library, not beside the test.
+        WriteDriverKey("ERRORMESSAGESPATH=" ORVANE_LIBRARY_DIR "\n");
+        m_runtime = std::make_unique<Vazedez::QNSetupRuntime>();
+    }
+    ~ConnectionTest() override { m_runtime.reset(); }
+
+    // The result text of a test on the configuration.
+    std::string ResultOf(DriverSupport::DSDSNConfiguration& configuration)
+    {
+        std::string text;
+        m_host.On(DSTestResultDialog::kResourceId,
+                  [&](DSDialog& d)
+                  {
+                      EXPECT_EQ(U(d.GetTitle()), "Test Results");
+                      EXPECT_TRUE(d.Get(DSTestResultDialog::kResultText).Has(DriverSupport::kStyleReadOnly));
+                      text = U(d.GetText(DSTestResultDialog::kResultText));
+                      d.UserPress(kIdOk);
+                  });
+        EXPECT_TRUE(DSTestResultDialog::Show(m_host, nullptr, configuration));
+        return text;
+    }
+
+    std::unique_ptr<Vazedez::QNSetupRuntime> m_runtime;
+};
+} // namespace
+
+TEST_F(ConnectionTest, AReachableServerGivesTheSuccessTextWithItsDetails)
+{
+    QueryServerProcess server;
+    auto configuration = Configuration(DriverSupport::kRequestAdd, {"DSN=T", "Host=127.0.0.1"});
+    configuration->SetPort(W(server.PortText().c_str()));
+    const std::string text = ResultOf(*configuration);
+    const std::string locale = U(Support::Platform::Get().GetDefaultLocaleName());
+    EXPECT_EQ(
+        text.rfind(
+            "SUCCESS! \n\nSuccessfully connected to data source!\n\nODBC Version: 03.80\nDriver Version: ",
+            0),
+        0u)
+        << text;
+    EXPECT_NE(text.find("\nBitness: 64-bit\nLocale: " + locale), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("Locale: " + locale)) << text;
+    EXPECT_EQ(m_host.cursor, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ConnectionTest, NothingListeningGivesFailedWithTheConnectionsMessage)
+{
+    auto configuration = Configuration(DriverSupport::kRequestAdd, {"DSN=T", "Host=127.0.0.1"});
+    const int port = ClosedPort();
+    configuration->SetPort(W(std::to_string(port).c_str()));
+    const std::string text = ResultOf(*configuration);
+    ASSERT_EQ(text.rfind("FAILED!\n\n", 0), 0u) << text;
+    const std::string message = text.substr(9);
+    // The message an application would get for it, with the transport's reason.
+    EXPECT_EQ(message.rfind("[Orvane][Vazedez] (50004) The request to the server failed: ", 0), 0u)
+        << message;
+    EXPECT_NE(message.find("port " + std::to_string(port)), std::string::npos) << message;
+    EXPECT_EQ(text.find("ODBC Version"), std::string::npos) << text;
+    EXPECT_EQ(m_host.cursor, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ConnectionTest, TheServersRefusalOfTheLoginIsShown)
+{
+    QueryServerProcess server({"--user", "ann", "--password", "s3cret"});
+    for (const auto& [password, success] : {std::pair{"s3cret", true}, {"wrong", false}})
+    {
+        // The saved password travels encrypted and is decrypted by the connection.
+        auto configuration =
+            Configuration(DriverSupport::kRequestAdd, {"DSN=T", "Host=127.0.0.1", "AuthMech=1", "UID=ann"});
+        configuration->SetPort(W(server.PortText().c_str()));
+        configuration->GetUidPwdConfiguration().SetPwd(W(password));
+        configuration->GetUidPwdConfiguration().SetEncryptPwd(true);
+        const std::string text = ResultOf(*configuration);
+        EXPECT_EQ(text.rfind(success ? "SUCCESS! " : "FAILED!", 0), 0u) << password << ": " << text;
+        EXPECT_EQ(text.find("HTTP 401") != std::string::npos, !success) << text;
+    }
+}
+
+TEST_F(ConnectionTest, TheMainDialogsTestButtonStoresWhatWasTypedAndTestsIt)
+{
+    QueryServerProcess server;
+    auto configuration = Configuration(DriverSupport::kRequestAdd, {"DSN=T", "Host=nowhere.invalid"});
+    std::string text;
+    m_host.On(DSTestResultDialog::kResourceId,
+              [&](DSDialog& d)
+              {
+                  EXPECT_EQ(d.GetParent()->GetResourceId(), M::kResourceId);
+                  text = U(d.GetText(DSTestResultDialog::kResultText));
+                  d.UserClose();
+              });
+    m_host.On(M::kResourceId,
+              [&](DSDialog& d)
+              {
+                  d.UserType(M::kHost, W("127.0.0.1"));
+                  d.UserType(M::kPort, W(server.PortText().c_str()));
+                  d.UserPress(M::kTest);
+                  d.UserClose();
+              });
+    EXPECT_FALSE(M::Show(m_host, nullptr, *configuration, false));
+    EXPECT_EQ(text.rfind("SUCCESS! ", 0), 0u) << text;
+    // Stored by the test, though the dialog was cancelled.
+    EXPECT_EQ(Setting(*configuration, "Host"), "127.0.0.1");
+    EXPECT_EQ(Setting(*configuration, "Port"), server.PortText());
+}

@@ -226,8 +226,8 @@ void ConvertFloatingToInterval(const F* source, SQLINTERVAL kind, SQL_INTERVAL_S
     const F value = *source;
     if (std::isnan(value))
     {
-        StartInterval(*target, kind, false);
-        PostTargetTooShort(listener);
+        // A NaN has no magnitude for any field.
+        listener.PostResult(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(kInfoNotTold));
         return;
     }
     if (std::isinf(value))

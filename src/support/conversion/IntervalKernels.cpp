@@ -92,18 +92,20 @@ struct IntervalText
     }
 
     // The characters delivered into room for 'characters' characters with the terminator: all,
-    // or for text with a fraction a cut inside it (the point kept); 0 when neither fits.
+    // or for text with a fraction a cut inside the fraction (a point left without digits goes
+    // too); 0 when the text up to the point does not fit.
     std::size_t Kept(SQLLEN characters) const
     {
         if (static_cast<SQLLEN>(Length) < characters)
         {
             return Length;
         }
-        if (Point != std::string_view::npos && characters - 1 > static_cast<SQLLEN>(Point))
+        if (Point == std::string_view::npos || characters - 1 < static_cast<SQLLEN>(Point))
         {
-            return static_cast<std::size_t>(characters - 1);
+            return 0;
         }
-        return 0;
+        const auto kept = static_cast<std::size_t>(characters - 1);
+        return kept == Point + 1 ? Point : kept;
     }
 };
 } // namespace
@@ -172,22 +174,13 @@ void ConvertIntervalToWChar(const std::uint32_t* fields, bool negative, SQLINTER
 }
 
 void ConvertSingleFieldIntervalToNumeric(const SingleFieldIntervalValue& source, SQL_NUMERIC_STRUCT* target,
-                                         SQLLEN& length, std::uint8_t recordPrecision, std::int16_t precision,
-                                         std::int16_t scale, IWarningListener& listener)
+                                         SQLLEN& length, std::int16_t precision, std::int16_t scale,
+                                         IWarningListener& listener)
 {
     length = sizeof(SQL_NUMERIC_STRUCT);
-    const bool negative = source.IsNegative != 0;
-    const std::uint32_t value = source.Fields[0];
-    if (NumberConverter::GetUInt32DigitCount(value) > static_cast<std::int32_t>(precision) - scale)
-    {
-        PostOutOfRangeBySign(listener, negative);
-        return;
-    }
-    std::memset(target, 0, sizeof(*target));
-    target->precision = recordPrecision;
-    target->scale = 0;
-    target->sign = negative ? 0 : 1;
-    std::memcpy(target->val, &value, sizeof(value));
+    const auto magnitude = static_cast<std::int64_t>(source.Fields[0]);
+    const TDWExactNumericType exact(source.IsNegative != 0 ? -magnitude : magnitude);
+    ConvertExactNumericToNumeric(exact, target, precision, scale, listener);
 }
 
 void ConvertSecondIntervalToNumeric(const SecondIntervalValue& source, SQL_NUMERIC_STRUCT* target, SQLLEN& length,

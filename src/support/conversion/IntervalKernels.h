@@ -81,11 +81,11 @@ ORVANE_INTERVAL_SECONDS_TEXT(Second, SecondIntervalValue, SQL_IS_SECOND)
 #undef ORVANE_INTERVAL_SECONDS_TEXT
 #undef ORVANE_INTERVAL_TEXT
 
-// A single-field value as a numeric record (precision = recordPrecision, scale 0): more digits
-// than precision minus scale post 22003 by sign and write nothing. Length 19.
+// A single-field value as a numeric record of the precision and scale, as an integer of the
+// same value (results of ConvertExactNumericToNumeric). Length 19.
 void ConvertSingleFieldIntervalToNumeric(const SingleFieldIntervalValue& source, SQL_NUMERIC_STRUCT* target,
-                                         SQLLEN& length, std::uint8_t recordPrecision, std::int16_t precision,
-                                         std::int16_t scale, IWarningListener& listener);
+                                         SQLLEN& length, std::int16_t precision, std::int16_t scale,
+                                         IWarningListener& listener);
 // INTERVAL SECOND (fraction of p digits) as a numeric record of the precision and scale; whole
 // seconds with more digits than precision minus scale post 22003 by sign and leave record and
 // length untouched; dropped fraction digits post 01S07 by sign. Length 19.

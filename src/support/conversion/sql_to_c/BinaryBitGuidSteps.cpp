@@ -90,12 +90,7 @@ SQLLEN BitToNumeric::operator()(std::uint8_t bit, CTarget target, IWarningListen
     }
     else
     {
-        SQL_NUMERIC_STRUCT numeric{};
-        numeric.precision = 1;
-        numeric.scale = 0;
-        numeric.sign = 1;
-        numeric.val[0] = bit;
-        Store(target.Address, numeric);
+        ConvertUnsignedToNumeric(&bit, target.As<SQL_NUMERIC_STRUCT>(), Precision, Scale, listener);
     }
     return kSizeOf<SQL_NUMERIC_STRUCT>;
 }

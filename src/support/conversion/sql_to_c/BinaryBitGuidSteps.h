@@ -3,6 +3,7 @@
 // driver-manager encoding of the moment the converter is made.
 #pragma once
 
+#include "support/conversion/sql_to_c/NumericSteps.h"
 #include "support/conversion/sql_to_c/SqlToCStep.h"
 #include "support/text/EncodingType.h"
 #include "support/typed_data/TDWGuid.h"
@@ -58,10 +59,10 @@ template <typename T> struct BitToNumber : NoCapture
     SQLLEN operator()(std::uint8_t bit, CTarget target, IWarningListener& listener) const;
 };
 
-// A numeric record of precision 1 and scale 0 holding the bit; indicator 19.
-struct BitToNumeric : NoCapture
+// The bit as a numeric record of the target's precision and scale; indicator 19.
+struct BitToNumeric : NumericTarget
 {
-    using NoCapture::NoCapture;
+    using NumericTarget::NumericTarget;
     using Source = std::uint8_t;
     SQLLEN operator()(std::uint8_t bit, CTarget target, IWarningListener& listener) const;
 };

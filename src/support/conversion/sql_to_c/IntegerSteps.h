@@ -83,14 +83,15 @@ template <typename T> struct BigIntToNarrower : NoCapture
     SQLLEN operator()(const std::int64_t& value, CTarget target, IWarningListener& listener) const;
 };
 
-// The nearest float or double; 64-bit and 32-bit unsigned values reach a float through a double.
+// The nearest float or double, in one rounding: a 64-bit value rounded to a double first could
+// land on a tie that the float then rounds the wrong way.
 template <typename S, typename F> struct IntegerToFloating : NoCapture
 {
     using NoCapture::NoCapture;
     using Source = S;
     SQLLEN operator()(S value, CTarget target, IWarningListener&) const
     {
-        Store(target.Address, static_cast<F>(static_cast<double>(value)));
+        Store(target.Address, static_cast<F>(value));
         return kSizeOf<F>;
     }
 };

@@ -16,9 +16,8 @@ std::int32_t SourceLeadingPrecisionOf(const SqlTypeMetadata& source)
         std::min<std::uint32_t>(source.GetLengthOrIntervalPrecision(), std::numeric_limits<std::int32_t>::max()));
 }
 
-WholeUnitIntervalToNumeric::WholeUnitIntervalToNumeric(const SqlTypeMetadata& source, const SqlCTypeMetadata& target)
-    : Precision(target.GetPrecision()), Scale(target.GetScale()),
-      RecordPrecision(static_cast<std::uint8_t>(source.GetLengthOrIntervalPrecision() & 0xFF))
+WholeUnitIntervalToNumeric::WholeUnitIntervalToNumeric(const SqlTypeMetadata&, const SqlCTypeMetadata& target)
+    : Precision(target.GetPrecision()), Scale(target.GetScale())
 {
 }
 
@@ -26,8 +25,8 @@ SQLLEN WholeUnitIntervalToNumeric::operator()(const TDWIntervalValue<1>& value, 
                                               IWarningListener& listener) const
 {
     SQLLEN length = target.Capacity;
-    ConvertSingleFieldIntervalToNumeric(value, target.As<SQL_NUMERIC_STRUCT>(), length, RecordPrecision, Precision,
-                                        Scale, listener);
+    ConvertSingleFieldIntervalToNumeric(value, target.As<SQL_NUMERIC_STRUCT>(), length, Precision, Scale,
+                                        listener);
     return length;
 }
 

@@ -16,9 +16,6 @@
 
 namespace Orvane::Support::SqlToCSteps
 {
-// The most digits an interval's leading field has.
-inline constexpr std::uint32_t kMaxIntervalLeadingPrecision = 9;
-
 // What interval text is written with: the source's leading precision and, for kinds with seconds,
 // its seconds precision.
 template <SQLINTERVAL Kind> struct IntervalTextShape
@@ -44,8 +41,7 @@ template <std::size_t N, SQLINTERVAL Kind> struct IntervalToWideText : IntervalT
     EncodingType Encoding;
 };
 
-// DAY, HOUR, MINUTE, MONTH, YEAR: the field at scale 0, the record's precision being the source's
-// leading precision.
+// DAY, HOUR, MINUTE, MONTH, YEAR: the signed field at the target's precision and scale.
 struct WholeUnitIntervalToNumeric
 {
     WholeUnitIntervalToNumeric(const SqlTypeMetadata& source, const SqlCTypeMetadata& target);
@@ -53,7 +49,6 @@ struct WholeUnitIntervalToNumeric
     SQLLEN operator()(const TDWIntervalValue<1>& value, CTarget target, IWarningListener& listener) const;
     std::int16_t Precision;
     std::int16_t Scale;
-    std::uint8_t RecordPrecision;
 };
 
 // SECOND: seconds and fraction at the target's scale.
@@ -77,12 +72,11 @@ template <std::size_t N, typename T> struct IntervalToInteger : NoCapture
     SQLLEN operator()(const TDWIntervalValue<N>& value, CTarget target, IWarningListener& listener) const;
 };
 
-// A value of one kind as a record of another kind of the same class. The target's leading
-// precision is tested where CheckLeading is set (every day-time source into SECOND, DAY TO HOUR
-// into DAY TO HOUR, DAY TO MINUTE and DAY TO SECOND); every other pair tests only that the
-// leading field has at most nine digits, so that nothing wraps. Between two kinds with seconds the
-// fraction moves from the source's seconds precision to the target's.
-template <std::size_t N, SQLINTERVAL SourceKind, SQLINTERVAL TargetKind, bool CheckLeading> struct IntervalToInterval
+// A value of one kind as a record of another kind of the same class: the folded leading field is
+// held to the target's leading precision (22015 by sign), computed in 64 bits so that nothing
+// wraps. Between two kinds with seconds the fraction moves from the source's seconds precision to
+// the target's.
+template <std::size_t N, SQLINTERVAL SourceKind, SQLINTERVAL TargetKind> struct IntervalToInterval
 {
     IntervalToInterval(const SqlTypeMetadata& source, const SqlCTypeMetadata& target);
     using Source = TDWIntervalValue<N>;
@@ -154,18 +148,18 @@ SQLLEN IntervalToInteger<N, T>::operator()(const TDWIntervalValue<N>& value, CTa
     return target.Capacity;
 }
 
-template <std::size_t N, SQLINTERVAL SourceKind, SQLINTERVAL TargetKind, bool CheckLeading>
-IntervalToInterval<N, SourceKind, TargetKind, CheckLeading>::IntervalToInterval(const SqlTypeMetadata& source,
-                                                                                const SqlCTypeMetadata& target)
-    : LeadingPrecision(CheckLeading ? LeadingPrecisionOf(target) : kMaxIntervalLeadingPrecision),
-      SourceSecondsPrecision(source.GetPrecision()), TargetSecondsPrecision(target.GetPrecision())
+template <std::size_t N, SQLINTERVAL SourceKind, SQLINTERVAL TargetKind>
+IntervalToInterval<N, SourceKind, TargetKind>::IntervalToInterval(const SqlTypeMetadata& source,
+                                                                  const SqlCTypeMetadata& target)
+    : LeadingPrecision(LeadingPrecisionOf(target)), SourceSecondsPrecision(source.GetPrecision()),
+      TargetSecondsPrecision(target.GetPrecision())
 {
 }
 
-template <std::size_t N, SQLINTERVAL SourceKind, SQLINTERVAL TargetKind, bool CheckLeading>
-SQLLEN IntervalToInterval<N, SourceKind, TargetKind, CheckLeading>::operator()(const TDWIntervalValue<N>& value,
-                                                                               CTarget target,
-                                                                               IWarningListener& listener) const
+template <std::size_t N, SQLINTERVAL SourceKind, SQLINTERVAL TargetKind>
+SQLLEN IntervalToInterval<N, SourceKind, TargetKind>::operator()(const TDWIntervalValue<N>& value,
+                                                                 CTarget target,
+                                                                 IWarningListener& listener) const
 {
     auto& record = *target.As<SQL_INTERVAL_STRUCT>();
     const bool negative = value.IsNegative != 0;

@@ -193,12 +193,5 @@ template <TDWType S, TDWType>
 using IntervalNumeric = std::conditional_t<S == TDW_SQL_INTERVAL_SECOND, SecondIntervalToNumeric,
                                            WholeUnitIntervalToNumeric>;
 template <TDWType S, TDWType C> using IntervalInteger = IntervalToInteger<kFields<S>, Number<C>>;
-// The pairs that test the target's leading precision.
-template <TDWType S, TDWType C>
-inline constexpr bool kTestsLeadingPrecision =
-    C == TDW_C_INTERVAL_SECOND ||
-    (S == TDW_SQL_INTERVAL_DAY_TO_HOUR &&
-     (C == TDW_C_INTERVAL_DAY_TO_HOUR || C == TDW_C_INTERVAL_DAY_TO_MINUTE || C == TDW_C_INTERVAL_DAY_TO_SECOND));
-template <TDWType S, TDWType C>
-using IntervalInterval = IntervalToInterval<kFields<S>, kKind<S>, kKind<C>, kTestsLeadingPrecision<S, C>>;
+template <TDWType S, TDWType C> using IntervalInterval = IntervalToInterval<kFields<S>, kKind<S>, kKind<C>>;
 } // namespace Orvane::Support::SqlToCCells

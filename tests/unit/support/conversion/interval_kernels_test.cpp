@@ -40,8 +40,10 @@ TEST(IntervalKernels, TextIsCutOnlyInsideTheFraction)
              TextCase{SQL_IS_DAY_TO_SECOND, {1, 5, 9, 7, 250}, false, 6, 20, "1 05:09:07.000250", 17, ""},
              TextCase{SQL_IS_HOUR_TO_SECOND, {12, 0, 1, 500000}, true, 6, 20, "-12:00:01.500000", 16, ""},
              TextCase{SQL_IS_SECOND, {59, 250}, false, 6, 6, "59.00", 5, "01S07/1"},
-             TextCase{SQL_IS_SECOND, {59, 250}, false, 6, 4, "59.", 3, "01S07/1"},
-             TextCase{SQL_IS_SECOND, {59, 250}, false, 6, 3, nullptr, 9, "22003/2"},
+             // A point left without digits goes too.
+             TextCase{SQL_IS_SECOND, {59, 250}, false, 6, 4, "59", 2, "01S07/1"},
+             TextCase{SQL_IS_SECOND, {59, 250}, false, 6, 3, "59", 2, "01S07/1"},
+             TextCase{SQL_IS_SECOND, {59, 250}, false, 6, 2, nullptr, 9, "22003/2"},
              TextCase{SQL_IS_SECOND, {5, 0}, false, 0, 4, "5", 1, ""},
              // The cut would fall in the seconds, not the fraction.
              TextCase{SQL_IS_MINUTE_TO_SECOND, {7, 5, 1}, true, 6, 5, nullptr, 12, "22003/2"},
@@ -130,10 +132,14 @@ TEST(IntervalKernels, NumbersAndIntegers)
         }
     }
     RecordingListener single;
-    ConvertSingleFieldIntervalToNumeric(SingleFieldIntervalValue{{123}, 1, {}}, &numeric, length, 3, 5, 0, single);
+    ConvertSingleFieldIntervalToNumeric(SingleFieldIntervalValue{{123}, 1, {}}, &numeric, length, 5, 1,
+                                        single);
     EXPECT_EQ(numeric.sign, 0);
-    EXPECT_EQ(numeric.val[0], 123);
-    ConvertSingleFieldIntervalToNumeric(SingleFieldIntervalValue{{123}, 1, {}}, &numeric, length, 3, 4, 2, single);
+    EXPECT_EQ(numeric.scale, 1);
+    EXPECT_EQ(numeric.val[0], 1230 % 256);
+    EXPECT_EQ(numeric.val[1], 1230 / 256);
+    ConvertSingleFieldIntervalToNumeric(SingleFieldIntervalValue{{123}, 1, {}}, &numeric, length, 4, 2,
+                                        single);
     EXPECT_EQ(single.Text(), "22003/1");
 
     std::uint32_t seconds = 99;

@@ -462,9 +462,11 @@ TEST(ApproximateNumericKernels, Intervals)
         std::uint32_t fraction;
         const char* posted;
     };
-    for (const Case& c : {Case{12.75, SQL_IS_DAY, 2, 12, 0, "01S07/1"}, Case{-1234.0, SQL_IS_DAY, 3, 0, 0, "22015/1"},
-                          Case{5.25, SQL_IS_SECOND, 2, 5, 250, ""}, Case{12.3, SQL_IS_SECOND, 2, 12, 300, ""},
-                          Case{std::nan(""), SQL_IS_DAY, 9, 0, 0, "22003/2"}, Case{-INFINITY, SQL_IS_HOUR, 9, 0, 0, "22015/1"}})
+    for (const Case& c :
+         {Case{12.75, SQL_IS_DAY, 2, 12, 0, "01S07/1"}, Case{-1234.0, SQL_IS_DAY, 3, 0, 0, "22015/1"},
+          Case{5.25, SQL_IS_SECOND, 2, 5, 250, ""}, Case{12.3, SQL_IS_SECOND, 2, 12, 300, ""},
+          Case{std::nan(""), SQL_IS_DAY, 9, 0, 0, "22015/2"},
+          Case{-INFINITY, SQL_IS_HOUR, 9, 0, 0, "22015/1"}})
     {
         SQL_INTERVAL_STRUCT record;
         SQLLEN length = 0;

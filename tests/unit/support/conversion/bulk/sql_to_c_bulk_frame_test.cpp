@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <typeinfo>
+#include <vector>
 
 namespace Orvane::Support::Testing
 {
@@ -143,6 +144,49 @@ TEST_F(SqlToCBulkFrame, AThrowingListenerEndsTheBlockAtItsRow)
     EXPECT_EQ(m_indicators, (std::array<std::int32_t, 5>{1, 1, 9, 9, 9}));
     EXPECT_EQ(*listener.GetRowNumber(), 2);
     EXPECT_EQ(listener.PostedOn(2), "22003/1");
+}
+
+// Rows handed over as raw bytes: whatever the padding of an interval or GUID value holds, its
+// binary image carries zeros there.
+TEST_F(SqlToCBulkFrame, PaddingOfARowNeverReachesItsImage)
+{
+    struct Case
+    {
+        TDWType sql;
+        std::vector<std::uint8_t> row;   // the value's bytes, padding 0xEE
+        std::vector<std::uint8_t> image; // what SQL_C_BINARY receives
+    };
+    const Case kCases[] = {
+        {TDW_SQL_INTERVAL_DAY, {5, 0, 0, 0, 1, 0xEE, 0xEE, 0xEE}, {5, 0, 0, 0, 1, 0, 0, 0}},
+        {TDW_SQL_INTERVAL_HOUR_TO_MINUTE,
+         {2, 0, 0, 0, 3, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE},
+         {2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}},
+        {TDW_SQL_GUID,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1, 0xEE, 0xEE, 0xEE},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1, 0, 0, 0}},
+    };
+    for (const Case& c : kCases)
+    {
+        const auto size = static_cast<std::int32_t>(c.row.size());
+        std::vector<std::uint8_t> rows = c.row;
+        rows.insert(rows.end(), c.row.begin(), c.row.end());
+        std::array<std::int32_t, 2> lengths = {size, size};
+        SqlToCBulkSource source;
+        source.rowCount = 2;
+        source.data = rows.data();
+        source.dataStride = size;
+        source.lengths = lengths.data();
+        std::vector<std::uint8_t> targets(2 * c.row.size(), 0x77);
+        std::array<std::int32_t, 2> indicators = {};
+        RecordingBulkListener listener;
+        const auto converter = ConverterFor(c.sql, TDW_C_BINARY);
+        EXPECT_EQ(converter->Convert(source, targets.data(), size, size, indicators.data(), 4, listener), 2u);
+        std::vector<std::uint8_t> expected = c.image;
+        expected.insert(expected.end(), c.image.begin(), c.image.end());
+        EXPECT_EQ(targets, expected) << c.sql;
+        EXPECT_EQ(indicators, (std::array<std::int32_t, 2>{size, size})) << c.sql;
+        EXPECT_EQ(listener.RowsWithResults(), 0u) << c.sql;
+    }
 }
 
 TEST_F(SqlToCBulkFrame, FactoryAnswersThePairsOfTheTable)

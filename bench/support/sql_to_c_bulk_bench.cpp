@@ -1,10 +1,9 @@
-// Bulk SQL-to-C converters against the row path, one common cell per source family. One iteration
+// Bulk SQL-to-C converters against the row path, one common cell per family of cells. One iteration
 // converts a strided column of 10,000 rows into a column-wise bound buffer: ours with one Convert
 // of the cell's bulk converter, the baseline with the cell's single-value converter row by row (the
 // value put into the column's SqlData, the target moved to the row's element), as the cursor's row
 // path converts a bound column.
 #include "ConversionBenchSupport.h"
-
 #include "support/conversion/bulk/IBulkWarningListener.h"
 #include "support/conversion/bulk/SqlToCBulkConverterFactory.h"
 #include "support/conversion/bulk/SqlToCBulkSource.h"
@@ -13,12 +12,12 @@
 #include "support/typed_data/SqlDataFactory.h"
 #include "support/typed_data/SqlTypeMetadataFactory.h"
 #include "support/typed_data/TDWExactNumericType.h"
+#include "support/typed_data/TDWGuid.h"
 #include "support/typed_data/TDWInterval.h"
 #include "support/typed_data/TDWTimestamp.h"
 #include "support/typed_data/TypeFacts.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -44,7 +43,8 @@ public:
 };
 
 // A column of one SQL type: its description, a holder for the row path, and the block of the
-// bulk path (values at a fixed stride, their lengths).
+// bulk path (values at a fixed stride, their lengths). The text columns hold what their cells read:
+// VARCHAR and VARBINARY letters, CHAR interval text, LONGVARCHAR GUID text.
 struct Column
 {
     std::unique_ptr<SqlTypeMetadata> metadata;
@@ -103,6 +103,66 @@ const Column& Of(TDWType sql)
                               slot[i] = static_cast<char>('a' + rng() % 26);
                           }
                           return n;
+                      });
+        break;
+    case TDW_SQL_CHAR:
+        column = make(24,
+                      [](char* slot, std::mt19937_64& rng)
+                      {
+                          const std::string text =
+                              std::to_string(rng() % 100) + " " + std::to_string(rng() % 24) + ":" +
+                              std::to_string(rng() % 60) + ":" + std::to_string(rng() % 60) + "." +
+                              std::to_string(rng() % 1000);
+                          std::memcpy(slot, text.data(), text.size());
+                          return static_cast<std::int32_t>(text.size());
+                      });
+        break;
+    case TDW_SQL_LONGVARCHAR:
+        column = make(40,
+                      [](char* slot, std::mt19937_64& rng)
+                      {
+                          static constexpr char kHex[] = "0123456789ABCDEF";
+                          std::int32_t n = 0;
+                          for (const int group : {8, 4, 4, 4, 12})
+                          {
+                              if (n != 0)
+                              {
+                                  slot[n++] = '-';
+                              }
+                              for (int i = 0; i < group; ++i)
+                              {
+                                  slot[n++] = kHex[rng() % 16];
+                              }
+                          }
+                          return n;
+                      });
+        break;
+    case TDW_SQL_SSMALLINT:
+        column = make(2, [](char* slot, std::mt19937_64& rng)
+                      { return Put(slot, static_cast<std::int16_t>(static_cast<int>(rng() % 400) - 200)); });
+        break;
+    case TDW_SQL_GUID:
+        column = make(sizeof(TDWGuid),
+                      [](char* slot, std::mt19937_64& rng)
+                      {
+                          TDWGuid guid;
+                          guid.Data1 = static_cast<std::uint32_t>(rng());
+                          guid.Data2 = static_cast<std::uint16_t>(rng());
+                          guid.Data3 = static_cast<std::uint16_t>(rng());
+                          const std::uint64_t rest = rng();
+                          std::memcpy(guid.Data4, &rest, sizeof(guid.Data4));
+                          guid.Valid = true;
+                          return Put(slot, guid);
+                      });
+        break;
+    case TDW_SQL_INTERVAL_DAY:
+        column = make(sizeof(TDWIntervalValue<1>),
+                      [](char* slot, std::mt19937_64& rng)
+                      {
+                          TDWIntervalValue<1> value{};
+                          value.Fields[0] = static_cast<std::uint32_t>(rng() % 100);
+                          value.IsNegative = rng() % 2;
+                          return Put(slot, value);
                       });
         break;
     case TDW_SQL_SINTEGER:
@@ -243,4 +303,26 @@ ORVANE_BULK_BENCH(DoubleToSlong, TDW_SQL_DOUBLE, TDW_C_SLONG)
 ORVANE_BULK_BENCH(DecimalToChar, TDW_SQL_DECIMAL, TDW_C_CHAR)
 ORVANE_BULK_BENCH(TimestampToTimestamp, TDW_SQL_TYPE_TIMESTAMP, TDW_C_TYPE_TIMESTAMP)
 ORVANE_BULK_BENCH(DayToSecondToChar, TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_C_CHAR)
+// One cell more for each family the single-value steps share with the bulk converters.
+ORVANE_BULK_BENCH(TextToDayToSecond, TDW_SQL_CHAR, TDW_C_INTERVAL_DAY_TO_SECOND)
+ORVANE_BULK_BENCH(TextToGuid, TDW_SQL_LONGVARCHAR, TDW_C_GUID)
+ORVANE_BULK_BENCH(SmallintToStinyint, TDW_SQL_SSMALLINT, TDW_C_STINYINT)
+ORVANE_BULK_BENCH(DoubleToNumeric, TDW_SQL_DOUBLE, TDW_C_NUMERIC)
+ORVANE_BULK_BENCH(BigintToFloat, TDW_SQL_SBIGINT, TDW_C_FLOAT)
+ORVANE_BULK_BENCH(DecimalToDouble, TDW_SQL_DECIMAL, TDW_C_DOUBLE)
+ORVANE_BULK_BENCH(DayToSecondToWchar, TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_C_WCHAR)
+ORVANE_BULK_BENCH(TimestampToBinary, TDW_SQL_TYPE_TIMESTAMP, TDW_C_BINARY)
+ORVANE_BULK_BENCH(GuidToChar, TDW_SQL_GUID, TDW_C_CHAR)
+ORVANE_BULK_BENCH(GuidToGuid, TDW_SQL_GUID, TDW_C_GUID)
+ORVANE_BULK_BENCH(IntegerToDay, TDW_SQL_SINTEGER, TDW_C_INTERVAL_DAY)
+ORVANE_BULK_BENCH(DoubleToSecond, TDW_SQL_DOUBLE, TDW_C_INTERVAL_SECOND)
+ORVANE_BULK_BENCH(DecimalToDayToHour, TDW_SQL_DECIMAL, TDW_C_INTERVAL_DAY_TO_HOUR)
+ORVANE_BULK_BENCH(DayToNumeric, TDW_SQL_INTERVAL_DAY, TDW_C_NUMERIC)
+ORVANE_BULK_BENCH(DayToSlong, TDW_SQL_INTERVAL_DAY, TDW_C_SLONG)
+ORVANE_BULK_BENCH(DayToHour, TDW_SQL_INTERVAL_DAY, TDW_C_INTERVAL_HOUR)
+ORVANE_BULK_BENCH(DayToDayToSecond, TDW_SQL_INTERVAL_DAY, TDW_C_INTERVAL_DAY_TO_SECOND)
+ORVANE_BULK_BENCH(DayToSecondToHour, TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_C_INTERVAL_HOUR)
+ORVANE_BULK_BENCH(DayToSecondToHourToSecond, TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_C_INTERVAL_HOUR_TO_SECOND)
+ORVANE_BULK_BENCH(TimestampToChar, TDW_SQL_TYPE_TIMESTAMP, TDW_C_CHAR)
+ORVANE_BULK_BENCH(TimestampToDate, TDW_SQL_TYPE_TIMESTAMP, TDW_C_TYPE_DATE)
 } // namespace

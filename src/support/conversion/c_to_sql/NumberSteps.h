@@ -409,21 +409,15 @@ template <typename S, typename T> struct IntegerToInteger : NoCapture, FixedTarg
     }
 };
 
-// Round to nearest; a 64-bit value reaches REAL through a double (two roundings).
+// Round to nearest in one rounding: a 64-bit value rounded to a double first could land on a tie
+// that REAL then rounds the wrong way.
 template <typename S, typename T> struct IntegerToFloating : NoCapture, FixedTarget<T>
 {
     using Source = S;
     using NoCapture::NoCapture;
     std::int64_t operator()(S value, SqlTarget target, IWarningListener&) const
     {
-        if constexpr (sizeof(S) == 8 && std::is_same_v<T, float>)
-        {
-            *target.template As<T>() = static_cast<float>(static_cast<double>(value));
-        }
-        else
-        {
-            *target.template As<T>() = static_cast<T>(value);
-        }
+        *target.template As<T>() = static_cast<T>(value);
         return this->kSize;
     }
 };

@@ -31,7 +31,8 @@ public:
         {
             auto metadata =
                 Orvane::Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(types[i]);
-            metadata->SetLengthOrIntervalPrecision(100000);
+            // Room for any value; an interval's leading field has at most nine digits.
+            metadata->SetLengthOrIntervalPrecision(metadata->GetVerboseType() == SQL_INTERVAL ? 9 : 100000);
             auto attributes = std::make_unique<Orvane::DSI::DSIColumnMetadata>();
             if (i < names.size())
             {

@@ -3,23 +3,25 @@
 // SQLLEN lengths and indicators, and each row's conversion results become statuses and records.
 #include "../descriptor/DescriptorTestSupport.h"
 #include "TableResult.h"
-
 #include "odbc/cursor/ForwardOnlyCursor.h"
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/exceptions/ODBCExceptions.h"
-
 #include "support/conversion/bulk/IBulkWarningListener.h"
 #include "support/conversion/bulk/ISqlToCBulkConverterFactory.h"
 #include "support/conversion/bulk/SqlToCBulkConverterFactory.h"
 #include "support/conversion/bulk/SqlToCBulkSource.h"
 #include "support/exceptions/ErrorException.h"
 #include "support/typed_data/ConversionResult.h"
-
-#include <gtest/gtest.h>
+#include "support/typed_data/TDWExactNumericType.h"
+#include "support/typed_data/TDWGuid.h"
+#include "support/typed_data/TDWInterval.h"
+#include "support/typed_data/TDWTimestamp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <utility>
@@ -152,6 +154,27 @@ public:
     }
 };
 
+// (SQLSTATE, row, column) of every record, sorted.
+std::vector<std::tuple<std::string, SQLLEN, SQLINTEGER>> RecordsOf(DiagManager& diag)
+{
+    std::vector<std::tuple<std::string, SQLLEN, SQLINTEGER>> records;
+    for (SQLSMALLINT i = 1;; ++i)
+    {
+        SQLWCHAR state[6] = {};
+        if (diag.GetDiagRec(i, state, nullptr, nullptr, 0, nullptr) != SQL_SUCCESS)
+        {
+            std::sort(records.begin(), records.end());
+            return records;
+        }
+        SQLLEN row = 0;
+        SQLINTEGER column = 0;
+        diag.GetDiagField(i, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+        diag.GetDiagField(i, SQL_DIAG_COLUMN_NUMBER, &column, 0, nullptr);
+        records.emplace_back(orvane_wstring(reinterpret_cast<const char16_t*>(state)).GetAsUTF8(), row,
+                             column);
+    }
+}
+
 class BulkFetchTest : public OrvaneTest::DescriptorTest
 {
 protected:
@@ -175,20 +198,8 @@ protected:
     // (SQLSTATE, row, column) of every record, sorted.
     std::set<std::tuple<std::string, SQLLEN, SQLINTEGER>> Records()
     {
-        std::set<std::tuple<std::string, SQLLEN, SQLINTEGER>> records;
-        for (SQLSMALLINT i = 1;; ++i)
-        {
-            SQLWCHAR state[6] = {};
-            if (m_diag.GetDiagRec(i, state, nullptr, nullptr, 0, nullptr) != SQL_SUCCESS)
-            {
-                return records;
-            }
-            SQLLEN row = 0;
-            SQLINTEGER column = 0;
-            m_diag.GetDiagField(i, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
-            m_diag.GetDiagField(i, SQL_DIAG_COLUMN_NUMBER, &column, 0, nullptr);
-            records.emplace(orvane_wstring(reinterpret_cast<const char16_t*>(state)).GetAsUTF8(), row, column);
-        }
+        const auto records = RecordsOf(m_diag);
+        return {records.begin(), records.end()};
     }
 };
 
@@ -454,9 +465,42 @@ struct FetchOutcome
     bool operator==(const FetchOutcome&) const = default;
 };
 
-std::string Bytes(double value)
+template <typename T> std::string Bytes(const T& value)
 {
     return std::string(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+template <std::size_t N> std::string Interval(std::array<std::uint32_t, N> fields, bool negative = false)
+{
+    TDWIntervalValue<N> value;
+    std::copy(fields.begin(), fields.end(), value.Fields);
+    value.IsNegative = negative ? 1 : 0;
+    return Bytes(value);
+}
+
+std::string Exact(const char* text)
+{
+    TDWExactNumericType value;
+    value.SetFromText(text, true);
+    return Bytes(value);
+}
+
+std::string Timestamp(std::int16_t year, std::uint16_t hour, std::uint32_t fraction)
+{
+    TDWTimestamp value;
+    value.Year = year;
+    value.Month = 2;
+    value.Day = 29;
+    value.Hour = hour;
+    value.Fraction = fraction;
+    return Bytes(value);
+}
+
+std::string Guid(const char* text)
+{
+    TDWGuid value;
+    value.Set(text, std::strlen(text), true);
+    return Bytes(value);
 }
 
 TEST_F(BulkFetchTest, TheConnectionsBulkConvertersGiveWhatTheRowPathGives)
@@ -537,21 +581,7 @@ TEST_F(BulkFetchTest, TheConnectionsBulkConvertersGiveWhatTheRowPathGives)
                                    bytes + (rowWise ? sizeof(RowWise) * kRowset : sizeof(columnWise)));
         }
         EXPECT_EQ(result.moves == 0, bulk);
-        for (SQLSMALLINT i = 1;; ++i)
-        {
-            SQLWCHAR state[6] = {};
-            if (diag.GetDiagRec(i, state, nullptr, nullptr, 0, nullptr) != SQL_SUCCESS)
-            {
-                break;
-            }
-            SQLLEN row = 0;
-            SQLINTEGER column = 0;
-            diag.GetDiagField(i, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
-            diag.GetDiagField(i, SQL_DIAG_COLUMN_NUMBER, &column, 0, nullptr);
-            outcome.records.emplace_back(orvane_wstring(reinterpret_cast<const char16_t*>(state)).GetAsUTF8(), row,
-                                         column);
-        }
-        std::sort(outcome.records.begin(), outcome.records.end());
+        outcome.records = RecordsOf(diag);
         return outcome;
     };
     for (const bool rowWise : {false, true})
@@ -566,6 +596,164 @@ TEST_F(BulkFetchTest, TheConnectionsBulkConvertersGiveWhatTheRowPathGives)
         // The rows with an error, and the warnings of the others, are there to compare.
         EXPECT_EQ(std::count(rowPath.statuses.begin(), rowPath.statuses.end(), SQL_ROW_ERROR), 3);
         EXPECT_GE(std::count(rowPath.statuses.begin(), rowPath.statuses.end(), SQL_ROW_SUCCESS_WITH_INFO), 1);
+    }
+}
+
+// One bound column of each family of conversions: whatever a row turns into (a value, a warning,
+// an error, NULL), the bulk converter leaves the same bytes, statuses and records as the row path.
+TEST_F(BulkFetchTest, EveryFamilyOfCellsGivesWhatTheRowPathGives)
+{
+    struct Family
+    {
+        const char* name;
+        SQLSMALLINT sqlType;
+        SQLSMALLINT cType;
+        SQLLEN element;
+        std::vector<TableResult::Value> values;
+    };
+    const Family kFamilies[] = {
+        {"interval text",
+         SQL_INTERVAL_DAY_TO_SECOND,
+         SQL_C_CHAR,
+         14,
+         {Interval<5>({1, 2, 3, 4, 5}), Interval<5>({1, 2, 3, 4, 5}, true), Interval<5>({123456, 2, 3, 4, 5}),
+          std::nullopt, Interval<5>({1, 100, 3, 4, 5}), Interval<5>({0, 0, 0, 0, 0})}},
+        {"interval to interval",
+         SQL_INTERVAL_DAY,
+         SQL_C_INTERVAL_HOUR,
+         28,
+         {Interval<1>({1}), Interval<1>({4}, true), Interval<1>({5}), std::nullopt, Interval<1>({0}, true)}},
+        {"interval to integer",
+         SQL_INTERVAL_SECOND,
+         SQL_C_STINYINT,
+         1,
+         {Interval<2>({5, 0}), Interval<2>({5, 7}, true), Interval<2>({200, 0}), std::nullopt,
+          Interval<2>({128, 0}, true)}},
+        {"interval to numeric",
+         SQL_INTERVAL_MONTH,
+         SQL_C_NUMERIC,
+         19,
+         {Interval<1>({12}), Interval<1>({7}, true), std::nullopt, Interval<1>({4000000000U})}},
+        {"text to interval",
+         SQL_VARCHAR,
+         SQL_C_INTERVAL_HOUR,
+         28,
+         {std::string("12"), std::string("5:30"), std::string("100:30"), std::string("x"), std::nullopt,
+          std::string("-1 2")}},
+        {"text to GUID",
+         SQL_VARCHAR,
+         SQL_C_GUID,
+         16,
+         {std::string("6F9619FF-8B86-D011-B42D-00C04FC964FF"),
+          std::string("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"), std::string("no guid"), std::nullopt}},
+        {"timestamp to date",
+         SQL_TYPE_TIMESTAMP,
+         SQL_C_TYPE_DATE,
+         6,
+         {Timestamp(2016, 0, 0), Timestamp(2016, 13, 0), Timestamp(2015, 0, 0), std::nullopt}},
+        {"timestamp text",
+         SQL_TYPE_TIMESTAMP,
+         SQL_C_CHAR,
+         23,
+         {Timestamp(2016, 1, 0), Timestamp(2016, 1, 123456000), Timestamp(12016, 1, 0), std::nullopt}},
+        {"exact to numeric",
+         SQL_DECIMAL,
+         SQL_C_NUMERIC,
+         19,
+         {Exact("12.5"), Exact("-0.001"), Exact("1e40"), std::nullopt, Exact("7")}},
+        {"approximate to interval",
+         SQL_DOUBLE,
+         SQL_C_INTERVAL_SECOND,
+         28,
+         {Bytes(1.5), Bytes(-2.25), Bytes(std::nan("")), Bytes(1e12), std::nullopt}},
+        {"approximate to integer",
+         SQL_REAL,
+         SQL_C_SSHORT,
+         2,
+         {Bytes(1.5F), Bytes(-32768.5F), Bytes(40000.0F), std::nullopt}},
+        {"integer to float",
+         SQL_BIGINT,
+         SQL_C_FLOAT,
+         4,
+         {Bytes(std::int64_t{1152921573326323713}), Bytes(std::int64_t{-3}), std::nullopt}},
+        {"integer to interval",
+         SQL_INTEGER,
+         SQL_C_INTERVAL_DAY_TO_HOUR,
+         28,
+         {TableResult::Int(5), std::nullopt}},
+        {"GUID text",
+         SQL_GUID,
+         SQL_C_WCHAR,
+         74,
+         {Guid("6F9619FF-8B86-D011-B42D-00C04FC964FF"), std::nullopt}},
+        {"binary image",
+         SQL_INTERVAL_HOUR_TO_MINUTE,
+         SQL_C_BINARY,
+         12,
+         {Interval<2>({3, 4}, true), std::nullopt}},
+        // A cut binary value is left out: the row path reads it in pieces and reports SQL_NO_TOTAL.
+        {"binary copy",
+         SQL_VARBINARY,
+         SQL_C_BINARY,
+         4,
+         {std::string("ab"), std::string("abcd"), std::nullopt}},
+    };
+    constexpr SQLULEN kRowset = 3;
+    for (const Family& family : kFamilies)
+    {
+        SCOPED_TRACE(family.name);
+        const auto fetch = [&](bool bulk)
+        {
+            BulkTableResult result({family.sqlType});
+            for (const TableResult::Value& value : family.values)
+            {
+                result.rows.push_back({value});
+            }
+            result.offersBulk = bulk;
+            result.block = 2;
+            AppDescriptor ard{10, m_source, nullptr, true, nullptr};
+            DiagManager diag{m_source, orvane_wstring(""), orvane_wstring("")};
+            std::vector<unsigned char> buffer(kRowset * static_cast<std::size_t>(family.element), 0xA5);
+            std::vector<SQLLEN> indicators(kRowset, -77);
+            // Dates and intervals are described by their verbose type and subcode; a numeric record
+            // has precision 18 and scale 2, an interval seconds precision 3.
+            const bool interval =
+                family.cType >= SQL_C_INTERVAL_YEAR && family.cType <= SQL_C_INTERVAL_MINUTE_TO_SECOND;
+            const bool datetime = family.cType >= SQL_C_TYPE_DATE && family.cType <= SQL_C_TYPE_TIMESTAMP;
+            const SQLSMALLINT type = interval ? SQL_INTERVAL : datetime ? SQL_DATETIME : family.cType;
+            const SQLSMALLINT subcode =
+                static_cast<SQLSMALLINT>(interval   ? family.cType - (SQL_C_INTERVAL_YEAR - SQL_CODE_YEAR)
+                                         : datetime ? family.cType - (SQL_C_TYPE_DATE - SQL_CODE_DATE)
+                                                    : 0);
+            const SQLSMALLINT precision = family.cType == SQL_C_NUMERIC ? 18 : interval ? 3 : 0;
+            const SQLSMALLINT scale = family.cType == SQL_C_NUMERIC ? 2 : 0;
+            EXPECT_EQ(ard.SQLSetDescRec(1, type, subcode, family.element, precision, scale, buffer.data(),
+                                        indicators.data(), indicators.data()),
+                      SQL_SUCCESS);
+            SqlToCBulkConverterFactory factory;
+            CursorSettings settings;
+            settings.bulkConverters = [&factory]() -> ISqlToCBulkConverterFactory& { return factory; };
+            ForwardOnlyCursor cursor(result, diag, settings);
+            FetchOutcome outcome;
+            for (std::size_t done = 0; done < family.values.size(); done += kRowset)
+            {
+                std::vector<SQLUSMALLINT> statuses(kRowset, 99);
+                outcome.rc = cursor.FetchRowset(SQL_FETCH_NEXT, 0, kRowset, ard, statuses.data(), nullptr);
+                outcome.statuses.insert(outcome.statuses.end(), statuses.begin(), statuses.end());
+                outcome.buffers.insert(outcome.buffers.end(), buffer.begin(), buffer.end());
+                const auto* bytes = reinterpret_cast<const unsigned char*>(indicators.data());
+                outcome.buffers.insert(outcome.buffers.end(), bytes, bytes + kRowset * sizeof(SQLLEN));
+            }
+            EXPECT_EQ(result.moves == 0, bulk);
+            outcome.records = RecordsOf(diag);
+            return outcome;
+        };
+        const FetchOutcome rowPath = fetch(false);
+        const FetchOutcome bulkPath = fetch(true);
+        EXPECT_EQ(bulkPath.buffers, rowPath.buffers);
+        EXPECT_EQ(bulkPath.statuses, rowPath.statuses);
+        EXPECT_EQ(bulkPath.rc, rowPath.rc);
+        EXPECT_EQ(bulkPath.records, rowPath.records);
     }
 }
 } // namespace

@@ -1,0 +1,41 @@
+"""Fixtures of the desktop tests: the built driver and its setup program, local query servers, and
+a unixODBC registry of each test's own."""
+
+import os
+import sys
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+
+from odbc_world import QueryServer  # noqa: E402
+
+
+@pytest.fixture(scope="session")
+def driver_library():
+    path = os.environ.get("ORVANE_DRIVER_LIBRARY")
+    if not path or not Path(path).is_file():
+        pytest.fail("ORVANE_DRIVER_LIBRARY must name the built driver library")
+    program = Path(path).parent / "vazedezodbc-setup"
+    if not os.access(program, os.X_OK):
+        pytest.fail(f"the setup program must be built beside the driver: {program}")
+    if not os.environ.get("DISPLAY"):
+        pytest.fail("the desktop tests run under xvfb-run (DISPLAY is not set)")
+    return path
+
+
+@pytest.fixture
+def start_server(tmp_path):
+    """start_server(*options) starts a local query server; each is stopped after the test."""
+    started = []
+    proto_dir = os.environ.get("VQS_PROTO_DIR") or str(tmp_path / "proto")
+
+    def start(*options):
+        server = QueryServer(proto_dir, tmp_path / f"server-{len(started)}.log", *options)
+        started.append(server)
+        return server
+
+    yield start
+    for server in started:
+        server.stop()

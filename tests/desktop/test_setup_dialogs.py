@@ -1,0 +1,227 @@
+"""The setup dialogs on a display, started by the driver library: SQLConfigDataSource with a window
+and SQLDriverConnect that must prompt run the setup program, whose dialogs a script answers as a
+user would; the DSN lands in the test's odbc.ini, the prompted connection reaches the local query
+server, and the dialog's connection test shows its result. Without a display or without the
+program the calls take the path without a window. The program also runs by hand (--dsn, --new)."""
+
+import json
+import os
+import socket
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+
+from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME  # noqa: E402
+
+# Control numbers of the dialogs.
+DSN, DESCRIPTION, HOST, PORT, MECHANISM, USER, PASSWORD, SAVE_PASSWORD = 2011, 2021, 2031, 2041, 1001, 1002, 1003, 1008
+TEST, OK, CANCEL, RESULT_TEXT = 5014, 1, 2, 9128
+
+# SQLConfigDataSource(window, argv[1], driver, argv[2] with ";" between items): result and errors.
+CONFIG_DSN = r"""
+import ctypes, json, sys
+installer = ctypes.CDLL("libodbcinst.so.2")
+items = sys.argv[2].split(";") if sys.argv[2] else []
+attributes = b"".join(item.encode() + b"\0" for item in items) + b"\0"
+result = installer.SQLConfigDataSource(ctypes.c_void_p(1), ctypes.c_ushort(int(sys.argv[1])), sys.argv[3].encode(),
+                                       ctypes.c_char_p(attributes))
+print(json.dumps({"result": result}))
+"""
+
+# SQLDriverConnect(window, argv[1], completion argv[2]) and, when connected, one query: the result,
+# the completed connection string, the query's value and the diagnostics.
+DRIVER_CONNECT = r"""
+import ctypes, json, sys
+odbc = ctypes.CDLL("libodbc.so.2")
+env, dbc, stmt = ctypes.c_void_p(), ctypes.c_void_p(), ctypes.c_void_p()
+odbc.SQLAllocHandle(1, None, ctypes.byref(env))
+odbc.SQLSetEnvAttr(env, 200, ctypes.c_void_p(3), 0)
+odbc.SQLAllocHandle(2, env, ctypes.byref(dbc))
+out, length = ctypes.create_string_buffer(2048), ctypes.c_short()
+result = odbc.SQLDriverConnect(dbc, ctypes.c_void_p(1), sys.argv[1].encode(), -3, out, 2048, ctypes.byref(length),
+                               ctypes.c_ushort(int(sys.argv[2])))
+answer = {"result": result, "out": out.value.decode(), "diagnostics": []}
+state, native, text, n = ctypes.create_string_buffer(6), ctypes.c_int(), ctypes.create_string_buffer(1024), ctypes.c_short()
+record = 1
+while odbc.SQLGetDiagRec(2, dbc, record, state, ctypes.byref(native), text, 1024, ctypes.byref(n)) in (0, 1):
+    answer["diagnostics"].append([state.value.decode(), text.value.decode()])
+    record += 1
+if result in (0, 1):
+    odbc.SQLAllocHandle(3, dbc, ctypes.byref(stmt))
+    odbc.SQLExecDirect(stmt, b"SELECT 42", -3)
+    odbc.SQLFetch(stmt)
+    value, got = ctypes.create_string_buffer(64), ctypes.c_long()
+    odbc.SQLGetData(stmt, 1, 1, value, 64, ctypes.byref(got))
+    answer["value"] = value.value.decode()
+    odbc.SQLFreeHandle(3, stmt)
+    odbc.SQLDisconnect(dbc)
+print(json.dumps(answer))
+"""
+
+ADD, CONFIG = 1, 2
+SQL_DRIVER_COMPLETE, SQL_NO_DATA = 1, 100
+
+
+def read_ini(path):
+    sections, current = {}, None
+    for line in Path(path).read_text().splitlines() if Path(path).is_file() else []:
+        line = line.strip()
+        if line.startswith("["):
+            current = sections.setdefault(line[1:line.index("]")], {})
+        elif "=" in line and current is not None:
+            key, value = line.split("=", 1)
+            current[key.strip()] = value.strip()
+    return sections
+
+
+def closed_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Desktop:
+    """odbcinst.ini naming the driver as Driver and Setup, a user odbc.ini and a HOME of its own;
+    the clients run with the display of xvfb-run and the dialog script of the test."""
+
+    def __init__(self, directory, driver_library):
+        self.directory = Path(directory)
+        self.home = self.directory / "home"
+        self.home.mkdir(parents=True)
+        self.odbc_ini = self.home / ".odbc.ini"
+        self.odbc_ini.write_text("")
+        (self.directory / "odbcinst.ini").write_text(
+            f"[{DRIVER_NAME}]\nDriver={driver_library}\nSetup={driver_library}\n")
+        self.program = str(Path(driver_library).parent / "vazedezodbc-setup")
+        self.script = self.directory / "dialog-script"
+        self.variables = {}
+
+    def answer(self, *steps):
+        """The steps the dialogs are answered with (see the program's DialogScript.h)."""
+        self.script.write_text("".join(" ".join(map(str, step)) + "\n" for step in steps))
+
+    def environment(self):
+        env = dict(os.environ)
+        env.update(ODBCSYSINI=str(self.directory), ODBCINI=str(self.odbc_ini), HOME=str(self.home),
+                   ORVANE_SETUP_SCRIPT=str(self.script), PYTHONDONTWRITEBYTECODE="1")
+        env.pop("ORVANE_REGISTRY_DIR", None)
+        env.update(self.variables)
+        return {k: v for k, v in env.items() if v is not None}
+
+    def run(self, command):
+        done = subprocess.run(command, input="", capture_output=True, text=True, env=self.environment(),
+                              cwd=self.directory, timeout=CLIENT_TIMEOUT)
+        return done.returncode, done.stdout, done.stderr
+
+    def python(self, script, *arguments):
+        status, output, errors = self.run([sys.executable, "-c", script, *map(str, arguments)])
+        assert status == 0 and output.strip(), errors
+        return json.loads(output.strip().splitlines()[-1]), errors
+
+    def config_dsn(self, request, *items):
+        return self.python(CONFIG_DSN, request, ";".join(items), DRIVER_NAME)
+
+    def driver_connect(self, text, completion=SQL_DRIVER_COMPLETE):
+        return self.python(DRIVER_CONNECT, text, completion)
+
+    def sources(self):
+        return read_ini(self.odbc_ini)
+
+
+@pytest.fixture
+def desktop(driver_library, tmp_path):
+    return Desktop(tmp_path / "desktop", driver_library)
+
+
+def test_adding_with_a_window_saves_what_the_dialog_was_given(desktop, start_server):
+    server = start_server("--user", "alice", "--password", "pw-dialog")
+    desktop.answer(("type", DSN, "Desk"), ("type", DESCRIPTION, "typed in the dialog"), ("type", HOST, "127.0.0.1"),
+                   ("type", PORT, server.port), ("select", MECHANISM, 1), ("type", USER, "alice"),
+                   ("type", PASSWORD, "pw-dialog"), ("check", SAVE_PASSWORD, 1), ("press", OK))
+    answer, errors = desktop.config_dsn(ADD, "Host=from-the-attributes")
+    assert answer == {"result": 1}, errors
+    desk = desktop.sources()["Desk"]
+    assert desk["Host"] == "127.0.0.1" and desk["Port"] == str(server.port) and desk["AuthMech"] == "1"
+    assert {key.lower(): value for key, value in desk.items()}["description"] == "typed in the dialog"
+    assert "PWD" not in desk and desk["EncryptedPWD"].startswith("V1F:"), desk
+    # isql reads its statements from standard input; given none, it connects and ends.
+    status, output, errors = desktop.run(["isql", "Desk", "-v"])
+    assert "Connected!" in output, output + errors
+
+
+def test_cancel_writes_nothing_and_configuring_edits_the_existing_dsn(desktop):
+    desktop.answer(("type", DSN, "Never"), ("press", CANCEL))
+    answer, _ = desktop.config_dsn(ADD, "DSN=Never", "Host=h")
+    assert answer == {"result": 1}
+    assert desktop.sources() == {}
+
+    desktop.variables = {"DISPLAY": None}  # no display: saved at once from the attributes
+    answer, _ = desktop.config_dsn(ADD, "DSN=Kept", "Host=first.example")
+    assert answer == {"result": 1}
+    assert desktop.sources()["Kept"]["Host"] == "first.example"
+
+    desktop.variables = {}
+    desktop.answer(("type", HOST, "second.example"), ("press", OK))
+    answer, _ = desktop.config_dsn(CONFIG, "DSN=Kept")
+    assert answer == {"result": 1}
+    assert desktop.sources()["Kept"]["Host"] == "second.example"
+
+    desktop.variables = {"ORVANE_SETUP_PROGRAM": str(desktop.directory / "no-such-program")}
+    answer, _ = desktop.config_dsn(CONFIG, "DSN=Kept", "Port=4321")
+    assert answer == {"result": 1}
+    assert desktop.sources()["Kept"]["Port"] == "4321", "without the program: saved as without a window"
+
+
+def test_a_connect_that_must_complete_the_host_prompts_and_connects(desktop, start_server):
+    server = start_server()
+    text = f"DRIVER={{{DRIVER_NAME}}};Port={server.port}"
+    desktop.answer(("type", HOST, "127.0.0.1"), ("press", OK))
+    answer, errors = desktop.driver_connect(text)
+    assert answer["result"] == 0, (answer, errors)
+    assert "Host=127.0.0.1" in answer["out"] and answer["value"] == "42", answer
+
+    desktop.answer(("press", CANCEL))
+    answer, _ = desktop.driver_connect(text)
+    assert answer["result"] == SQL_NO_DATA, answer
+
+    desktop.variables = {"DISPLAY": None}
+    answer, _ = desktop.driver_connect(text)
+    assert answer["result"] == SQL_NO_DATA, "no display: the prompt ends as cancelled"
+
+
+@pytest.mark.parametrize("reachable", [True, False], ids=["server", "nothing-listening"])
+def test_the_dialogs_connection_test_shows_its_result(desktop, start_server, reachable):
+    port = start_server().port if reachable else closed_port()
+    desktop.answer(("type", DSN, "Tested"), ("type", HOST, "127.0.0.1"), ("type", PORT, port), ("press", TEST),
+                   ("print", RESULT_TEXT), ("press", OK), ("press", CANCEL))
+    answer, errors = desktop.config_dsn(ADD)
+    assert answer == {"result": 1}, errors
+    assert desktop.sources() == {}, "the dialog was cancelled after the test"
+    shown = errors[errors.index(f"control {RESULT_TEXT}: "):]
+    if reachable:
+        assert shown.startswith(f"control {RESULT_TEXT}: SUCCESS! ") and "Bitness: 64-bit" in shown, shown
+    else:
+        assert shown.startswith(f"control {RESULT_TEXT}: FAILED!") and "Bitness" not in shown, shown
+
+
+def test_the_program_edits_and_adds_data_sources_by_hand(desktop):
+    desktop.odbc_ini.write_text(f"[Manual]\nDriver={DRIVER_NAME}\nHost=before.example\n")
+    desktop.answer(("type", HOST, "after.example"), ("press", OK))
+    status, output, errors = desktop.run([desktop.program, "--dsn", "Manual"])
+    assert status == 0, errors
+    assert desktop.sources()["Manual"]["Host"] == "after.example"
+
+    desktop.answer(("type", DSN, "Fresh"), ("type", HOST, "fresh.example"), ("press", OK))
+    status, output, errors = desktop.run([desktop.program, "--new"])
+    assert status == 0, errors
+    fresh = desktop.sources()["Fresh"]
+    assert fresh["Host"] == "fresh.example" and fresh["Driver"] == DRIVER_NAME
+
+    status, output, errors = desktop.run([desktop.program, "--dsn", "Nowhere"])
+    assert status == 1 and "Nowhere" in errors
+    status, output, errors = desktop.run([desktop.program, "--bogus"])
+    assert status == 2 and "usage" in errors

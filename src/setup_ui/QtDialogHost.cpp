@@ -287,6 +287,13 @@ void Lay(const DSDialog& dialog, ModelWindow& window)
         }
         target->addWidget(widget, control->row, control->column, 1, std::max(1, control->columnSpan));
     }
+    // Room the dialog has beyond its fields goes below them, unless a text area can use it.
+    const auto& controls = dialog.GetControls();
+    if (std::none_of(controls.begin(), controls.end(),
+                     [](const DSControl& c) { return c.Has(DriverSupport::kStyleMultiLine); }))
+    {
+        outer->addStretch(1);
+    }
     if (buttons->count() > 0)
     {
         outer->addLayout(buttons);

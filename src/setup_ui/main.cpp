@@ -5,6 +5,8 @@
 //                                    input, the edited one and OK or Cancel on standard output
 // Exit status 0 when the request was carried out (also when the user cancelled), 1 when it
 // failed, 2 for a wrong command line or input.
+#include "driver_support/DSDialogProgram.h"
+#include "driver_support/DSDialogTransfer.h"
 #include "setup_ui/DialogScript.h"
 #include "setup_ui/QtDialogHost.h"
 #include "setup_ui/SetupRequests.h"
@@ -105,6 +107,18 @@ int main(int argc, char** argv)
     {
         std::fputs("vazedezodbc-setup: standard input holds no whole configuration\n", stderr);
         return 2;
+    }
+    if (arguments->request == Orvane::SetupUi::SetupRequest::kExchange &&
+        !Orvane::DriverSupport::DecodeDialogExchange(input))
+    {
+        std::fputs("vazedezodbc-setup: standard input holds no whole configuration\n", stderr);
+        return 2;
+    }
+    // Without a window system (and no other platform asked for) the toolkit would abort.
+    if (!Orvane::DriverSupport::HasDisplay() && std::getenv("QT_QPA_PLATFORM") == nullptr)
+    {
+        std::fputs("vazedezodbc-setup: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
+        return 1;
     }
     QApplication application(argc, argv);
     Orvane::SetupUi::QtDialogHost host;

@@ -112,8 +112,8 @@ class Desktop:
         env.update(self.variables)
         return {k: v for k, v in env.items() if v is not None}
 
-    def run(self, command):
-        done = subprocess.run(command, input="", capture_output=True, text=True, env=self.environment(),
+    def run(self, command, stdin_text=""):
+        done = subprocess.run(command, input=stdin_text, capture_output=True, text=True, env=self.environment(),
                               cwd=self.directory, timeout=CLIENT_TIMEOUT)
         return done.returncode, done.stdout, done.stderr
 
@@ -225,3 +225,8 @@ def test_the_program_edits_and_adds_data_sources_by_hand(desktop):
     assert status == 1 and "Nowhere" in errors
     status, output, errors = desktop.run([desktop.program, "--bogus"])
     assert status == 2 and "usage" in errors
+    status, output, errors = desktop.run([desktop.program, "--exchange"], "orvane-setup-dialog 1\nconfirmed=1\n")
+    assert status == 2 and output == "", "an exchange cut short is refused before any dialog"
+    desktop.variables = {"DISPLAY": None}
+    status, output, errors = desktop.run([desktop.program, "--new"])
+    assert status == 1 and "no display" in errors

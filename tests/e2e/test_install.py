@@ -25,6 +25,9 @@ def test_the_installed_template_registers_the_driver_and_its_messages_come_along
                                                                                  tmp_path):
     library = installed / "lib" / "odbc" / "libvazedezodbc.so"
     assert library.is_file() and (library.parent / "en-US" / "QNMessages.xml").is_file()
+    # The setup program, where it was built, is installed beside the library that starts it.
+    if (Path(os.environ["ORVANE_DRIVER_LIBRARY"]).parent / "vazedezodbc-setup").is_file():
+        assert os.access(library.parent / "vazedezodbc-setup", os.X_OK)
     # An empty registry: the driver comes only from the installed template.
     registry = Registry(tmp_path / "odbc", library)
     (registry.directory / "odbcinst.ini").write_text("")

@@ -52,5 +52,11 @@ public:
     virtual std::unique_ptr<Support::TypedDataObjectFactory> CreateTypedDataObjectFactory() = 0;
     // The directory of the driver library, ending in "/"; empty before SetModuleHandle.
     virtual const Support::orvane_wstring& GetDriverDirectory() const = 0;
+    // The data source's name of a SQL type (SQL_DESC_TYPE_NAME), as its type information names
+    // it; a null text where the driver has none, and the type keeps its standard name.
+    virtual Support::orvane_wstring GetDataSourceTypeName(std::int16_t sqlType, bool isUnsigned) const
+    {
+        return {};
+    }
 };
 } // namespace Orvane::DSI

@@ -34,7 +34,9 @@
  *                          SQL run (the words "types" and "tables": SQLGetTypeInfo and SQLTables
  *                          of everything), each column described into a name buffer of
  *                          SQL_MAX_COLUMN_NAME_LEN characters ("column <name> <SQL_DESC_TYPE_NAME>")
- *                          and every row read as text ("row <tab-separated values>")
+ *                          and every row read as text ("row <tab-separated values>"); SQL with
+ *                          parameters is prepared only, each parameter described and its
+ *                          SQL_DESC_TYPE_NAME read from the IPD ("param <number> <type name>")
  *   lookup NAME            as applications that follow SQL_IDENTIFIER_CASE do: NAME cased as it
  *                          says ("case <identifier case> <quoted case> <name>"), then SQLTables and
  *                          SQLColumns of it ("table <name>", "column <name>")
@@ -674,6 +676,32 @@ static int PrintRows(SQLHSTMT statement, SQLSMALLINT columns)
     return Check(rc, SQL_HANDLE_STMT, statement, "SQLFetch");
 }
 
+/* Prepares SQL and prints the type name of each described parameter as the IPD holds it. */
+static int DescribeParameters(SQLHSTMT statement, const char* sql)
+{
+    SQLSMALLINT parameters = 0;
+    SQLHDESC ipd = NULL;
+    int ok = Check(SQLPrepare(statement, (SQLCHAR*)sql, SQL_NTS), SQL_HANDLE_STMT, statement, "SQLPrepare") &&
+             Check(SQLNumParams(statement, &parameters), SQL_HANDLE_STMT, statement, "SQLNumParams") &&
+             Check(SQLGetStmtAttr(statement, SQL_ATTR_IMP_PARAM_DESC, &ipd, 0, NULL), SQL_HANDLE_STMT,
+                   statement, "SQLGetStmtAttr");
+    for (SQLSMALLINT p = 1; ok && p <= parameters; ++p)
+    {
+        SQLSMALLINT type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        char typeName[128] = "";
+        ok = Check(SQLDescribeParam(statement, (SQLUSMALLINT)p, &type, &size, &digits, &nullable),
+                   SQL_HANDLE_STMT, statement, "SQLDescribeParam") &&
+             Check(SQLGetDescField(ipd, p, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, NULL),
+                   SQL_HANDLE_DESC, ipd, "SQLGetDescField");
+        if (ok)
+        {
+            printf("param %d %s\n", (int)p, typeName);
+        }
+    }
+    return ok;
+}
+
 static int Describe(SQLHDBC connection, const char* sql)
 {
     static const SQLUSMALLINT kLimits[] = {
@@ -711,6 +739,13 @@ static int Describe(SQLHDBC connection, const char* sql)
     else if (strcmp(sql, "tables") == 0)
     {
         rc = SQLTables(statement, NULL, 0, NULL, 0, NULL, 0, NULL, 0);
+    }
+    else if (strchr(sql, '?') != NULL)
+    {
+        int ok = DescribeParameters(statement, sql);
+        return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement,
+                     "SQLFreeHandle") &&
+               ok;
     }
     else
     {

@@ -264,6 +264,21 @@ def test_limits_read_signed_describe_every_column_by_name_and_type(names, regist
     assert "PROBE_T" in [row[2] for row in rows]
 
 
+# Catalog result columns and described parameters are named as the data source names their
+# types, never by the ODBC names of the types.
+def test_catalog_columns_and_parameters_report_the_data_sources_type_names(names, registry):
+    _, columns, _ = describe(registry, names, "tables")
+    assert [type_name for _, type_name in columns] == ["WVARCHAR"] * 5
+    _, columns, _ = describe(registry, names, "types")
+    assert dict(columns)["TYPE_NAME"] == "WVARCHAR" and dict(columns)["DATA_TYPE"] == "SMALLINT"
+    assert dict(columns)["COLUMN_SIZE"] == "INTEGER"
+    status, lines = odbc_client(registry, names, "describe",
+                                "SELECT * FROM PROBE_T WHERE ID = ? AND A_RATHER_LONG_COLUMN_NAME = ? AND AT < ?")
+    assert status == 0, lines
+    assert [line for line in lines if line.startswith("param")] == \
+        ["param 1 INTEGER", "param 2 VARCHAR", "param 3 TIMESTAMP"]
+
+
 # An application that cases an unquoted name as SQL_IDENTIFIER_CASE says finds the table the
 # server stored in upper case, and its columns.
 def test_a_name_cased_as_the_identifier_case_says_finds_the_table(names, registry):

@@ -2,6 +2,7 @@
 
 #include "dsi/DSIConnProperties.h"
 #include "dsi/DSIException.h"
+#include "dsi/DataSourceTypeNames.h"
 #include "dsi/IConnection.h"
 #include "dsi/IStatement.h"
 #include "support/OdbcTypes.h"
@@ -255,6 +256,7 @@ DSIOutputMetadataColumnFactory::CreateDSIMetadataColumn(IStatement& statement, D
     auto columnMetadata = MakeColumnMetadata(name, row->nullable, row->length);
     auto typeMetadata = Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(
         row->sqlType, row->isUnsigned, false);
+    ApplyDataSourceTypeName(*typeMetadata);
     return std::make_unique<DSIOutputMetadataColumn>(std::move(typeMetadata), std::move(columnMetadata), tag,
                                                      derivedColumnId);
 }
@@ -273,6 +275,7 @@ DSIOutputMetadataColumnFactory::CreateCharacterColumn(DSIOutputMetadataColumnTag
     auto typeMetadata = Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(
         isVarying ? SQL_WVARCHAR : SQL_WCHAR, false, false);
     typeMetadata->SetLengthOrIntervalPrecision(length);
+    ApplyDataSourceTypeName(*typeMetadata);
     auto columnMetadata = MakeColumnMetadata(name, isNullable, length);
     return std::make_unique<DSIOutputMetadataColumn>(std::move(typeMetadata), std::move(columnMetadata), tag,
                                                      derivedColumnId);

@@ -1,5 +1,6 @@
 #include "odbc/descriptor/ImplParamDescriptorRecord.h"
 
+#include "dsi/DataSourceTypeNames.h"
 #include "odbc/descriptor/DescriptorHelper.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "support/text/IODBCStringConverter.h"
@@ -185,13 +186,17 @@ void ImplParamDescriptorRecord::GetField(IDiagnosticListener* listener, SQLSMALL
         write(m_caseSensitive);
         break;
     case SQL_DESC_TYPE_NAME:
-        DescriptorHelper::ExtractStringField(listener, metadata.GetTypeName(), bufferLength, value, length,
-                                             lengthInCharacters);
-        break;
     case SQL_DESC_LOCAL_TYPE_NAME:
-        DescriptorHelper::ExtractStringField(listener, metadata.GetLocalTypeName(), bufferLength, value, length,
-                                             lengthInCharacters);
+    {
+        // The type changes with every bind, so its data-source name is looked up when read.
+        orvane_wstring name = DSI::FindDataSourceTypeName(metadata);
+        if (name.IsNull())
+        {
+            name = field == SQL_DESC_TYPE_NAME ? metadata.GetTypeName() : metadata.GetLocalTypeName();
+        }
+        DescriptorHelper::ExtractStringField(listener, name, bufferLength, value, length, lengthInCharacters);
         break;
+    }
     case SQL_DESC_DATETIME_INTERVAL_PRECISION:
         write(metadata.IsExactNumericType() ? metadata.GetPrecision()
                                             : static_cast<std::int64_t>(metadata.GetLengthOrIntervalPrecision()));

@@ -6,8 +6,9 @@
 #include "driver_support/LoggerFactory.h"
 #include "dsi/DSIMessageSource.h"
 #include "support/attributes/AttributeData.h"
-#include "vazedez/engine/QNEnvironment.h"
 #include "vazedez/base/QNErrors.h"
+#include "vazedez/engine/QNEnvironment.h"
+#include "vazedez/wire/QNTypeMapping.h"
 
 namespace Orvane::Vazedez
 {
@@ -58,6 +59,12 @@ QNDriver::QNDriver() : m_log(DriverSupport::CreateLogger(orvane_wstring(u"vazede
 QNDriver::~QNDriver()
 {
     m_log.reset();
+}
+
+Support::orvane_wstring QNDriver::GetDataSourceTypeName(std::int16_t sqlType, bool isUnsigned) const
+{
+    const std::string_view name = FindVazedezTypeName(ToServerParameterType(sqlType), isUnsigned);
+    return name.empty() ? orvane_wstring() : orvane_wstring::FromUTF8(std::string(name));
 }
 
 std::unique_ptr<DSI::IEnvironment> QNDriver::CreateEnvironment()

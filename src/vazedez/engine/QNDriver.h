@@ -20,6 +20,8 @@ public:
     std::unique_ptr<DSI::IEnvironment> CreateEnvironment() override;
     // "vazedez_driver.log".
     Support::ILogger* GetDriverLog() override { return m_log.get(); }
+    // The name SQLGetTypeInfo gives the type, for parameters by the type they travel as.
+    Support::orvane_wstring GetDataSourceTypeName(std::int16_t sqlType, bool isUnsigned) const override;
 
 private:
     std::unique_ptr<Support::ILogger> m_log;

@@ -115,7 +115,7 @@ Protobuf::Rep GetProtobufRep(std::string_view repName)
     ThrowUnknownType("Vazedez", Text(repName));
 }
 
-std::string_view GetVazedezTypeName(std::int16_t odbcType, bool isUnsigned)
+std::string_view FindVazedezTypeName(std::int16_t odbcType, bool isUnsigned)
 {
     const std::int16_t type = ToOdbc2DatetimeCode(odbcType);
     for (const VazedezNameEntry& entry : VazedezNameTable())
@@ -125,7 +125,13 @@ std::string_view GetVazedezTypeName(std::int16_t odbcType, bool isUnsigned)
             return isUnsigned ? entry.unsignedName : entry.signedName;
         }
     }
-    return kUnknownTypeName;
+    return {};
+}
+
+std::string_view GetVazedezTypeName(std::int16_t odbcType, bool isUnsigned)
+{
+    const std::string_view name = FindVazedezTypeName(odbcType, isUnsigned);
+    return name.empty() ? kUnknownTypeName : name;
 }
 
 std::int16_t GetVazedezTypeCode(std::int16_t odbcType, bool isUnsigned)

@@ -55,6 +55,8 @@ inline constexpr std::string_view kArrayTypeName = "ARRAY";
 
 // The Vazedez name of an ODBC SQL type (dates in either code), "UNKNOWN_TYPE" when it has none.
 std::string_view GetVazedezTypeName(std::int16_t odbcType, bool isUnsigned);
+// As GetVazedezTypeName, empty when the type has no name.
+std::string_view FindVazedezTypeName(std::int16_t odbcType, bool isUnsigned);
 // GetSqlTypeFromTypeName(GetVazedezTypeName(...)): "QNUnknownType" ("Vazedez", "UNKNOWN_TYPE") for
 // an ODBC type without a Vazedez name.
 std::int16_t GetVazedezTypeCode(std::int16_t odbcType, bool isUnsigned);

@@ -11,14 +11,14 @@
 #include "driver_support/DSCURLUtils.h"
 #include "driver_support/DSProductHelper.h"
 #include "dsi/DSIEnvironment.h"
-#include "dsi/SharedSingletonManager.h"
 #include "dsi/IDataEngine.h"
 #include "dsi/IQueryExecutor.h"
+#include "dsi/SharedSingletonManager.h"
 #include "dsi/results/IResults.h"
-#include "vazedez/engine/QNConnection.h"
-#include "vazedez/engine/QNDriver.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/client/QNKeepAliveClient.h"
+#include "vazedez/engine/QNConnection.h"
+#include "vazedez/engine/QNDriver.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -27,8 +27,10 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <sqlext.h>
+#include <sqlucode.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -498,7 +500,20 @@ TEST(DriverStartUp, TheSharedStartUpMakesTheVazedezDriverWithItsEncodings)
     const Support::EncodingType manager = orvane_wstring::GetDriverManagerEncoding();
     DSI::SharedSingletonManager::SetDriverFactory(&CreateDriver);
     DSI::SharedSingletonManager::Initialize();
-    EXPECT_NE(dynamic_cast<QNDriver*>(DSI::SharedSingletonManager::GetDriver()), nullptr);
+    const DSI::IDriver* driver = DSI::SharedSingletonManager::GetDriver();
+    EXPECT_NE(dynamic_cast<const QNDriver*>(driver), nullptr);
+    // Catalog columns and parameters take the type information's names, parameters by the type
+    // they travel as; a type the server has no name for keeps the standard one.
+    const std::tuple<std::int16_t, bool, const char*> names[] = {
+        {SQL_WVARCHAR, false, "WVARCHAR"},        {SQL_INTEGER, true, "UNSIGNED_INT"},
+        {SQL_NUMERIC, false, "DECIMAL"},          {SQL_LONGVARCHAR, false, "VARCHAR"},
+        {SQL_TYPE_TIMESTAMP, false, "TIMESTAMP"},
+    };
+    for (const auto& [type, isUnsigned, name] : names)
+    {
+        EXPECT_EQ(driver->GetDataSourceTypeName(type, isUnsigned).GetAsUTF8(), name) << type;
+    }
+    EXPECT_TRUE(driver->GetDataSourceTypeName(SQL_GUID, false).IsNull());
     EXPECT_EQ(DSI::SharedSingletonManager::GetDatabaseCharEncoding(), Support::kEncUtf8);
     EXPECT_EQ(DSI::SharedSingletonManager::GetDatabaseWCharEncoding(), Support::kEncUtf8);
     DSI::SharedSingletonManager::Uninitialize();

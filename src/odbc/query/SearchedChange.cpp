@@ -13,37 +13,174 @@ bool IsBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Bytes of multi-byte UTF-8 characters count as letters of an unquoted name.
 bool IsWordCharacter(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
-// Where the first word starts: past blanks, "--" line comments and "/* */" comments.
-std::size_t FirstWordStart(std::string_view text)
+// Reads the statement's head: words, quoted names and parenthesised parts, past blanks and
+// comments. A part that does not end (an open literal, comment or parenthesis) stops the reading.
+class HeadReader
 {
-    std::size_t at = 0;
-    while (at < text.size())
+public:
+    explicit HeadReader(std::string_view text) : m_text(text) {}
+
+    // The next character after blanks and comments; NUL at the end.
+    char Next()
     {
-        if (IsBlank(text[at]))
+        SkipBlanksAndComments();
+        return m_at < m_text.size() ? m_text[m_at] : '\0';
+    }
+
+    bool Take(char c)
+    {
+        if (Next() != c)
         {
-            ++at;
+            return false;
         }
-        else if (text.substr(at, 2) == "--")
+        ++m_at;
+        return true;
+    }
+
+    // The next unquoted word in upper case, consumed; empty when none starts here.
+    std::string Word()
+    {
+        Next();
+        std::string word;
+        for (; m_at < m_text.size() && IsWordCharacter(m_text[m_at]); ++m_at)
         {
-            const std::size_t end = text.find('\n', at);
-            at = end == std::string_view::npos ? text.size() : end + 1;
+            const char c = m_text[m_at];
+            word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         }
-        else if (text.substr(at, 2) == "/*")
+        return word;
+    }
+
+    // A name, unquoted or in double quotes.
+    bool SkipName() { return Next() == '"' ? SkipQuoted('"') : !Word().empty(); }
+
+    // From an opening parenthesis past its matching one.
+    bool SkipParenthesised()
+    {
+        if (!Take('('))
         {
-            const std::size_t end = text.find("*/", at + 2);
-            at = end == std::string_view::npos ? text.size() : end + 2;
+            return false;
         }
-        else
+        for (int depth = 1; depth > 0;)
         {
-            break;
+            const char c = Next();
+            if (c == '\0')
+            {
+                return false;
+            }
+            if (c == '\'' || c == '"')
+            {
+                if (!SkipQuoted(c))
+                {
+                    return false;
+                }
+                continue;
+            }
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            ++m_at;
+        }
+        return true;
+    }
+
+private:
+    void SkipBlanksAndComments()
+    {
+        while (m_at < m_text.size())
+        {
+            if (IsBlank(m_text[m_at]))
+            {
+                ++m_at;
+            }
+            else if (m_text.substr(m_at, 2) == "--")
+            {
+                const std::size_t end = m_text.find('\n', m_at);
+                m_at = end == std::string_view::npos ? m_text.size() : end + 1;
+            }
+            else if (m_text.substr(m_at, 2) == "/*")
+            {
+                const std::size_t end = m_text.find("*/", m_at + 2);
+                m_at = end == std::string_view::npos ? m_text.size() : end + 2;
+            }
+            else
+            {
+                return;
+            }
         }
     }
-    return at;
+
+    // A literal or quoted name; a doubled quote stands for itself.
+    bool SkipQuoted(char quote)
+    {
+        for (std::size_t at = m_at + 1; at < m_text.size(); ++at)
+        {
+            if (m_text[at] != quote)
+            {
+                continue;
+            }
+            if (at + 1 < m_text.size() && m_text[at + 1] == quote)
+            {
+                ++at;
+                continue;
+            }
+            m_at = at + 1;
+            return true;
+        }
+        return false;
+    }
+
+    std::string_view m_text;
+    std::size_t m_at = 0;
+};
+
+// WITH [RECURSIVE] name [(columns)] AS [[NOT] MATERIALIZED] (query) [, ...], read past its end.
+bool SkipCommonTableExpressions(HeadReader& reader)
+{
+    bool first = true;
+    do
+    {
+        if (first && reader.Next() != '"')
+        {
+            // RECURSIVE, unless it is the first expression's own name.
+            HeadReader ahead = reader;
+            if (ahead.Word() == "RECURSIVE" && ahead.Word() != "AS")
+            {
+                reader.Word();
+            }
+        }
+        first = false;
+        if (!reader.SkipName() || (reader.Next() == '(' && !reader.SkipParenthesised()) || reader.Word() != "AS")
+        {
+            return false;
+        }
+        for (int words = 0; reader.Next() != '('; ++words)
+        {
+            const std::string word = reader.Word();
+            if (words == 2 || (word != "NOT" && word != "MATERIALIZED"))
+            {
+                return false;
+            }
+        }
+        if (!reader.SkipParenthesised())
+        {
+            return false;
+        }
+    } while (reader.Take(','));
+    return true;
+}
+
+// The statement's first word, behind opening parentheses.
+std::string StatementWord(HeadReader& reader)
+{
+    while (reader.Take('('))
+    {
+    }
+    return reader.Word();
 }
 } // namespace
 
@@ -51,19 +188,15 @@ bool IsSearchedChange(const Support::orvane_wstring& sql)
 {
     static constexpr std::array<std::string_view, 3> kChanges{"UPDATE", "DELETE", "UPSERT"};
     const std::string text = sql.GetAsUTF8();
-    const std::size_t start = FirstWordStart(text);
-    std::size_t end = start;
-    while (end < text.size() && IsWordCharacter(text[end]))
+    HeadReader reader(text);
+    std::string word = StatementWord(reader);
+    if (word == "WITH")
     {
-        ++end;
-    }
-    std::string word = text.substr(start, end - start);
-    for (char& c : word)
-    {
-        if (c >= 'a' && c <= 'z')
+        if (!SkipCommonTableExpressions(reader))
         {
-            c = static_cast<char>(c - 'a' + 'A');
+            return false;
         }
+        word = StatementWord(reader);
     }
     for (const std::string_view change : kChanges)
     {

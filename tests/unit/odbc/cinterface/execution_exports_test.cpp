@@ -166,6 +166,20 @@ TEST_F(ExecutionExports, OnlyASearchedChangeThatTouchedNoRowIsNoData)
         {"  delete from n", SQL_NO_DATA},
         {"-- the new form\n/* of it */ Upsert INTO n SELECT i FROM m", SQL_NO_DATA},
         {"UPDATED", SQL_SUCCESS},
+        // Behind parentheses and WITH clauses, whose parts may hold parentheses in literals,
+        // quoted names and comments.
+        {"( /* ( */ DELETE FROM n)", SQL_NO_DATA},
+        {"WITH old AS (SELECT i FROM m WHERE i < 0) DELETE FROM n WHERE i IN (SELECT i FROM old)", SQL_NO_DATA},
+        {"with recursive r (k) as (select 1 union all select k + 1 from r where k < 3), \"a)b\" as "
+         "(select ')' as p -- )\n) update n set i = 0 where i in (select k from r)",
+         SQL_NO_DATA},
+        {"WITH recursive AS (SELECT 1) (UPDATE n SET i = 1)", SQL_NO_DATA},
+        {"WITH a AS NOT MATERIALIZED (SELECT 1 /* ) */) UPSERT INTO n SELECT 1", SQL_NO_DATA},
+        {"WITH a AS (SELECT 1) SELECT * FROM a", SQL_SUCCESS},
+        {"WITH a AS (SELECT 1) INSERT INTO n SELECT * FROM a", SQL_SUCCESS},
+        {"WITH a AS (SELECT ')' UPDATE n SET i = 1", SQL_SUCCESS},
+        {"WITH a AS SELECT 1 UPDATE n SET i = 1", SQL_SUCCESS},
+        {"WITH UPDATE n SET i = 1", SQL_SUCCESS},
     };
     for (const auto& c : cases)
     {

@@ -230,3 +230,14 @@ def test_the_program_edits_and_adds_data_sources_by_hand(desktop):
     desktop.variables = {"DISPLAY": None}
     status, output, errors = desktop.run([desktop.program, "--new"])
     assert status == 1 and "no display" in errors
+
+
+def test_the_program_started_by_name_from_path_finds_the_files_beside_it(desktop):
+    # Its message files are found beside it also when it was started by name from PATH: the
+    # failure shows the driver's text, not a message-file error.
+    desktop.answer(("type", DSN, "Named"), ("type", HOST, "127.0.0.1"), ("type", PORT, closed_port()),
+                   ("press", TEST), ("print", RESULT_TEXT), ("press", OK), ("press", CANCEL))
+    desktop.variables = {"PATH": str(Path(desktop.program).parent) + os.pathsep + os.environ.get("PATH", "")}
+    status, output, errors = desktop.run(["vazedezodbc-setup", "--new"])
+    assert status == 0, errors
+    assert "FAILED!" in errors and "The request to the server failed" in errors, errors

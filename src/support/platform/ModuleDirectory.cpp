@@ -3,6 +3,7 @@
 #include "support/platform/threading/CriticalSection.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <memory>
 
@@ -38,8 +39,12 @@ ModuleDirectoryCache& LoadedCache(const void* moduleHandle)
         Dl_info info{};
         if (moduleHandle != nullptr && ::dladdr(moduleHandle, &info) != 0 && info.dli_fname != nullptr)
         {
+            // The main program is named as it was started (argv[0]), which has no folder when it was
+            // found on PATH; the kernel knows its file.
+            const char* name =
+                std::strchr(info.dli_fname, '/') != nullptr ? info.dli_fname : "/proc/self/exe";
             // realpath sizes its own buffer, so no path is cut short.
-            const std::unique_ptr<char, FreeDeleter> full(::realpath(info.dli_fname, nullptr));
+            const std::unique_ptr<char, FreeDeleter> full(::realpath(name, nullptr));
             const std::string path = full != nullptr ? std::string(full.get()) : std::string(info.dli_fname);
             const std::size_t slash = path.rfind('/');
             if (slash != std::string::npos)

@@ -19,7 +19,7 @@ from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME  # noqa: E402
 
 # Control numbers of the dialogs.
 DSN, DESCRIPTION, HOST, PORT, MECHANISM, USER, PASSWORD, SAVE_PASSWORD = 2011, 2021, 2031, 2041, 1001, 1002, 1003, 1008
-TEST, OK, CANCEL, RESULT_TEXT = 5014, 1, 2, 9128
+TEST, OK, CANCEL, RESULT_TEXT, HTTP_PATH = 5014, 1, 2, 9128, 1009
 
 # SQLConfigDataSource(window, argv[1], driver, argv[2] with ";" between items): result and errors.
 CONFIG_DSN = r"""
@@ -63,7 +63,7 @@ print(json.dumps(answer))
 """
 
 ADD, CONFIG = 1, 2
-SQL_DRIVER_COMPLETE, SQL_NO_DATA = 1, 100
+SQL_DRIVER_COMPLETE, SQL_DRIVER_PROMPT, SQL_DRIVER_COMPLETE_REQUIRED, SQL_NO_DATA = 1, 2, 3, 100
 
 
 def read_ini(path):
@@ -191,6 +191,21 @@ def test_a_connect_that_must_complete_the_host_prompts_and_connects(desktop, sta
     desktop.variables = {"DISPLAY": None}
     answer, _ = desktop.driver_connect(text)
     assert answer["result"] == SQL_NO_DATA, "no display: the prompt ends as cancelled"
+
+
+def test_prompt_always_asks_and_complete_required_offers_only_the_required_settings(desktop, start_server):
+    server = start_server()
+    complete = f"DRIVER={{{DRIVER_NAME}}};Host=127.0.0.1;Port={server.port}"
+    desktop.answer(("print", HOST), ("press", OK))
+    answer, errors = desktop.driver_connect(complete, SQL_DRIVER_PROMPT)
+    assert answer["result"] == 0 and answer["value"] == "42", (answer, errors)
+    assert f"control {HOST}: 127.0.0.1" in errors, "the dialog showed the given settings"
+
+    desktop.answer(("type", HTTP_PATH, "elsewhere"), ("type", HOST, "127.0.0.1"), ("press", OK))
+    answer, errors = desktop.driver_connect(f"DRIVER={{{DRIVER_NAME}}};Port={server.port}",
+                                            SQL_DRIVER_COMPLETE_REQUIRED)
+    assert answer["result"] == 0 and answer["value"] == "42", (answer, errors)
+    assert f'"type {HTTP_PATH} elsewhere" could not be done' in errors, errors
 
 
 @pytest.mark.parametrize("reachable", [True, False], ids=["server", "nothing-listening"])

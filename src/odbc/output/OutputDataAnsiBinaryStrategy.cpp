@@ -95,18 +95,20 @@ bool OutputDataAnsiBinaryStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorP
 
     m_target->SetLengthOrIndicator(produced);
     m_lastProduced = produced;
-    if (indicatorPtr != nullptr)
+    // A separate indicator says only that the value is not NULL. A cut value reports its whole
+    // output length where the total is asked for (bound columns, output parameters): the rest of
+    // the value is known, as the single-value converter of the pair knows it.
+    if (indicatorPtr != nullptr && indicatorPtr != lengthPtr)
     {
-        WriteOutputValue<SQLLEN>(indicatorPtr, SQL_NO_TOTAL);
-    }
-    if (m_moreData)
-    {
-        return true;
+        WriteOutputValue<SQLLEN>(indicatorPtr, 0);
     }
     if (lengthPtr != nullptr)
     {
-        WriteOutputValue<SQLLEN>(lengthPtr, produced);
+        const SQLLEN length = !m_moreData    ? produced
+                              : m_totalLength ? produced + LengthOfTheRest() * sourcePerOutputByte
+                                              : SQL_NO_TOTAL;
+        WriteOutputValue<SQLLEN>(lengthPtr, length);
     }
-    return false;
+    return m_moreData;
 }
 } // namespace Orvane::ODBC

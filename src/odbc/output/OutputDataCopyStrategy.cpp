@@ -3,8 +3,6 @@
 #include "odbc/output/DataAdaptor.h"
 #include "odbc/output/OutputValue.h"
 
-#include "dsi/results/IResult.h"
-
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlData.h"
 
@@ -77,11 +75,7 @@ void OutputDataCopyStrategy<N>::ReportLengths(SQLLEN* lengthPtr, SQLLEN* indicat
     }
     else if (m_totalLength)
     {
-        // The rest is read once more without moving the consumed offset.
-        const bool adaptorMore = m_adaptor.HasMoreData();
-        const std::int64_t rest = m_adaptor.GetData(m_consumed, DSI::kRetrieveAll).GetLength();
-        m_adaptor.SetMoreData(adaptorMore);
-        WriteOutputValue<SQLLEN>(lengthPtr, copied + rest);
+        WriteOutputValue<SQLLEN>(lengthPtr, copied + LengthOfTheRest());
     }
     else
     {

@@ -108,6 +108,11 @@ bool OutputDataWStreamStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr)
             return true;
         }
     }
+    // The first chunk is read before anything is converted: a NULL leaves the buffer untouched.
+    if (m_consumed == 0 && m_carry.empty() && m_adaptor.HasMoreData() && !PullChunk())
+    {
+        return ApplyNullRule(indicatorPtr);
+    }
     m_transcoder->SetTarget(target == nullptr ? nullptr : target + offset, Support::SaturateToInt32(room - offset));
     for (;;)
     {
@@ -140,13 +145,10 @@ bool OutputDataWStreamStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr)
         }
         if (m_adaptor.HasMoreData())
         {
-            Support::SqlData& data = m_adaptor.GetData(m_consumed, m_chunkSize);
-            if (data.IsNull())
+            if (!PullChunk())
             {
                 return ApplyNullRule(indicatorPtr);
             }
-            m_consumed += data.GetLength();
-            m_transcoder->SetSource(data.GetBuffer(), data.GetLength());
             continue;
         }
         const std::int32_t n = m_transcoder->Convert(true);
@@ -158,6 +160,18 @@ bool OutputDataWStreamStrategy::Convert(SQLLEN* lengthPtr, SQLLEN* indicatorPtr)
         m_moreData = false;
         return false;
     }
+}
+
+bool OutputDataWStreamStrategy::PullChunk()
+{
+    Support::SqlData& data = m_adaptor.GetData(m_consumed, m_chunkSize);
+    if (data.IsNull())
+    {
+        return false;
+    }
+    m_consumed += data.GetLength();
+    m_transcoder->SetSource(data.GetBuffer(), data.GetLength());
+    return true;
 }
 
 SQLLEN OutputDataWStreamStrategy::CalculateLengthToEnd(std::int32_t lengthSoFar)

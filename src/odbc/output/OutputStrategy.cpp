@@ -6,7 +6,10 @@
 #include "odbc/output/DataAdaptor.h"
 #include "odbc/output/OutputSettings.h"
 
+#include "dsi/results/IResult.h"
+
 #include "support/typed_data/SqlCData.h"
+#include "support/typed_data/SqlData.h"
 
 namespace Orvane::ODBC
 {
@@ -36,6 +39,14 @@ bool OutputStrategy::ApplyNullRule(SQLLEN* indicatorPtr)
     WriteOutputValue<SQLLEN>(indicatorPtr, SQL_NULL_DATA);
     m_moreData = false;
     return false;
+}
+
+std::int64_t OutputStrategy::LengthOfTheRest()
+{
+    const bool adaptorMore = m_adaptor.HasMoreData();
+    const std::int64_t rest = m_adaptor.GetData(m_consumed, DSI::kRetrieveAll).GetLength();
+    m_adaptor.SetMoreData(adaptorMore);
+    return rest;
 }
 
 std::unique_ptr<OutputStrategy> CreateNewOutputDataCopyStrategy(ColumnOutput& owner, DataAdaptor& adaptor,

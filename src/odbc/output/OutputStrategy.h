@@ -45,6 +45,8 @@ protected:
     // A NULL value: an error after part of it was delivered, else SQL_NULL_DATA (22002 without an
     // indicator). Returns false: nothing is left.
     bool ApplyNullRule(SQLLEN* indicatorPtr);
+    // Source bytes of the value past the consumed offset, read once more without moving it.
+    std::int64_t LengthOfTheRest();
 
     ColumnOutput& m_owner;
     DataAdaptor& m_adaptor;
@@ -113,6 +115,8 @@ private:
     // the rest waits in the carry. Returns the bytes placed.
     std::int32_t FillCutCharacter(unsigned char* target, SQLLEN room, std::int32_t written);
     void WriteTerminator(unsigned char* target, SQLLEN room, std::int32_t written) const;
+    // The next chunk of the source into the transcoder; false when the value is NULL.
+    bool PullChunk();
 
     std::unique_ptr<Support::IStreamConverter> m_transcoder;
     Support::EncodingType m_sourceEncoding;

@@ -465,6 +465,14 @@ struct FetchOutcome
     bool operator==(const FetchOutcome&) const = default;
 };
 
+void ExpectSameOutcome(const FetchOutcome& bulkPath, const FetchOutcome& rowPath)
+{
+    EXPECT_EQ(bulkPath.buffers, rowPath.buffers);
+    EXPECT_EQ(bulkPath.statuses, rowPath.statuses);
+    EXPECT_EQ(bulkPath.rc, rowPath.rc);
+    EXPECT_EQ(bulkPath.records, rowPath.records);
+}
+
 template <typename T> std::string Bytes(const T& value)
 {
     return std::string(reinterpret_cast<const char*>(&value), sizeof(value));
@@ -588,11 +596,7 @@ TEST_F(BulkFetchTest, TheConnectionsBulkConvertersGiveWhatTheRowPathGives)
     {
         SCOPED_TRACE(rowWise ? "row-wise" : "column-wise");
         const FetchOutcome rowPath = fetch(false, rowWise);
-        const FetchOutcome bulkPath = fetch(true, rowWise);
-        EXPECT_EQ(bulkPath.buffers, rowPath.buffers);
-        EXPECT_EQ(bulkPath.statuses, rowPath.statuses);
-        EXPECT_EQ(bulkPath.rc, rowPath.rc);
-        EXPECT_EQ(bulkPath.records, rowPath.records);
+        ExpectSameOutcome(fetch(true, rowWise), rowPath);
         // The rows with an error, and the warnings of the others, are there to compare.
         EXPECT_EQ(std::count(rowPath.statuses.begin(), rowPath.statuses.end(), SQL_ROW_ERROR), 3);
         EXPECT_GE(std::count(rowPath.statuses.begin(), rowPath.statuses.end(), SQL_ROW_SUCCESS_WITH_INFO), 1);
@@ -691,18 +695,40 @@ TEST_F(BulkFetchTest, EveryFamilyOfCellsGivesWhatTheRowPathGives)
          SQL_C_BINARY,
          12,
          {Interval<2>({3, 4}, true), std::nullopt}},
-        // A cut binary value is left out: the row path reads it in pieces and reports SQL_NO_TOTAL.
+        // A value cut to its buffer reports its whole length: bytes, hexadecimal text (narrow and
+        // wide), and text copied or transcoded either way.
         {"binary copy",
          SQL_VARBINARY,
          SQL_C_BINARY,
          4,
-         {std::string("ab"), std::string("abcd"), std::nullopt}},
+         {std::string("ab"), std::string("abcd"), std::nullopt, std::string("abcdefghij")}},
+        {"binary text",
+         SQL_VARBINARY,
+         SQL_C_CHAR,
+         5,
+         {std::string("\x01\xAB"), std::string("\x01\xAB\xFF"), std::nullopt, std::string(9, '\x5A')}},
+        {"binary wide text",
+         SQL_BINARY,
+         SQL_C_WCHAR,
+         10,
+         {std::string("\x01", 1), std::string("\x01\xAB\xFF\x10"), std::nullopt}},
+        {"text copy", SQL_VARCHAR, SQL_C_CHAR, 4, {std::string("abc"), std::string("much too long"), std::nullopt}},
+        {"text to wide text",
+         SQL_VARCHAR,
+         SQL_C_WCHAR,
+         8,
+         {std::string("abc"), std::string("much too long"), std::nullopt}},
+        {"wide text to text",
+         SQL_WVARCHAR,
+         SQL_C_CHAR,
+         4,
+         {std::string("a\0b\0", 4), std::string("l\0o\0n\0g\0e\0r\0", 12), std::nullopt}},
     };
     constexpr SQLULEN kRowset = 3;
     for (const Family& family : kFamilies)
     {
         SCOPED_TRACE(family.name);
-        const auto fetch = [&](bool bulk)
+        const auto fetch = [&](bool bulk, bool separateLengths)
         {
             BulkTableResult result({family.sqlType});
             for (const TableResult::Value& value : family.values)
@@ -715,6 +741,7 @@ TEST_F(BulkFetchTest, EveryFamilyOfCellsGivesWhatTheRowPathGives)
             DiagManager diag{m_source, orvane_wstring(""), orvane_wstring("")};
             std::vector<unsigned char> buffer(kRowset * static_cast<std::size_t>(family.element), 0xA5);
             std::vector<SQLLEN> indicators(kRowset, -77);
+            std::vector<SQLLEN> lengths(kRowset, -77);
             // Dates and intervals are described by their verbose type and subcode; a numeric record
             // has precision 18 and scale 2, an interval seconds precision 3.
             const bool interval =
@@ -728,7 +755,7 @@ TEST_F(BulkFetchTest, EveryFamilyOfCellsGivesWhatTheRowPathGives)
             const SQLSMALLINT precision = family.cType == SQL_C_NUMERIC ? 18 : interval ? 3 : 0;
             const SQLSMALLINT scale = family.cType == SQL_C_NUMERIC ? 2 : 0;
             EXPECT_EQ(ard.SQLSetDescRec(1, type, subcode, family.element, precision, scale, buffer.data(),
-                                        indicators.data(), indicators.data()),
+                                        separateLengths ? lengths.data() : indicators.data(), indicators.data()),
                       SQL_SUCCESS);
             SqlToCBulkConverterFactory factory;
             CursorSettings settings;
@@ -741,19 +768,27 @@ TEST_F(BulkFetchTest, EveryFamilyOfCellsGivesWhatTheRowPathGives)
                 outcome.rc = cursor.FetchRowset(SQL_FETCH_NEXT, 0, kRowset, ard, statuses.data(), nullptr);
                 outcome.statuses.insert(outcome.statuses.end(), statuses.begin(), statuses.end());
                 outcome.buffers.insert(outcome.buffers.end(), buffer.begin(), buffer.end());
-                const auto* bytes = reinterpret_cast<const unsigned char*>(indicators.data());
-                outcome.buffers.insert(outcome.buffers.end(), bytes, bytes + kRowset * sizeof(SQLLEN));
+                // A NULL row's length buffer holds nothing defined: the bulk path writes 0 there,
+                // the row path leaves it.
+                for (SQLULEN i = 0; i < kRowset; ++i)
+                {
+                    lengths[i] = indicators[i] == SQL_NULL_DATA && separateLengths ? -78 : lengths[i];
+                }
+                for (const std::vector<SQLLEN>* lengthsOf : {&indicators, &lengths})
+                {
+                    const auto* bytes = reinterpret_cast<const unsigned char*>(lengthsOf->data());
+                    outcome.buffers.insert(outcome.buffers.end(), bytes, bytes + kRowset * sizeof(SQLLEN));
+                }
             }
             EXPECT_EQ(result.moves == 0, bulk);
             outcome.records = RecordsOf(diag);
             return outcome;
         };
-        const FetchOutcome rowPath = fetch(false);
-        const FetchOutcome bulkPath = fetch(true);
-        EXPECT_EQ(bulkPath.buffers, rowPath.buffers);
-        EXPECT_EQ(bulkPath.statuses, rowPath.statuses);
-        EXPECT_EQ(bulkPath.rc, rowPath.rc);
-        EXPECT_EQ(bulkPath.records, rowPath.records);
+        for (const bool separateLengths : {false, true})
+        {
+            SCOPED_TRACE(separateLengths ? "separate length and indicator" : "one length/indicator");
+            ExpectSameOutcome(fetch(true, separateLengths), fetch(false, separateLengths));
+        }
     }
 }
 } // namespace

@@ -187,6 +187,14 @@ TEST_F(ColumnOutputTest, ANullValueGivesNullDataOr22002WithoutAnIndicator)
     Column(SQL_VARCHAR, std::nullopt, false, m_settings.ansiEncoding);
     EXPECT_EQ(Next(SQL_C_CHAR, 8).length, SQL_NULL_DATA);
     EXPECT_TRUE(m_target->IsNull());
+    // Transcoded text: the buffer is left as it was, without a terminator.
+    m_settings.driverManagerEncoding = kEncUtf16Le;
+    Column(SQL_VARCHAR, std::nullopt, false, kEncUtf8);
+    SqlCData wide(SQL_C_WCHAR);
+    m_output->Bind(wide);
+    m_output->Restart(); // as for every row
+    EXPECT_EQ(Next(SQL_C_WCHAR, 8, 2).length, SQL_NULL_DATA);
+    EXPECT_EQ(static_cast<unsigned char>(m_buffer[0]), 0xAA);
 
     for (std::int16_t sqlType : {SQL_VARCHAR, SQL_VARBINARY})
     {
@@ -234,6 +242,42 @@ TEST_F(ColumnOutputTest, BinaryAsHexStartsEveryPartAtTheStartOfTheBuffer)
     EXPECT_TRUE(raw.left);
     Next(SQL_C_BINARY, 2, 64);
     EXPECT_EQ(static_cast<unsigned char>(m_buffer[0]), 0xFF);
+}
+
+TEST_F(ColumnOutputTest, ACutBinaryValueReportsItsWholeLengthWhereTheTotalIsAsked)
+{
+    // Three bytes: 3 as bytes, 6 as hexadecimal text, 12 as UTF-16 hexadecimal text.
+    m_settings.driverManagerEncoding = kEncUtf16Le;
+    struct Case
+    {
+        std::int16_t cType;
+        SQLLEN bufferLength;
+        bool totalLength;
+        SQLLEN length;
+    };
+    const Case cases[] = {
+        {SQL_C_BINARY, 2, true, 3}, {SQL_C_BINARY, 2, false, SQL_NO_TOTAL}, {SQL_C_BINARY, 0, true, 3},
+        {SQL_C_CHAR, 5, true, 6},   {SQL_C_CHAR, 2, true, 6},               {SQL_C_CHAR, 5, false, SQL_NO_TOTAL},
+        {SQL_C_WCHAR, 10, true, 12}, {SQL_C_BINARY, 3, true, 3},            {SQL_C_CHAR, 7, true, 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.cType << " " << c.bufferLength << " " << c.totalLength);
+        for (const bool separate : {false, true})
+        {
+            Column(SQL_VARBINARY, std::string("\x01\xAB\xFF", 3), c.totalLength, m_settings.ansiEncoding);
+            SqlCData target(c.cType);
+            target.SetBaseAddress(m_buffer);
+            target.SetBufferLength(c.bufferLength);
+            m_output->Bind(target);
+            SQLLEN length = 12345;
+            SQLLEN indicator = 12345;
+            m_output->ConvertPart(&length, separate ? &indicator : &length, 1);
+            EXPECT_EQ(length, c.length);
+            // A separate indicator only says the value is not NULL.
+            EXPECT_EQ(indicator, separate ? 0 : 12345);
+        }
+    }
 }
 
 TEST_F(ColumnOutputTest, WideCopiesKeepWholeCodeUnitsAndFillEachPart)

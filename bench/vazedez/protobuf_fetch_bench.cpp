@@ -3,8 +3,9 @@
 // table, whose frames the server encodes once: through the protobuf client and result set into
 // typed values, with double buffering on, against the raw limits in the same run: the same HTTP
 // exchanges (prepare, execute, one fetch per frame from where the rows ended, close) with each
-// answer only parsed, on the heap ("baseline") or into an arena of its own per answer
-// ("arena_baseline"), and no conversion.
+// answer only parsed, on the heap ("baseline") or into an arena of its own per answer whose
+// blocks come from the frames' pool, as the driver's frames do ("arena_baseline"), and no
+// conversion.
 #include "../../tests/unit/common/CapturingLogger.h"
 #include "FetchBenchSupport.h"
 #include "common.pb.h"
@@ -13,13 +14,13 @@
 #include "vazedez/client/QNAvaticaProtobufClient.h"
 #include "vazedez/client/QNConnectionId.h"
 #include "vazedez/wire/QNProtobufAnswer.h"
+#include "vazedez/wire/QNProtobufFrame.h"
 #include "vazedez/transport/RESTAction.h"
 
 #include <benchmark/benchmark.h>
 #include <google/protobuf/arena.h>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -85,14 +86,14 @@ private:
         m_rest.Post(kAvaticaContentType, kAvaticaAccept, "/", BuildDefaultHttpHeaders(), m_answer,
                     RequestBody{body.data(), body.size(), 0});
         m_heap.reset();
-        m_arena.reset();
+        m_pooledArena.Reset();
         pb::WireMessage* envelope = nullptr;
         Response* response = nullptr;
         if (m_useArena)
         {
-            m_arena.emplace();
-            envelope = google::protobuf::Arena::CreateMessage<pb::WireMessage>(&*m_arena);
-            response = google::protobuf::Arena::CreateMessage<Response>(&*m_arena);
+            google::protobuf::Arena& arena = m_pooledArena.Renew();
+            envelope = google::protobuf::Arena::CreateMessage<pb::WireMessage>(&arena);
+            response = google::protobuf::Arena::CreateMessage<Response>(&arena);
         }
         else
         {
@@ -116,7 +117,7 @@ private:
     std::string m_connectionId;
     bool m_useArena;
     std::string m_answer;
-    std::optional<google::protobuf::Arena> m_arena;
+    QNProtobufFrame m_pooledArena;
     std::unique_ptr<google::protobuf::Message> m_heap;
     std::unique_ptr<google::protobuf::Message> m_heapResponse;
 };

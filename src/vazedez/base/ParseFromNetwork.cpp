@@ -13,32 +13,47 @@ namespace Orvane::Vazedez::Protobuf
 namespace
 {
 
+void ClearOwnUnknownFields(google::protobuf::Message& message, const google::protobuf::Reflection& reflection)
+{
+    if (!reflection.GetUnknownFields(message).empty())
+    {
+        reflection.MutableUnknownFields(&message)->Clear();
+    }
+}
+
 void ClearOwnUnknownFields(google::protobuf::Message& message)
 {
-    const google::protobuf::Reflection* reflection = message.GetReflection();
-    if (!reflection->GetUnknownFields(message).empty())
-    {
-        reflection->MutableUnknownFields(&message)->Clear();
-    }
+    ClearOwnUnknownFields(message, *message.GetReflection());
+}
+
+// The reflection of a generated message type, looked up once: a frame holds tens of thousands of
+// messages of four types.
+template <typename Type> const google::protobuf::Reflection& ReflectionOf()
+{
+    static const google::protobuf::Reflection* const reflection = Type::GetReflection();
+    return *reflection;
 }
 
 // Frames hold nearly every message of a large answer; walking them with the generated
 // accessors instead of reflection keeps the walk a small part of the cost of the parse.
 void DropFrameUnknownFields(Frame& frame)
 {
-    ClearOwnUnknownFields(frame);
+    const google::protobuf::Reflection& rowReflection = ReflectionOf<Row>();
+    const google::protobuf::Reflection& columnReflection = ReflectionOf<ColumnValue>();
+    const google::protobuf::Reflection& valueReflection = ReflectionOf<TypedValue>();
+    ClearOwnUnknownFields(frame, ReflectionOf<Frame>());
     for (Row& row : *frame.mutable_rows())
     {
-        ClearOwnUnknownFields(row);
+        ClearOwnUnknownFields(row, rowReflection);
         for (ColumnValue& column : *row.mutable_value())
         {
-            ClearOwnUnknownFields(column);
+            ClearOwnUnknownFields(column, columnReflection);
             for (TypedValue& value : *column.mutable_value())
-                ClearOwnUnknownFields(value);
+                ClearOwnUnknownFields(value, valueReflection);
             for (TypedValue& value : *column.mutable_array_value())
-                ClearOwnUnknownFields(value);
+                ClearOwnUnknownFields(value, valueReflection);
             if (column.has_scalar_value())
-                ClearOwnUnknownFields(*column.mutable_scalar_value());
+                ClearOwnUnknownFields(*column.mutable_scalar_value(), valueReflection);
         }
     }
 }

@@ -100,7 +100,7 @@ std::unique_ptr<DSI::IResult> QNAvatica13JSONClient::ExecuteInternal(QNAvaticaJS
         return result;
     }
     QNJsonRequest request("fetch");
-    WriteFetchMembers(request, context.GetStatementId(), 0);
+    WriteFetchMembers(request, context, 0);
     const QNPushedDataMapHandle pushed = context.GetPushedParameterData();
     WriteJsonParameterValues(request.Member("parameterValues"), context.HasParameters() ? parameterSets : nullptr,
                              &pushed, GetSettings().UseUntypedParameterValues);

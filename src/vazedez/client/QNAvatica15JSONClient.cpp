@@ -49,7 +49,7 @@ std::unique_ptr<DSI::IResult> QNAvatica15JSONClient::Execute(QNAvaticaExecutionC
     const QNPushedDataMapHandle pushed = own.GetPushedParameterData();
     WriteJsonParameterValues(request.Member("parameterValues"), own.HasParameters() ? parameterSets : nullptr, &pushed,
                              false);
-    request.Uint64("maxRowCount", GetSettings().RowsFetchPerBlock);
+    request.Uint64("maxRowCount", own.GetRowsPerFrame());
     std::string answer;
     rapidjson::Document document;
     Exchange(request, answer, document, "QNAvaticaExecuteError", own.MakeExchangeControl());

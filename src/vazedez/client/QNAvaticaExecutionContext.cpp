@@ -1,5 +1,9 @@
 #include "vazedez/client/QNAvaticaExecutionContext.h"
 
+#include "vazedez/base/QNConnectionSettings.h"
+
+#include <algorithm>
+
 namespace Orvane::Vazedez
 {
 QNAvaticaExecutionContext::QNAvaticaExecutionContext(const QNConnectionSettings& settings, Support::ILogger& logger,
@@ -30,8 +34,28 @@ ExchangeControl QNAvaticaExecutionContext::MakeExchangeControl(std::function<boo
     return control;
 }
 
+std::uint32_t QNAvaticaExecutionContext::GetRowsPerFrame() const
+{
+    std::size_t perRow = m_bytesPerRow.load();
+    if (perRow == 0)
+    {
+        perRow = std::max<std::size_t>(GetColumnCount(), 1) * kEstimatedBytesPerValue;
+    }
+    const std::size_t rows = std::max<std::size_t>(kFrameBudgetBytes / perRow, 1);
+    return static_cast<std::uint32_t>(std::min<std::size_t>(rows, m_settings.RowsFetchPerBlock));
+}
+
+void QNAvaticaExecutionContext::MeasureFrame(std::size_t bytes, std::uint64_t rows)
+{
+    if (bytes != 0 && rows != 0)
+    {
+        m_bytesPerRow.store(std::max<std::size_t>(bytes / rows, 1));
+    }
+}
+
 void QNAvaticaExecutionContext::ClearColumns()
 {
+    m_bytesPerRow.store(0);
     m_columnList.clear();
     m_columns = std::make_unique<DSI::DSIResultSetColumns>(true);
 }

@@ -29,6 +29,12 @@ namespace Orvane::Vazedez
 class IQNAvaticaClient;
 struct QNConnectionSettings;
 
+// The memory one frame of a result may take: with double buffering three frames are held at
+// once (the one read and two fetched ahead).
+inline constexpr std::size_t kFrameBudgetBytes = std::size_t{32} * 1024 * 1024;
+// What a value of a frame takes in memory, for a row width estimated before any frame came.
+inline constexpr std::size_t kEstimatedBytesPerValue = 320;
+
 class QNAvaticaExecutionContext
 {
 public:
@@ -63,6 +69,13 @@ public:
     // given), and by the query timeout.
     ExchangeControl MakeExchangeControl(std::function<bool()> alsoStop = {}) const;
 
+    // Rows to ask of the server for the next frame: RowsFetchPerBlock, fewer when rows are wide,
+    // so that a frame held in memory stays within kFrameBudgetBytes. Until a frame was measured
+    // the width of a row is estimated from the columns.
+    std::uint32_t GetRowsPerFrame() const;
+    // A frame read: its rows held this many bytes in memory.
+    void MeasureFrame(std::size_t bytes, std::uint64_t rows);
+
     IQNAvaticaClient& GetClient() const { return m_client; }
     const QNConnectionSettings& GetSettings() const { return m_settings; }
     Support::ILogger& GetLogger() const { return m_logger; }
@@ -84,5 +97,6 @@ private:
     std::vector<QNAvaticaColumn*> m_columnList; // the same columns, in order
     std::atomic<bool> m_canceled{false};
     std::atomic<std::uint32_t> m_queryTimeout{0};
+    std::atomic<std::size_t> m_bytesPerRow{0}; // of the last frame measured; 0: none yet
 };
 } // namespace Orvane::Vazedez

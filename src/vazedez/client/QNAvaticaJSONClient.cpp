@@ -288,13 +288,13 @@ std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::Prepare(const std::string& sq
                                                     GetSettings(), GetLogger());
 }
 
-void QNAvaticaJSONClient::WriteFetchMembers(QNJsonRequest& request, std::uint32_t statementId,
+void QNAvaticaJSONClient::WriteFetchMembers(QNJsonRequest& request, const QNAvaticaJSONExecutionContext& context,
                                             std::uint64_t offset) const
 {
     request.Text("connectionId", m_connectionId);
-    request.Uint64("statementId", statementId);
+    request.Uint64("statementId", context.GetStatementId());
     request.Uint64("offset", offset);
-    request.Uint64("fetchMaxRowCount", GetSettings().RowsFetchPerBlock);
+    request.Uint64("fetchMaxRowCount", context.GetRowsPerFrame());
 }
 
 void QNAvaticaJSONClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_t offset, QNFetchBuffer& buffer,
@@ -305,7 +305,7 @@ void QNAvaticaJSONClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_
         buffer.Clear();
         QNAvaticaJSONExecutionContext& own = JsonContext(context);
         QNJsonRequest request("fetch");
-        WriteFetchMembers(request, own.GetStatementId(), offset);
+        WriteFetchMembers(request, own, offset);
         const std::string_view text = request.Finish();
         try
         {

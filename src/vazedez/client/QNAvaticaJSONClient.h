@@ -76,7 +76,8 @@ protected:
     // Sends closeStatement for a statement of the connection.
     void CloseServerStatement(std::uint32_t statementId);
     // The fetch request of the statement from the row offset, without its end.
-    void WriteFetchMembers(QNJsonRequest& request, std::uint32_t statementId, std::uint64_t offset) const;
+    void WriteFetchMembers(QNJsonRequest& request, const QNAvaticaJSONExecutionContext& context,
+                           std::uint64_t offset) const;
     QNAvaticaJSONExecutionContext& JsonContext(QNAvaticaExecutionContext& context) const;
 
 private:

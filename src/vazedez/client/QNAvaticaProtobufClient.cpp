@@ -289,7 +289,7 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
         const QNPushedDataMapHandle pushed = own.GetPushedParameterData();
         BuildParamValuesList(*parameterSets, pushed, request);
     }
-    request.set_max_row_count(GetSettings().RowsFetchPerBlock);
+    request.set_max_row_count(own.GetRowsPerFrame());
     // Without it the server ignores the values (and keeps those of the execute before).
     request.set_has_parameter_values(true);
 
@@ -328,7 +328,7 @@ void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uin
         request.set_connection_id(m_connectionId);
         request.set_statement_id(own.GetStatementId());
         request.set_offset(offset);
-        request.set_fetch_max_row_count(GetSettings().RowsFetchPerBlock);
+        request.set_fetch_max_row_count(own.GetRowsPerFrame());
         const std::string body = WrapRequest(request);
         try
         {

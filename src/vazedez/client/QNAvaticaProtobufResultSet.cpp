@@ -282,6 +282,7 @@ void QNAvaticaProtobufResultSet::PrepareColumns()
     }
     // The next frame follows the rows of this one.
     m_nextOffset = CurrentFrame().offset() + static_cast<std::uint64_t>(CurrentFrame().rows_size());
+    m_context.MeasureFrame(m_frame->BytesHeld(), static_cast<std::uint64_t>(CurrentFrame().rows_size()));
 }
 
 DSI::IColumns* QNAvaticaProtobufResultSet::GetSelectColumns()
@@ -317,8 +318,9 @@ void QNAvaticaProtobufResultSet::CheckRowWidths(const Protobuf::Frame& frame) co
 void QNAvaticaProtobufResultSet::TakeFrame(QNProtobufFetchBuffer& buffer)
 {
     CheckRowWidths(buffer.frame->Get());
-    m_frame = std::move(buffer.frame);
-    buffer.frame = std::make_unique<QNProtobufFrame>();
+    // The holders change places: the buffer keeps the one read until now for its next frame.
+    std::swap(m_frame, buffer.frame);
+    buffer.frame->Reset();
     m_rowIndex = 0;
 }
 
@@ -424,6 +426,7 @@ void QNAvaticaProtobufResultSet::FetchInto(QNProtobufFetchBuffer& buffer, std::u
             return;
         }
         buffer.answer.clear();
+        m_context.MeasureFrame(buffer.frame->BytesHeld(), static_cast<std::uint64_t>(buffer.frame->Get().rows_size()));
         if (buffer.frame->Get().rows_size() > 0 || buffer.frame->Get().done())
         {
             return;

@@ -7,25 +7,90 @@
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/base/QNServerError.h"
 
+#include <cstdint>
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
 namespace Orvane::Vazedez
 {
 using Support::orvane_wstring;
 
 namespace
 {
-bool IsNamed(const Protobuf::WireMessage& envelope, std::string_view type)
+// An answer's envelope: its name, and its wrapped message as a view into the answer (a fetch
+// answer is parsed where it was received, not copied out first).
+struct Envelope
 {
-    const std::string& name = envelope.name();
-    return name.size() == kResponseNamePrefix.size() + type.size() &&
-           std::string_view(name).substr(0, kResponseNamePrefix.size()) == kResponseNamePrefix &&
-           std::string_view(name).substr(kResponseNamePrefix.size()) == type;
+    std::string name;
+    std::string_view wrapped;
+};
+
+// Reads the envelope as the bounded parse reads a message: within the size bound, a UTF-8 name,
+// the input taken whole; other fields are skipped, the last of a repeated field holds.
+std::optional<Envelope> ReadEnvelope(std::string_view answer)
+{
+    using google::protobuf::internal::WireFormatLite;
+    if (answer.size() > Protobuf::kMaxAnswerBytes)
+    {
+        return std::nullopt;
+    }
+    google::protobuf::io::CodedInputStream input(reinterpret_cast<const std::uint8_t*>(answer.data()),
+                                                 static_cast<int>(answer.size()));
+    input.SetRecursionLimit(Protobuf::kMaxNestingDepth);
+    Envelope envelope;
+    while (const std::uint32_t tag = input.ReadTag())
+    {
+        const int field = WireFormatLite::GetTagFieldNumber(tag);
+        const WireFormatLite::WireType type = WireFormatLite::GetTagWireType(tag);
+        if ((field == 1 || field == 2) && type == WireFormatLite::WIRETYPE_LENGTH_DELIMITED)
+        {
+            std::uint32_t length = 0;
+            if (!input.ReadVarint32(&length))
+            {
+                return std::nullopt;
+            }
+            const auto at = static_cast<std::size_t>(input.CurrentPosition());
+            if (length > answer.size() - at || !input.Skip(static_cast<int>(length)))
+            {
+                return std::nullopt;
+            }
+            const std::string_view bytes = answer.substr(at, length);
+            if (field == 1)
+            {
+                envelope.name.assign(bytes);
+            }
+            else
+            {
+                envelope.wrapped = bytes;
+            }
+        }
+        else if (type == WireFormatLite::WIRETYPE_END_GROUP || !WireFormatLite::SkipField(&input, tag))
+        {
+            return std::nullopt;
+        }
+    }
+    if (!input.ConsumedEntireMessage() || input.CurrentPosition() != static_cast<int>(answer.size()) ||
+        !WireFormatLite::VerifyUtf8String(envelope.name.data(), static_cast<int>(envelope.name.size()),
+                                          WireFormatLite::PARSE, "name"))
+    {
+        return std::nullopt;
+    }
+    return envelope;
 }
 
-std::optional<Support::ErrorException> ErrorOfEnvelope(const Protobuf::WireMessage& envelope)
+bool IsNamed(const Envelope& envelope, std::string_view type)
+{
+    const std::string_view name = envelope.name;
+    return name.size() == kResponseNamePrefix.size() + type.size() &&
+           name.substr(0, kResponseNamePrefix.size()) == kResponseNamePrefix &&
+           name.substr(kResponseNamePrefix.size()) == type;
+}
+
+std::optional<Support::ErrorException> ErrorOfEnvelope(const Envelope& envelope)
 {
     Protobuf::ErrorResponse error;
     if (!IsNamed(envelope, Protobuf::ErrorResponse::descriptor()->name()) ||
-        !Protobuf::ParseFromNetwork(envelope.wrapped_message(), error))
+        !Protobuf::ParseFromNetwork(envelope.wrapped, error))
     {
         return std::nullopt;
     }
@@ -47,15 +112,14 @@ std::string WrapRequest(const google::protobuf::Message& request)
 
 void ReadAnswer(std::string_view answer, std::string_view requestType, google::protobuf::Message& response)
 {
-    Protobuf::WireMessage envelope;
-    if (Protobuf::ParseFromNetwork(answer, envelope))
+    if (const std::optional<Envelope> envelope = ReadEnvelope(answer))
     {
-        if (IsNamed(envelope, response.GetDescriptor()->name()) &&
-            Protobuf::ParseFromNetwork(envelope.wrapped_message(), response))
+        if (IsNamed(*envelope, response.GetDescriptor()->name()) &&
+            Protobuf::ParseFromNetwork(envelope->wrapped, response))
         {
             return;
         }
-        if (std::optional<Support::ErrorException> error = ErrorOfEnvelope(envelope))
+        if (std::optional<Support::ErrorException> error = ErrorOfEnvelope(*envelope))
         {
             ORVANE_THROW(*error);
         }
@@ -67,11 +131,11 @@ void ReadAnswer(std::string_view answer, std::string_view requestType, google::p
 
 std::optional<Support::ErrorException> DecodeErrorAnswer(std::string_view answer)
 {
-    Protobuf::WireMessage envelope;
-    if (answer.empty() || !Protobuf::ParseFromNetwork(answer, envelope))
+    if (answer.empty())
     {
         return std::nullopt;
     }
-    return ErrorOfEnvelope(envelope);
+    const std::optional<Envelope> envelope = ReadEnvelope(answer);
+    return envelope ? ErrorOfEnvelope(*envelope) : std::nullopt;
 }
 } // namespace Orvane::Vazedez

@@ -1,15 +1,75 @@
 #include "vazedez/wire/QNProtobufFrame.h"
 
 #include <cstddef>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace Orvane::Vazedez
 {
 namespace
 {
-// The arena's blocks grow from a size that holds a frame of a few hundred rows to one that keeps
-// a large frame to a few dozen blocks.
-constexpr std::size_t kFirstBlockSize = std::size_t{64} * 1024;
-constexpr std::size_t kMaxBlockSize = std::size_t{1024} * 1024;
+// Every block of a frame's arena has one size, so that a block freed by one frame serves the next
+// one as it is: memory already touched, no page faults, no map and unmap per frame.
+constexpr std::size_t kBlockSize = std::size_t{256} * 1024;
+// The pool keeps at most this many bytes of free blocks (a few frames' worth); more go back to
+// the system.
+constexpr std::size_t kMaxPooledBytes = std::size_t{64} * 1024 * 1024;
+
+class BlockPool
+{
+public:
+    void* Take(std::size_t size)
+    {
+        if (size == kBlockSize)
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (!m_free.empty())
+            {
+                void* block = m_free.back();
+                m_free.pop_back();
+                return block;
+            }
+        }
+        return std::malloc(size);
+    }
+
+    void Give(void* block, std::size_t size)
+    {
+        if (size == kBlockSize)
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_free.size() < kMaxPooledBytes / kBlockSize)
+            {
+                m_free.push_back(block);
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<void*> m_free;
+};
+
+BlockPool& ThePool()
+{
+    // Never destroyed: a frame still held when the process ends may free its blocks after the
+    // globals went.
+    static BlockPool& pool = *new BlockPool;
+    return pool;
+}
+
+void* TakeBlock(std::size_t size)
+{
+    return ThePool().Take(size);
+}
+
+void GiveBlock(void* block, std::size_t size)
+{
+    ThePool().Give(block, size);
+}
 } // namespace
 
 QNProtobufFrame::QNProtobufFrame(std::unique_ptr<Protobuf::Frame> frame)
@@ -20,10 +80,11 @@ QNProtobufFrame::QNProtobufFrame(std::unique_ptr<Protobuf::Frame> frame)
 google::protobuf::Arena& QNProtobufFrame::Renew()
 {
     Reset();
-    m_arena.reset();
     google::protobuf::ArenaOptions options;
-    options.start_block_size = kFirstBlockSize;
-    options.max_block_size = kMaxBlockSize;
+    options.start_block_size = kBlockSize;
+    options.max_block_size = kBlockSize;
+    options.block_alloc = &TakeBlock;
+    options.block_dealloc = &GiveBlock;
     m_arena.emplace(options);
     return *m_arena;
 }
@@ -39,5 +100,7 @@ void QNProtobufFrame::Reset()
 {
     m_frame = nullptr;
     m_owned.reset();
+    // The arena's blocks go back to the pool now, not when the next frame comes.
+    m_arena.reset();
 }
 } // namespace Orvane::Vazedez

@@ -1,6 +1,7 @@
 // A frame of rows and the memory it lives in. A frame parsed from an answer lives in an arena of
 // its own: a frame is tens of thousands of small messages, and allocating and freeing each one
-// on the heap costs more than parsing it. A frame built in memory (a prepared statement's empty
+// on the heap costs more than parsing it. The arenas' blocks come from a pool the frames of every
+// statement share, so that a frame reuses the memory the one before it freed. A frame built in memory (a prepared statement's empty
 // frame, a test's frame) is owned on the heap.
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include <google/protobuf/arena.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -28,10 +30,12 @@ public:
     void Set(Protobuf::Frame& frame) { m_frame = &frame; }
     // A frame built in memory, owned from now on; none drops the frame held.
     void Own(std::unique_ptr<Protobuf::Frame> frame);
-    // Drops the frame held.
+    // Drops the frame held and the memory it lived in.
     void Reset();
 
     bool HasFrame() const { return m_frame != nullptr; }
+    // The bytes the answer parsed into the arena takes; 0 for a frame built in memory.
+    std::size_t BytesHeld() const { return m_arena ? static_cast<std::size_t>(m_arena->SpaceUsed()) : 0; }
     const Protobuf::Frame& Get() const { return *m_frame; }
 
 private:

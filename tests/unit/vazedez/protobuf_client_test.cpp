@@ -222,6 +222,43 @@ INSTANTIATE_TEST_SUITE_P(BlocksAndPrefetch, ProtobufFetch,
                          testing::Combine(testing::Values(7u, 1000u), testing::Bool()));
 } // namespace
 
+// Rows of 400 columns: each frame asks for fewer rows than RowsFetchPerBlock, so that a frame held
+// stays within the budget, and every row still arrives once, in order.
+class ProtobufWideFetch : public ProtobufClientFixture
+{
+protected:
+    static constexpr int kRows = 1000;
+    ProtobufWideFetch()
+        : ProtobufClientFixture({"--dialects", "protobuf", "--speed-rows", std::to_string(kRows), "--speed-columns",
+                                 "400", "--speed-period", "100"})
+    {
+    }
+};
+
+TEST_F(ProtobufWideFetch, WideRowsComeInFramesOfFewerRowsWithinTheBudget)
+{
+    Connect();
+    std::unique_ptr<QNAvaticaExecutionContext> context = m_client->CreateExecutionContext();
+    m_client->Prepare("SELECT * FROM SPEED", *context);
+    std::unique_ptr<DSI::IResult> result = m_client->Execute(*context, nullptr);
+    const std::vector<std::string> rows = ReadRows(*result);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(rows[345].substr(0, rows[345].find('|')), "45");
+
+    // Before any frame the width is estimated from the columns; then each frame measures it.
+    const auto estimated = static_cast<std::int64_t>(kFrameBudgetBytes / (400 * kEstimatedBytesPerValue));
+    EXPECT_EQ(ReceivedRequests(m_server, "execute")[0].Number("maxRowCount"), estimated);
+    std::int64_t next = 100;
+    for (const ReceivedRequest& fetch : ReceivedRequests(m_server, "fetch"))
+    {
+        EXPECT_EQ(fetch.Number("offset"), next);
+        EXPECT_GE(fetch.Number("fetchMaxRowCount"), 1);
+        EXPECT_LT(fetch.Number("fetchMaxRowCount"), 2000);
+        next += fetch.Number("fetchMaxRowCount");
+    }
+    EXPECT_GE(next, kRows);
+}
+
 TEST_F(ProtobufClient, ServerErrorsKeepTheirMessageAndARealSqlStateOnly)
 {
     Connect();

@@ -15,7 +15,7 @@ def test_isql_connects_by_data_source_and_prints_a_server_error(start_server, re
     status, output = registry.isql("vz", "SELECT * FROM no_such_table", wide=wide)
     assert "Connected!" in output, output
     # The statement fails at prepare; the server's own text reaches the user.
-    assert "no such table: no_such_table" in output, output
+    assert "no such table: NO_SUCH_TABLE" in output, output
     assert status == 0, output
 
 

@@ -28,7 +28,7 @@ def test_isql_shows_rows_with_nulls_and_wide_text_and_row_counts(cities, registr
     # iusql prints each UTF-16 code unit of a value as its low byte: 東京 (U+6771 U+4EAC) as "q\xac".
     assert "Zürich" in output and ("q\xac" if wide else "東京") in output and "421000" in output, output
     assert "SQLRowCount returns 2" in output, output
-    assert "no such table: no_such_table" in output, output
+    assert "no such table: NO_SUCH_TABLE" in output, output
 
 
 def test_pyodbc_rows_and_row_counts(cities, registry):

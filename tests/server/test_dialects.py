@@ -30,20 +30,20 @@ DAY_2020_01_02 = 18263
 # As a JDBC backend reports them: binary precisions of integers and doubles, microsecond
 # timestamps, primitive reps for numbers, dates and times.
 TYPED_COLUMNS = [  # name, type name, type code, rep, precision, scale, display size
-    ("i", "INTEGER", 4, "PRIMITIVE_INT", 32, 0, 11),
-    ("b", "BIGINT", -5, "PRIMITIVE_LONG", 64, 0, 20),
-    ("d", "DECIMAL", 3, "NUMBER", 10, 2, 12),
-    ("v", "VARCHAR", 12, "STRING", 20, 0, 20),
-    ("c", "CHAR", 1, "STRING", 5, 0, 5),
-    ("dt", "DATE", 91, "PRIMITIVE_INT", 10, 0, 10),
-    ("tm", "TIME", 92, "PRIMITIVE_INT", 8, 0, 12),
-    ("ts", "TIMESTAMP", 93, "PRIMITIVE_LONG", 26, 6, 23),
-    ("db", "DOUBLE", 8, "PRIMITIVE_DOUBLE", 64, 0, 24),
-    ("bo", "BOOLEAN", 16, "PRIMITIVE_BOOLEAN", 1, 0, 5),
-    ("vb", "VARBINARY", -3, "BYTE_STRING", 65536, 0, 65536),
-    ("arr", "INTEGER ARRAY", 2003, "ARRAY", 0, 0, 65536),
-    ("sarr", "VARCHAR ARRAY", 2003, "ARRAY", 0, 0, 65536),
-    ("u", "UNSIGNED_INT", 9, "PRIMITIVE_INT", 32, 0, 10),
+    ("I", "INTEGER", 4, "PRIMITIVE_INT", 32, 0, 11),
+    ("B", "BIGINT", -5, "PRIMITIVE_LONG", 64, 0, 20),
+    ("D", "DECIMAL", 3, "NUMBER", 10, 2, 12),
+    ("V", "VARCHAR", 12, "STRING", 20, 0, 20),
+    ("C", "CHAR", 1, "STRING", 5, 0, 5),
+    ("DT", "DATE", 91, "PRIMITIVE_INT", 10, 0, 10),
+    ("TM", "TIME", 92, "PRIMITIVE_INT", 8, 0, 12),
+    ("TS", "TIMESTAMP", 93, "PRIMITIVE_LONG", 26, 6, 23),
+    ("DB", "DOUBLE", 8, "PRIMITIVE_DOUBLE", 64, 0, 24),
+    ("BO", "BOOLEAN", 16, "PRIMITIVE_BOOLEAN", 1, 0, 5),
+    ("VB", "VARBINARY", -3, "BYTE_STRING", 65536, 0, 65536),
+    ("ARR", "INTEGER ARRAY", 2003, "ARRAY", 0, 0, 65536),
+    ("SARR", "VARCHAR ARRAY", 2003, "ARRAY", 0, 0, 65536),
+    ("U", "UNSIGNED_INT", 9, "PRIMITIVE_INT", 32, 0, 10),
 ]
 
 TYPED_ROW = [7, 9007199254740993, Decimal("12.50"), "hello", "ab", DAY_2020_01_02,
@@ -80,7 +80,7 @@ def test_prepare_describes_declared_column_types_and_parameters(client):
     assert [(p["typeName"], p["parameterType"]) for p in signature["parameters"]] == [("INTEGER", 4),
                                                                                     ("VARCHAR", 12)]
     assert signature["sql"] == "SELECT * FROM typed WHERE i = ? AND v = ?"
-    assert signature["columns"][0]["tableName"] == "typed"
+    assert signature["columns"][0]["tableName"] == "TYPED"
 
 
 def test_execute_returns_the_values_of_every_type(client):
@@ -145,16 +145,16 @@ def test_tables_lists_tables_and_views_by_schema_and_type(client):
     assert [c["columnName"] for c in result["signature"]["columns"]][:5] == [
         "TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE", "REMARKS"]
     listed = [(r[1], r[2], r[3]) for r in rows_of(result)]
-    assert (None, "numbers", "TABLE") in listed and ("S", "T", "TABLE") in listed
-    assert (None, "numbers_view", "VIEW") in listed
+    assert (None, "NUMBERS", "TABLE") in listed and ("S", "T", "TABLE") in listed
+    assert (None, "NUMBERS_VIEW", "VIEW") in listed
     assert all(r[0] is None for r in rows_of(result))
     assert [(r[1], r[2]) for r in rows_of(client.tables(schema="S"))] == [("S", "T")]
-    assert [r[2] for r in rows_of(client.tables(types=["VIEW"]))] == ["numbers_view"]
-    assert [r[2] for r in rows_of(client.tables(table="NUM%"))] == ["numbers", "numbers_view"]
+    assert [r[2] for r in rows_of(client.tables(types=["VIEW"]))] == ["NUMBERS_VIEW"]
+    assert [r[2] for r in rows_of(client.tables(table="NUM%"))] == ["NUMBERS", "NUMBERS_VIEW"]
 
 
 def test_columns_report_declared_types_sizes_and_nullability(client):
-    result = client.columns(table="typed")
+    result = client.columns(table="TYPED")
     names = [c["columnName"] for c in result["signature"]["columns"]]
     assert names[:18] == ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "TYPE_NAME",
                           "COLUMN_SIZE", "BUFFER_LENGTH", "DECIMAL_DIGITS", "NUM_PREC_RADIX", "NULLABLE",
@@ -165,18 +165,18 @@ def test_columns_report_declared_types_sizes_and_nullability(client):
     rows = {r[col["COLUMN_NAME"]]: r for r in rows_of(result)}
     assert [r[col["COLUMN_NAME"]] for r in rows_of(result)] == [c[0] for c in TYPED_COLUMNS]
     expected = {  # DATA_TYPE, TYPE_NAME, COLUMN_SIZE, DECIMAL_DIGITS, ORDINAL_POSITION
-        "i": (4, "INTEGER", 10, 0, 1), "d": (3, "DECIMAL", 10, 2, 3), "v": (12, "VARCHAR", 20, None, 4),
-        "c": (1, "CHAR", 5, None, 5), "ts": (93, "TIMESTAMP", 23, None, 8), "arr": (2003, "INTEGER ARRAY", None, None, 12),
-        "u": (9, "UNSIGNED_INT", 10, 0, 14),
+        "I": (4, "INTEGER", 10, 0, 1), "D": (3, "DECIMAL", 10, 2, 3), "V": (12, "VARCHAR", 20, None, 4),
+        "C": (1, "CHAR", 5, None, 5), "TS": (93, "TIMESTAMP", 23, None, 8), "ARR": (2003, "INTEGER ARRAY", None, None, 12),
+        "U": (9, "UNSIGNED_INT", 10, 0, 14),
     }
     for name, values in expected.items():
         r = rows[name]
         assert (r[col["DATA_TYPE"]], r[col["TYPE_NAME"]], r[col["COLUMN_SIZE"]], r[col["DECIMAL_DIGITS"]],
                 r[col["ORDINAL_POSITION"]]) == values, name
     t = {r[col["COLUMN_NAME"]]: r for r in rows_of(client.columns(schema="S", table="T"))}
-    assert (t["k"][col["NULLABLE"]], t["k"][col["IS_NULLABLE"]], t["k"][col["TABLE_SCHEM"]]) == (0, "NO", "S")
-    assert (t["name"][col["NULLABLE"]], t["name"][col["COLUMN_DEF"]]) == (1, "'x'")
-    assert [r[col["COLUMN_NAME"]] for r in rows_of(client.columns(table="typed", column="t%"))] == ["tm", "ts"]
+    assert (t["K"][col["NULLABLE"]], t["K"][col["IS_NULLABLE"]], t["K"][col["TABLE_SCHEM"]]) == (0, "NO", "S")
+    assert (t["NAME"][col["NULLABLE"]], t["NAME"][col["COLUMN_DEF"]]) == (1, "'x'")
+    assert [r[col["COLUMN_NAME"]] for r in rows_of(client.columns(table="TYPED", column="T%"))] == ["TM", "TS"]
 
 
 def test_schemas_list_the_schema_less_schema_and_attached_ones(client):
@@ -192,7 +192,7 @@ def test_sql_errors_answer_as_a_jdbc_backend_does(client, modules):
     insert, _ = client.prepare("UPSERT INTO strict (v) VALUES (?)")
     with pytest.raises(HttpError) as not_null:
         client.execute(insert, [("STRING", None)])
-    for error, jdbc_class, text in ((bad_table, "SQLSyntaxErrorException", "no such table: no_such_table"),
+    for error, jdbc_class, text in ((bad_table, "SQLSyntaxErrorException", "no such table: NO_SUCH_TABLE"),
                                     (not_null, "SQLIntegrityConstraintViolationException", "NOT NULL")):
         answer = error_answer(client.dialect, modules, error.value)
         assert (answer["errorCode"], answer["sqlState"], answer["severity"]) == (-1, "00000", "UNKNOWN")
@@ -231,4 +231,4 @@ def test_json13_runs_statements_by_fetch_and_prepare_and_execute(server, modules
 
 def test_json_table_type_restriction_may_be_one_text(server, modules):
     c = connected("json15", server.port, modules)
-    assert [r[2] for r in rows_of(c.tables(types="'VIEW','SYSTEM TABLE'"))] == ["numbers_view"]
+    assert [r[2] for r in rows_of(c.tables(types="'VIEW','SYSTEM TABLE'"))] == ["NUMBERS_VIEW"]

@@ -342,11 +342,15 @@ def test_port_is_the_first_line_printed(start_server):
     assert post(server.port, "/", OPEN)[0] == 200
 
 
-def test_upper_case_identifiers_fold_unquoted_names_only(start_server, modules):
-    server = start_server("--upper-case-identifiers", "--sql",
+@pytest.mark.parametrize("options, folded", [((), True), (("--upper-case-identifiers",), True),
+                                              (("--keep-identifier-case",), False)])
+def test_upper_case_identifiers_fold_unquoted_names_only(start_server, modules, options, folded):
+    server = start_server(*options, "--sql",
                           "CREATE TABLE probe_t (id INTEGER, \"Mixed\" VARCHAR(5)); UPSERT INTO probe_t VALUES (1, 'ab')")
     c = connected("json15", server.port, modules)
-    statement, signature = c.prepare('select id, "Mixed" from Probe_T')
-    assert [column["label"] for column in signature["columns"]] == ["ID", "Mixed"]
+    text = 'select id, "Mixed" from ' + ("Probe_T" if folded else "probe_t")
+    statement, signature = c.prepare(text)
+    assert signature["sql"] == text
+    assert [column["label"] for column in signature["columns"]] == ["ID" if folded else "id", "Mixed"]
     assert c.execute(statement)["firstFrame"]["rows"] == [[1, "ab"]]
-    assert [row[2] for row in c.tables()["firstFrame"]["rows"]] == ["PROBE_T"]
+    assert [row[2] for row in c.tables()["firstFrame"]["rows"]] == ["PROBE_T" if folded else "probe_t"]

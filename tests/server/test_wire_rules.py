@@ -166,7 +166,7 @@ def test_key_columns_are_reported_not_null(client):
     _, signature = client.prepare("SELECT k, n FROM cells")
     assert [c["nullable"] for c in signature["columns"]] == [0, 1]
     rows = client.columns(table="cells")["firstFrame"]["rows"]
-    assert [(r[3], r[10], r[17]) for r in rows[:2]] == [("k", 0, "NO"), ("dt", 1, "YES")]
+    assert [(r[3], r[10], r[17]) for r in rows[:2]] == [("K", 0, "NO"), ("DT", 1, "YES")]
 
 
 def test_database_properties_answer_the_usual_keys(dialect, server, modules):

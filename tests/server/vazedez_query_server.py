@@ -51,8 +51,10 @@ def parse_arguments(argv):
                    help="row i of the synthetic table holds the values of row i modulo this (default: none)")
     p.add_argument("--legacy-column-values", action="store_true",
                    help="protobuf: put scalar values only in ColumnValue.value, not in scalar_value")
-    p.add_argument("--upper-case-identifiers", action="store_true",
-                   help="fold unquoted identifiers to upper case (CREATE TABLE t stores T)")
+    p.add_argument("--upper-case-identifiers", action="store_true", default=True,
+                   help="fold unquoted identifiers to upper case (CREATE TABLE t stores T; the default)")
+    p.add_argument("--keep-identifier-case", dest="upper_case_identifiers", action="store_false",
+                   help="keep unquoted identifiers as written")
     p.add_argument("--proto-dir", help="folder of the generated protobuf modules (made when missing)")
     p.add_argument("--verbose", "-v", action="count", default=0, help="log requests to standard error")
     args = p.parse_args(argv)

@@ -308,13 +308,14 @@ class Engine:
 
     def prepare(self, connection, sql, max_rows=None, statement=None):
         statement = statement or self.new_statement(connection)
-        sql = self.fold(sql)
+        given, sql = sql, self.fold(sql)
         statement.sql = sql
         statement.sqlite_sql = sqltext.to_sqlite(sql).strip().rstrip(";").rstrip()
         statement.max_rows = row_limit(max_rows)
         statement.cursor = None
         statement.bindings = None
         statement.signature = self.describe(connection, sql, statement.sqlite_sql)
+        statement.signature.sql = given  # the signature echoes the text as the client sent it
         statement.speed = self.speed is not None and self.speed.matches(sql)
         return statement
 

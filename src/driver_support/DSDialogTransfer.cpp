@@ -1,5 +1,7 @@
 #include "driver_support/DSDialogTransfer.h"
 
+#include "support/text/NarrowStringUtils.h"
+
 #include <array>
 #include <charconv>
 #include <set>
@@ -38,23 +40,6 @@ std::string Escape(const Support::orvane_wstring& text)
     return out;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 std::optional<Support::orvane_wstring> Unescape(std::string_view text)
 {
     std::string out;
@@ -69,8 +54,8 @@ std::optional<Support::orvane_wstring> Unescape(std::string_view text)
         {
             return std::nullopt;
         }
-        const int high = HexDigit(text[i + 1]);
-        const int low = HexDigit(text[i + 2]);
+        const int high = Support::HexDigitValue(text[i + 1]);
+        const int low = Support::HexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
         {
             return std::nullopt;

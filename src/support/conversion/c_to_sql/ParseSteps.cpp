@@ -7,6 +7,7 @@
 #include "support/conversion/TextToIntervalKernels.h"
 #include "support/conversion/TextToNumberKernels.h"
 #include "support/text/EncodingUtils.h"
+#include "support/text/NarrowStringUtils.h"
 #include "support/typed_data/SqlTypeMetadata.h"
 
 #include <algorithm>
@@ -16,23 +17,6 @@ namespace Orvane::Support::CToSqlSteps
 {
 namespace
 {
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 void PostFieldOverflow(IWarningListener& listener, std::int32_t info)
 {
     listener.PostResult(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(info));
@@ -224,7 +208,7 @@ std::int64_t ParseBinary::operator()(const char* text, std::size_t length, SqlTa
     {
         for (std::size_t i = 0; i < length; ++i)
         {
-            if (HexValue(text[i]) < 0)
+            if (Support::HexDigitValue(text[i]) < 0)
             {
                 ConversionKernels::PostInvalidCharacterValue(listener);
                 break;
@@ -237,8 +221,8 @@ std::int64_t ParseBinary::operator()(const char* text, std::size_t length, SqlTa
     const std::int64_t count = std::min(pairs, room);
     for (std::int64_t i = 0; i < count; ++i)
     {
-        const int high = HexValue(text[2 * i]);
-        const int low = HexValue(text[2 * i + 1]);
+        const int high = Support::HexDigitValue(text[2 * i]);
+        const int low = Support::HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
         {
             // Only the bytes written in this call are the value.

@@ -26,11 +26,29 @@ function(orvane_unit_tests name dir)
   add_executable(${name} ${_sources})
   orvane_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} GTest::gmock GTest::gtest_main)
+  orvane_test_precompiled_headers(${name})
   # Test data is found from here: __FILE__ is relative when ccache rewrites paths to its base dir.
   target_compile_definitions(${name} PRIVATE ORVANE_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS unit)
   if(T_LABELS)
     orvane_add_test_labels(${name} ${T_LABELS})
+  endif()
+endfunction()
+
+# The header nearly every test file reads, compiled once per test binary: GoogleTest's header
+# (with the standard headers it includes) costs more to parse than most test files. Only headers
+# from outside src/, so that an edit of our own headers rebuilds just the files that include them.
+function(orvane_test_precompiled_headers name)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  # Read from a precompiled header, libstdc++'s inlined std::string::insert draws GCC 12's false
+  # -Wstringop-overflow and -Warray-bounds (the fault of the -Wrestrict in cmake/Warnings.cmake).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE -Wno-stringop-overflow -Wno-array-bounds)
+  endif()
+  # ccache caches a compilation that uses a precompiled header only when told to.
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
   endif()
 endfunction()
 

@@ -9,34 +9,41 @@ namespace
 {
 using namespace Support;
 
-constexpr SqlStateMapping kOdbc2Map[] = {
-    // Unchanged.
-    {"01000", "01000"}, {"01002", "01002"}, {"01004", "01004"}, {"01006", "01006"}, {"01S00", "01S00"},
-    {"01S01", "01S01"}, {"01S02", "01S02"}, {"01S03", "01S03"}, {"01S04", "01S04"}, {"01S05", "01S05"},
-    {"07001", "07001"}, {"07006", "07006"}, {"08001", "08001"}, {"08002", "08002"}, {"08003", "08003"},
-    {"08004", "08004"}, {"08007", "08007"}, {"08S01", "08S01"}, {"21000", "21000"}, {"21S01", "21S01"},
-    {"21S02", "21S02"}, {"22001", "22001"}, {"22003", "22003"}, {"22005", "22005"}, {"22008", "22008"},
-    {"22012", "22012"}, {"22026", "22026"}, {"23000", "23000"}, {"24000", "24000"}, {"25000", "25000"},
-    {"28000", "28000"}, {"34000", "34000"}, {"37000", "37000"}, {"3C000", "3C000"}, {"40001", "40001"},
-    {"42000", "42000"}, {"70100", "70100"}, {"S1002", "S1002"}, {"S1094", "S1094"}, {"S1108", "S1108"},
-    {"S1T00", "S1T00"}, {"IM007", "IM007"}, {"IM008", "IM008"}, {"IM009", "IM009"},
-    // Changed.
-    {"01001", "01000"}, {"01003", "01000"}, {"01007", "01000"}, {"01S06", "01000"}, {"01S07", "01000"},
-    {"01S08", "01000"}, {"01S09", "01000"}, {"07005", "24000"}, {"07009", "S1002"}, {"42S01", "S0001"},
-    {"42S02", "S0002"}, {"42S11", "S0011"}, {"42S12", "S0012"}, {"42S21", "S0021"}, {"42S22", "S0022"},
-    {"07002", "S1000"}, {"07S01", "S1000"}, {"22002", "S1000"}, {"22007", "S1000"}, {"22015", "S1000"},
-    {"22018", "S1000"}, {"22019", "S1000"}, {"22025", "S1000"}, {"25S01", "S1000"}, {"25S02", "S1000"},
-    {"25S03", "S1000"}, {"3D000", "S1000"}, {"3F000", "S1000"}, {"40003", "S1000"}, {"44000", "S1000"},
-    {"HY000", "S1000"}, {"HY007", "S1000"}, {"HY013", "S1000"}, {"HY014", "S1000"}, {"HY016", "S1000"},
-    {"HY017", "S1000"}, {"HY018", "S1000"}, {"HY019", "S1000"}, {"HY020", "S1000"}, {"HY021", "S1000"},
-    {"HY024", "S1000"}, {"HYT00", "S1000"}, {"HYT01", "S1000"}, {"HY001", "S1001"}, {"HY003", "S1003"},
-    {"HY004", "S1004"}, {"HY008", "S1008"}, {"HY009", "S1009"}, {"HY010", "S1010"}, {"HY011", "S1011"},
-    {"HY012", "S1012"}, {"HY015", "S1015"}, {"HY090", "S1090"}, {"HY091", "S1091"}, {"HY092", "S1092"},
-    {"HY093", "S1093"}, {"HY095", "S1095"}, {"HY096", "S1096"}, {"HY097", "S1097"}, {"HY098", "S1098"},
-    {"HY099", "S1099"}, {"HY100", "S1100"}, {"HY101", "S1101"}, {"HY103", "S1103"}, {"HY104", "S1104"},
-    {"HY105", "S1105"}, {"HY106", "S1106"}, {"HY107", "S1107"}, {"HY109", "S1109"}, {"HY110", "S1110"},
-    {"HY111", "S1111"}, {"HYC00", "S1C00"},
+// The ODBC 2 form of each diagnostic state is a column of the state table.
+constexpr SqlStateMapping kStateColumn[] = {
+#define X(name, sqlState, odbc2SqlState) {sqlState, odbc2SqlState},
+#include "support/exceptions/DiagStateTable.inc"
+#undef X
 };
+
+// 3.x SQLSTATEs that no diagnostic state carries but a server or an older component may report.
+constexpr SqlStateMapping kOtherStates[] = {
+    {"01S03", "01S03"}, {"01S04", "01S04"}, {"22005", "22005"}, {"37000", "37000"}, {"70100", "70100"},
+    {"S1002", "S1002"}, {"S1094", "S1094"}, {"S1108", "S1108"}, {"S1T00", "S1T00"}, {"HY093", "S1093"},
+};
+
+constexpr std::size_t kMappedStates =
+    std::count_if(std::begin(kStateColumn), std::end(kStateColumn),
+                  [](const SqlStateMapping& m) { return !m.m_odbc2.empty(); });
+
+constexpr std::array<SqlStateMapping, kMappedStates + std::size(kOtherStates)> MakeOdbc2Map()
+{
+    std::array<SqlStateMapping, kMappedStates + std::size(kOtherStates)> map{};
+    std::size_t next = 0;
+    for (const SqlStateMapping& entry : kStateColumn)
+    {
+        if (!entry.m_odbc2.empty())
+        {
+            map[next++] = entry;
+        }
+    }
+    for (const SqlStateMapping& entry : kOtherStates)
+    {
+        map[next++] = entry;
+    }
+    return map;
+}
+constexpr auto kOdbc2Map = MakeOdbc2Map();
 static_assert(std::size(kOdbc2Map) == 116);
 
 // Sorted by the 3.x SQLSTATE once, at load, for the lookups.

@@ -7,7 +7,7 @@ namespace Orvane::Support
 namespace
 {
 constexpr std::array<std::string_view, kDiagStateCount> kSqlStates = {
-#define X(name, sqlState) sqlState,
+#define X(name, sqlState, odbc2SqlState) sqlState,
 #include "support/exceptions/DiagStateTable.inc"
 #undef X
 };

@@ -9,7 +9,7 @@ namespace Orvane::Support
 enum DiagState : std::int32_t
 {
     DIAG_INVALID = -1,
-#define X(name, sqlState) name,
+#define X(name, sqlState, odbc2SqlState) name,
 #include "support/exceptions/DiagStateTable.inc"
 #undef X
     kDiagStateCount

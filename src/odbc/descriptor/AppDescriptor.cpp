@@ -19,7 +19,6 @@ AppDescriptor::AppDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSo
     : Descriptor(handle, std::move(messageSource), logger, owner, allocType, 1),
       m_hasBookmarkRecord(hasBookmarkRecord)
 {
-    m_records.resize(1);
     if (m_hasBookmarkRecord)
     {
         m_records[0] = std::make_unique<AppDescriptorRecord>();
@@ -110,20 +109,7 @@ void AppDescriptor::SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER v
     Support::CriticalSectionLock lock(GetLock());
     if (IsHeaderField(field))
     {
-        if (field == SQL_DESC_COUNT)
-        {
-            SQLSMALLINT count = 0;
-            std::memcpy(&count, value, sizeof count);
-            // A negative count names no record list; refused before anything changes.
-            if (count < 0)
-            {
-                ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
-            }
-            GetHeader().SetField(field, value);
-            ResizeRecords(static_cast<std::size_t>(count) + 1);
-            return;
-        }
-        GetHeader().SetField(field, value);
+        m_records.SetHeaderField(field, value);
         return;
     }
     if (!IsRecordField(field))
@@ -152,17 +138,12 @@ bool AppDescriptor::HasRecord(SQLSMALLINT record)
 
 AppDescriptorRecord* AppDescriptor::FindRecord(SQLSMALLINT record)
 {
-    Support::CriticalSectionLock lock(GetLock());
-    if (record < 0 || static_cast<std::size_t>(record) >= m_records.size())
-    {
-        return nullptr;
-    }
-    return m_records[static_cast<std::size_t>(record)].get();
+    return m_records.Find(record);
 }
 
 AppDescriptorRecord& AppDescriptor::GetRecordOrDefault(SQLSMALLINT record)
 {
-    if (record < 0 || static_cast<std::size_t>(record) >= m_records.size())
+    if (!m_records.IsSlot(record))
     {
         ORVANE_THROW(NoDataException(orvane_wstring("InvalidDescIndex")));
     }
@@ -172,61 +153,21 @@ AppDescriptorRecord& AppDescriptor::GetRecordOrDefault(SQLSMALLINT record)
 
 AppDescriptorRecord& AppDescriptor::GetOrCreateRecord(SQLSMALLINT record)
 {
-    Support::CriticalSectionLock lock(GetLock());
-    const auto slot = static_cast<std::size_t>(record);
-    if (slot >= m_records.size())
-    {
-        m_records.resize(slot + 1);
-    }
-    if (record > GetHeader().GetCount())
-    {
-        GetHeader().SetCount(record);
-    }
-    if (!m_records[slot])
-    {
-        m_records[slot] = std::make_unique<AppDescriptorRecord>();
-    }
-    return *m_records[slot];
-}
-
-void AppDescriptor::ResizeRecords(std::size_t slots)
-{
-    m_records.resize(slots);
+    return m_records.GetOrCreate(record, [](SQLSMALLINT) { return std::make_unique<AppDescriptorRecord>(); });
 }
 
 void AppDescriptor::RecomputeCount()
 {
-    SQLSMALLINT count = 0;
-    for (std::size_t i = m_records.size(); i-- > 1;)
-    {
-        if (m_records[i])
-        {
-            count = static_cast<SQLSMALLINT>(i);
-            break;
-        }
-    }
-    GetHeader().SetCount(count);
+    m_records.RecomputeCount();
 }
 
 void AppDescriptor::DropRecord(SQLSMALLINT record)
 {
     Support::CriticalSectionLock lock(GetLock());
-    if (record < 0 || static_cast<std::size_t>(record) >= m_records.size())
+    if (m_records.Drop(record))
     {
-        return;
+        m_bindingsChanged = true;
     }
-    const auto slot = static_cast<std::size_t>(record);
-    if (!m_records[slot])
-    {
-        return;
-    }
-    m_records[slot].reset();
-    if (record == GetHeader().GetCount() && record > 0)
-    {
-        m_records.resize(slot);
-        RecomputeCount();
-    }
-    m_bindingsChanged = true;
 }
 
 void AppDescriptor::GetRecord(IDiagnosticListener*, SQLSMALLINT record, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*,

@@ -6,6 +6,7 @@
 
 #include "odbc/descriptor/AppDescriptorRecord.h"
 #include "odbc/descriptor/Descriptor.h"
+#include "odbc/descriptor/DescriptorRecordList.h"
 
 #include <cstddef>
 #include <memory>
@@ -58,9 +59,8 @@ public:
 
 private:
     bool IsRecordField(SQLSMALLINT field) const noexcept;
-    void ResizeRecords(std::size_t slots);
 
-    std::vector<std::unique_ptr<AppDescriptorRecord>> m_records;
+    DescriptorRecordList<AppDescriptorRecord> m_records{*this};
     AppDescriptorRecord m_defaultRecord;
     bool m_hasBookmarkRecord;
     std::ptrdiff_t m_bindOffsetInEffect = 0;

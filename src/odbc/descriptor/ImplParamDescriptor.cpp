@@ -36,7 +36,6 @@ ImplParamDescriptor::ImplParamDescriptor(HandleValue handle, std::shared_ptr<DSI
                                          Connection* owner)
     : Descriptor(handle, std::move(messageSource), logger, owner, SQL_DESC_ALLOC_AUTO, 1), m_statement(statement)
 {
-    m_records.resize(1);
 }
 
 ImplParamDescriptor::~ImplParamDescriptor() = default;
@@ -129,19 +128,7 @@ void ImplParamDescriptor::SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOI
     Support::CriticalSectionLock lock(GetLock());
     if (IsHeaderField(field))
     {
-        if (field == SQL_DESC_COUNT)
-        {
-            SQLSMALLINT count = 0;
-            std::memcpy(&count, value, sizeof count);
-            if (count < 0)
-            {
-                ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
-            }
-            GetHeader().SetField(field, value);
-            ResizeRecords(static_cast<std::size_t>(count) + 1);
-            return;
-        }
-        GetHeader().SetField(field, value);
+        m_records.SetHeaderField(field, value);
         return;
     }
     if (!IsWritableRecordField(field))
@@ -176,17 +163,12 @@ bool ImplParamDescriptor::HasRecord(SQLSMALLINT record)
 
 ImplParamDescriptorRecord* ImplParamDescriptor::FindRecord(SQLSMALLINT record)
 {
-    Support::CriticalSectionLock lock(GetLock());
-    if (record < 0 || static_cast<std::size_t>(record) >= m_records.size())
-    {
-        return nullptr;
-    }
-    return m_records[static_cast<std::size_t>(record)].get();
+    return m_records.Find(record);
 }
 
 ImplParamDescriptorRecord& ImplParamDescriptor::GetRecordOrDefault(SQLSMALLINT record)
 {
-    if (record < 0 || static_cast<std::size_t>(record) >= m_records.size())
+    if (!m_records.IsSlot(record))
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
     }
@@ -196,63 +178,29 @@ ImplParamDescriptorRecord& ImplParamDescriptor::GetRecordOrDefault(SQLSMALLINT r
 
 ImplParamDescriptorRecord& ImplParamDescriptor::GetOrCreateRecord(SQLSMALLINT record)
 {
-    Support::CriticalSectionLock lock(GetLock());
-    const auto slot = static_cast<std::size_t>(record);
-    if (slot >= m_records.size())
-    {
-        m_records.resize(slot + 1);
-    }
-    if (record > GetHeader().GetCount())
-    {
-        GetHeader().SetCount(record);
-    }
-    if (!m_records[slot])
-    {
-        m_records[slot] = std::make_unique<ImplParamDescriptorRecord>(record);
-    }
-    return *m_records[slot];
-}
-
-void ImplParamDescriptor::ResizeRecords(std::size_t slots)
-{
-    m_records.resize(slots == 0 ? 1 : slots);
+    return m_records.GetOrCreate(record, [](SQLSMALLINT number) {
+        return std::make_unique<ImplParamDescriptorRecord>(number);
+    });
 }
 
 void ImplParamDescriptor::RecomputeCount()
 {
-    SQLSMALLINT count = 0;
-    for (std::size_t i = m_records.size(); i-- > 1;)
-    {
-        if (m_records[i])
-        {
-            count = static_cast<SQLSMALLINT>(i);
-            break;
-        }
-    }
-    GetHeader().SetCount(count);
+    m_records.RecomputeCount();
 }
 
 void ImplParamDescriptor::DropRecord(SQLSMALLINT record)
 {
-    Support::CriticalSectionLock lock(GetLock());
-    if (record <= 0 || static_cast<std::size_t>(record) >= m_records.size() ||
-        !m_records[static_cast<std::size_t>(record)])
+    // The bookmark record of parameters is never bound.
+    if (record > 0)
     {
-        return;
-    }
-    m_records[static_cast<std::size_t>(record)].reset();
-    if (record == GetHeader().GetCount())
-    {
-        m_records.resize(static_cast<std::size_t>(record));
-        RecomputeCount();
+        m_records.Drop(record);
     }
 }
 
 void ImplParamDescriptor::ClearForPopulate()
 {
     Support::CriticalSectionLock lock(GetLock());
-    m_records.clear();
-    m_records.resize(1);
+    m_records.Clear(0);
     GetHeader().SetCount(0);
 }
 
@@ -288,8 +236,7 @@ void ImplParamDescriptor::CopyDesc(Descriptor& source)
     Support::CriticalSectionLock lock(GetLock());
     CopyHeaderFields(source);
     const SQLSMALLINT count = GetHeader().GetCount();
-    m_records.clear();
-    m_records.resize(static_cast<std::size_t>(count) + 1);
+    m_records.Clear(count);
     IgnoringMissingField([&] {
         GetHeader().SetRowsProcessedPtr(source.GetPointerField(0, SQL_DESC_ROWS_PROCESSED_PTR));
     });
@@ -379,7 +326,7 @@ void ImplParamDescriptor::PopulateFromQueryExecutor(DSI::IQueryExecutor& executo
     }
     m_registrationPermitted = false;
     m_autoPopulateSources.clear();
-    for (std::size_t i = 1; i < m_records.size(); ++i)
+    for (std::size_t i = 1; i < m_records.GetSlotCount(); ++i)
     {
         if (m_records[i])
         {

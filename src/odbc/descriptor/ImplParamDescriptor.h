@@ -5,6 +5,7 @@
 
 #include "dsi/parameters/IParameterManager.h"
 #include "odbc/descriptor/Descriptor.h"
+#include "odbc/descriptor/DescriptorRecordList.h"
 #include "odbc/descriptor/ImplParamDescriptorRecord.h"
 
 #include <memory>
@@ -55,14 +56,13 @@ public:
     ImplParamDescriptorRecord& GetRecordOrDefault(SQLSMALLINT record);
     ImplParamDescriptorRecord& GetOrCreateRecord(SQLSMALLINT record);
     ImplParamDescriptorRecord* FindRecord(SQLSMALLINT record);
-    void ResizeRecords(std::size_t slots);
     void RecomputeCount();
 
 private:
     bool IsReadableRecordField(SQLSMALLINT field) const noexcept;
     bool IsWritableRecordField(SQLSMALLINT field) const noexcept;
 
-    std::vector<std::unique_ptr<ImplParamDescriptorRecord>> m_records;
+    DescriptorRecordList<ImplParamDescriptorRecord> m_records{*this};
     ImplParamDescriptorRecord m_defaultRecord{0};
     bool m_registrationPermitted = false;
     std::vector<std::unique_ptr<AutoPopulateParamSource>> m_autoPopulateSources;

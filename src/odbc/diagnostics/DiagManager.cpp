@@ -261,6 +261,11 @@ void DiagManager::PostWarning(DiagState state, std::int32_t componentId, const o
 
 void DiagManager::Clear()
 {
+    // Most calls find nothing to clear: they take no lock for it.
+    if (!m_hasError && !m_hasWarning)
+    {
+        return;
+    }
     CriticalSectionLock lock(m_lock);
     if (!m_hasError && !m_hasWarning)
     {
@@ -463,13 +468,11 @@ bool DiagManager::HasSqlState(const SqlState& state)
 
 bool DiagManager::HasError()
 {
-    CriticalSectionLock lock(m_lock);
     return m_hasError;
 }
 
 bool DiagManager::HasWarning()
 {
-    CriticalSectionLock lock(m_lock);
     return m_hasWarning;
 }
 

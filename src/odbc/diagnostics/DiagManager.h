@@ -9,6 +9,7 @@
 #include "support/OdbcTypes.h"
 #include "support/platform/threading/CriticalSection.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,8 +138,10 @@ private:
     std::vector<std::unique_ptr<DiagRecord>> m_records;
     std::shared_ptr<DSI::IMessageSource> m_messageSource;
     std::int32_t m_truncationNativeError = -1;
-    bool m_hasError = false;
-    bool m_hasWarning = false;
+    // Written under m_lock; read without it by the checks every call makes (Clear of an empty
+    // manager, HasError, HasWarning).
+    std::atomic<bool> m_hasError{false};
+    std::atomic<bool> m_hasWarning{false};
     bool m_isSorted = false;
     std::int32_t m_odbcVersion = SQL_OV_ODBC3_80;
 };

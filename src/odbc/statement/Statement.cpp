@@ -573,28 +573,21 @@ SQLRETURN Statement::RunStateMethod(const MethodFrame& frame, Body body)
         m_connection.GetTransactionManager().NotifyStatementsOfTransactionEnd();
     }
     CriticalSectionLock lock(m_lock);
-    {
-        CriticalSectionLock cancel(m_cancelLock);
-        if (m_cancelRequested)
-        {
-            m_dsiStatement->ClearCancel();
-            m_cancelRequested = false;
-        }
-    }
     // A non-cancelable call holds the cancel lock for its whole run, so SQLCancel waits for it; a
-    // cancelable one marks itself so that SQLCancel reaches it while it runs.
+    // cancelable one marks itself so that SQLCancel reaches it while it runs. Either way a cancel
+    // left from before is cleared first, under the same hold of the cancel lock.
     std::optional<CriticalSectionLock> section;
+    section.emplace(m_cancelLock);
+    if (m_cancelRequested)
+    {
+        m_dsiStatement->ClearCancel();
+        m_cancelRequested = false;
+    }
     if (frame.cancelable)
     {
-        {
-            CriticalSectionLock cancel(m_cancelLock);
-            m_cancelable = true;
-        }
+        m_cancelable = true;
+        section.reset();
         StepPoint("SetCancelable_", frame.cancelableStep);
-    }
-    else
-    {
-        section.emplace(m_cancelLock);
     }
     if (GetTraceWord() > 3)
     {

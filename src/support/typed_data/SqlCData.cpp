@@ -3,10 +3,18 @@
 #include "support/typed_data/SqlCTypeMetadataFactory.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Orvane::Support
 {
+namespace
+{
+// The C types whose metadata a value keeps besides its own: the types of a row read column by
+// column are few.
+constexpr std::size_t kMaxSpareMetadata = 8;
+} // namespace
+
 SqlCData::SqlCData(std::int16_t cType)
     : m_metadata(TypedDataGlobals::GetSqlCTypeMetadataFactory().CreateNewSqlCTypeMetadata(cType))
 {
@@ -24,11 +32,27 @@ void SqlCData::Reset(std::int16_t cType)
     if (m_metadata->GetCType() == cType)
     {
         factory.ResetTypeDefaults(*m_metadata);
+        return;
+    }
+    const auto spare = std::find_if(m_spareMetadata.begin(), m_spareMetadata.end(),
+                                    [cType](const auto& metadata) { return metadata->GetCType() == cType; });
+    std::unique_ptr<SqlCTypeMetadata> next;
+    if (spare != m_spareMetadata.end())
+    {
+        next = std::move(*spare);
+        m_spareMetadata.erase(spare);
+        factory.ResetTypeDefaults(*next);
     }
     else
     {
-        m_metadata = factory.CreateNewSqlCTypeMetadata(cType);
+        next = factory.CreateNewSqlCTypeMetadata(cType);
+        if (m_spareMetadata.size() == kMaxSpareMetadata)
+        {
+            m_spareMetadata.erase(m_spareMetadata.begin());
+        }
     }
+    m_spareMetadata.push_back(std::move(m_metadata));
+    m_metadata = std::move(next);
 }
 
 void SqlCData::SetBufferLength(SQLLEN length)

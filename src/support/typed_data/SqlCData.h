@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Orvane::Support
 {
@@ -19,7 +20,8 @@ public:
     SqlCData& operator=(const SqlCData&) = delete;
 
     // Ready for a new value of the C type: position, indicator and flags cleared, the buffer
-    // length kept, the metadata reset or replaced.
+    // length kept, the metadata reset to the type's defaults. The metadata of the last few C
+    // types is kept, so that reading columns of different types in turn (SQLGetData) makes none.
     void Reset(std::int16_t cType);
 
     SqlCTypeMetadata& GetMetadata() { return *m_metadata; }
@@ -52,6 +54,7 @@ public:
 
 private:
     std::unique_ptr<SqlCTypeMetadata> m_metadata;
+    std::vector<std::unique_ptr<SqlCTypeMetadata>> m_spareMetadata; // of other C types, the newest last
     SQLLEN m_offset = 0;
     SQLLEN m_bufferLength = 0;
     void* m_baseAddress = nullptr;

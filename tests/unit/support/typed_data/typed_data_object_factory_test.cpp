@@ -177,3 +177,36 @@ TEST_F(TypedDataObjectFactoryTest, ConverterLookups)
     EXPECT_FALSE(factory.HasCreator(TDW_C_SLONG, TDW_SQL_TYPE_DATE));
     EXPECT_FALSE(factory.HasCreator(TDW_SQL_NOTYPE, TDW_C_SLONG));
 }
+
+// A value read as one C type after another keeps the metadata of the types it had (no new one per
+// change), and each comes back with its type's defaults, not what the last use set.
+TEST_F(TypedDataObjectFactoryTest, ResettingToAnEarlierCTypeReusesItsMetadataWithItsDefaults)
+{
+    TypedDataObjectFactory standard;
+    TypedDataGlobals::Install(standard);
+    SqlCData value(SQL_C_CHAR);
+    const SqlCTypeMetadata* charMetadata = &value.GetMetadata();
+    const std::int32_t charLength = charMetadata->GetLengthOrIntervalPrecision();
+    value.GetMetadata().SetLengthOrIntervalPrecision(charLength + 11);
+    value.Reset(SQL_C_SLONG);
+    const SqlCTypeMetadata* slongMetadata = &value.GetMetadata();
+    EXPECT_EQ(slongMetadata->GetCType(), SQL_C_SLONG);
+    value.GetMetadata().SetPrecision(3);
+    for (int round = 0; round < 3; ++round)
+    {
+        value.Reset(SQL_C_CHAR);
+        EXPECT_EQ(&value.GetMetadata(), charMetadata);
+        EXPECT_EQ(value.GetMetadata().GetCType(), SQL_C_CHAR);
+        EXPECT_EQ(value.GetMetadata().GetLengthOrIntervalPrecision(), charLength);
+        value.Reset(SQL_C_SLONG);
+        EXPECT_EQ(&value.GetMetadata(), slongMetadata);
+        EXPECT_EQ(value.GetMetadata().GetPrecision(), SqlCData(SQL_C_SLONG).GetMetadata().GetPrecision());
+    }
+    // Many types in turn: each still arrives with its own type.
+    for (const std::int16_t cType : {SQL_C_SBIGINT, SQL_C_DOUBLE, SQL_C_BIT, SQL_C_TYPE_DATE, SQL_C_TYPE_TIMESTAMP,
+                                     SQL_C_WCHAR, SQL_C_BINARY, SQL_C_FLOAT, SQL_C_NUMERIC, SQL_C_CHAR, SQL_C_SLONG})
+    {
+        value.Reset(cType);
+        EXPECT_EQ(value.GetMetadata().GetCType(), cType);
+    }
+}

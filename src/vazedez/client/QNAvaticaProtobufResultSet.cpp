@@ -16,10 +16,10 @@
 #include "vazedez/wire/QNProtobufAnswer.h"
 #include "vazedez/base/QNServerError.h"
 #include "vazedez/wire/QNTypeMapping.h"
+#include "vazedez/wire/QNWireTypes.h"
 
 #include <cstring>
 #include <functional>
-#include <limits>
 
 namespace Orvane::Vazedez
 {
@@ -100,20 +100,6 @@ orvane_wstring RepName(const Protobuf::TypedValue& value)
                                   {orvane_wstring(value), NumberConverter::ConvertUInt16ToWString(column + 1)}, state));
 }
 
-template <typename Integer> void WriteInteger(SqlData& target, std::uint16_t column, std::int64_t number)
-{
-    if constexpr (sizeof(Integer) < sizeof(std::int64_t))
-    {
-        if (number < static_cast<std::int64_t>(std::numeric_limits<Integer>::min()) ||
-            number > static_cast<std::int64_t>(std::numeric_limits<Integer>::max()))
-        {
-            ThrowOutOfRange(column, std::to_string(number), Support::DIAG_NUMERIC_VAL_OUT_OF_RANGE);
-        }
-    }
-    const auto value = static_cast<Integer>(number);
-    std::memcpy(target.GetBuffer(), &value, sizeof value);
-}
-
 // Characters of UTF-8 text (its bytes that start a character).
 std::uint64_t CountCharacters(const std::string& text)
 {
@@ -180,43 +166,26 @@ std::string ArrayElementText(const Protobuf::TypedValue& element, std::int16_t e
     {
         return "null";
     }
-    switch (elementType)
+    const QNWireType& wire = ElementWireTypeOf(elementType);
+    switch (wire.rep)
     {
-    case 1: // CHAR
-    case 12: // VARCHAR
-    case -9: // WVARCHAR
-    case -8: // WCHAR
+    case QNWireRep::kText:
         return "\"" + element.string_value() + "\"";
-    case 4: // INTEGER
-    case 5: // SMALLINT
-    case VazedezTypeCode::kUnsignedInt:
-    case VazedezTypeCode::kUnsignedTinyint:
-    case VazedezTypeCode::kUnsignedSmallint:
-    case -6: // TINYINT
-    case -5: // BIGINT
-        return NumberConverter::ConvertInt64ToString(element.number_value());
-    case VazedezTypeCode::kUnsignedLong:
+    case QNWireRep::kInteger:
         // Unsigned longs beyond the signed range travel in the same 64 bits.
-        return NumberConverter::ConvertUInt64ToString(static_cast<std::uint64_t>(element.number_value()));
-    case 6: // FLOAT
-    case 8: // DOUBLE
-    case VazedezTypeCode::kUnsignedFloat:
-    case VazedezTypeCode::kUnsignedDouble:
+        return wire.isUnsigned ? NumberConverter::ConvertUInt64ToString(static_cast<std::uint64_t>(element.number_value()))
+                               : NumberConverter::ConvertInt64ToString(element.number_value());
+    case QNWireRep::kDouble:
         return NumberConverter::ConvertDoubleToString(element.double_value());
-    case 3: // DECIMAL: the exact text, from the double only when the server sent no text
+    case QNWireRep::kDecimal:
+        // The exact text, from the double only when the server sent no text.
         return !element.string_value().empty() ? element.string_value()
                                                : NumberConverter::ConvertDoubleToString(element.double_value());
-    case VazedezTypeCode::kBoolean:
+    case QNWireRep::kBoolean:
         return element.bool_value() ? "1" : "0";
-    case -2: // BINARY
+    case QNWireRep::kBytes:
         return "0x" + HexOf(element.bytes_values());
-    case VazedezTypeCode::kUnsignedTime:
-    case VazedezTypeCode::kUnsignedDate:
-    case VazedezTypeCode::kUnsignedTimestamp:
-    case 91: // DATE
-    case 92: // TIME
-    case 93: // TIMESTAMP
-    case -3: // VARBINARY
+    case QNWireRep::kAsSent:
         LogUnsupportedArrayType(logger);
         return element.string_value();
     default:
@@ -576,14 +545,14 @@ bool QNAvaticaProtobufResultSet::ReadValue(const ColumnReader& reader, std::uint
             ThrowWrongKind(reader.sqlType, value);
         }
     };
-    switch (reader.tdwType)
+    const QNWireType& wire = WireTypeOf(reader.tdwType);
+    switch (wire.rep)
     {
-    case TDW_SQL_CHAR:
-    case TDW_SQL_WCHAR: {
+    case QNWireRep::kText: {
         require(kTextKind);
         const std::string& text = value.string_value();
-        const std::uint64_t characters = CountCharacters(text);
-        if (characters >= reader.columnSize)
+        const std::uint64_t characters = wire.padded ? CountCharacters(text) : 0;
+        if (!wire.padded || characters >= reader.columnSize)
         {
             // A value as long as the column or longer (the server's own) goes out as it came.
             return CopyUtf8(text, target, offset, maxSize);
@@ -592,22 +561,13 @@ bool QNAvaticaProtobufResultSet::ReadValue(const ColumnReader& reader, std::uint
         padded.append(static_cast<std::size_t>(reader.columnSize - characters), ' ');
         return CopyUtf8(padded, target, offset, maxSize);
     }
-    case TDW_SQL_VARCHAR:
-    case TDW_SQL_LONGVARCHAR:
-    case TDW_SQL_WVARCHAR:
-    case TDW_SQL_WLONGVARCHAR:
-        require(kTextKind);
-        return CopyUtf8(value.string_value(), target, offset, maxSize);
-    case TDW_SQL_BINARY:
-    case TDW_SQL_VARBINARY:
-    case TDW_SQL_LONGVARBINARY: {
+    case QNWireRep::kBytes: {
         require(kBytesKind);
         const std::string& bytes = value.bytes_values();
         return DSI::DSITypeUtilities::CopyBytesToSqlData(bytes.data(), static_cast<std::int64_t>(bytes.size()), target,
                                                          offset, maxSize);
     }
-    case TDW_SQL_NUMERIC:
-    case TDW_SQL_DECIMAL: {
+    case QNWireRep::kDecimal: {
         require(kDecimalKind | kTextKind | kDoubleKind | kIntegerKind);
         auto& decimal = *static_cast<TDWExactNumericType*>(target.GetBuffer());
         if (!value.string_value().empty())
@@ -622,50 +582,27 @@ bool QNAvaticaProtobufResultSet::ReadValue(const ColumnReader& reader, std::uint
         }
         break;
     }
-    case TDW_SQL_STINYINT:
+    case QNWireRep::kInteger:
         require(kIntegerKind);
-        WriteInteger<std::int8_t>(target, column, value.number_value());
+        if (!wire.FitsInteger(value.number_value()))
+        {
+            ThrowOutOfRange(column, std::to_string(value.number_value()), DIAG_NUMERIC_VAL_OUT_OF_RANGE);
+        }
+        WriteWireInteger(wire, value.number_value(), target.GetBuffer());
         break;
-    case TDW_SQL_UTINYINT:
-        require(kIntegerKind);
-        WriteInteger<std::uint8_t>(target, column, value.number_value());
-        break;
-    case TDW_SQL_SSMALLINT:
-        require(kIntegerKind);
-        WriteInteger<std::int16_t>(target, column, value.number_value());
-        break;
-    case TDW_SQL_USMALLINT:
-        require(kIntegerKind);
-        WriteInteger<std::uint16_t>(target, column, value.number_value());
-        break;
-    case TDW_SQL_SINTEGER:
-        require(kIntegerKind);
-        WriteInteger<std::int32_t>(target, column, value.number_value());
-        break;
-    case TDW_SQL_UINTEGER:
-        require(kIntegerKind);
-        WriteInteger<std::uint32_t>(target, column, value.number_value());
-        break;
-    case TDW_SQL_SBIGINT:
-    case TDW_SQL_UBIGINT:
-        // An unsigned long travels in the same 64 bits.
-        require(kIntegerKind);
-        WriteInteger<std::int64_t>(target, column, value.number_value());
-        break;
-    case TDW_SQL_BIT: {
+    case QNWireRep::kBoolean: {
         require(kBooleanKind);
         const std::uint8_t bit = value.bool_value() ? 1 : 0;
         std::memcpy(target.GetBuffer(), &bit, 1);
         break;
     }
-    case TDW_SQL_FLOAT:
-    case TDW_SQL_DOUBLE: {
+    case QNWireRep::kDouble: {
         require(kDoubleKind);
         const double number = value.double_value();
         std::memcpy(target.GetBuffer(), &number, sizeof number);
         break;
     }
-    case TDW_SQL_TYPE_DATE: {
+    case QNWireRep::kDate: {
         require(kDateKind | kIntegerKind);
         if (!EpochDaysToDate(value.number_value(), *static_cast<TDWDate*>(target.GetBuffer())))
         {
@@ -673,7 +610,7 @@ bool QNAvaticaProtobufResultSet::ReadValue(const ColumnReader& reader, std::uint
         }
         break;
     }
-    case TDW_SQL_TYPE_TIME: {
+    case QNWireRep::kTime: {
         require(kTimeKind | kIntegerKind);
         TDWTimestamp stamp;
         if (!EpochMillisToTimestamp(value.number_value(), stamp))
@@ -683,7 +620,7 @@ bool QNAvaticaProtobufResultSet::ReadValue(const ColumnReader& reader, std::uint
         *static_cast<TDWTime*>(target.GetBuffer()) = TDWTime(stamp.Hour, stamp.Minute, stamp.Second, stamp.Fraction);
         break;
     }
-    case TDW_SQL_TYPE_TIMESTAMP:
+    case QNWireRep::kTimestamp:
         require(kTimestampKind | kIntegerKind);
         if (!EpochMillisToTimestamp(value.number_value(), *static_cast<TDWTimestamp*>(target.GetBuffer())))
         {

@@ -5,6 +5,7 @@
 #include "vazedez/wire/QNBase64.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNTypeMapping.h"
+#include "vazedez/wire/QNWireTypes.h"
 
 #include <cmath>
 #include <limits>
@@ -119,63 +120,61 @@ bool ReadDecimal(const QNJsonValue& value, Protobuf::TypedValue& out)
     return true;
 }
 
-// A value of a column that is no array, by the column's type.
+bool ReadText(const QNJsonValue& value, Protobuf::TypedValue& out)
+{
+    if (!IsJsonText(value))
+    {
+        return false;
+    }
+    out.set_type(Protobuf::STRING);
+    out.set_string_value(std::string(JsonText(value)));
+    return true;
+}
+
+bool ReadBoolean(const QNJsonValue& value, Protobuf::TypedValue& out)
+{
+    if (!value.IsBool())
+    {
+        return false;
+    }
+    out.set_type(Protobuf::REP_BOOLEAN);
+    out.set_bool_value(value.IsTrue());
+    return true;
+}
+
+bool ReadLong(const QNJsonValue& value, const QNWireType& wire, std::size_t column, Protobuf::TypedValue& out)
+{
+    std::int64_t number = 0;
+    if (!ReadInteger(value, wire.TakesUnsignedLong(), column, number))
+    {
+        return false;
+    }
+    out.set_type(Protobuf::REP_LONG);
+    out.set_number_value(number);
+    return true;
+}
+
+// A value of a column that is no array, by the wire type of the column's type.
 bool ReadScalar(const QNJsonValue& value, const QNJsonColumnRule& rule, std::size_t column, Protobuf::TypedValue& out)
 {
-    using namespace Support;
-    switch (rule.tdwType)
+    const QNWireType& wire = WireTypeOf(rule.tdwType);
+    switch (wire.rep)
     {
-    case TDW_SQL_CHAR:
-    case TDW_SQL_VARCHAR:
-    case TDW_SQL_LONGVARCHAR:
-    case TDW_SQL_WCHAR:
-    case TDW_SQL_WVARCHAR:
-    case TDW_SQL_WLONGVARCHAR:
-        if (!IsJsonText(value))
-        {
-            return false;
-        }
-        out.set_type(Protobuf::STRING);
-        out.set_string_value(std::string(JsonText(value)));
-        return true;
-    case TDW_SQL_BINARY:
-    case TDW_SQL_VARBINARY:
-    case TDW_SQL_LONGVARBINARY:
+    case QNWireRep::kText:
+        return ReadText(value, out);
+    case QNWireRep::kBytes:
         return ReadBytes(value, out);
-    case TDW_SQL_NUMERIC:
-    case TDW_SQL_DECIMAL:
+    case QNWireRep::kDecimal:
         return ReadDecimal(value, out);
-    case TDW_SQL_BIT:
-        if (!value.IsBool())
-        {
-            return false;
-        }
-        out.set_type(Protobuf::REP_BOOLEAN);
-        out.set_bool_value(value.IsTrue());
-        return true;
-    case TDW_SQL_FLOAT:
-    case TDW_SQL_DOUBLE:
+    case QNWireRep::kBoolean:
+        return ReadBoolean(value, out);
+    case QNWireRep::kDouble:
         return ReadDouble(value, out);
-    case TDW_SQL_STINYINT:
-    case TDW_SQL_UTINYINT:
-    case TDW_SQL_SSMALLINT:
-    case TDW_SQL_USMALLINT:
-    case TDW_SQL_SINTEGER:
-    case TDW_SQL_UINTEGER:
-    case TDW_SQL_SBIGINT:
-    case TDW_SQL_UBIGINT:
-    case TDW_SQL_TYPE_DATE:
-    case TDW_SQL_TYPE_TIME:
-    case TDW_SQL_TYPE_TIMESTAMP: {
-        std::int64_t number = 0;
-        if (!ReadInteger(value, rule.tdwType == TDW_SQL_UBIGINT, column, number))
-        {
-            return false;
-        }
-        out.set_type(Protobuf::REP_LONG);
-        out.set_number_value(number);
-        return true;
-    }
+    case QNWireRep::kInteger:
+    case QNWireRep::kDate:
+    case QNWireRep::kTime:
+    case QNWireRep::kTimestamp:
+        return ReadLong(value, wire, column, out);
     default:
         // Read as the type says, which fails for a type without a rule.
         out.set_type(Protobuf::OBJECT);
@@ -183,55 +182,23 @@ bool ReadScalar(const QNJsonValue& value, const QNJsonColumnRule& rule, std::siz
     }
 }
 
-// One element of an array, by the Vazedez code of the elements.
+// One element of an array, by the wire type of the elements.
 bool ReadElement(const QNJsonValue& value, std::int16_t elementType, std::size_t column, Protobuf::TypedValue& out)
 {
-    switch (elementType)
+    const QNWireType& wire = ElementWireTypeOf(elementType);
+    switch (wire.rep)
     {
-    case 1: // CHAR
-    case 12: // VARCHAR
-    case -9: // WVARCHAR
-    case -8: // WCHAR
-        if (!IsJsonText(value))
-        {
-            return false;
-        }
-        out.set_type(Protobuf::STRING);
-        out.set_string_value(std::string(JsonText(value)));
-        return true;
-    case 3: // DECIMAL
+    case QNWireRep::kText:
+        return ReadText(value, out);
+    case QNWireRep::kDecimal:
         return ReadDecimal(value, out);
-    case 4: // INTEGER
-    case 5: // SMALLINT
-    case -6: // TINYINT
-    case -5: // BIGINT
-    case VazedezTypeCode::kUnsignedInt:
-    case VazedezTypeCode::kUnsignedTinyint:
-    case VazedezTypeCode::kUnsignedSmallint:
-    case VazedezTypeCode::kUnsignedLong: {
-        std::int64_t number = 0;
-        if (!ReadInteger(value, elementType == VazedezTypeCode::kUnsignedLong, column, number))
-        {
-            return false;
-        }
-        out.set_type(Protobuf::REP_LONG);
-        out.set_number_value(number);
-        return true;
-    }
-    case 6: // FLOAT
-    case 8: // DOUBLE
-    case VazedezTypeCode::kUnsignedFloat:
-    case VazedezTypeCode::kUnsignedDouble:
+    case QNWireRep::kInteger:
+        return ReadLong(value, wire, column, out);
+    case QNWireRep::kDouble:
         return ReadDouble(value, out);
-    case VazedezTypeCode::kBoolean:
-        if (!value.IsBool())
-        {
-            return false;
-        }
-        out.set_type(Protobuf::REP_BOOLEAN);
-        out.set_bool_value(value.IsTrue());
-        return true;
-    case -2: // BINARY
+    case QNWireRep::kBoolean:
+        return ReadBoolean(value, out);
+    case QNWireRep::kBytes:
         return ReadBytes(value, out);
     default:
         // Dates, times and other elements are shown as the server wrote them.

@@ -14,6 +14,7 @@
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/base/QNPushedDataMap.h"
 #include "vazedez/wire/QNTypeMapping.h"
+#include "vazedez/wire/QNWireTypes.h"
 
 #include <cstring>
 
@@ -62,53 +63,26 @@ std::string Utf8Text(SqlData& value, std::uint16_t parameterNumber)
 void FillValue(SqlData& value, std::uint16_t parameterNumber, Protobuf::TypedValue& out)
 {
     using namespace Support;
-    switch (value.GetMetadata()->GetTDWType())
+    const QNWireType& wire = WireTypeOf(value.GetMetadata()->GetTDWType());
+    switch (wire.rep)
     {
-    case TDW_SQL_CHAR:
-    case TDW_SQL_VARCHAR:
-    case TDW_SQL_LONGVARCHAR:
-    case TDW_SQL_WCHAR:
-    case TDW_SQL_WVARCHAR:
-    case TDW_SQL_WLONGVARCHAR:
+    case QNWireRep::kText:
         out.set_string_value(Utf8Text(value, parameterNumber));
         return;
-    case TDW_SQL_BIT:
+    case QNWireRep::kBoolean:
         out.set_bool_value(Read<std::uint8_t>(value) != 0);
         return;
-    case TDW_SQL_STINYINT:
-        out.set_number_value(Read<std::int8_t>(value));
-        return;
-    case TDW_SQL_UTINYINT:
-        out.set_number_value(Read<std::uint8_t>(value));
-        return;
-    case TDW_SQL_SSMALLINT:
-        out.set_number_value(Read<std::int16_t>(value));
-        return;
-    case TDW_SQL_USMALLINT:
-        out.set_number_value(Read<std::uint16_t>(value));
-        return;
-    case TDW_SQL_SINTEGER:
-        out.set_number_value(Read<std::int32_t>(value));
-        return;
-    case TDW_SQL_UINTEGER:
-        out.set_number_value(Read<std::uint32_t>(value));
-        return;
-    case TDW_SQL_SBIGINT:
-        out.set_number_value(Read<std::int64_t>(value));
-        return;
-    case TDW_SQL_UBIGINT:
+    case QNWireRep::kInteger:
         // The server's unsigned longs travel in the same 64 bits.
-        out.set_number_value(static_cast<std::int64_t>(Read<std::uint64_t>(value)));
+        out.set_number_value(ReadWireInteger(wire, value.GetBuffer()));
         return;
-    case TDW_SQL_NUMERIC:
-    case TDW_SQL_DECIMAL:
+    case QNWireRep::kDecimal:
         out.set_string_value(static_cast<const TDWExactNumericType*>(value.GetBuffer())->ToString(true));
         return;
-    case TDW_SQL_FLOAT:
-    case TDW_SQL_DOUBLE:
+    case QNWireRep::kDouble:
         out.set_double_value(Read<double>(value));
         return;
-    case TDW_SQL_TYPE_DATE: {
+    case QNWireRep::kDate: {
         std::int64_t days = 0;
         if (!DateToEpochDays(*static_cast<const TDWDate*>(value.GetBuffer()), days))
         {
@@ -117,7 +91,7 @@ void FillValue(SqlData& value, std::uint16_t parameterNumber, Protobuf::TypedVal
         out.set_number_value(days);
         return;
     }
-    case TDW_SQL_TYPE_TIME: {
+    case QNWireRep::kTime: {
         std::int64_t millis = 0;
         if (!TimeToEpochMillis(*static_cast<const TDWTime*>(value.GetBuffer()), millis))
         {
@@ -126,7 +100,7 @@ void FillValue(SqlData& value, std::uint16_t parameterNumber, Protobuf::TypedVal
         out.set_number_value(millis);
         return;
     }
-    case TDW_SQL_TYPE_TIMESTAMP: {
+    case QNWireRep::kTimestamp: {
         std::int64_t millis = 0;
         if (!TimestampToEpochMillis(*static_cast<const TDWTimestamp*>(value.GetBuffer()), millis))
         {
@@ -135,9 +109,7 @@ void FillValue(SqlData& value, std::uint16_t parameterNumber, Protobuf::TypedVal
         out.set_number_value(millis);
         return;
     }
-    case TDW_SQL_BINARY:
-    case TDW_SQL_VARBINARY:
-    case TDW_SQL_LONGVARBINARY:
+    case QNWireRep::kBytes:
         out.set_string_value(EncodeBase64(value.GetBuffer(), static_cast<std::size_t>(value.GetLength())));
         return;
     default:

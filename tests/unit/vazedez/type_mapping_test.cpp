@@ -8,6 +8,8 @@
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNTypeMapping.h"
 #include "vazedez/wire/QNTypeTables.h"
+#include "vazedez/wire/QNWireTypes.h"
+#include "support/typed_data/TDWType.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -210,4 +212,49 @@ TEST_F(TypedData, CachedMetadataIsSharedAndTakesBothDatetimeCodes)
     EXPECT_TRUE(timestamp.IsDatetimeType());
     EXPECT_FALSE(GetCachedSqlTypeMetadata(SQL_BIGINT).IsUnsigned());
     ExpectUnknownType([] { GetCachedSqlTypeMetadata(SQL_NUMERIC); }, "SQL", "2");
+}
+
+// Each integer type's range at its edges, and its 64 wire bits read from and written to the
+// driver's buffer of its width (narrow signed values sign-extended, unsigned ones not).
+TEST(WireTypes, IntegersKeepTheirRangeAndBitsThroughTheDriversBuffers)
+{
+    struct Case
+    {
+        std::int32_t tdwType;
+        std::int64_t lowest;
+        std::int64_t highest; // the 64-bit types take every value
+    };
+    const Case cases[] = {
+        {Support::TDW_SQL_STINYINT, -128, 127},       {Support::TDW_SQL_UTINYINT, 0, 255},
+        {Support::TDW_SQL_SSMALLINT, -32768, 32767},  {Support::TDW_SQL_USMALLINT, 0, 65535},
+        {Support::TDW_SQL_SINTEGER, INT32_MIN, INT32_MAX}, {Support::TDW_SQL_UINTEGER, 0, UINT32_MAX},
+        {Support::TDW_SQL_SBIGINT, INT64_MIN, INT64_MAX}, {Support::TDW_SQL_UBIGINT, INT64_MIN, INT64_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tdwType);
+        const QNWireType& type = WireTypeOf(c.tdwType);
+        ASSERT_EQ(type.rep, QNWireRep::kInteger);
+        EXPECT_EQ(type.TakesUnsignedLong(), c.tdwType == Support::TDW_SQL_UBIGINT);
+        EXPECT_TRUE(type.FitsInteger(c.lowest));
+        EXPECT_TRUE(type.FitsInteger(c.highest));
+        if (type.integerBytes < 8)
+        {
+            EXPECT_FALSE(type.FitsInteger(c.lowest - 1));
+            EXPECT_FALSE(type.FitsInteger(c.highest + 1));
+        }
+        for (const std::int64_t value : {c.lowest, c.highest, std::int64_t{0}})
+        {
+            std::uint8_t buffer[8] = {};
+            WriteWireInteger(type, value, buffer);
+            EXPECT_EQ(ReadWireInteger(type, buffer), value);
+        }
+    }
+    EXPECT_EQ(WireTypeOf(Support::TDW_SQL_REAL).rep, QNWireRep::kNone);
+    EXPECT_EQ(WireTypeOf(-1).rep, QNWireRep::kNone);
+    EXPECT_TRUE(WireTypeOf(Support::TDW_SQL_WCHAR).padded);
+    EXPECT_FALSE(WireTypeOf(Support::TDW_SQL_WVARCHAR).padded);
+    EXPECT_TRUE(ElementWireTypeOf(VazedezTypeCode::kUnsignedLong).TakesUnsignedLong());
+    EXPECT_EQ(ElementWireTypeOf(VazedezTypeCode::kUnsignedDate).rep, QNWireRep::kAsSent);
+    EXPECT_EQ(ElementWireTypeOf(2003).rep, QNWireRep::kNone);
 }

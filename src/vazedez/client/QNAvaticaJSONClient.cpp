@@ -32,13 +32,6 @@ std::string Restriction(const QNRestrictions& restrictions, std::uint32_t tag)
     const auto found = restrictions.find(tag);
     return found == restrictions.end() || found->second.IsNull() ? std::string() : found->second.GetAsUTF8();
 }
-
-std::unique_ptr<Protobuf::Frame> LastEmptyFrame()
-{
-    auto frame = std::make_unique<Protobuf::Frame>();
-    frame->set_done(true);
-    return frame;
-}
 } // namespace
 
 QNAvaticaJSONClient::QNAvaticaJSONClient(QNConnectionSettings& settings, Support::ILogger& logger, RequestPlace place,
@@ -284,7 +277,7 @@ std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::Prepare(const std::string& sq
     Exchange(request, answer, document, kPrepareFailedKey, own.MakeExchangeControl());
     own.InitializeFromResponse(document, answer);
     // The prepared statement has no rows until it is executed.
-    return std::make_unique<QNAvaticaJSONResultSet>(std::make_unique<QNProtobufFrame>(LastEmptyFrame()), own, *this,
+    return std::make_unique<QNAvaticaJSONResultSet>(LastEmptyFrame(own), own, *this,
                                                     GetSettings(), GetLogger());
 }
 
@@ -351,7 +344,7 @@ std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::CatalogResult(QNJsonRequest& 
     Exchange(request, answer, document, kMetadataFailedKey, {});
     auto context = std::make_unique<QNAvaticaJSONExecutionContext>(GetSettings(), GetLogger(), *this);
     context->InitializeFromResponse(document, answer);
-    std::unique_ptr<Protobuf::Frame> frame = ReadJsonFirstFrame(document, *context);
+    std::unique_ptr<QNColumnFrame> frame = ReadJsonFirstFrame(document, *context);
     return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), std::move(context), *this, GetSettings(),
                                                     GetLogger());
 }

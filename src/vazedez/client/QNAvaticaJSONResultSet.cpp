@@ -16,44 +16,17 @@ using Support::orvane_wstring;
 
 namespace
 {
-// What reading the JSON frames needs to know of the context's columns.
-std::vector<QNJsonColumnRule> JsonColumnRules(const QNAvaticaExecutionContext& context)
-{
-    std::vector<QNJsonColumnRule> rules(context.GetColumnCount());
-    for (std::uint16_t i = 0; i < rules.size(); ++i)
-    {
-        QNAvaticaColumn& column = context.GetColumn(i);
-        const Support::SqlTypeMetadata& type = *column.GetTypeMetadata();
-        rules[i].tdwType = type.GetTDWType();
-        rules[i].sqlType = type.GetConciseType();
-        rules[i].isArray = column.IsArray();
-        rules[i].elementType = column.GetArrayElementType();
-    }
-    return rules;
-}
-
 class JsonFetchAnswerReader : public QNFetchAnswerReader
 {
 public:
-    explicit JsonFetchAnswerReader(const QNAvaticaExecutionContext& context) : m_context(context) {}
-
-    void ReadFrame(const std::string& answer, QNProtobufFrame& frame) const override
+    void ReadFrame(const std::string& answer, const std::vector<QNColumnRule>& columns,
+                   QNColumnFrame& frame) const override
     {
         rapidjson::Document document;
         ParseJsonAnswer(answer, document);
-        ReadJsonFetchAnswer(document, m_context, frame);
+        ReadJsonFetchAnswer(document, columns, frame);
     }
-
-private:
-    const QNAvaticaExecutionContext& m_context;
 };
-
-std::unique_ptr<Protobuf::Frame> LastEmptyFrame()
-{
-    auto frame = std::make_unique<Protobuf::Frame>();
-    frame->set_done(true);
-    return frame;
-}
 
 void RaiseIfError(const QNJsonValue& root)
 {
@@ -86,33 +59,33 @@ std::unique_ptr<DSI::IResult> RowCount(std::int64_t count)
 }
 } // namespace
 
-QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<QNProtobufFrame> firstFrame,
+QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
                                                QNAvaticaJSONExecutionContext& context, IQNAvaticaClient& client,
                                                const QNConnectionSettings& settings, Support::ILogger& logger)
     : QNAvaticaProtobufResultSet(std::move(firstFrame), context, client, settings, logger,
-                                 std::make_unique<JsonFetchAnswerReader>(context))
+                                 std::make_unique<JsonFetchAnswerReader>())
 {
 }
 
-QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
+QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
                                                std::unique_ptr<QNAvaticaJSONExecutionContext> context,
                                                IQNAvaticaClient& client, const QNConnectionSettings& settings,
                                                Support::ILogger& logger)
-    : QNAvaticaJSONResultSet(std::move(firstFrame), *context, std::move(context), client, settings, logger)
+    : QNAvaticaProtobufResultSet(std::move(firstFrame),
+                                 std::unique_ptr<QNAvaticaProtobufExecutionContext>(std::move(context)), client,
+                                 settings, logger, std::make_unique<JsonFetchAnswerReader>())
 {
 }
 
-QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
-                                               QNAvaticaJSONExecutionContext& context,
-                                               std::unique_ptr<QNAvaticaJSONExecutionContext>&& owned,
-                                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                                               Support::ILogger& logger)
-    : QNAvaticaProtobufResultSet(std::move(firstFrame), std::unique_ptr<QNAvaticaProtobufExecutionContext>(std::move(owned)),
-                                 client, settings, logger, std::make_unique<JsonFetchAnswerReader>(context))
+std::unique_ptr<QNColumnFrame> LastEmptyFrame(const QNAvaticaExecutionContext& context)
 {
+    auto frame = std::make_unique<QNColumnFrame>();
+    frame->Start(ColumnRulesOf(context));
+    frame->SetDone(true);
+    return frame;
 }
 
-void ReadJsonFetchAnswer(const QNJsonValue& root, const QNAvaticaExecutionContext& context, QNProtobufFrame& into)
+void ReadJsonFetchAnswer(const QNJsonValue& root, const std::vector<QNColumnRule>& columns, QNColumnFrame& into)
 {
     RaiseIfError(root);
     const std::string kind = AnswerKind(root);
@@ -129,13 +102,19 @@ void ReadJsonFetchAnswer(const QNJsonValue& root, const QNAvaticaExecutionContex
     {
         ORVANE_THROW(MakeVazedezError("QNNoResultsToFetch"));
     }
-    ReadJsonFrame(*frame, JsonColumnRules(context), into);
+    ReadJsonFrame(*frame, columns, into);
 }
 
-std::unique_ptr<Protobuf::Frame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context)
+std::unique_ptr<QNColumnFrame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context)
 {
     const QNJsonValue* frame = FirstFrameOf(root);
-    return frame != nullptr ? ReadJsonFrame(*frame, JsonColumnRules(context)) : LastEmptyFrame();
+    if (frame == nullptr)
+    {
+        return LastEmptyFrame(context);
+    }
+    auto out = std::make_unique<QNColumnFrame>();
+    ReadJsonFrame(*frame, ColumnRulesOf(context), *out);
+    return out;
 }
 
 std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNAvaticaJSONExecutionContext& context,
@@ -146,8 +125,8 @@ std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNA
     const std::string kind = AnswerKind(root);
     if (SameAnswerKind(kind, "fetch"))
     {
-        auto frame = std::make_unique<QNProtobufFrame>();
-        ReadJsonFetchAnswer(root, context, *frame);
+        auto frame = std::make_unique<QNColumnFrame>();
+        ReadJsonFetchAnswer(root, ColumnRulesOf(context), *frame);
         return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), context, client, settings, logger);
     }
     const QNJsonValue* result = &root;
@@ -186,8 +165,8 @@ std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNA
     {
         return RowCount(UpdateCountOf(*result));
     }
-    auto frame = std::make_unique<QNProtobufFrame>();
-    ReadJsonFrame(*first, JsonColumnRules(context), *frame);
+    auto frame = std::make_unique<QNColumnFrame>();
+    ReadJsonFrame(*first, ColumnRulesOf(context), *frame);
     return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), context, client, settings, logger);
 }
 } // namespace Orvane::Vazedez

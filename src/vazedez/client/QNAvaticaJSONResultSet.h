@@ -1,5 +1,5 @@
-// The results of the JSON dialects: the JSON answers' frames are read into the driver's frames
-// (QNJsonFrames.h), so a JSON result set is the protobuf result set with a reader of JSON fetch
+// The results of the JSON dialects: the JSON answers' frames are decoded into the driver's column
+// frames (QNJsonFrames.h), so a JSON result set is the protobuf result set with a reader of JSON fetch
 // answers: the same cursor, prefetch, checks and reading rules. An execute answer gives a result
 // set over its first frame or the row count of a statement that changed data.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace Orvane::Vazedez
 {
@@ -20,27 +21,24 @@ class QNAvaticaJSONResultSet : public QNAvaticaProtobufResultSet
 {
 public:
     // A query's result; the context belongs to the statement and outlives the result set.
-    QNAvaticaJSONResultSet(std::unique_ptr<QNProtobufFrame> firstFrame, QNAvaticaJSONExecutionContext& context,
+    QNAvaticaJSONResultSet(std::unique_ptr<QNColumnFrame> firstFrame, QNAvaticaJSONExecutionContext& context,
                            IQNAvaticaClient& client, const QNConnectionSettings& settings, Support::ILogger& logger);
     // A catalog answer's result, which owns its context.
-    QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
+    QNAvaticaJSONResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
                            std::unique_ptr<QNAvaticaJSONExecutionContext> context, IQNAvaticaClient& client,
                            const QNConnectionSettings& settings, Support::ILogger& logger);
-
-private:
-    // The reader needs the context the base takes over.
-    QNAvaticaJSONResultSet(std::unique_ptr<Protobuf::Frame> firstFrame, QNAvaticaJSONExecutionContext& context,
-                           std::unique_ptr<QNAvaticaJSONExecutionContext>&& owned, IQNAvaticaClient& client,
-                           const QNConnectionSettings& settings, Support::ILogger& logger);
 };
+
+// The last frame, without rows (a prepared statement's, before it runs).
+std::unique_ptr<QNColumnFrame> LastEmptyFrame(const QNAvaticaExecutionContext& context);
 
 // The frame of a "fetch" answer: "QNStatementNotFound" when the server no longer knows the
 // statement, "QNNoResultsToFetch" when it has no rows for it, the server's error for an error
 // answer, "QNAvaticaResponseMismatchError" for another kind.
-void ReadJsonFetchAnswer(const QNJsonValue& root, const QNAvaticaExecutionContext& context, QNProtobufFrame& into);
+void ReadJsonFetchAnswer(const QNJsonValue& root, const std::vector<QNColumnRule>& columns, QNColumnFrame& into);
 
 // The frame a catalog answer ("resultSet") carries; an empty last frame when it has none.
-std::unique_ptr<Protobuf::Frame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context);
+std::unique_ptr<QNColumnFrame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context);
 
 // The outcome of an execute answer ("executeResults" with exactly one result, whose statement
 // must be the context's when checkStatementId holds: "QNWrongStmtIDError"; or "fetch" or

@@ -16,6 +16,8 @@
 #include "vazedez/wire/QNProtobufAnswer.h"
 #include "vazedez/base/QNServerError.h"
 #include "vazedez/wire/QNTypeMapping.h"
+#include "vazedez/wire/QNCellView.h"
+#include "vazedez/wire/QNProtobufColumns.h"
 #include "vazedez/wire/QNWireTypes.h"
 
 #include <cstring>
@@ -32,66 +34,10 @@ namespace
 constexpr char kNamespace[] = "Orvane::Vazedez";
 constexpr char kClass[] = "QNAvaticaProtobufResultSet";
 
-// What a value's representation carries, so that a column can tell which values it takes.
-enum RepKind : std::uint16_t
-{
-    kNoKind = 0,
-    kTextKind = 1 << 0,
-    kIntegerKind = 1 << 1,
-    kDoubleKind = 1 << 2,
-    kBooleanKind = 1 << 3,
-    kDecimalKind = 1 << 4,
-    kDateKind = 1 << 5,
-    kTimeKind = 1 << 6,
-    kTimestampKind = 1 << 7,
-    kBytesKind = 1 << 8,
-};
-
-constexpr std::array<std::uint16_t, 30> kRepKinds = [] {
-    std::array<std::uint16_t, 30> kinds{};
-    kinds[Protobuf::PRIMITIVE_BOOLEAN] = kBooleanKind;
-    kinds[Protobuf::REP_BOOLEAN] = kBooleanKind;
-    for (const Protobuf::Rep rep : {Protobuf::PRIMITIVE_BYTE, Protobuf::PRIMITIVE_SHORT, Protobuf::PRIMITIVE_INT,
-                                    Protobuf::PRIMITIVE_LONG, Protobuf::REP_BYTE, Protobuf::REP_SHORT,
-                                    Protobuf::INTEGER, Protobuf::REP_LONG, Protobuf::BIG_INTEGER})
-    {
-        kinds[rep] = kIntegerKind;
-    }
-    for (const Protobuf::Rep rep :
-         {Protobuf::PRIMITIVE_FLOAT, Protobuf::PRIMITIVE_DOUBLE, Protobuf::FLOAT, Protobuf::DOUBLE})
-    {
-        kinds[rep] = kDoubleKind;
-    }
-    for (const Protobuf::Rep rep : {Protobuf::PRIMITIVE_CHAR, Protobuf::CHARACTER, Protobuf::STRING})
-    {
-        kinds[rep] = kTextKind;
-    }
-    kinds[Protobuf::BIG_DECIMAL] = kDecimalKind;
-    kinds[Protobuf::NUMBER] = kDecimalKind;
-    kinds[Protobuf::JAVA_SQL_DATE] = kDateKind;
-    kinds[Protobuf::JAVA_SQL_TIME] = kTimeKind;
-    kinds[Protobuf::JAVA_SQL_TIMESTAMP] = kTimestampKind;
-    kinds[Protobuf::JAVA_UTIL_DATE] = kTimestampKind;
-    kinds[Protobuf::BYTE_STRING] = kBytesKind;
-    return kinds;
-}();
-
-std::uint16_t KindOf(const Protobuf::TypedValue& value)
-{
-    const int rep = value.type();
-    return rep >= 0 && rep < static_cast<int>(kRepKinds.size()) ? kRepKinds[rep] : std::uint16_t{kNoKind};
-}
-
-orvane_wstring RepName(const Protobuf::TypedValue& value)
-{
-    const std::string& name = Protobuf::Rep_Name(value.type());
-    return orvane_wstring(name.empty() ? std::to_string(value.type()) : name);
-}
-
-[[noreturn]] void ThrowWrongKind(std::int16_t sqlType, const Protobuf::TypedValue& value)
+[[noreturn]] void ThrowWrongKind(std::int16_t sqlType, std::int32_t rep)
 {
     ORVANE_THROW(MakeVazedezError("QNWrongStmtResultError", {NumberConverter::ConvertInt16ToWString(sqlType),
-                                                             RepName(value)}));
+                                                             orvane_wstring(RepNameOf(rep))}));
 }
 
 [[noreturn]] void ThrowOutOfRange(std::uint16_t column, const std::string& value, Support::DiagState state)
@@ -101,7 +47,7 @@ orvane_wstring RepName(const Protobuf::TypedValue& value)
 }
 
 // Characters of UTF-8 text (its bytes that start a character).
-std::uint64_t CountCharacters(const std::string& text)
+std::uint64_t CountCharacters(std::string_view text)
 {
     std::uint64_t count = 0;
     for (const char c : text)
@@ -111,13 +57,13 @@ std::uint64_t CountCharacters(const std::string& text)
     return count;
 }
 
-bool CopyUtf8(const std::string& text, SqlData& target, std::int64_t offset, std::int64_t maxSize)
+bool CopyUtf8(std::string_view text, SqlData& target, std::int64_t offset, std::int64_t maxSize)
 {
     return DSI::DSITypeUtilities::CopyTextToSqlData(text.data(), static_cast<std::int64_t>(text.size()),
                                                     Support::kEncUtf8, target, offset, maxSize);
 }
 
-std::string HexOf(const std::string& bytes)
+std::string HexOf(std::string_view bytes)
 {
     std::string text(2 * bytes.size(), '0');
     DSI::DSITypeUtilities::BinaryToHexString(bytes.data(), bytes.size(), text.data());
@@ -133,36 +79,28 @@ void LogUnsupportedArrayType(Support::ILogger& logger)
 class ProtobufFetchAnswerReader : public QNFetchAnswerReader
 {
 public:
-    void ReadFrame(const std::string& answer, QNProtobufFrame& frame) const override
+    void ReadFrame(const std::string& answer, const std::vector<QNColumnRule>& columns,
+                   QNColumnFrame& frame) const override
     {
-        auto& response = *google::protobuf::Arena::CreateMessage<Protobuf::FetchResponse>(&frame.Renew());
-        ReadAnswer(answer, "FetchRequest", response);
-        if (response.missing_statement())
+        QNFetchAnswerFacts facts;
+        ReadAnswer(answer, "FetchRequest", "FetchResponse",
+                   [&](std::string_view bytes) { return DecodeFetchResponse(bytes, columns, frame, facts); });
+        if (facts.missingStatement)
         {
+            frame.Clear();
             ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("FetchRequest")}));
         }
-        if (!response.has_frame())
+        if (!facts.hasFrame)
         {
+            frame.Clear();
             ORVANE_THROW(MakeVazedezError("QNNoResultsToFetch"));
         }
-        frame.Set(*response.mutable_frame());
     }
 };
 
-std::unique_ptr<QNFetchAnswerReader> OrProtobufReader(std::unique_ptr<QNFetchAnswerReader> reader)
+std::string ArrayElementText(const QNCellView& element, std::int16_t elementType, Support::ILogger& logger)
 {
-    return reader ? std::move(reader) : std::make_unique<ProtobufFetchAnswerReader>();
-}
-
-// A holder over a frame built in memory; none is an empty frame.
-std::unique_ptr<QNProtobufFrame> HeldFrame(std::unique_ptr<Protobuf::Frame> frame)
-{
-    return std::make_unique<QNProtobufFrame>(frame ? std::move(frame) : std::make_unique<Protobuf::Frame>());
-}
-
-std::string ArrayElementText(const Protobuf::TypedValue& element, std::int16_t elementType, Support::ILogger& logger)
-{
-    if (element.null() || element.type() == Protobuf::NULL_)
+    if (element.isNull)
     {
         return "null";
     }
@@ -170,24 +108,23 @@ std::string ArrayElementText(const Protobuf::TypedValue& element, std::int16_t e
     switch (wire.rep)
     {
     case QNWireRep::kText:
-        return "\"" + element.string_value() + "\"";
+        return "\"" + std::string(element.text) + "\"";
     case QNWireRep::kInteger:
         // Unsigned longs beyond the signed range travel in the same 64 bits.
-        return wire.isUnsigned ? NumberConverter::ConvertUInt64ToString(static_cast<std::uint64_t>(element.number_value()))
-                               : NumberConverter::ConvertInt64ToString(element.number_value());
+        return wire.isUnsigned ? NumberConverter::ConvertUInt64ToString(element.bits)
+                               : NumberConverter::ConvertInt64ToString(element.Integer());
     case QNWireRep::kDouble:
-        return NumberConverter::ConvertDoubleToString(element.double_value());
+        return NumberConverter::ConvertDoubleToString(element.Real());
     case QNWireRep::kDecimal:
         // The exact text, from the double only when the server sent no text.
-        return !element.string_value().empty() ? element.string_value()
-                                               : NumberConverter::ConvertDoubleToString(element.double_value());
+        return !element.text.empty() ? std::string(element.text) : NumberConverter::ConvertDoubleToString(element.Real());
     case QNWireRep::kBoolean:
-        return element.bool_value() ? "1" : "0";
+        return element.bits != 0 ? "1" : "0";
     case QNWireRep::kBytes:
-        return "0x" + HexOf(element.bytes_values());
+        return "0x" + HexOf(element.text);
     case QNWireRep::kAsSent:
         LogUnsupportedArrayType(logger);
-        return element.string_value();
+        return std::string(element.text);
     default:
         ORVANE_THROW(MakeVazedezError("QNUnknownType", {orvane_wstring("Vazedez"),
                                                         NumberConverter::ConvertInt16ToWString(elementType)}));
@@ -195,13 +132,25 @@ std::string ArrayElementText(const Protobuf::TypedValue& element, std::int16_t e
 }
 } // namespace
 
+QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(QNAvaticaProtobufExecutionContext& context,
+                                                       std::unique_ptr<QNAvaticaProtobufExecutionContext>&& owned,
+                                                       IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                                       Support::ILogger& logger,
+                                                       std::unique_ptr<QNFetchAnswerReader> reader)
+    : m_settings(settings), m_logger(logger), m_ownedContext(std::move(owned)), m_context(context), m_client(client),
+      m_answerReader(reader ? std::move(reader) : std::make_unique<ProtobufFetchAnswerReader>()),
+      m_isCatalogResult(m_ownedContext != nullptr)
+{
+}
+
 QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
                                                        QNAvaticaProtobufExecutionContext& context,
                                                        IQNAvaticaClient& client, const QNConnectionSettings& settings,
                                                        Support::ILogger& logger,
                                                        std::unique_ptr<QNFetchAnswerReader> reader)
-    : QNAvaticaProtobufResultSet(HeldFrame(std::move(firstFrame)), context, client, settings, logger, std::move(reader))
+    : QNAvaticaProtobufResultSet(context, nullptr, client, settings, logger, std::move(reader))
 {
+    PrepareColumns(firstFrame.get());
 }
 
 QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNProtobufFrame> firstFrame,
@@ -209,12 +158,9 @@ QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNProtobu
                                                        IQNAvaticaClient& client, const QNConnectionSettings& settings,
                                                        Support::ILogger& logger,
                                                        std::unique_ptr<QNFetchAnswerReader> reader)
-    : m_settings(settings), m_logger(logger), m_context(context), m_client(client),
-      m_answerReader(OrProtobufReader(std::move(reader))),
-      m_frame(firstFrame && firstFrame->HasFrame() ? std::move(firstFrame) : HeldFrame(nullptr)),
-      m_isCatalogResult(false)
+    : QNAvaticaProtobufResultSet(context, nullptr, client, settings, logger, std::move(reader))
 {
-    PrepareColumns();
+    PrepareColumns(firstFrame && firstFrame->HasFrame() ? &firstFrame->Get() : nullptr);
 }
 
 QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
@@ -222,11 +168,29 @@ QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf:
                                                        IQNAvaticaClient& client, const QNConnectionSettings& settings,
                                                        Support::ILogger& logger,
                                                        std::unique_ptr<QNFetchAnswerReader> reader)
-    : m_settings(settings), m_logger(logger), m_ownedContext(std::move(context)), m_context(*m_ownedContext),
-      m_client(client), m_answerReader(OrProtobufReader(std::move(reader))), m_frame(HeldFrame(std::move(firstFrame))),
-      m_isCatalogResult(true)
+    : QNAvaticaProtobufResultSet(*context, std::move(context), client, settings, logger, std::move(reader))
 {
-    PrepareColumns();
+    PrepareColumns(firstFrame.get());
+}
+
+QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
+                                                       QNAvaticaProtobufExecutionContext& context,
+                                                       IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                                       Support::ILogger& logger,
+                                                       std::unique_ptr<QNFetchAnswerReader> reader)
+    : QNAvaticaProtobufResultSet(context, nullptr, client, settings, logger, std::move(reader))
+{
+    PrepareColumns(nullptr, std::move(firstFrame));
+}
+
+QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
+                                                       std::unique_ptr<QNAvaticaProtobufExecutionContext> context,
+                                                       IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                                       Support::ILogger& logger,
+                                                       std::unique_ptr<QNFetchAnswerReader> reader)
+    : QNAvaticaProtobufResultSet(*context, std::move(context), client, settings, logger, std::move(reader))
+{
+    PrepareColumns(nullptr, std::move(firstFrame));
 }
 
 QNAvaticaProtobufResultSet::~QNAvaticaProtobufResultSet()
@@ -234,24 +198,44 @@ QNAvaticaProtobufResultSet::~QNAvaticaProtobufResultSet()
     StopPrefetch();
 }
 
-void QNAvaticaProtobufResultSet::PrepareColumns()
+std::vector<QNColumnRule> ColumnRulesOf(const QNAvaticaExecutionContext& context)
 {
-    const std::uint16_t count = m_context.GetColumnCount();
-    m_readers.resize(count);
-    for (std::uint16_t i = 0; i < count; ++i)
+    std::vector<QNColumnRule> rules(context.GetColumnCount());
+    for (std::uint16_t i = 0; i < rules.size(); ++i)
     {
-        QNAvaticaColumn& column = m_context.GetColumn(i);
+        QNAvaticaColumn& column = context.GetColumn(i);
         const Support::SqlTypeMetadata& type = *column.GetTypeMetadata();
+        rules[i] = {type.GetTDWType(), type.GetConciseType(), column.GetArrayElementType(), column.IsArray()};
+    }
+    return rules;
+}
+
+void QNAvaticaProtobufResultSet::PrepareColumns(const Protobuf::Frame* first, std::unique_ptr<QNColumnFrame> decoded)
+{
+    m_rules = ColumnRulesOf(m_context);
+    m_readers.resize(m_rules.size());
+    for (std::uint16_t i = 0; i < m_rules.size(); ++i)
+    {
         ColumnReader& reader = m_readers[i];
-        reader.tdwType = type.GetTDWType();
-        reader.sqlType = type.GetConciseType();
-        reader.isArray = column.IsArray();
-        reader.elementType = column.GetArrayElementType();
-        reader.columnSize = column.GetColumnSize();
+        reader.tdwType = m_rules[i].tdwType;
+        reader.sqlType = m_rules[i].sqlType;
+        reader.isArray = m_rules[i].isArray;
+        reader.elementType = m_rules[i].elementType;
+        reader.columnSize = m_context.GetColumn(i).GetColumnSize();
+        reader.wire = &WireTypeOf(reader.tdwType);
+    }
+    if (decoded && decoded->HasFrame())
+    {
+        m_frame = std::move(decoded);
+    }
+    else
+    {
+        // No first frame is an empty one.
+        FillColumnFrame(first != nullptr ? *first : Protobuf::Frame::default_instance(), m_rules, *m_frame);
     }
     // The next frame follows the rows of this one.
-    m_nextOffset = CurrentFrame().offset() + static_cast<std::uint64_t>(CurrentFrame().rows_size());
-    m_context.MeasureFrame(m_frame->BytesHeld(), static_cast<std::uint64_t>(CurrentFrame().rows_size()));
+    m_nextOffset = CurrentFrame().Offset() + CurrentFrame().RowCount();
+    m_context.MeasureFrame(m_frame->BytesHeld(), CurrentFrame().RowCount());
 }
 
 DSI::IColumns* QNAvaticaProtobufResultSet::GetSelectColumns()
@@ -269,27 +253,23 @@ bool QNAvaticaProtobufResultSet::IsPrefetching()
     return m_prefetch && DriverSupport::DBMIsRunning(*m_prefetch);
 }
 
-void QNAvaticaProtobufResultSet::CheckRowWidths(const Protobuf::Frame& frame) const
+void QNAvaticaProtobufResultSet::CheckRowWidths(const QNColumnFrame& frame) const
 {
-    const auto width = static_cast<int>(m_readers.size());
-    for (const Protobuf::Row& row : frame.rows())
+    if (!frame.RowsFit())
     {
-        if (row.value_size() != width)
-        {
-            DriverSupport::LogDebugLine(&m_logger, DS_LOG_SITE(kNamespace, kClass, "MoveToNextRow"),
-                                        "The queryserver sent the wrong data. The number of columns does not match "
-                                        "the metadata returned by the queryserver.");
-            ORVANE_THROW(MakeVazedezError("QNAvaticaWrongNumberOfResultColumnsError"));
-        }
+        DriverSupport::LogDebugLine(&m_logger, DS_LOG_SITE(kNamespace, kClass, "MoveToNextRow"),
+                                    "The queryserver sent the wrong data. The number of columns does not match "
+                                    "the metadata returned by the queryserver.");
+        ORVANE_THROW(MakeVazedezError("QNAvaticaWrongNumberOfResultColumnsError"));
     }
 }
 
 void QNAvaticaProtobufResultSet::TakeFrame(QNProtobufFetchBuffer& buffer)
 {
-    CheckRowWidths(buffer.frame->Get());
+    CheckRowWidths(*buffer.frame);
     // The holders change places: the buffer keeps the one read until now for its next frame.
     std::swap(m_frame, buffer.frame);
-    buffer.frame->Reset();
+    buffer.frame->Clear();
     m_rowIndex = 0;
 }
 
@@ -312,14 +292,14 @@ bool QNAvaticaProtobufResultSet::MoveToNextRow()
     {
         m_started = true;
         CheckRowWidths(CurrentFrame());
-        if (m_settings.EnableDoubleBuffer && !m_isCatalogResult && !CurrentFrame().done())
+        if (m_settings.EnableDoubleBuffer && !m_isCatalogResult && !CurrentFrame().Done())
         {
             StartPrefetch();
         }
     }
-    while (m_rowIndex >= static_cast<std::uint64_t>(CurrentFrame().rows_size()))
+    while (m_rowIndex >= CurrentFrame().RowCount())
     {
-        if (CurrentFrame().done())
+        if (CurrentFrame().Done())
         {
             m_endReached = true;
             return false;
@@ -344,7 +324,7 @@ void QNAvaticaProtobufResultSet::FetchNextFrame()
         QNProtobufFetchBuffer& buffer = m_buffers[0];
         FetchInto(buffer, m_nextOffset, nullptr);
         buffer.RaiseIfFailed();
-        m_nextOffset += static_cast<std::uint64_t>(buffer.frame->Get().rows_size());
+        m_nextOffset += buffer.frame->RowCount();
         TakeFrame(buffer);
         return;
     }
@@ -387,22 +367,23 @@ void QNAvaticaProtobufResultSet::FetchInto(QNProtobufFetchBuffer& buffer, std::u
         }
         try
         {
-            m_answerReader->ReadFrame(buffer.answer, *buffer.frame);
+            m_answerReader->ReadFrame(buffer.answer, m_rules, *buffer.frame);
         }
         catch (const Support::ErrorException& e)
         {
             buffer.SetError(e);
             return;
         }
+        // The answer's memory is held too, until the next answer replaces it.
+        m_context.MeasureFrame(buffer.answer.size() + buffer.frame->BytesHeld(), buffer.frame->RowCount());
         buffer.answer.clear();
-        m_context.MeasureFrame(buffer.frame->BytesHeld(), static_cast<std::uint64_t>(buffer.frame->Get().rows_size()));
-        if (buffer.frame->Get().rows_size() > 0 || buffer.frame->Get().done())
+        if (buffer.frame->RowCount() > 0 || buffer.frame->Done())
         {
             return;
         }
         if (attempt == kMaxEmptyFramesInARow)
         {
-            buffer.frame->Reset();
+            buffer.frame->Clear();
             buffer.SetError(MakeVazedezError("QNEmptyFrames", {NumberConverter::ConvertInt32ToWString(attempt)}));
             return;
         }
@@ -436,19 +417,19 @@ int QNAvaticaProtobufResultSet::FillFetchBuffer(DriverSupport::DSDoubleBufferMan
     try
     {
         self.FetchInto(target, self.m_prefetchOffset, &self.m_stopPrefetch);
-        if (target.HasError() || target.frame->Get().done())
+        if (target.HasError() || target.frame->Done())
         {
             self.m_prefetchEnded = true;
         }
         else
         {
-            self.m_prefetchOffset += static_cast<std::uint64_t>(target.frame->Get().rows_size());
+            self.m_prefetchOffset += target.frame->RowCount();
         }
     }
     catch (...)
     {
         // Out of memory: the buffer holds neither frame nor error, which the reader reports.
-        target.frame->Reset();
+        target.frame->Clear();
         self.m_prefetchEnded = true;
     }
     return 1;
@@ -480,52 +461,52 @@ bool QNAvaticaProtobufResultSet::RetrieveData(std::uint16_t column, SqlData& tar
         ORVANE_THROW(DSI::BadColumnException(orvane_wstring("InvalidColumnNum"),
                                              {NumberConverter::ConvertUInt16ToWString(column)}));
     }
-    if (!m_started || m_closed || m_rowIndex >= static_cast<std::uint64_t>(CurrentFrame().rows_size()))
+    if (!m_started || m_closed || m_rowIndex >= CurrentFrame().RowCount())
     {
         ORVANE_THROW(MakeVazedezError("QNNoCurrentRow", {}, Support::DIAG_INVALID_CURSOR_STATE));
     }
     const ColumnReader& reader = m_readers[column];
-    const Protobuf::ColumnValue& cell = CurrentFrame().rows(static_cast<int>(m_rowIndex)).value(column);
-    if (cell.has_array_value())
+    const QNCellView view = CellView(column);
+    if (view.isArray)
     {
-        return ReadArray(reader, column, cell, target, offset, maxSize);
+        return ReadArray(reader, column, target, offset, maxSize);
     }
-    const Protobuf::TypedValue* value = cell.has_scalar_value() ? &cell.scalar_value()
-                                        : cell.value_size() > 0 ? &cell.value(0)
-                                                                : nullptr;
-    if (value == nullptr || value->null() || value->type() == Protobuf::NULL_)
+    if (view.isNull)
     {
         target.SetNull(true);
         return false;
     }
     if (reader.isArray)
     {
-        ThrowWrongKind(reader.sqlType, *value);
+        ThrowWrongKind(reader.sqlType, view.rep);
     }
-    return ReadValue(reader, column, *value, target, offset, maxSize);
+    return ReadValue(reader, column, view, target, offset, maxSize);
 }
 
-bool QNAvaticaProtobufResultSet::ReadArray(const ColumnReader& reader, std::uint16_t column,
-                                           const Protobuf::ColumnValue& cell, SqlData& target, std::int64_t offset,
-                                           std::int64_t maxSize)
+QNCellView QNAvaticaProtobufResultSet::CellView(std::uint16_t column) const
+{
+    return CurrentFrame().View(m_rowIndex, column);
+}
+
+bool QNAvaticaProtobufResultSet::ReadArray(const ColumnReader& reader, std::uint16_t column, SqlData& target,
+                                           std::int64_t offset, std::int64_t maxSize)
 {
     if (!reader.isArray)
     {
-        Protobuf::TypedValue array;
-        array.set_type(Protobuf::ARRAY);
-        ThrowWrongKind(reader.sqlType, array);
+        ThrowWrongKind(reader.sqlType, Protobuf::ARRAY);
     }
     auto cached = m_arrayTexts.find(column);
     if (cached == m_arrayTexts.end())
     {
+        const std::uint32_t count = CurrentFrame().ElementCount(m_rowIndex, column);
         std::string text = "[";
-        for (int i = 0; i < cell.array_value_size(); ++i)
+        for (std::uint32_t i = 0; i < count; ++i)
         {
             if (i != 0)
             {
                 text += ',';
             }
-            text += ArrayElementText(cell.array_value(i), reader.elementType, m_logger);
+            text += ArrayElementText(CurrentFrame().ElementView(m_rowIndex, column, i), reader.elementType, m_logger);
         }
         text += ']';
         cached = m_arrayTexts.emplace(column, std::move(text)).first;
@@ -533,98 +514,96 @@ bool QNAvaticaProtobufResultSet::ReadArray(const ColumnReader& reader, std::uint
     return CopyUtf8(cached->second, target, offset, maxSize);
 }
 
-bool QNAvaticaProtobufResultSet::ReadValue(const ColumnReader& reader, std::uint16_t column,
-                                           const Protobuf::TypedValue& value, SqlData& target, std::int64_t offset,
-                                           std::int64_t maxSize)
+bool QNAvaticaProtobufResultSet::ReadValue(const ColumnReader& reader, std::uint16_t column, const QNCellView& value,
+                                           SqlData& target, std::int64_t offset, std::int64_t maxSize)
 {
     using namespace Support;
-    const std::uint16_t kind = KindOf(value);
+    const std::uint16_t kind = KindOfRep(value.rep);
     const auto require = [&](std::uint16_t accepted) {
         if ((kind & accepted) == 0)
         {
-            ThrowWrongKind(reader.sqlType, value);
+            ThrowWrongKind(reader.sqlType, value.rep);
         }
     };
-    const QNWireType& wire = WireTypeOf(reader.tdwType);
+    const QNWireType& wire = *reader.wire;
     switch (wire.rep)
     {
     case QNWireRep::kText: {
         require(kTextKind);
-        const std::string& text = value.string_value();
+        const std::string_view text = value.text;
         const std::uint64_t characters = wire.padded ? CountCharacters(text) : 0;
         if (!wire.padded || characters >= reader.columnSize)
         {
             // A value as long as the column or longer (the server's own) goes out as it came.
             return CopyUtf8(text, target, offset, maxSize);
         }
-        std::string padded = text;
+        std::string padded(text);
         padded.append(static_cast<std::size_t>(reader.columnSize - characters), ' ');
         return CopyUtf8(padded, target, offset, maxSize);
     }
     case QNWireRep::kBytes: {
         require(kBytesKind);
-        const std::string& bytes = value.bytes_values();
-        return DSI::DSITypeUtilities::CopyBytesToSqlData(bytes.data(), static_cast<std::int64_t>(bytes.size()), target,
-                                                         offset, maxSize);
+        return DSI::DSITypeUtilities::CopyBytesToSqlData(value.text.data(), static_cast<std::int64_t>(value.text.size()),
+                                                         target, offset, maxSize);
     }
     case QNWireRep::kDecimal: {
         require(kDecimalKind | kTextKind | kDoubleKind | kIntegerKind);
         auto& decimal = *static_cast<TDWExactNumericType*>(target.GetBuffer());
-        if (!value.string_value().empty())
+        if (!value.text.empty())
         {
-            decimal.SetFromText(value.string_value(), true);
+            decimal.SetFromText(value.text.data(), value.text.size(), true);
         }
         else
         {
-            decimal.SetFromText((kind & kIntegerKind) != 0 ? NumberConverter::ConvertInt64ToString(value.number_value())
-                                                           : NumberConverter::ConvertDoubleToString(value.double_value()),
+            decimal.SetFromText((kind & kIntegerKind) != 0 ? NumberConverter::ConvertInt64ToString(value.Integer())
+                                                           : NumberConverter::ConvertDoubleToString(value.Real()),
                                 true);
         }
         break;
     }
     case QNWireRep::kInteger:
         require(kIntegerKind);
-        if (!wire.FitsInteger(value.number_value()))
+        if (!wire.FitsInteger(value.Integer()))
         {
-            ThrowOutOfRange(column, std::to_string(value.number_value()), DIAG_NUMERIC_VAL_OUT_OF_RANGE);
+            ThrowOutOfRange(column, std::to_string(value.Integer()), DIAG_NUMERIC_VAL_OUT_OF_RANGE);
         }
-        WriteWireInteger(wire, value.number_value(), target.GetBuffer());
+        WriteWireInteger(wire, value.Integer(), target.GetBuffer());
         break;
     case QNWireRep::kBoolean: {
         require(kBooleanKind);
-        const std::uint8_t bit = value.bool_value() ? 1 : 0;
+        const std::uint8_t bit = value.bits != 0 ? 1 : 0;
         std::memcpy(target.GetBuffer(), &bit, 1);
         break;
     }
     case QNWireRep::kDouble: {
         require(kDoubleKind);
-        const double number = value.double_value();
+        const double number = value.Real();
         std::memcpy(target.GetBuffer(), &number, sizeof number);
         break;
     }
     case QNWireRep::kDate: {
         require(kDateKind | kIntegerKind);
-        if (!EpochDaysToDate(value.number_value(), *static_cast<TDWDate*>(target.GetBuffer())))
+        if (!EpochDaysToDate(value.Integer(), *static_cast<TDWDate*>(target.GetBuffer())))
         {
-            ThrowOutOfRange(column, std::to_string(value.number_value()), DIAG_DATETIME_FIELD_OVERFLOW);
+            ThrowOutOfRange(column, std::to_string(value.Integer()), DIAG_DATETIME_FIELD_OVERFLOW);
         }
         break;
     }
     case QNWireRep::kTime: {
         require(kTimeKind | kIntegerKind);
         TDWTimestamp stamp;
-        if (!EpochMillisToTimestamp(value.number_value(), stamp))
+        if (!EpochMillisToTimestamp(value.Integer(), stamp))
         {
-            ThrowOutOfRange(column, std::to_string(value.number_value()), DIAG_DATETIME_FIELD_OVERFLOW);
+            ThrowOutOfRange(column, std::to_string(value.Integer()), DIAG_DATETIME_FIELD_OVERFLOW);
         }
         *static_cast<TDWTime*>(target.GetBuffer()) = TDWTime(stamp.Hour, stamp.Minute, stamp.Second, stamp.Fraction);
         break;
     }
     case QNWireRep::kTimestamp:
         require(kTimestampKind | kIntegerKind);
-        if (!EpochMillisToTimestamp(value.number_value(), *static_cast<TDWTimestamp*>(target.GetBuffer())))
+        if (!EpochMillisToTimestamp(value.Integer(), *static_cast<TDWTimestamp*>(target.GetBuffer())))
         {
-            ThrowOutOfRange(column, std::to_string(value.number_value()), DIAG_DATETIME_FIELD_OVERFLOW);
+            ThrowOutOfRange(column, std::to_string(value.Integer()), DIAG_DATETIME_FIELD_OVERFLOW);
         }
         break;
     default:

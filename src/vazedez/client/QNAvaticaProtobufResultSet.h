@@ -11,6 +11,7 @@
 #include "driver_support/DSDoubleBufferManager.h"
 #include "support/logging/ILogger.h"
 #include "vazedez/base/QNFetchBuffer.h"
+#include "vazedez/wire/QNColumnFrame.h"
 #include "vazedez/wire/QNProtobufFrame.h"
 
 #include <array>
@@ -28,32 +29,36 @@ class IQNAvaticaClient;
 class QNAvaticaProtobufExecutionContext;
 struct QNConnectionSettings;
 
-// A fetch answer and the frame parsed out of it (the holder is never null).
+// A fetch answer and the frame decoded out of it (the holder is never null).
 class QNProtobufFetchBuffer : public QNFetchBuffer
 {
 public:
     void Clear() override
     {
         QNFetchBuffer::Clear();
-        frame->Reset();
+        frame->Clear();
     }
 
-    std::unique_ptr<QNProtobufFrame> frame = std::make_unique<QNProtobufFrame>();
+    std::unique_ptr<QNColumnFrame> frame = std::make_unique<QNColumnFrame>();
 };
 
 // Empty frames that do not end the result are fetched again this often, then the result fails.
 inline constexpr int kMaxEmptyFramesInARow = 5;
 
 // Reads the frame out of a fetch answer, on the reading thread or the prefetch worker; throws
-// for an answer that holds none. The protobuf dialect reads its FetchResponse; the JSON dialects
-// read their own answers into the same frame.
+// for an answer that holds none. The protobuf dialect decodes its FetchResponse; the JSON dialects
+// decode their own answers into the same column frame.
 class QNFetchAnswerReader
 {
 public:
     virtual ~QNFetchAnswerReader() = default;
-    // Leaves the frame in the holder (the protobuf dialect parses it into the holder's arena).
-    virtual void ReadFrame(const std::string& answer, QNProtobufFrame& frame) const = 0;
+    virtual void ReadFrame(const std::string& answer, const std::vector<QNColumnRule>& columns,
+                           QNColumnFrame& frame) const = 0;
 };
+
+class QNAvaticaExecutionContext;
+// What decoding a frame needs to know of the context's columns.
+std::vector<QNColumnRule> ColumnRulesOf(const QNAvaticaExecutionContext& context);
 
 class QNAvaticaProtobufResultSet : public DSI::DSISimpleResultSet
 {
@@ -68,11 +73,20 @@ public:
     QNAvaticaProtobufResultSet(std::unique_ptr<QNProtobufFrame> firstFrame, QNAvaticaProtobufExecutionContext& context,
                                IQNAvaticaClient& client, const QNConnectionSettings& settings,
                                Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
+    // The same over a first frame decoded already (a JSON answer's).
+    QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame, QNAvaticaProtobufExecutionContext& context,
+                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                               Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader);
     // A catalog answer's result, which owns its context and never reads ahead.
     QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
                                std::unique_ptr<QNAvaticaProtobufExecutionContext> context, IQNAvaticaClient& client,
                                const QNConnectionSettings& settings, Support::ILogger& logger,
                                std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
+    // The same over a first frame decoded already.
+    QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
+                               std::unique_ptr<QNAvaticaProtobufExecutionContext> context, IQNAvaticaClient& client,
+                               const QNConnectionSettings& settings, Support::ILogger& logger,
+                               std::unique_ptr<QNFetchAnswerReader> reader);
     // Stops the prefetch worker and waits for it before anything it uses goes.
     ~QNAvaticaProtobufResultSet() override;
 
@@ -92,6 +106,12 @@ protected:
     bool MoveToNextRow() override;
 
 private:
+    // The members of every constructor; owned is the catalog result's context, or none.
+    QNAvaticaProtobufResultSet(QNAvaticaProtobufExecutionContext& context,
+                               std::unique_ptr<QNAvaticaProtobufExecutionContext>&& owned, IQNAvaticaClient& client,
+                               const QNConnectionSettings& settings, Support::ILogger& logger,
+                               std::unique_ptr<QNFetchAnswerReader> reader);
+
     // How the values of one column are read, worked out once.
     struct ColumnReader
     {
@@ -100,14 +120,16 @@ private:
         std::int16_t elementType = 0; // of an array column, else 0
         std::uint32_t columnSize = 0;
         bool isArray = false;
+        const QNWireType* wire = nullptr;
     };
 
-    void PrepareColumns();
+    // Reads the columns and takes the first frame (decoded, or a protobuf one, or none: empty).
+    void PrepareColumns(const Protobuf::Frame* first, std::unique_ptr<QNColumnFrame> decoded = nullptr);
     // Checks the frame of a filled buffer and makes it the current one; the frame read until now
     // goes.
     void TakeFrame(QNProtobufFetchBuffer& buffer);
-    const Protobuf::Frame& CurrentFrame() const { return m_frame->Get(); }
-    void CheckRowWidths(const Protobuf::Frame& frame) const;
+    const QNColumnFrame& CurrentFrame() const { return *m_frame; }
+    void CheckRowWidths(const QNColumnFrame& frame) const;
     void FetchNextFrame();
     // One fetch into the buffer, again while the server answers with empty frames that do not
     // end the result (at most kMaxEmptyFramesInARow); the buffer ends with a frame or an error.
@@ -116,10 +138,12 @@ private:
     void StopPrefetch();
     static int FillFetchBuffer(DriverSupport::DSDoubleBufferManager& manager, void* context, void* buffer);
 
-    bool ReadValue(const ColumnReader& reader, std::uint16_t column, const Protobuf::TypedValue& value,
-                   Support::SqlData& target, std::int64_t offset, std::int64_t maxSize);
-    bool ReadArray(const ColumnReader& reader, std::uint16_t column, const Protobuf::ColumnValue& cell,
-                   Support::SqlData& target, std::int64_t offset, std::int64_t maxSize);
+    // The current row's value of a column.
+    QNCellView CellView(std::uint16_t column) const;
+    bool ReadValue(const ColumnReader& reader, std::uint16_t column, const QNCellView& value, Support::SqlData& target,
+                   std::int64_t offset, std::int64_t maxSize);
+    bool ReadArray(const ColumnReader& reader, std::uint16_t column, Support::SqlData& target, std::int64_t offset,
+                   std::int64_t maxSize);
 
     const QNConnectionSettings& m_settings;
     Support::ILogger& m_logger;
@@ -128,8 +152,9 @@ private:
     IQNAvaticaClient& m_client;
     std::unique_ptr<QNFetchAnswerReader> m_answerReader;
     std::vector<ColumnReader> m_readers;
+    std::vector<QNColumnRule> m_rules;
 
-    std::unique_ptr<QNProtobufFrame> m_frame; // always holds a frame
+    std::unique_ptr<QNColumnFrame> m_frame = std::make_unique<QNColumnFrame>(); // always holds a frame
     std::uint64_t m_rowIndex = 0;   // in the current frame
     std::uint64_t m_nextOffset = 0; // of the next frame, when fetched on this thread
     bool m_started = false;

@@ -6,6 +6,7 @@
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNTypeMapping.h"
 #include "vazedez/wire/QNWireTypes.h"
+#include "common.pb.h"
 
 #include <cmath>
 #include <limits>
@@ -74,7 +75,15 @@ bool ReadInteger(const QNJsonValue& value, bool isUnsigned, std::size_t column, 
     return true;
 }
 
-bool ReadBytes(const QNJsonValue& value, Protobuf::TypedValue& out)
+// A value read for a column: its fields as the protobuf dialect would carry them, with the texts
+// that are no part of the document (decoded bytes, numbers' texts) kept in scratch.
+struct Reading
+{
+    QNWireValue value;
+    std::string scratch;
+};
+
+bool ReadBytes(const QNJsonValue& value, Reading& out)
 {
     if (!IsJsonText(value))
     {
@@ -85,79 +94,80 @@ bool ReadBytes(const QNJsonValue& value, Protobuf::TypedValue& out)
     {
         return false;
     }
-    out.set_type(Protobuf::BYTE_STRING);
-    out.set_bytes_values(std::move(*bytes));
+    out.scratch = std::move(*bytes);
+    out.value.rep = Protobuf::BYTE_STRING;
+    out.value.bytes = out.scratch;
     return true;
 }
 
-bool ReadDouble(const QNJsonValue& value, Protobuf::TypedValue& out)
+bool ReadDouble(const QNJsonValue& value, Reading& out)
 {
     double number = 0;
     if (!JsonDouble(value, number) && !(IsJsonText(value) && ReadSpecialDouble(JsonText(value), number)))
     {
         return false;
     }
-    out.set_type(Protobuf::DOUBLE);
-    out.set_double_value(number);
+    out.value.rep = Protobuf::DOUBLE;
+    out.value.real = number;
     return true;
 }
 
-bool ReadDecimal(const QNJsonValue& value, Protobuf::TypedValue& out)
+bool ReadDecimal(const QNJsonValue& value, Reading& out)
 {
     if (IsJsonNumber(value))
     {
-        out.set_string_value(JsonNumberText(value));
+        out.scratch = JsonNumberText(value);
+        out.value.text = out.scratch;
     }
     else if (IsJsonText(value) && value.GetStringLength() != 0)
     {
-        out.set_string_value(std::string(JsonText(value)));
+        out.value.text = JsonText(value);
     }
     else
     {
         return false;
     }
-    out.set_type(Protobuf::BIG_DECIMAL);
+    out.value.rep = Protobuf::BIG_DECIMAL;
     return true;
 }
 
-bool ReadText(const QNJsonValue& value, Protobuf::TypedValue& out)
+bool ReadText(const QNJsonValue& value, Reading& out)
 {
     if (!IsJsonText(value))
     {
         return false;
     }
-    out.set_type(Protobuf::STRING);
-    out.set_string_value(std::string(JsonText(value)));
+    out.value.rep = Protobuf::STRING;
+    out.value.text = JsonText(value);
     return true;
 }
 
-bool ReadBoolean(const QNJsonValue& value, Protobuf::TypedValue& out)
+bool ReadBoolean(const QNJsonValue& value, Reading& out)
 {
     if (!value.IsBool())
     {
         return false;
     }
-    out.set_type(Protobuf::REP_BOOLEAN);
-    out.set_bool_value(value.IsTrue());
+    out.value.rep = Protobuf::REP_BOOLEAN;
+    out.value.boolean = value.IsTrue();
     return true;
 }
 
-bool ReadLong(const QNJsonValue& value, const QNWireType& wire, std::size_t column, Protobuf::TypedValue& out)
+bool ReadLong(const QNJsonValue& value, const QNWireType& wire, std::size_t column, Reading& out)
 {
     std::int64_t number = 0;
     if (!ReadInteger(value, wire.TakesUnsignedLong(), column, number))
     {
         return false;
     }
-    out.set_type(Protobuf::REP_LONG);
-    out.set_number_value(number);
+    out.value.rep = Protobuf::REP_LONG;
+    out.value.number = number;
     return true;
 }
 
 // A value of a column that is no array, by the wire type of the column's type.
-bool ReadScalar(const QNJsonValue& value, const QNJsonColumnRule& rule, std::size_t column, Protobuf::TypedValue& out)
+bool ReadScalar(const QNJsonValue& value, const QNWireType& wire, std::size_t column, Reading& out)
 {
-    const QNWireType& wire = WireTypeOf(rule.tdwType);
     switch (wire.rep)
     {
     case QNWireRep::kText:
@@ -177,15 +187,14 @@ bool ReadScalar(const QNJsonValue& value, const QNJsonColumnRule& rule, std::siz
         return ReadLong(value, wire, column, out);
     default:
         // Read as the type says, which fails for a type without a rule.
-        out.set_type(Protobuf::OBJECT);
+        out.value.rep = Protobuf::OBJECT;
         return true;
     }
 }
 
 // One element of an array, by the wire type of the elements.
-bool ReadElement(const QNJsonValue& value, std::int16_t elementType, std::size_t column, Protobuf::TypedValue& out)
+bool ReadElement(const QNJsonValue& value, const QNWireType& wire, std::size_t column, Reading& out)
 {
-    const QNWireType& wire = ElementWireTypeOf(elementType);
     switch (wire.rep)
     {
     case QNWireRep::kText:
@@ -204,59 +213,61 @@ bool ReadElement(const QNJsonValue& value, std::int16_t elementType, std::size_t
         // Dates, times and other elements are shown as the server wrote them.
         if (IsJsonText(value))
         {
-            out.set_string_value(std::string(JsonText(value)));
+            out.value.text = JsonText(value);
         }
         else if (IsJsonNumber(value))
         {
-            out.set_string_value(JsonNumberText(value));
+            out.scratch = JsonNumberText(value);
+            out.value.text = out.scratch;
         }
         else
         {
             return false;
         }
-        out.set_type(Protobuf::STRING);
+        out.value.rep = Protobuf::STRING;
         return true;
     }
 }
 
-void SetNull(Protobuf::TypedValue& out)
-{
-    out.set_type(Protobuf::NULL_);
-    out.set_null(true);
-}
-
-void ReadCell(const QNJsonValue& value, const QNJsonColumnRule& rule, std::size_t column, Protobuf::ColumnValue& out)
+void ReadCell(const QNJsonValue& value, const QNJsonColumnRule& rule, std::size_t column, QNColumnFrame& out)
 {
     if (value.IsNull())
     {
-        SetNull(*out.mutable_scalar_value());
+        out.AppendValue(column, QNCellView{});
         return;
     }
     if (value.IsArray() != rule.isArray)
     {
         ThrowWrongKind(rule.sqlType, value);
     }
+    Reading reading;
     if (!rule.isArray)
     {
-        if (!ReadScalar(value, rule, column, *out.mutable_scalar_value()))
+        const QNWireType& wire = out.WireType(column);
+        if (!ReadScalar(value, wire, column, reading))
         {
             ThrowWrongKind(rule.sqlType, value);
         }
+        out.AppendValue(column, ResolveValue(reading.value, wire, QNValueUse::kScalar));
         return;
     }
-    out.set_has_array_value(true);
+    const std::uint32_t elementsBefore = out.ElementsStored();
+    const QNWireType& wire = out.ElementWireType(column);
     for (const QNJsonValue& element : value.GetArray())
     {
-        Protobuf::TypedValue& target = *out.add_array_value();
         if (element.IsNull())
         {
-            SetNull(target);
+            out.AppendElement(QNCellView{});
+            continue;
         }
-        else if (!ReadElement(element, rule.elementType, column, target))
+        reading.value = {};
+        if (!ReadElement(element, wire, column, reading))
         {
             ThrowWrongKind(rule.sqlType, element);
         }
+        out.AppendElement(ResolveValue(reading.value, wire, QNValueUse::kElement));
     }
+    out.AppendArray(column, elementsBefore);
 }
 
 void ReadColumn(const QNJsonValue& entry, Protobuf::ColumnMetaData& out)
@@ -299,8 +310,11 @@ void ReadParameter(const QNJsonValue& entry, Protobuf::AvaticaParameter& out)
     out.set_type_name(typeName.empty() || typeName == "UNKNOWN_TYPE" ? "VARCHAR" : typeName);
 }
 
-void FillFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, Protobuf::Frame* out)
+} // namespace
+
+void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, QNColumnFrame& out)
 {
+    out.Start(rules);
     if (!frame.IsObject())
     {
         ORVANE_THROW(MakeVazedezError("GetMemberElementValueRequiredError", {orvane_wstring("rows")}));
@@ -308,9 +322,9 @@ void FillFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& ru
     std::uint64_t offset = 0;
     if (const QNJsonValue* member = FindJsonMember(frame, "offset"); member != nullptr && JsonUInt64(*member, offset))
     {
-        out->set_offset(offset);
+        out.SetOffset(offset);
     }
-    out->set_done(JsonFlag(frame, "done"));
+    out.SetDone(JsonFlag(frame, "done"));
     // An empty frame has an empty list; a frame without one lost its rows on the way, and reading
     // it as empty would end the result early.
     const QNJsonValue* rows = FindJsonMember(frame, "rows");
@@ -318,37 +332,19 @@ void FillFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& ru
     {
         ORVANE_THROW(MakeVazedezError("QNJsonFrameWithoutRows"));
     }
-    out->mutable_rows()->Reserve(static_cast<int>(rows->Size()));
     for (const QNJsonValue& row : rows->GetArray())
     {
         if (!row.IsArray() || row.Size() != rules.size())
         {
             ORVANE_THROW(MakeVazedezError("QNAvaticaWrongNumberOfResultColumnsError"));
         }
-        Protobuf::Row& target = *out->add_rows();
-        target.mutable_value()->Reserve(static_cast<int>(rules.size()));
         for (std::size_t column = 0; column < rules.size(); ++column)
         {
-            ReadCell(row[static_cast<rapidjson::SizeType>(column)], rules[column], column, *target.add_value());
+            ReadCell(row[static_cast<rapidjson::SizeType>(column)], rules[column], column, out);
         }
+        out.EndRow(rules.size());
     }
 }
-} // namespace
-
-std::unique_ptr<Protobuf::Frame> ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules)
-{
-    auto out = std::make_unique<Protobuf::Frame>();
-    FillFrame(frame, rules, out.get());
-    return out;
-}
-
-void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, QNProtobufFrame& into)
-{
-    Protobuf::Frame* out = google::protobuf::Arena::CreateMessage<Protobuf::Frame>(&into.Renew());
-    FillFrame(frame, rules, out);
-    into.Set(*out);
-}
-
 
 std::unique_ptr<Protobuf::Signature> ReadJsonSignature(const QNJsonValue& signature)
 {

@@ -112,10 +112,16 @@ std::string WrapRequest(const google::protobuf::Message& request)
 
 void ReadAnswer(std::string_view answer, std::string_view requestType, google::protobuf::Message& response)
 {
+    ReadAnswer(answer, requestType, response.GetDescriptor()->name(),
+               [&](std::string_view wrapped) { return Protobuf::ParseFromNetwork(wrapped, response); });
+}
+
+void ReadAnswer(std::string_view answer, std::string_view requestType, std::string_view responseType,
+                const std::function<bool(std::string_view)>& decode)
+{
     if (const std::optional<Envelope> envelope = ReadEnvelope(answer))
     {
-        if (IsNamed(*envelope, response.GetDescriptor()->name()) &&
-            Protobuf::ParseFromNetwork(envelope->wrapped, response))
+        if (IsNamed(*envelope, responseType) && decode(envelope->wrapped))
         {
             return;
         }

@@ -7,6 +7,7 @@
 
 #include "support/exceptions/ErrorException.h"
 
+#include <functional>
 #include <google/protobuf/message.h>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ std::string WrapRequest(const google::protobuf::Message& request);
 // is not the expected answer raises "QNAvaticaProtobufResponseError" (request type, the answer's
 // bytes described).
 void ReadAnswer(std::string_view answer, std::string_view requestType, google::protobuf::Message& response);
+
+// The same for an answer named responseType whose message decode reads (false for bytes it
+// refuses) instead of the protobuf runtime.
+void ReadAnswer(std::string_view answer, std::string_view requestType, std::string_view responseType,
+                const std::function<bool(std::string_view)>& decode);
 
 // The server's ErrorResponse carried by the body of a failed exchange, as its error; none when
 // the body holds no ErrorResponse.

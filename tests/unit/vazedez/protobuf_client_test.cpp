@@ -253,7 +253,9 @@ TEST_F(ProtobufWideFetch, WideRowsComeInFramesOfFewerRowsWithinTheBudget)
     {
         EXPECT_EQ(fetch.Number("offset"), next);
         EXPECT_GE(fetch.Number("fetchMaxRowCount"), 1);
-        EXPECT_LT(fetch.Number("fetchMaxRowCount"), 2000);
+        // A decoded value takes at least its cell.
+        EXPECT_LE(fetch.Number("fetchMaxRowCount"),
+                  static_cast<std::int64_t>(kFrameBudgetBytes / (400 * sizeof(QNColumnFrame::Cell))));
         next += fetch.Number("fetchMaxRowCount");
     }
     EXPECT_GE(next, kRows);

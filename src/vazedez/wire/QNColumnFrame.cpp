@@ -1,0 +1,161 @@
+#include "vazedez/wire/QNColumnFrame.h"
+
+#include "common.pb.h"
+
+namespace Orvane::Vazedez
+{
+namespace
+{
+// Stored representations outside the wire's: an array cell, and a scalar of a representation the
+// wire's enumeration lacks (its number kept in the cell's length, as it carries no payload).
+constexpr std::int32_t kArrayCellRep = -1;
+constexpr std::int32_t kForeignRep = -2;
+
+bool IsKnownRep(std::int32_t rep)
+{
+    return rep >= 0 && rep <= Protobuf::Rep_MAX;
+}
+
+// The wire types whose payload lives in the heap (a decimal's only when it came with digits).
+bool ReadsText(const QNWireType& wire)
+{
+    return wire.rep == QNWireRep::kText || wire.rep == QNWireRep::kAsSent || wire.rep == QNWireRep::kBytes;
+}
+} // namespace
+
+void QNColumnFrame::Start(const std::vector<QNColumnRule>& rules)
+{
+    Clear();
+    m_columns.resize(rules.size());
+    for (std::size_t i = 0; i < rules.size(); ++i)
+    {
+        m_columns[i].wire = &WireTypeOf(rules[i].tdwType);
+        m_columns[i].elementWire =
+            &ElementWireTypeOf(rules[i].isArray ? rules[i].elementType : std::int16_t{0});
+    }
+    m_hasFrame = true;
+}
+
+void QNColumnFrame::Clear()
+{
+    for (Column& column : m_columns)
+    {
+        column.cells.clear();
+    }
+    m_elements.clear();
+    m_heap.clear();
+    m_offset = 0;
+    m_rowCount = 0;
+    m_done = false;
+    m_rowsFit = true;
+    m_hasFrame = false;
+}
+
+std::size_t QNColumnFrame::BytesHeld() const
+{
+    std::size_t bytes = m_heap.size() + m_elements.size() * sizeof(Cell);
+    for (const Column& column : m_columns)
+    {
+        bytes += column.cells.size() * sizeof(Cell);
+    }
+    return bytes;
+}
+
+QNColumnFrame::Cell QNColumnFrame::Store(const QNCellView& view)
+{
+    if (view.isNull)
+    {
+        return {};
+    }
+    if (!IsKnownRep(view.rep))
+    {
+        return {0, static_cast<std::uint32_t>(view.rep), kForeignRep};
+    }
+    // A view carries text only where its wire type reads text (or a decimal's digits).
+    if (view.text.empty())
+    {
+        return {view.bits, 0, view.rep};
+    }
+    const Cell cell{m_heap.size(), static_cast<std::uint32_t>(view.text.size()), view.rep};
+    m_heap.append(view.text);
+    return cell;
+}
+
+QNCellView QNColumnFrame::ViewOf(const Cell& cell, const QNWireType& wire) const
+{
+    QNCellView view;
+    if (cell.rep == kNullRep)
+    {
+        return view;
+    }
+    view.isNull = false;
+    if (cell.rep == kArrayCellRep)
+    {
+        view.rep = Protobuf::ARRAY;
+        view.isArray = true;
+        return view;
+    }
+    if (cell.rep == kForeignRep)
+    {
+        view.rep = static_cast<std::int32_t>(cell.length);
+        return view;
+    }
+    view.rep = cell.rep;
+    if (ReadsText(wire) || (wire.rep == QNWireRep::kDecimal && cell.length != 0))
+    {
+        view.text = std::string_view(m_heap).substr(static_cast<std::size_t>(cell.bits), cell.length);
+    }
+    else
+    {
+        view.bits = cell.bits;
+    }
+    return view;
+}
+
+QNCellView QNColumnFrame::View(std::uint64_t row, std::size_t column) const
+{
+    const Column& held = m_columns[column];
+    return ViewOf(held.cells[static_cast<std::size_t>(row)], *held.wire);
+}
+
+std::uint32_t QNColumnFrame::ElementCount(std::uint64_t row, std::size_t column) const
+{
+    const Cell& cell = m_columns[column].cells[static_cast<std::size_t>(row)];
+    return cell.rep == kArrayCellRep ? cell.length : 0;
+}
+
+QNCellView QNColumnFrame::ElementView(std::uint64_t row, std::size_t column, std::uint32_t element) const
+{
+    const Column& held = m_columns[column];
+    const Cell& cell = held.cells[static_cast<std::size_t>(row)];
+    return ViewOf(m_elements[static_cast<std::size_t>(cell.bits) + element], *held.elementWire);
+}
+
+void QNColumnFrame::AppendValue(std::size_t column, const QNCellView& view)
+{
+    m_columns[column].cells.push_back(Store(view));
+}
+
+void QNColumnFrame::AppendArray(std::size_t column, std::uint32_t elementsBefore)
+{
+    m_columns[column].cells.push_back({elementsBefore, ElementsStored() - elementsBefore, kArrayCellRep});
+}
+
+void QNColumnFrame::AppendElement(const QNCellView& view)
+{
+    m_elements.push_back(Store(view));
+}
+
+void QNColumnFrame::EndRow(std::size_t values)
+{
+    if (values != m_columns.size())
+    {
+        m_rowsFit = false;
+    }
+    for (std::size_t column = values; column < m_columns.size(); ++column)
+    {
+        m_columns[column].cells.push_back({});
+    }
+    ++m_rowCount;
+}
+} // namespace Orvane::Vazedez

@@ -1,0 +1,36 @@
+// Protobuf frames into column frames, two ways that give the same cells: from the runtime's
+// messages (the first frame of an execute answer, frames built in memory), and straight from the
+// bytes of a fetch answer, with no message in between. A cell takes its scalar_value when it has
+// one and its first legacy value otherwise; the decode reads the legacy values only as far as
+// checking them takes, as the runtime's parse checks them.
+#pragma once
+
+#include "vazedez/wire/QNColumnFrame.h"
+
+#include <string_view>
+#include <vector>
+
+namespace Orvane::Vazedez
+{
+namespace Protobuf
+{
+class Frame;
+}
+
+void FillColumnFrame(const Protobuf::Frame& frame, const std::vector<QNColumnRule>& rules,
+                     QNColumnFrame& out);
+
+// What a fetch answer says beside its frame.
+struct QNFetchAnswerFacts
+{
+    bool hasFrame = false;
+    bool missingStatement = false;
+};
+
+// Decodes the bytes of a FetchResponse as the bounded parse reads a message (every field checked
+// as the schema types it, strings UTF-8, unknown fields skipped, nesting bounded, the input taken
+// whole; a field sent twice: the last value, or the two messages merged). False for bytes the
+// parse refuses, leaving no frame.
+bool DecodeFetchResponse(std::string_view bytes, const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
+                         QNFetchAnswerFacts& facts);
+} // namespace Orvane::Vazedez

@@ -1,0 +1,494 @@
+// The decode of fetch answers straight into column frames against the runtime's bounded parse
+// followed by the fill from its messages: the same answers give the same outcome (the same
+// error, or the same frame: offset, end, rows, and every cell's view and elements). The answers
+// cover every wire type, nulls, values of the wrong kind, arrays, special doubles, unsigned longs
+// beyond the signed range, legacy values with and without scalar_value, fields sent twice,
+// unknown fields (groups nested to the bound), known fields of another wire type, text that is
+// no UTF-8, every truncation and single-byte corruptions.
+#include "../VazedezTestSupport.h"
+#include "WireBytes.h"
+#include "common.pb.h"
+#include "responses.pb.h"
+#include "support/typed_data/TDWType.h"
+#include "vazedez/base/ParseFromNetwork.h"
+#include "vazedez/wire/QNJsonFrames.h"
+#include "vazedez/wire/QNProtobufAnswer.h"
+#include "vazedez/wire/QNProtobufColumns.h"
+#include "vazedez/wire/QNTypeMapping.h"
+
+#include <google/protobuf/stubs/logging.h>
+#include <gtest/gtest.h>
+#include <limits>
+#include <sstream>
+
+using namespace Orvane;
+using namespace Orvane::Vazedez;
+namespace pb = Orvane::Vazedez::Protobuf;
+
+namespace
+{
+using namespace Support;
+
+const std::vector<QNColumnRule> kColumns = {
+    {TDW_SQL_VARCHAR, 12, 0, false},
+    {TDW_SQL_CHAR, 1, 0, false},
+    {TDW_SQL_VARBINARY, -3, 0, false},
+    {TDW_SQL_DECIMAL, 3, 0, false},
+    {TDW_SQL_BIT, -7, 0, false},
+    {TDW_SQL_DOUBLE, 8, 0, false},
+    {TDW_SQL_STINYINT, -6, 0, false},
+    {TDW_SQL_UBIGINT, -5, 0, false},
+    {TDW_SQL_TYPE_DATE, 91, 0, false},
+    {TDW_SQL_TYPE_TIMESTAMP, 93, 0, false},
+    {TDW_SQL_REAL, 7, 0, false},     // no wire type
+    {TDW_SQL_VARCHAR, 12, 4, true},  // INTEGER ARRAY
+    {TDW_SQL_VARCHAR, 12, 3, true},  // DECIMAL ARRAY
+    {TDW_SQL_VARCHAR, 12, 91, true}, // DATE ARRAY, shown as sent
+    {TDW_SQL_VARCHAR, 12, VazedezTypeCode::kUnsignedLong, true},
+};
+
+pb::TypedValue Value(pb::Rep rep)
+{
+    pb::TypedValue value;
+    value.set_type(rep);
+    return value;
+}
+
+pb::TypedValue Text(const std::string& text, pb::Rep rep = pb::STRING)
+{
+    pb::TypedValue value = Value(rep);
+    value.set_string_value(text);
+    return value;
+}
+
+pb::TypedValue Number(std::int64_t number, pb::Rep rep = pb::REP_LONG)
+{
+    pb::TypedValue value = Value(rep);
+    value.set_number_value(number);
+    return value;
+}
+
+pb::TypedValue Real(double number, pb::Rep rep = pb::DOUBLE)
+{
+    pb::TypedValue value = Value(rep);
+    value.set_double_value(number);
+    return value;
+}
+
+// Every field set, so that each column type picks its own.
+pb::TypedValue Full(pb::Rep rep)
+{
+    pb::TypedValue value = Value(rep);
+    value.set_string_value("12.5");
+    value.set_number_value(-7);
+    value.set_double_value(2.25);
+    value.set_bool_value(true);
+    value.set_bytes_values(std::string("\0\xff", 2));
+    return value;
+}
+
+pb::TypedValue Null(bool flag, pb::Rep rep)
+{
+    pb::TypedValue value = Value(rep);
+    value.set_null(flag);
+    return value;
+}
+
+pb::ColumnValue Cell(const pb::TypedValue& value, bool legacy = true)
+{
+    pb::ColumnValue cell;
+    *cell.mutable_scalar_value() = value;
+    if (legacy)
+    {
+        *cell.add_value() = value;
+    }
+    return cell;
+}
+
+pb::ColumnValue Legacy(const std::vector<pb::TypedValue>& values)
+{
+    pb::ColumnValue cell;
+    for (const pb::TypedValue& value : values)
+    {
+        *cell.add_value() = value;
+    }
+    return cell;
+}
+
+pb::ColumnValue Array(const std::vector<pb::TypedValue>& elements, bool flagged = true)
+{
+    pb::ColumnValue cell;
+    cell.set_has_array_value(flagged);
+    for (const pb::TypedValue& element : elements)
+    {
+        *cell.add_array_value() = element;
+    }
+    return cell;
+}
+
+// A row of one cell per column: the given ones first, then nulls.
+pb::Row Row(const std::vector<pb::ColumnValue>& cells, std::size_t width = kColumns.size())
+{
+    pb::Row row;
+    for (std::size_t i = 0; i < width; ++i)
+    {
+        *row.add_value() = i < cells.size() ? cells[i] : Cell(Null(true, pb::NULL_));
+    }
+    return row;
+}
+
+// Rows holding every value in every column, so that each column type reads each value.
+std::vector<pb::Row> EveryValueInEveryColumn()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<pb::ColumnValue> values = {
+        Cell(Full(pb::STRING)),
+        Cell(Full(pb::BIG_DECIMAL)),
+        Cell(Full(pb::INTEGER)),
+        Cell(Full(pb::DOUBLE)),
+        Cell(Full(pb::BYTE_STRING)),
+        Cell(Full(pb::REP_BOOLEAN)),
+        Cell(Full(pb::JAVA_SQL_DATE)),
+        Cell(Full(pb::OBJECT)),
+        Cell(Full(pb::ARRAY)),
+        Cell(Full(static_cast<pb::Rep>(77))), // no representation of the schema
+        Cell(Full(static_cast<pb::Rep>(-3))),
+        Cell(Text("")),
+        Cell(Text("", pb::BIG_DECIMAL)),
+        Cell(Number(5, pb::BIG_DECIMAL)),
+        Cell(Number(std::numeric_limits<std::int64_t>::min())),
+        Cell(Number(static_cast<std::int64_t>(std::numeric_limits<std::uint64_t>::max()))), // unsigned long
+        Cell(Real(std::numeric_limits<double>::quiet_NaN())),
+        Cell(Real(inf)),
+        Cell(Real(-inf, pb::PRIMITIVE_FLOAT)),
+        Cell(Real(-0.0)),
+        Cell(Null(true, pb::STRING)),
+        Cell(Null(false, pb::NULL_)),
+        Legacy({Text("first"), Text("second")}),
+        Legacy({Null(true, pb::STRING), Text("second")}),
+        Legacy({}),
+        Array({Number(1), Null(true, pb::NULL_), Full(pb::STRING), Real(1.5)}),
+        Array({Text("", pb::BIG_DECIMAL), Text("9.75", pb::BIG_DECIMAL)}),
+        Array({}),
+        Array({Number(3)}, false), // elements without the flag: no array
+        Cell(Text("Kraków €")),
+    };
+    std::vector<pb::Row> rows;
+    for (const pb::ColumnValue& value : values)
+    {
+        rows.push_back(Row(std::vector<pb::ColumnValue>(kColumns.size(), value)));
+    }
+    return rows;
+}
+
+std::string FetchBody(const std::vector<pb::Row>& rows, std::uint64_t offset = 0, bool done = false)
+{
+    pb::FetchResponse response;
+    response.mutable_frame()->set_offset(offset);
+    response.mutable_frame()->set_done(done);
+    for (const pb::Row& row : rows)
+    {
+        *response.mutable_frame()->add_rows() = row;
+    }
+    response.mutable_metadata()->set_server_address("127.0.0.1:8765");
+    return response.SerializeAsString();
+}
+
+std::string Envelope(const std::string& body, const std::string& type = "FetchResponse")
+{
+    pb::WireMessage envelope;
+    envelope.set_name(std::string(kResponseNamePrefix) + type);
+    envelope.set_wrapped_message(body);
+    return envelope.SerializeAsString();
+}
+
+// A length-delimited field.
+std::string Field(int field, const std::string& bytes)
+{
+    std::string out(1, static_cast<char>(field << 3 | 2));
+    std::size_t size = bytes.size();
+    do
+    {
+        out.push_back(static_cast<char>((size & 0x7F) | (size > 0x7F ? 0x80 : 0)));
+        size >>= 7;
+    } while (size != 0);
+    return out + bytes;
+}
+
+// A frame of one row whose first cell holds these TypedValue bytes as its scalar_value.
+std::string WithScalarBytes(const std::string& typedValue)
+{
+    return Field(1, Field(3, Field(1, Field(4, typedValue))));
+}
+
+std::string Describe(const QNCellView& view)
+{
+    std::ostringstream out;
+    out << "rep " << view.rep << (view.isNull ? " null" : "") << (view.isArray ? " array" : "") << " bits "
+        << view.bits << " text " << WireTest::Hex(view.text);
+    return out.str();
+}
+
+std::string DescribeFrame(const QNColumnFrame& frame)
+{
+    std::ostringstream out;
+    out << "offset " << frame.Offset() << " done " << frame.Done() << " rows " << frame.RowCount() << " fit "
+        << frame.RowsFit() << "\n";
+    for (std::uint64_t row = 0; row < frame.RowCount(); ++row)
+    {
+        for (std::size_t column = 0; column < frame.ColumnCount(); ++column)
+        {
+            out << row << "," << column << ": " << Describe(frame.View(row, column));
+            for (std::uint32_t i = 0; i < frame.ElementCount(row, column); ++i)
+            {
+                out << " [" << Describe(frame.ElementView(row, column, i)) << "]";
+            }
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+// The outcome of reading an answer: its error, or its frame described cell by cell.
+std::string Outcome(const std::function<void(QNColumnFrame&, QNFetchAnswerFacts&)>& read)
+{
+    QNColumnFrame frame;
+    QNFetchAnswerFacts facts;
+    const OrvaneTest::Failure failure = OrvaneTest::FailureOf([&] { read(frame, facts); });
+    if (failure.thrown)
+    {
+        std::string out = "error " + failure.key;
+        for (const std::string& parameter : failure.parameters)
+        {
+            out += " | " + parameter;
+        }
+        return out;
+    }
+    return "frame " + std::to_string(facts.hasFrame) + " missing " + std::to_string(facts.missingStatement) +
+           " " + DescribeFrame(frame);
+}
+
+std::string ThroughTheRuntime(const std::string& answer)
+{
+    return Outcome(
+        [&](QNColumnFrame& frame, QNFetchAnswerFacts& facts)
+        {
+            pb::FetchResponse response;
+            ReadAnswer(answer, "FetchRequest", response);
+            facts.hasFrame = response.has_frame();
+            facts.missingStatement = response.missing_statement();
+            FillColumnFrame(response.frame(), kColumns, frame);
+        });
+}
+
+std::string Decoded(const std::string& answer)
+{
+    return Outcome(
+        [&](QNColumnFrame& frame, QNFetchAnswerFacts& facts)
+        {
+            ReadAnswer(answer, "FetchRequest", "FetchResponse",
+                       [&](std::string_view bytes)
+                       { return DecodeFetchResponse(bytes, kColumns, frame, facts); });
+        });
+}
+
+void ExpectSameOutcome(const std::string& body, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    const std::string answer = Envelope(body);
+    EXPECT_EQ(Decoded(answer), ThroughTheRuntime(answer));
+}
+
+std::string Repeated(const std::string& bytes, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+    {
+        out += bytes;
+    }
+    return out;
+}
+
+// An unknown group of field 9 holding groups nested to this depth, in a TypedValue.
+std::string NestedGroups(int depth)
+{
+    return Repeated("\x4b", depth) + Repeated("\x4c", depth); // start and end of group 9
+}
+} // namespace
+
+TEST(FrameDecoders, EveryValueInEveryColumnDecodesAsTheRuntimeParsesIt)
+{
+    const std::string body = FetchBody(EveryValueInEveryColumn(), std::uint64_t{1} << 40, true);
+    ExpectSameOutcome(body, "every value");
+    // The decode is not vacuous: the frame holds every row, texts and arrays.
+    const std::string outcome = Decoded(Envelope(body));
+    EXPECT_NE(outcome.find("rows 30 fit 1"), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find(WireTest::Hex("Kraków €")), std::string::npos);
+    EXPECT_NE(outcome.find(" array bits"), std::string::npos);
+}
+
+TEST(FrameDecoders, AnswersOfEveryShapeGiveTheSameOutcome)
+{
+    const google::protobuf::LogSilencer quiet;
+    pb::ColumnValue twoScalars = Cell(Text("a"));
+    const std::string merged = twoScalars.SerializeAsString() + Cell(Number(4), false).SerializeAsString();
+    pb::TypedValue withUnknown = Text("x");
+    withUnknown.GetReflection()->MutableUnknownFields(&withUnknown)->AddVarint(99, 5);
+    withUnknown.GetReflection()->MutableUnknownFields(&withUnknown)->AddFixed32(1, 7); // type as fixed32
+    withUnknown.GetReflection()
+        ->MutableUnknownFields(&withUnknown)
+        ->AddLengthDelimited(4, "zz"); // number as bytes
+    withUnknown.GetReflection()->MutableUnknownFields(&withUnknown)->AddGroup(12)->AddFixed64(1, 3);
+    pb::TypedValue badText;
+    badText.set_bytes_values("\xc3\x28");
+    std::string notUtf8 = badText.SerializeAsString();
+    notUtf8[0] = 0x1a; // the bytes as string_value
+    const std::string fullRow = Row({Cell(Text("v"))}).SerializeAsString();
+
+    const struct
+    {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"empty response", ""},
+        {"empty frame", FetchBody({})},
+        {"missing statement", Field(1, "") + std::string("\x10\x01", 2)},
+        {"row too short", FetchBody({Row({Cell(Text("a"))}, 3)})},
+        {"row too long", FetchBody({Row({Cell(Text("a"))}, kColumns.size() + 2)})},
+        {"scalar_value twice, merged", Field(1, Field(3, Field(1, merged) + Repeated(Field(1, ""), 14)))},
+        {"frame twice, merged", FetchBody({Row({})}, 5) + FetchBody({Row({Cell(Text("b"))})}, 0, true)},
+        {"unknown fields and known ones of another wire type",
+         WithScalarBytes(withUnknown.SerializeAsString())},
+        {"unknown fields at every level",
+         std::string("\xa0\x06\x01", 3) + Field(1, "\xb8\x06\x02" + fullRow + Field(3, fullRow))},
+        {"string_value not UTF-8", WithScalarBytes(notUtf8)},
+        {"bytes_values not UTF-8", WithScalarBytes(badText.SerializeAsString())},
+        {"server address not UTF-8", Field(4, Field(1, "\xff"))},
+        {"groups nested to the bound", WithScalarBytes(NestedGroups(96))},
+        {"groups nested beyond the bound", WithScalarBytes(NestedGroups(97))},
+        {"group ended by another field", WithScalarBytes("\x4b\x54")},
+        {"end-group without a start", WithScalarBytes("\x4c")},
+        {"tag 0", WithScalarBytes(std::string("\x00\x01", 2))},
+        {"field number 0", WithScalarBytes(std::string("\x02\x00", 2))},
+        {"wire types 6 and 7", WithScalarBytes("\x0e") + WithScalarBytes("\x0f")},
+        {"varint of eleven bytes", WithScalarBytes("\x20" + Repeated("\xff", 10) + "\x01")},
+        {"varint of ten bytes", WithScalarBytes("\x20" + Repeated("\xff", 9) + "\x01")},
+        {"size of six bytes", WithScalarBytes(std::string("\x1a\x80\x80\x80\x80\x80\x00", 7))},
+        {"double cut short", WithScalarBytes(std::string("\x31\x00\x00", 3))},
+        {"enum beyond 32 bits", WithScalarBytes("\x08\xff\xff\xff\xff\x1f")},
+    };
+    for (const auto& c : cases)
+    {
+        ExpectSameOutcome(c.body, c.what);
+    }
+}
+
+TEST(FrameDecoders, TruncatedAndCorruptedAnswersFailAlike)
+{
+    // The runtime's parse complains of each text that is no UTF-8.
+    const google::protobuf::LogSilencer quiet;
+    const std::string body =
+        FetchBody({Row({Cell(Text("abc")), Cell(Text("xy")), Cell(Full(pb::BYTE_STRING)),
+                        Cell(Text("1.5", pb::BIG_DECIMAL)), Cell(Full(pb::REP_BOOLEAN))}),
+                   Row({}, 2)},
+                  3, false);
+    for (std::size_t size = 0; size < body.size(); ++size)
+    {
+        ExpectSameOutcome(body.substr(0, size), "cut to " + std::to_string(size));
+    }
+    for (std::size_t at = 0; at < body.size(); ++at)
+    {
+        for (const unsigned char byte : {0x00, 0x07, 0x80, 0xff})
+        {
+            std::string corrupted = body;
+            corrupted[at] = static_cast<char>(byte);
+            ExpectSameOutcome(corrupted, "byte " + std::to_string(at) + " set to " + std::to_string(byte));
+        }
+    }
+    // Another answer's type and the server's error read as before.
+    EXPECT_EQ(Decoded(Envelope(body, "ExecuteResponse")),
+              ThroughTheRuntime(Envelope(body, "ExecuteResponse")));
+    pb::ErrorResponse error;
+    error.set_error_message("no such statement");
+    error.set_sql_state("HY000");
+    const std::string failed = Envelope(error.SerializeAsString(), "ErrorResponse");
+    EXPECT_EQ(Decoded(failed), ThroughTheRuntime(failed));
+    EXPECT_NE(Decoded(failed).find("no such statement"), std::string::npos);
+}
+
+// The JSON decode gives the views of the messages the JSON frames were read into before: each
+// JSON value of a column against the TypedValue it became.
+TEST(FrameDecoders, JsonValuesGiveTheViewsOfTheValuesTheyWereReadAs)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto elements = [](const std::vector<pb::TypedValue>& values) { return Array(values); };
+    const struct
+    {
+        std::size_t column;
+        const char* json;
+        pb::ColumnValue cell;
+    } cases[] = {
+        {0, R"("Kraków")", Cell(Text("Kraków"), false)},
+        {1, R"("")", Cell(Text(""), false)},
+        {2, R"("AP8=")",
+         Cell(
+             []
+             {
+                 pb::TypedValue v = Value(pb::BYTE_STRING);
+                 v.set_bytes_values(std::string("\0\xff", 2));
+                 return v;
+             }(),
+             false)},
+        {3, "12.50", Cell(Text("12.50", pb::BIG_DECIMAL), false)},
+        {3, "123456789012345678901234567890",
+         Cell(Text("123456789012345678901234567890", pb::BIG_DECIMAL), false)},
+        {3, R"("-7")", Cell(Text("-7", pb::BIG_DECIMAL), false)},
+        {4, "true",
+         Cell(
+             []
+             {
+                 pb::TypedValue v = Value(pb::REP_BOOLEAN);
+                 v.set_bool_value(true);
+                 return v;
+             }(),
+             false)},
+        {5, "1.5", Cell(Real(1.5), false)},
+        {5, "3", Cell(Real(3), false)},
+        {5, R"("NaN")", Cell(Real(nan), false)},
+        {5, R"("-Infinity")", Cell(Real(-std::numeric_limits<double>::infinity()), false)},
+        {6, "-128", Cell(Number(-128), false)},
+        {7, "18446744073709551615", Cell(Number(-1), false)},
+        {8, "18262", Cell(Number(18262), false)},
+        {9, "-1", Cell(Number(-1), false)},
+        {10, "1.5", Cell(Value(pb::OBJECT), false)},
+        {0, "null", Cell(Null(true, pb::NULL_), false)},
+        {11, "[1,null,-3]", elements({Number(1), Null(true, pb::NULL_), Number(-3)})},
+        {11, "[]", elements({})},
+        {12, R"([1.25,"2"])", elements({Text("1.25", pb::BIG_DECIMAL), Text("2", pb::BIG_DECIMAL)})},
+        {13, R"(["2020-01-01",5])", elements({Text("2020-01-01"), Text("5")})},
+        {14, "[18446744073709551615]", elements({Number(-1)})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.json) + " in column " + std::to_string(c.column));
+        std::string row = "[";
+        for (std::size_t i = 0; i < kColumns.size(); ++i)
+        {
+            row += std::string(i != 0 ? "," : "") + (i == c.column ? c.json : "null");
+        }
+        rapidjson::Document document;
+        ParseJsonAnswer(R"({"offset":9,"done":true,"rows":[)" + row + "]]}", document);
+        QNColumnFrame decoded;
+        ReadJsonFrame(document, kColumns, decoded);
+
+        std::vector<pb::ColumnValue> cells(kColumns.size(), Cell(Null(true, pb::NULL_), false));
+        cells[c.column] = c.cell;
+        pb::Frame frame;
+        frame.set_offset(9);
+        frame.set_done(true);
+        *frame.add_rows() = Row(cells);
+        QNColumnFrame expected;
+        FillColumnFrame(frame, kColumns, expected);
+        EXPECT_EQ(DescribeFrame(decoded), DescribeFrame(expected));
+    }
+}

@@ -22,10 +22,13 @@ public:
     void ReadFrame(const std::string& answer, const std::vector<QNColumnRule>& columns,
                    QNColumnFrame& frame) const override
     {
-        rapidjson::Document document;
-        ParseJsonAnswer(answer, document);
-        ReadJsonFetchAnswer(document, columns, frame);
+        ReadJsonFetchAnswer(m_space.Parse(answer), columns, frame);
     }
+
+private:
+    // The documents of the fetch answers, one after another in the same memory: a result set
+    // reads one answer at a time (its prefetch worker, or without one the statement's thread).
+    mutable QNJsonAnswerSpace m_space;
 };
 
 void RaiseIfError(const QNJsonValue& root)

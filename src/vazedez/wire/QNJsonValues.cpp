@@ -5,6 +5,7 @@
 #include "vazedez/base/QNServerError.h"
 
 #include <charconv>
+#include <cstring>
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -18,12 +19,24 @@ namespace
 // A number kept as text is a string whose first byte is one valid UTF-8 never holds.
 constexpr char kNumberMark = '\xFF';
 
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseNumbersAsStringsFlag;
+// The reader's recursive parse with its own integer parse; the handler bounds the nesting before
+// the parser descends a level, so the parser's stack stays small.
+constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag;
+
+// The handler reads a number's text from the stream, which must be the parser's own, not a copy.
+static_assert(rapidjson::StreamTraits<rapidjson::MemoryStream>::copyOptimization == 0);
+
+// The memory of a document grows in pieces of this size beyond the memory it was given.
+constexpr std::size_t kDocumentChunkBytes = 256 * 1024;
 
 bool IsMarkedNumber(const QNJsonValue& value)
 {
     return value.IsString() && value.GetStringLength() > 0 && value.GetString()[0] == kNumberMark;
+}
+
+bool IsNumberByte(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
 }
 
 // Builds the document from the parser's events: integers that fit 64 bits become numbers, every
@@ -31,40 +44,45 @@ bool IsMarkedNumber(const QNJsonValue& value)
 class AnswerHandler
 {
 public:
-    explicit AnswerHandler(rapidjson::Document& document) : m_document(document) {}
+    AnswerHandler(rapidjson::Document& document, const rapidjson::MemoryStream& stream)
+        : m_document(document), m_stream(stream)
+    {
+    }
 
     bool Null() { return m_document.Null(); }
     bool Bool(bool b) { return m_document.Bool(b); }
+    // The parser reads integers of up to 64 bits exactly.
     bool Int(int i) { return m_document.Int(i); }
     bool Uint(unsigned u) { return m_document.Uint(u); }
     bool Int64(std::int64_t i) { return m_document.Int64(i); }
     bool Uint64(std::uint64_t u) { return m_document.Uint64(u); }
-    bool Double(double d) { return m_document.Double(d); }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    // A fraction, an exponent or an integer beyond 64 bits: the text the server wrote, which ends
+    // where the parser stands and starts after the delimiter before it.
+    bool Double(double)
     {
-        const char* end = text + length;
-        if (std::string_view(text, length).find_first_of(".eE") == std::string_view::npos)
+        const char* end = m_stream.src_;
+        const char* begin = end;
+        while (begin != m_stream.begin_ && IsNumberByte(begin[-1]))
         {
-            std::int64_t signedValue = 0;
-            if (const auto [p, ec] = std::from_chars(text, end, signedValue); ec == std::errc() && p == end)
-            {
-                return m_document.Int64(signedValue);
-            }
-            std::uint64_t unsignedValue = 0;
-            if (const auto [p, ec] = std::from_chars(text, end, unsignedValue); ec == std::errc() && p == end)
-            {
-                return m_document.Uint64(unsignedValue);
-            }
+            --begin;
         }
-        m_scratch.assign(1, kNumberMark);
-        m_scratch.append(text, length);
-        return m_document.String(m_scratch.data(), static_cast<rapidjson::SizeType>(m_scratch.size()), true);
+        const auto length = static_cast<rapidjson::SizeType>(end - begin);
+        char* text = static_cast<char*>(m_document.GetAllocator().Malloc(length + 2));
+        text[0] = kNumberMark;
+        std::memcpy(text + 1, begin, length);
+        text[length + 1] = '\0';
+        return m_document.String(text, length + 1, false);
     }
+    // Never heard: the parser hands numbers over parsed, not as text.
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* text, rapidjson::SizeType length, bool copy)
     {
         return m_document.String(text, length, copy);
     }
-    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_document.Key(text, length, copy); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return m_document.Key(text, length, copy);
+    }
     bool StartObject() { return Enter() && m_document.StartObject(); }
     bool EndObject(rapidjson::SizeType members)
     {
@@ -82,7 +100,7 @@ private:
     bool Enter() { return ++m_depth <= kMaxJsonDepth; }
 
     rapidjson::Document& m_document;
-    std::string m_scratch;
+    const rapidjson::MemoryStream& m_stream;
     int m_depth = 0;
 };
 } // namespace
@@ -90,20 +108,51 @@ private:
 void ParseJsonAnswer(std::string_view answer, rapidjson::Document& document)
 {
     rapidjson::Reader reader;
-    auto generate = [&](rapidjson::Document& target) {
-        rapidjson::MemoryStream stream(answer.data(), answer.size());
-        AnswerHandler handler(target);
+    rapidjson::MemoryStream stream(answer.data(), answer.size());
+    auto generate = [&](rapidjson::Document& target)
+    {
+        AnswerHandler handler(target, stream);
         return !reader.Parse<kParseFlags>(stream, handler).IsError();
     };
     document.Populate(generate);
     if (reader.HasParseError())
     {
-        const std::string text = reader.GetParseErrorCode() == rapidjson::kParseErrorTermination
-                                     ? "The answer nests deeper than " + std::to_string(kMaxJsonDepth) + " levels."
-                                     : rapidjson::GetParseError_En(reader.GetParseErrorCode());
+        const std::string text =
+            reader.GetParseErrorCode() == rapidjson::kParseErrorTermination
+                ? "The answer nests deeper than " + std::to_string(kMaxJsonDepth) + " levels."
+                : rapidjson::GetParseError_En(reader.GetParseErrorCode());
         ORVANE_THROW(MakeVazedezError("RapidJSONParseError",
                                       {orvane_wstring(text), orvane_wstring(DescribeAnswerBytes(answer))}));
     }
+}
+
+QNJsonAnswerSpace::QNJsonAnswerSpace() = default;
+QNJsonAnswerSpace::~QNJsonAnswerSpace() = default;
+
+const rapidjson::Document& QNJsonAnswerSpace::Parse(std::string_view answer)
+{
+    m_document.reset();
+    if (m_allocator && m_allocator->Capacity() > m_bytes)
+    {
+        // The last answer outgrew the memory (took pieces beyond it): the next gets room for it
+        // and a quarter more.
+        const std::size_t used = m_allocator->Size();
+        const std::size_t words = (used + used / 4) / sizeof(std::max_align_t) + 1;
+        m_allocator.reset();
+        m_memory = std::make_unique_for_overwrite<std::max_align_t[]>(words);
+        m_bytes = words * sizeof(std::max_align_t);
+    }
+    if (m_memory)
+    {
+        m_allocator.emplace(m_memory.get(), m_bytes, kDocumentChunkBytes);
+    }
+    else
+    {
+        m_allocator.emplace(kDocumentChunkBytes);
+    }
+    m_document.emplace(&*m_allocator);
+    ParseJsonAnswer(answer, *m_document);
+    return *m_document;
 }
 
 QNJsonKind JsonKind(const QNJsonValue& value)

@@ -5,10 +5,11 @@
 // the clients, contexts and result sets all need.
 #pragma once
 
-#include <rapidjson/document.h>
-
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <rapidjson/document.h>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,27 @@ inline constexpr int kMaxJsonDepth = 64;
 // Parses the answer into the document; "RapidJSONParseError" (the parser's text, the answer
 // described) when it is no single JSON value.
 void ParseJsonAnswer(std::string_view answer, rapidjson::Document& document);
+
+// Parses answers one after another in the memory the last one took, so that a reader of many
+// large answers (the fetches of a result) does not map and fault fresh pages for each. One answer
+// at a time: a document lives until the next Parse.
+class QNJsonAnswerSpace
+{
+public:
+    QNJsonAnswerSpace();
+    ~QNJsonAnswerSpace();
+    QNJsonAnswerSpace(const QNJsonAnswerSpace&) = delete;
+    QNJsonAnswerSpace& operator=(const QNJsonAnswerSpace&) = delete;
+
+    // The answer read as ParseJsonAnswer reads it.
+    const rapidjson::Document& Parse(std::string_view answer);
+
+private:
+    std::unique_ptr<std::max_align_t[]> m_memory;
+    std::size_t m_bytes = 0;
+    std::optional<rapidjson::MemoryPoolAllocator<>> m_allocator;
+    std::optional<rapidjson::Document> m_document;
+};
 
 // The kinds of JSON values, numbered as the diagnostics report them.
 enum QNJsonKind : std::uint16_t

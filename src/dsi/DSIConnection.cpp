@@ -6,7 +6,7 @@
 #include "dsi/IEnvironment.h"
 #include "dsi/LocaleName.h"
 #include "support/OdbcTypes.h"
-#include "support/conversion/bulk/SqlToCBulkConverterFactory.h"
+#include "support/conversion/bulk/ProvenSqlToCBulkConverterFactory.h"
 #include "support/exceptions/IMessageSource.h"
 #include "support/logging/LogCurrentException.h"
 #include "support/logging/SecretSettingNames.h"
@@ -165,8 +165,9 @@ ILogger* DSIConnection::GetLog()
 
 Support::ISqlToCBulkConverterFactory& DSIConnection::GetSqlToCBulkConverterFactory()
 {
-    std::call_once(m_bulkFactoryMade,
-                   [this] { m_bulkConverterFactory = std::make_unique<Support::SqlToCBulkConverterFactory>(); });
+    std::call_once(
+        m_bulkFactoryMade,
+        [this] { m_bulkConverterFactory = std::make_unique<Support::ProvenSqlToCBulkConverterFactory>(); });
     return *m_bulkConverterFactory;
 }
 

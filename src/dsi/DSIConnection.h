@@ -40,8 +40,8 @@ public:
     Support::ILogger* GetLog() override;
     IEnvironment* GetParentEnvironment() override { return m_environment; }
     const Support::AttributeData* GetProperty(std::int32_t id) const override;
-    // No bulk converters exist yet: the factory answers none for every pair. Safe from several
-    // statements of the connection at once.
+    // The proven bulk converters (ProvenSqlToCBulkConverterFactory): none for the other pairs,
+    // which stay on the row path. Safe from several statements of the connection at once.
     Support::ISqlToCBulkConverterFactory& GetSqlToCBulkConverterFactory() override;
     bool IsCustomProperty(std::int32_t) override { return false; }
     // UID, and, ignoring case, any name ending in PWD or PASSWORD (PWD, ENCRYPTEDPWD, PASSWORD...),

@@ -8,6 +8,7 @@
 
 namespace Orvane::Support
 {
+class ErrorException;
 class SqlData;
 struct SqlToCBulkSource;
 } // namespace Orvane::Support
@@ -30,7 +31,8 @@ inline constexpr std::uint32_t kCursorForwardOnly = 0;
 inline constexpr std::int64_t kRetrieveAll = -1;
 
 // The bound columns of a bulk fetch, each with its bulk converter: the result hands every block
-// of rows it fetched to each bound column in turn. No result in this system offers bulk fetch.
+// of rows it fetched to each bound column in turn, and reports a value it could not read in its
+// place among the rows.
 class IBulkFetchColumns
 {
 public:
@@ -41,6 +43,10 @@ public:
     // Converts the next block of rows of the i-th bound column into the application's buffers,
     // after the rows converted so far in this fetch.
     virtual void Convert(std::uint16_t i, const Support::SqlToCBulkSource& block) = 0;
+    // The next row of the i-th bound column could not be read: that row is in error with this
+    // record, as the row path posts it, and nothing is written for it. By default the failure
+    // ends the fetch.
+    virtual void Fail(std::uint16_t i, Support::ErrorException& error);
 };
 
 class IResult

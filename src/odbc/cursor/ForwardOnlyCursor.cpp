@@ -1,6 +1,7 @@
 #include "odbc/cursor/ForwardOnlyCursor.h"
 
 #include "odbc/cursor/ColumnValueReader.h"
+#include "odbc/cursor/RowError.h"
 #include "odbc/cursor/SqlToCBulkConverterWrapper.h"
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/AppDescriptorRecord.h"
@@ -379,10 +380,7 @@ SQLUSMALLINT ForwardOnlyCursor::FetchRow(std::int64_t row, SQLULEN bindType, std
         }
         catch (ErrorException& e)
         {
-            ErrorException located(e.GetDiagState(), e.GetComponentId(), e.GetMessageKeyOrText(),
-                                   e.GetMessageParameters(), e.GetRowNumber() < 0 ? Support::SaturateToInt32(row) : e.GetRowNumber(),
-                                   e.GetColumnNumber() < 0 ? c : e.GetColumnNumber());
-            m_diagnostics.PostError(e.GetRowNumber() < 0 || e.GetColumnNumber() < 0 ? located : e);
+            PostRowError(m_diagnostics, e, row, c);
             status = SQL_ROW_ERROR;
         }
     }

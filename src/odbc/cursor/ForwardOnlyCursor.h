@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Orvane::Support
@@ -108,6 +109,9 @@ private:
     void ResetGetDataState();
     // Rowsets of several rows through the result's bulk fetch, when it offers it for the bound columns.
     bool TakesBulkPath(SQLULEN n, std::ptrdiff_t bindOffset, SQLULEN bindType);
+    // Whether the connection's bulk converters take every bound column's pair; those they do not
+    // take keep the rowset on the row path.
+    bool OffersEveryPair(const std::set<std::uint16_t>& bound);
     SQLRETURN FetchBulkRowset(SQLULEN n, SQLUSMALLINT* rowStatus, SQLULEN* rowsFetched);
 
     DSI::IResult& m_result;

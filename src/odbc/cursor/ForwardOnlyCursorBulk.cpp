@@ -7,6 +7,7 @@
 
 #include "dsi/results/IResult.h"
 
+#include "support/conversion/bulk/ISqlToCBulkConverterFactory.h"
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlCTypeMetadata.h"
 
@@ -51,6 +52,14 @@ bool TargetOf(AppDescriptorRecord& record, std::ptrdiff_t bindOffset, SQLULEN bi
 }
 } // namespace
 
+bool ForwardOnlyCursor::OffersEveryPair(const std::set<std::uint16_t>& bound)
+{
+    Support::ISqlToCBulkConverterFactory& factory = m_settings.bulkConverters();
+    return std::ranges::all_of(bound, [&](std::uint16_t column) {
+        return factory.Offers(*m_columns[column].metadata, m_boundRecords[column + 1u]->GetCData().GetMetadata());
+    });
+}
+
 bool ForwardOnlyCursor::TakesBulkPath(SQLULEN n, std::ptrdiff_t bindOffset, SQLULEN bindType)
 {
     if (!m_settings.bulkConverters)
@@ -87,7 +96,7 @@ bool ForwardOnlyCursor::TakesBulkPath(SQLULEN n, std::ptrdiff_t bindOffset, SQLU
     }
     if (m_bindingsChanged || !m_bulk)
     {
-        if (bound.empty() || !m_result.CanBulkFetch(bound))
+        if (bound.empty() || !m_result.CanBulkFetch(bound) || !OffersEveryPair(bound))
         {
             m_bulk = false;
             m_bindingsChanged = true;

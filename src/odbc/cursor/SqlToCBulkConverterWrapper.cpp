@@ -1,5 +1,6 @@
 #include "odbc/cursor/SqlToCBulkConverterWrapper.h"
 
+#include "odbc/cursor/RowError.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/OutputValue.h"
@@ -96,6 +97,18 @@ void SqlToCBulkConverterWrapper::Convert(const Support::SqlToCBulkSource& block)
     m_listener.row = firstRow + static_cast<std::int32_t>(done);
 }
 
+void SqlToCBulkConverterWrapper::Fail(Support::ErrorException& error)
+{
+    if (m_rowsDone >= m_target.rows)
+    {
+        ThrowInvalidBulkFetch();
+    }
+    PostRowError(*m_listener.diagnostics, error, m_listener.row, m_listener.column);
+    m_listener.errors.insert(m_listener.row);
+    ++m_listener.row;
+    ++m_rowsDone;
+}
+
 void SqlToCBulkConverterWrapper::WriteLengths(std::uint64_t rowIndex, std::int32_t length, std::int32_t rowNumber)
 {
     SQLLEN* indicator = RowAddress(m_target.indicator, m_target.indicatorStride, rowIndex);
@@ -152,6 +165,15 @@ void SqlToCBulkConverterWrapper::Listener::PostResult(const Support::ConversionR
     {
         warnings.insert(row);
     }
+}
+
+void BulkFetchColumns::Fail(std::uint16_t i, Support::ErrorException& error)
+{
+    if (i >= m_wrappers.size())
+    {
+        ThrowInvalidBulkFetch();
+    }
+    m_wrappers[i]->Fail(error);
 }
 
 std::uint16_t BulkFetchColumns::GetColumnNumber(std::uint16_t i) const

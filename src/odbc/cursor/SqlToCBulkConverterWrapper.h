@@ -16,6 +16,7 @@
 
 namespace Orvane::Support
 {
+class ErrorException;
 class ISqlToCBulkConverter;
 class ISqlToCBulkConverterFactory;
 class SqlCTypeMetadata;
@@ -52,6 +53,8 @@ public:
     void Point(const BulkTarget& target);
     // Converts the next block of rows after those already converted in this rowset.
     void Convert(const Support::SqlToCBulkSource& block);
+    // The next row could not be read: it is in error with this record, nothing written for it.
+    void Fail(Support::ErrorException& error);
 
     // Rows (1-based in the rowset) by what their conversion reported.
     const std::set<std::int32_t>& GetTruncatedRows() const { return m_listener.truncated; }
@@ -94,6 +97,7 @@ public:
     std::uint16_t GetBoundColumnCount() const override { return static_cast<std::uint16_t>(m_wrappers.size()); }
     std::uint16_t GetColumnNumber(std::uint16_t i) const override;
     void Convert(std::uint16_t i, const Support::SqlToCBulkSource& block) override;
+    void Fail(std::uint16_t i, Support::ErrorException& error) override;
 
 private:
     std::vector<std::unique_ptr<SqlToCBulkConverterWrapper>>& m_wrappers;

@@ -11,6 +11,7 @@
 #include "driver_support/DSDoubleBufferManager.h"
 #include "support/logging/ILogger.h"
 #include "vazedez/base/QNFetchBuffer.h"
+#include "vazedez/client/QNBulkColumnBlock.h"
 #include "vazedez/wire/QNColumnFrame.h"
 #include "vazedez/wire/QNProtobufFrame.h"
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -101,9 +103,13 @@ public:
     // True while the prefetch worker runs (tests watch it).
     bool IsPrefetching();
 
+    // Bulk fetch of columns that hold no arrays (QNAvaticaResultSetBulkFetch.cpp).
+    bool CanBulkFetch(const std::set<std::uint16_t>& boundColumns) override;
+
 protected:
     void DoCloseCursor() override;
     bool MoveToNextRow() override;
+    std::uint64_t DoBulkFetch(std::uint64_t rowsWanted, DSI::IBulkFetchColumns& columns) override;
 
 private:
     // The members of every constructor; owned is the catalog result's context, or none.
@@ -163,6 +169,7 @@ private:
     bool m_isCatalogResult;
     std::optional<Support::ErrorException> m_failure; // a fetch failure, raised again on every move
     std::unordered_map<std::uint16_t, std::string> m_arrayTexts; // of the current row
+    std::vector<std::optional<QNBulkColumnBlock>> m_bulkBlocks;  // by column, made when first bound
 
     // Reading ahead: the worker alone touches its offset and end flag once started.
     std::unique_ptr<DriverSupport::DSDoubleBufferManager> m_prefetch;

@@ -23,6 +23,7 @@
 #include "support/typed_data/TypedDataObjectFactory.h"
 #include "vazedez/client/QNAvaticaExecutionContext.h"
 #include "vazedez/client/QNAvaticaProtobufClient.h"
+#include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
 #include "vazedez/client/QNParameterSetExecution.h"
 
 #include <cstdio>
@@ -389,6 +390,27 @@ inline std::string ValueText(Support::SqlData& value)
     default:
         return std::string(static_cast<const char*>(buffer), static_cast<std::size_t>(value.GetLength()));
     }
+}
+
+// The context of a prepared statement (id 7) whose columns have these type names and display
+// sizes, named C1, C2, ...
+inline std::unique_ptr<Orvane::Vazedez::QNAvaticaProtobufExecutionContext>
+PreparedContext(const Orvane::Vazedez::QNConnectionSettings& settings, Support::ILogger& logger,
+                Orvane::Vazedez::IQNAvaticaClient& client,
+                const std::vector<std::pair<std::string, std::uint32_t>>& columns)
+{
+    auto handle = std::make_unique<Orvane::Vazedez::Protobuf::StatementHandle>();
+    handle->set_id(7);
+    for (const auto& [typeName, displaySize] : columns)
+    {
+        Orvane::Vazedez::Protobuf::ColumnMetaData* column = handle->mutable_signature()->add_columns();
+        column->set_column_name("C" + std::to_string(handle->signature().columns_size()));
+        column->mutable_type()->set_name(typeName);
+        column->set_display_size(displaySize);
+    }
+    auto context = std::make_unique<Orvane::Vazedez::QNAvaticaProtobufExecutionContext>(settings, logger, client);
+    context->InitializeFromStatementHandle(std::move(handle));
+    return context;
 }
 
 // Every row of a result, each value as text, columns joined by "|".

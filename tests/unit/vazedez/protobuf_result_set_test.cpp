@@ -196,17 +196,7 @@ protected:
     // A prepared statement whose columns have these type names (and display sizes).
     QNAvaticaProtobufExecutionContext& Statement(const std::vector<std::pair<std::string, std::uint32_t>>& columns)
     {
-        auto handle = std::make_unique<Protobuf::StatementHandle>();
-        handle->set_id(7);
-        for (const auto& [typeName, displaySize] : columns)
-        {
-            Protobuf::ColumnMetaData* column = handle->mutable_signature()->add_columns();
-            column->set_column_name("C" + std::to_string(handle->signature().columns_size()));
-            column->mutable_type()->set_name(typeName);
-            column->set_display_size(displaySize);
-        }
-        m_context = std::make_unique<QNAvaticaProtobufExecutionContext>(m_settings, m_logger, m_client);
-        m_context->InitializeFromStatementHandle(std::move(handle));
+        m_context = PreparedContext(m_settings, m_logger, m_client, columns);
         return *m_context;
     }
 

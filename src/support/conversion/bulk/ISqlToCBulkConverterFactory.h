@@ -16,6 +16,9 @@ class ISqlToCBulkConverterFactory
 {
 public:
     virtual ~ISqlToCBulkConverterFactory() = default;
+    // Whether the pair gets a converter; a caller told no keeps the pair to one value at a time.
+    // By default every pair is offered and CreateConverter alone decides.
+    virtual bool Offers(const SqlTypeMetadata&, const SqlCTypeMetadata&) const { return true; }
     // Null when the pair has no bulk converter; never throws for an unsupported pair.
     virtual std::unique_ptr<ISqlToCBulkConverter> CreateConverter(const SqlTypeMetadata& source,
                                                                   const SqlCTypeMetadata& target,

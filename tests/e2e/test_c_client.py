@@ -139,6 +139,24 @@ def test_bound_columns_fetch_every_row_in_rowsets(start_server, registry, dialec
     assert lines[-1] == "rows 250"
 
 
+@pytest.mark.parametrize("query, rows", [("SELECT * FROM SPEED", 250), ("SELECT ID, S, T FROM L", 2)])
+def test_rowsets_of_several_rows_hold_what_single_rows_hold(start_server, registry, dialect, query, rows):
+    # Rowsets of several rows take the bulk path for these pairs (numbers, dates and text of the
+    # application's encoding into text), single rows the row path: the same values, cuts (a long
+    # text cut inside a character) and warnings either way.
+    server = start_server("--dialects", dialect, "--speed-rows", "250", "--sql", LONG_VALUES)
+    outputs = {}
+    for rowset in (1, 3, 100):
+        status, lines = odbc_client(registry, connect_text(server), "fetch", query, rowset)
+        assert status == 0, lines[-5:]
+        outputs[rowset] = ([line for line in lines if line.startswith("row\t")],
+                           sorted({state for _, state, _ in diagnostics(lines)}))
+    assert len(outputs[1][0]) == rows
+    assert outputs[3] == outputs[1] and outputs[100] == outputs[1]
+    if rows == 2:
+        assert outputs[1][1] == ["01004"]
+
+
 def test_rows_come_over_https_with_basic_authentication(start_server, registry, certificate, dialect):
     cert, key = certificate
     server = start_server("--dialects", dialect, "--speed-rows", "250", "--tls-cert", str(cert), "--tls-key", str(key),

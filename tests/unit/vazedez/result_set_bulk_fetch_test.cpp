@@ -380,8 +380,8 @@ TEST_F(ResultSetBulkFetch, EveryPairLeavesWhatTheRowPathLeavesAndOnlyProvenPairs
             }
         }
     }
-    // Every driver type has proven pairs; the character and binary columns into text and bytes
-    // do not.
+    // Every driver type has proven pairs; the character and binary columns into text of another
+    // encoding, hexadecimal text and bytes do not.
     EXPECT_GT(provenPairs, 300);
 }
 
@@ -394,17 +394,18 @@ TEST_F(ResultSetBulkFetch, AnUnprovenPairKeepsTheWholeRowsetOnTheRowPath)
                                                                   {Number(4), Text("4"), Real(4.25)}};
     const CType slong{SQL_C_SLONG, SQL_C_SLONG, 0, 0, 0};
     const CType text{SQL_C_CHAR, SQL_C_CHAR, 0, 0, 0};
-    // VARCHAR into SQL_C_CHAR is the one pair here that is not proven.
-    for (const CType& second : {slong, text})
+    const CType bytes{SQL_C_BINARY, SQL_C_BINARY, 0, 0, 0};
+    // VARCHAR into SQL_C_BINARY is the one pair here that is not proven.
+    for (const CType& second : {slong, bytes})
     {
-        SCOPED_TRACE(second.cType == SQL_C_CHAR ? "text as text" : "text as a number");
+        SCOPED_TRACE(second.cType == SQL_C_BINARY ? "text as bytes" : "text as a number");
         const std::vector<CType> bindings = {slong, second, text};
         CountingFactory rowFactory;
         const Outcome rowPath = FetchAll(*Result(rows, 4), bindings, 8, false, rowFactory);
         CountingFactory bulkFactory;
         const Outcome bulkPath = FetchAll(*Result(rows, 4), bindings, 8, true, bulkFactory);
         EXPECT_EQ(bulkPath, rowPath);
-        EXPECT_EQ(bulkFactory.made, second.cType == SQL_C_CHAR ? 0 : 3);
+        EXPECT_EQ(bulkFactory.made, second.cType == SQL_C_BINARY ? 0 : 3);
     }
 }
 } // namespace

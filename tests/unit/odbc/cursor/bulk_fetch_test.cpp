@@ -8,6 +8,7 @@
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "support/conversion/bulk/IBulkWarningListener.h"
 #include "support/conversion/bulk/ISqlToCBulkConverterFactory.h"
+#include "support/conversion/bulk/ProvenSqlToCBulkConverterFactory.h"
 #include "support/conversion/bulk/SqlToCBulkConverterFactory.h"
 #include "support/conversion/bulk/SqlToCBulkSource.h"
 #include "support/exceptions/ErrorException.h"
@@ -790,5 +791,94 @@ TEST_F(BulkFetchTest, EveryFamilyOfCellsGivesWhatTheRowPathGives)
             ExpectSameOutcome(fetch(true, separateLengths), fetch(false, separateLengths));
         }
     }
+}
+
+// Character columns into text of the column's own encoding: both paths copy code units, so the
+// bulk path is held to the row path's copy strategy at every buffer length, for empty, short,
+// cut multi-unit characters and values longer than a transcoding chunk, narrow and wide.
+TEST_F(BulkFetchTest, CharacterCopiesGiveWhatTheRowPathGivesAtEveryBufferLength)
+{
+    const auto wide = [](const std::u16string& text) {
+        return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    };
+    const std::vector<TableResult::Value> narrow = {std::string(""), std::string("a"), std::string("abcdefgh"),
+                                                    std::string("Krak\xC3\xB3w"), std::nullopt,
+                                                    std::string(70000, 'x')};
+    const std::vector<TableResult::Value> wideValues = {wide(u""), wide(u"a"), wide(u"abcdefgh"),
+                                                        wide(u"Krak\u00F3w"), std::nullopt,
+                                                        wide(u"\U0001F600x"), wide(std::u16string(40000, u'y'))};
+    struct Pair
+    {
+        SQLSMALLINT sqlType;
+        SQLSMALLINT cType;
+    };
+    const Pair kPairs[] = {{SQL_VARCHAR, SQL_C_CHAR},      {SQL_CHAR, SQL_C_CHAR},         {SQL_LONGVARCHAR, SQL_C_CHAR},
+                           {SQL_VARCHAR, SQL_C_DEFAULT},   {SQL_WVARCHAR, SQL_C_WCHAR},    {SQL_WCHAR, SQL_C_WCHAR},
+                           {SQL_WLONGVARCHAR, SQL_C_WCHAR}, {SQL_WVARCHAR, SQL_C_DEFAULT}};
+    ProvenSqlToCBulkConverterFactory factory;
+    int compared = 0;
+    for (const Pair& pair : kPairs)
+    {
+        BulkTableResult probe({pair.sqlType});
+        const auto& source = *probe.GetSelectColumns()->GetColumn(0)->GetTypeMetadata();
+        SqlCData target(pair.cType);
+        if (!factory.Offers(source, target.GetMetadata()))
+        {
+            continue;
+        }
+        const bool isWide = pair.sqlType == SQL_WVARCHAR || pair.sqlType == SQL_WCHAR || pair.sqlType == SQL_WLONGVARCHAR;
+        const std::vector<TableResult::Value>& values = isWide ? wideValues : narrow;
+        for (const SQLLEN length : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 17, 80001})
+        {
+            for (const bool separateLengths : {false, true})
+            {
+                SCOPED_TRACE(std::to_string(pair.sqlType) + " to " + std::to_string(pair.cType) + ", buffer " +
+                             std::to_string(length) + (separateLengths ? ", separate lengths" : ""));
+                const auto fetch = [&](bool bulk) {
+                    BulkTableResult result({pair.sqlType});
+                    for (const TableResult::Value& value : values)
+                    {
+                        result.rows.push_back({value});
+                    }
+                    result.offersBulk = bulk;
+                    result.block = 4;
+                    AppDescriptor ard{10, m_source, nullptr, true, nullptr};
+                    DiagManager diag{m_source, orvane_wstring(""), orvane_wstring("")};
+                    const SQLULEN rowset = values.size();
+                    std::vector<unsigned char> buffer(rowset * static_cast<std::size_t>(std::max<SQLLEN>(length, 1)),
+                                                      0xA5);
+                    std::vector<SQLLEN> indicators(rowset, -77);
+                    std::vector<SQLLEN> lengths(rowset, -77);
+                    EXPECT_EQ(ard.SQLSetDescRec(1, pair.cType, 0, length, 0, 0, buffer.data(),
+                                                separateLengths ? lengths.data() : indicators.data(), indicators.data()),
+                              SQL_SUCCESS);
+                    CursorSettings settings;
+                    settings.bulkConverters = [&factory]() -> ISqlToCBulkConverterFactory& { return factory; };
+                    ForwardOnlyCursor cursor(result, diag, settings);
+                    FetchOutcome outcome;
+                    outcome.statuses.resize(rowset, 99);
+                    outcome.rc = cursor.FetchRowset(SQL_FETCH_NEXT, 0, rowset, ard, outcome.statuses.data(), nullptr);
+                    outcome.buffers = buffer;
+                    for (SQLULEN i = 0; i < rowset; ++i)
+                    {
+                        // A NULL row's separate length holds nothing defined.
+                        const SQLLEN shown = indicators[i] == SQL_NULL_DATA && separateLengths ? -78 : lengths[i];
+                        for (const SQLLEN value : {indicators[i], shown})
+                        {
+                            const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+                            outcome.buffers.insert(outcome.buffers.end(), bytes, bytes + sizeof value);
+                        }
+                    }
+                    EXPECT_EQ(result.moves == 0, bulk);
+                    outcome.records = RecordsOf(diag);
+                    return outcome;
+                };
+                ExpectSameOutcome(fetch(true), fetch(false));
+                ++compared;
+            }
+        }
+    }
+    // At least the narrow copy is a pair of the process's encodings.
+    EXPECT_GE(compared, 28);
 }
 } // namespace

@@ -160,6 +160,9 @@ private:
     // and every failure turned into a record.
     template <typename Body>
     SQLRETURN RunMethod(const char* name, Body body);
+    // The same, for a caller that holds the statement lock already.
+    template <typename Body>
+    SQLRETURN RunHeldMethod(const char* name, Body body);
     // "Attribute: <name> (<id>)" at info level.
     void LogAttribute(const char* function, SQLINTEGER attribute);
     // How a state method runs: its section kind, whether it takes the connection lock, and the

@@ -6,6 +6,7 @@
 #include "dsi/IDriver.h"
 #include "dsi/IEnvironment.h"
 #include "odbc/connection/ConnectionAttributes.h"
+#include "odbc/connection/ConnectionMethodFrames.h"
 #include "odbc/attributes/ConnectionAttributesInfo.h"
 #include "odbc/connection/ConnectionState.h"
 #include "odbc/descriptor/Descriptor.h"
@@ -37,19 +38,6 @@ using namespace Support;
 
 namespace
 {
-enum class SectionKind
-{
-    kNonCancelable,
-    kCancelable,
-    kCancelableKeepPending, // a statement's execution passing through
-};
-
-enum class LockKind
-{
-    kAlways,
-    kUnlessBypassed,
-};
-
 // The catalog functions by id, for the log line of ExecuteCatalogFunction.
 constexpr const char* kCatalogFunctionNames[] = {
     "SQLTables",          "SQLTables (catalogs)", "SQLTables (schemas)", "SQLTables (table types)",
@@ -115,19 +103,6 @@ std::shared_ptr<const AttributeData> Borrowed(const AttributeData* value)
     return std::shared_ptr<const AttributeData>(std::shared_ptr<void>(), value);
 }
 } // namespace
-
-struct Connection::MethodFrame
-{
-    const char* name;
-    LockKind lock = LockKind::kAlways;
-    const char* stepName = nullptr;
-    SectionKind section = SectionKind::kNonCancelable;
-    bool logEntry = true;
-    bool noDataAllowed = false;   // SQLGetConnectAttr
-    bool onlyErrorHandler = false; // SQLGetInfoW: other failures go to the entry frame
-    bool alwaysSuccess = false;    // SQLFreeHandle
-    bool stepAfterSection = false; // SQLExecute and SQLExecDirectW
-};
 
 Connection::Connection(Environment& environment, std::unique_ptr<DSI::IConnection> dsiConnection)
     : m_transactions(*this), m_tracker(m_transactions), m_dsiConnection(std::move(dsiConnection)),
@@ -250,24 +225,25 @@ CancelableConnectionSection::~CancelableConnectionSection()
 }
 
 template <typename Body>
-SQLRETURN Connection::RunMethod(const MethodFrame& frame, Body body)
+SQLRETURN Connection::RunMethod(const ConnectionMethodFrame& frame, Body body)
 {
-    const bool enterLock = frame.lock == LockKind::kAlways || !Driver::IsConnectionLockBypassed();
+    const bool enterLock =
+        frame.connectionLock == ConnectionLockUse::kAlways || !Driver::IsConnectionLockBypassed();
     ConditionalCriticalSectionLock connectionLock(m_connectionLock, enterLock);
-    StepPoint("GetConnectionLock_", frame.stepName);
+    StepPoint("GetConnectionLock_", frame.lockStep);
     SQLRETURN result = SQL_ERROR;
     {
         std::optional<NonCancelableConnectionSection> nonCancelable;
         std::optional<CancelableConnectionSection> cancelable;
-        if (frame.section == SectionKind::kNonCancelable)
+        if (frame.section == ConnectionSection::kNonCancelable)
         {
             nonCancelable.emplace(*this);
         }
         else
         {
-            cancelable.emplace(*this, frame.section == SectionKind::kCancelableKeepPending);
+            cancelable.emplace(*this, frame.section == ConnectionSection::kCancelableKeepPending);
         }
-        if (frame.logEntry)
+        if (frame.entryLog == EntryLog::kLogged)
         {
             DriverSupport::LogEntrance(m_log, ODBC_CONN_SITE(frame.name));
         }
@@ -275,7 +251,7 @@ SQLRETURN Connection::RunMethod(const MethodFrame& frame, Body body)
         try
         {
             result = body();
-            if (frame.alwaysSuccess)
+            if (frame.outcome == ConnectionOutcome::kAlwaysSuccess)
             {
                 result = SQL_SUCCESS;
             }
@@ -286,41 +262,37 @@ SQLRETURN Connection::RunMethod(const MethodFrame& frame, Body body)
         }
         catch (const NoDataException&)
         {
-            // An attribute without a value: SQL_NO_DATA and no record.
-            if (!frame.noDataAllowed)
+            const bool noDataAllowed = frame.outcome == ConnectionOutcome::kNoDataWithoutRecord;
+            if (!noDataAllowed)
             {
                 PostCurrentException(m_diagnostics, m_log, "Connection", frame.name);
             }
-            result = frame.noDataAllowed ? SQL_NO_DATA : SQL_ERROR;
+            result = noDataAllowed ? SQL_NO_DATA : SQL_ERROR;
         }
         catch (...)
         {
-            // SQLGetInfoW leaves every failure but an ErrorException to the entry frame.
-            if (frame.onlyErrorHandler && !IsCurrentErrorException())
+            if (frame.outcome == ConnectionOutcome::kOnlyErrorExceptionsPosted && !IsCurrentErrorException())
             {
                 throw;
             }
             PostCurrentException(m_diagnostics, m_log, "Connection", frame.name);
             result = SQL_ERROR;
         }
-        if (!frame.stepAfterSection)
+        if (frame.freeEvent == ConnectionFreeEvent::kBeforeSectionCloses)
         {
-            StepPoint("FreeConnectionLock_", frame.stepName);
+            StepPoint("FreeConnectionLock_", frame.lockStep);
         }
     }
-    if (frame.stepAfterSection)
+    if (frame.freeEvent == ConnectionFreeEvent::kAfterSectionCloses)
     {
-        StepPoint("FreeConnectionLock_", frame.stepName);
+        StepPoint("FreeConnectionLock_", frame.lockStep);
     }
     return result;
 }
 
 SQLRETURN Connection::SQLAllocHandle(SQLSMALLINT handleType, SQLHANDLE inputHandle, SQLHANDLE* outputHandle)
 {
-    MethodFrame frame{"SQLAllocHandle"};
-    frame.lock = LockKind::kUnlessBypassed;
-    frame.stepName = "SQLAllocHandle";
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("SQLAllocHandle"), [&] {
         return m_tracker.GetCurrentState().SQLAllocHandle(*this, handleType, inputHandle, outputHandle);
     });
 }
@@ -329,9 +301,7 @@ SQLRETURN Connection::SQLBrowseConnectW(SQLWCHAR* inConnectionString, SQLSMALLIN
                                         SQLWCHAR* outConnectionString, SQLSMALLINT bufferLength,
                                         SQLSMALLINT* outLength)
 {
-    MethodFrame frame{"SQLBrowseConnectW"};
-    frame.section = SectionKind::kCancelable;
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("SQLBrowseConnectW"), [&] {
         const SQLRETURN result = m_tracker.GetCurrentState().SQLBrowseConnectW(
             *this, inConnectionString, inLength, outConnectionString, bufferLength, outLength);
         if (result == SQL_NEED_DATA)
@@ -378,9 +348,7 @@ SQLRETURN Connection::SQLConnectW(SQLWCHAR* serverName, SQLSMALLINT serverNameLe
                                   SQLSMALLINT userNameLength, SQLWCHAR* authentication,
                                   SQLSMALLINT authenticationLength)
 {
-    MethodFrame frame{"SQLConnectW"};
-    frame.section = SectionKind::kCancelable;
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("SQLConnectW"), [&] {
         const SQLRETURN result =
             m_tracker.GetCurrentState().SQLConnectW(*this, serverName, serverNameLength, userName, userNameLength,
                                                     authentication, authenticationLength);
@@ -398,9 +366,7 @@ SQLRETURN Connection::SQLConnectW(SQLWCHAR* serverName, SQLSMALLINT serverNameLe
 
 SQLRETURN Connection::SQLDisconnect()
 {
-    MethodFrame frame{"SQLDisconnect"};
-    frame.section = SectionKind::kCancelable;
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("SQLDisconnect"), [&] {
         if (m_transactions.IsTransactionOpen())
         {
             ErrorException open = OdbcError(DIAG_INVALID_TRANSACTION_STATE, "OutstandingTransDuringDisconn");
@@ -422,9 +388,7 @@ SQLRETURN Connection::SQLDriverConnectW(SQLHWND window, SQLWCHAR* inConnectionSt
                                         SQLWCHAR* outConnectionString, SQLSMALLINT bufferLength,
                                         SQLSMALLINT* outLength, SQLUSMALLINT driverCompletion)
 {
-    MethodFrame frame{"SQLDriverConnectW"};
-    frame.section = SectionKind::kCancelable;
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("SQLDriverConnectW"), [&] {
         const SQLRETURN result = m_tracker.GetCurrentState().SQLDriverConnectW(
             *this, window, inConnectionString, inLength, outConnectionString, bufferLength, outLength,
             driverCompletion);
@@ -441,9 +405,7 @@ SQLRETURN Connection::SQLDriverConnectW(SQLHWND window, SQLWCHAR* inConnectionSt
 
 SQLRETURN Connection::SQLEndTran(SQLSMALLINT handleType, SQLSMALLINT completionType)
 {
-    MethodFrame frame{"SQLEndTran"};
-    frame.section = SectionKind::kCancelable;
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("SQLEndTran"), [&] {
         if (!m_transactions.IsTransactionOpen())
         {
             return SQLRETURN{SQL_SUCCESS};
@@ -454,30 +416,19 @@ SQLRETURN Connection::SQLEndTran(SQLSMALLINT handleType, SQLSMALLINT completionT
 
 SQLRETURN Connection::SQLExecute(Statement& statement)
 {
-    MethodFrame frame{"SQLExecute"};
-    frame.stepName = "SQLExecute";
-    frame.section = SectionKind::kCancelableKeepPending;
-    frame.stepAfterSection = true;
-    return RunMethod(frame, [&] { return m_tracker.GetCurrentState().SQLExecute(*this, statement); });
+    return RunMethod(ConnectionFrameOf("SQLExecute"),
+                     [&] { return m_tracker.GetCurrentState().SQLExecute(*this, statement); });
 }
 
 SQLRETURN Connection::SQLExecDirectW(Statement& statement, SQLWCHAR* text, SQLINTEGER length)
 {
-    MethodFrame frame{"SQLExecDirectW"};
-    frame.stepName = "SQLExecDirect";
-    frame.section = SectionKind::kCancelableKeepPending;
-    frame.stepAfterSection = true;
-    return RunMethod(frame,
+    return RunMethod(ConnectionFrameOf("SQLExecDirectW"),
                      [&] { return m_tracker.GetCurrentState().SQLExecDirectW(*this, statement, text, length); });
 }
 
 SQLRETURN Connection::SQLFreeHandle(SQLSMALLINT handleType, SQLHANDLE handle)
 {
-    MethodFrame frame{"SQLFreeHandle"};
-    frame.lock = LockKind::kUnlessBypassed;
-    frame.stepName = "SQLFreeHandle";
-    frame.alwaysSuccess = true;
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("SQLFreeHandle"), [&] {
         m_tracker.GetCurrentState().SQLFreeHandle(*this, handleType, handle);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -486,9 +437,7 @@ SQLRETURN Connection::SQLFreeHandle(SQLSMALLINT handleType, SQLHANDLE handle)
 SQLRETURN Connection::SQLGetConnectAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
                                         SQLINTEGER* stringLength)
 {
-    MethodFrame frame{"SQLGetConnectAttr"};
-    frame.noDataAllowed = true;
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("SQLGetConnectAttr"), [&] {
         DriverSupport::LogInfoLine(m_log, ODBC_CONN_SITE("SQLGetConnectAttr"), "Attribute: %s (%d)",
                                    GetAttributeName(attribute), attribute);
         m_tracker.GetCurrentState().SQLGetConnectAttr(*this, attribute, value, bufferLength, stringLength);
@@ -498,9 +447,7 @@ SQLRETURN Connection::SQLGetConnectAttr(SQLINTEGER attribute, SQLPOINTER value, 
 
 SQLRETURN Connection::SQLSetConnectAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength)
 {
-    MethodFrame frame{"SQLSetConnectAttr"};
-    frame.section = SectionKind::kCancelable;
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("SQLSetConnectAttr"), [&] {
         DriverSupport::LogInfoLine(m_log, ODBC_CONN_SITE("SQLSetConnectAttr"), "Attribute: %s (%d)",
                                    GetAttributeName(attribute), attribute);
         m_tracker.GetCurrentState().SQLSetConnectAttr(*this, attribute, value, stringLength);
@@ -511,10 +458,7 @@ SQLRETURN Connection::SQLSetConnectAttr(SQLINTEGER attribute, SQLPOINTER value, 
 SQLRETURN Connection::SQLGetInfoW(SQLUSMALLINT infoType, SQLPOINTER value, SQLSMALLINT bufferLength,
                                   SQLSMALLINT* stringLength)
 {
-    MethodFrame frame{"SQLGetInfoW"};
-    frame.logEntry = false;
-    frame.onlyErrorHandler = true;
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("SQLGetInfoW"), [&] {
         DriverSupport::LogInfoLine(m_log, ODBC_CONN_SITE("SQLGetInfoW"), "InfoType: %s (%u)",
                                    GetInfoTypeName(infoType), static_cast<unsigned>(infoType));
         m_tracker.GetCurrentState().SQLGetInfoW(*this, infoType, value, bufferLength, stringLength);
@@ -524,15 +468,15 @@ SQLRETURN Connection::SQLGetInfoW(SQLUSMALLINT infoType, SQLPOINTER value, SQLSM
 
 SQLRETURN Connection::SQLGetFunctions(SQLUSMALLINT functionId, SQLUSMALLINT* supported)
 {
-    MethodFrame frame{"SQLGetFunctions"};
-    return RunMethod(frame, [&] { return m_tracker.GetCurrentState().SQLGetFunctions(*this, functionId, supported); });
+    return RunMethod(ConnectionFrameOf("SQLGetFunctions"), [&] {
+        return m_tracker.GetCurrentState().SQLGetFunctions(*this, functionId, supported);
+    });
 }
 
 SQLRETURN Connection::SQLNativeSqlW(SQLWCHAR* inText, SQLINTEGER inLength, SQLWCHAR* outText, SQLINTEGER bufferLength,
                                     SQLINTEGER* outLength)
 {
-    MethodFrame frame{"SQLNativeSqlW"};
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("SQLNativeSqlW"), [&] {
         return m_tracker.GetCurrentState().SQLNativeSqlW(*this, inText, inLength, outText, bufferLength, outLength);
     });
 }
@@ -540,10 +484,7 @@ SQLRETURN Connection::SQLNativeSqlW(SQLWCHAR* inText, SQLINTEGER inLength, SQLWC
 SQLRETURN Connection::ExecuteCatalogFunction(Statement& statement, std::int32_t functionId,
                                              const std::vector<Variant>& arguments)
 {
-    MethodFrame frame{"ExecuteCatalogFunction"};
-    frame.stepName = "ExecuteCatalogFunction";
-    frame.section = SectionKind::kCancelable;
-    return RunMethod(frame, [&] {
+    return RunMethod(ConnectionFrameOf("ExecuteCatalogFunction"), [&] {
         const bool known = functionId >= 0 && functionId < static_cast<std::int32_t>(std::size(kCatalogFunctionNames));
         DriverSupport::LogInfoLine(m_log, ODBC_CONN_SITE("ExecuteCatalogFunction"), "%s(%s)",
                                    known ? kCatalogFunctionNames[functionId] : "Unknown", ArgumentText(arguments).c_str());

@@ -32,6 +32,7 @@ namespace Orvane::ODBC
 {
 class ConnectionAttributes;
 class ConnectionSettings;
+struct ConnectionMethodFrame;
 class Descriptor;
 class Environment;
 class Statement;
@@ -119,10 +120,10 @@ public:
 private:
     friend class NonCancelableConnectionSection;
     friend class CancelableConnectionSection;
-    struct MethodFrame;
 
+    // The frame of a handle-level method, run as the method's row of the frame table says.
     template <typename Body>
-    SQLRETURN RunMethod(const MethodFrame& frame, Body body);
+    SQLRETURN RunMethod(const ConnectionMethodFrame& frame, Body body);
     void ClearPendingCancel();
 
     // The steps after a connect call.

@@ -16,6 +16,7 @@
 #include "odbc/driver/StepEvent.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/query/QueryManager.h"
+#include "odbc/statement/StatementMethodFrames.h"
 #include "odbc/statement/StatementState.h"
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
@@ -275,7 +276,7 @@ void Statement::SetCursorOpen(bool open)
 
 SQLRETURN Statement::SQLCloseCursor()
 {
-    return RunStateMethod({"SQLCloseCursor", false, true, "SQLCloseCursor"}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLCloseCursor"), [&] {
         if (m_cursorOpen)
         {
             // A cursor opened outside the state machine (the connection's tests open one so).
@@ -289,7 +290,7 @@ SQLRETURN Statement::SQLCloseCursor()
 
 SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length)
 {
-    return RunStateMethod({"SQLSetStmtAttrW", false}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLSetStmtAttrW"), [&] {
         LogAttribute("SQLSetStmtAttrW", attribute);
         m_state->SQLSetStmtAttrW(attribute, value, length);
         return SQLRETURN{SQL_SUCCESS};
@@ -299,7 +300,7 @@ SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQL
 SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
                                      SQLINTEGER* stringLength)
 {
-    return RunStateMethod({"SQLGetStmtAttrW", false}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLGetStmtAttrW"), [&] {
         LogAttribute("SQLGetStmtAttrW", attribute);
         m_state->SQLGetStmtAttrW(attribute, value, bufferLength, stringLength);
         return SQLRETURN{SQL_SUCCESS};
@@ -329,21 +330,21 @@ SQLRETURN Settle(StateResult result, Apply&& transition)
 
 SQLRETURN Statement::SQLExecute()
 {
-    return RunStateMethod({"SQLExecute", true, false, nullptr, false, "SQLExecute"}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLExecute"), [&] {
         return Settle(m_state->SQLExecute(), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* text, SQLINTEGER length)
 {
-    return RunStateMethod({"SQLExecDirectW", true, false, nullptr, false, "SQLExecDirect"}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLExecDirectW"), [&] {
         return Settle(m_state->SQLExecDirectW(text, length), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::ExecuteCatalogFunction(std::int32_t functionId, const std::vector<Variant>& arguments)
 {
-    return RunStateMethod({"ExecuteCatalogFunction", true}, [&] {
+    return RunStateMethod(StatementFrameOf("ExecuteCatalogFunction"), [&] {
         return Settle(m_state->ExecuteCatalogFunction(functionId, arguments),
                       [&](auto next) { TransitionState(std::move(next)); });
     });
@@ -352,7 +353,7 @@ SQLRETURN Statement::ExecuteCatalogFunction(std::int32_t functionId, const std::
 SQLRETURN Statement::SQLBindCol(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
                                 SQLLEN* indicator)
 {
-    return RunStateMethod({"SQLBindCol", false}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLBindCol"), [&] {
         try
         {
             m_state->SQLBindCol(column, cType, target, bufferLength, indicator);
@@ -370,7 +371,7 @@ SQLRETURN Statement::SQLBindParameter(SQLUSMALLINT parameter, SQLSMALLINT ioType
                                       SQLSMALLINT sqlType, SQLULEN columnSize, SQLSMALLINT decimalDigits,
                                       SQLPOINTER value, SQLLEN bufferLength, SQLLEN* indicator)
 {
-    return RunStateMethod({"SQLBindParameter", false}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLBindParameter"), [&] {
         m_state->SQLBindParameter(parameter, ioType, cType, sqlType, columnSize, decimalDigits, value, bufferLength,
                                   indicator);
         return SQLRETURN{SQL_SUCCESS};
@@ -408,7 +409,7 @@ SQLRETURN Statement::SQLCancel()
 SQLRETURN Statement::SQLColAttributeW(SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER characterAttribute,
                                       SQLSMALLINT bufferLength, SQLSMALLINT* stringLength, SQLLEN* numericAttribute)
 {
-    return RunStateMethod({"SQLColAttributeW", true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLColAttributeW"), [&] {
         if (m_log != nullptr && m_log->GetLogLevel() >= kLogLevelInfo)
         {
             m_log->LogInfo("Orvane::ODBC", "Statement", "SQLColAttributeW", "FieldIdentifier: %s (%u)",
@@ -425,7 +426,7 @@ SQLRETURN Statement::SQLDescribeColW(SQLUSMALLINT column, SQLWCHAR* name, SQLSMA
                                      SQLSMALLINT* nameLength, SQLSMALLINT* dataType, SQLULEN* columnSize,
                                      SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable)
 {
-    return RunStateMethod({"SQLDescribeColW", true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLDescribeColW"), [&] {
         m_state->SQLDescribeColW(column, name, bufferLength, nameLength, dataType, columnSize, decimalDigits,
                                  nullable);
         return SQLRETURN{SQL_SUCCESS};
@@ -435,7 +436,7 @@ SQLRETURN Statement::SQLDescribeColW(SQLUSMALLINT column, SQLWCHAR* name, SQLSMA
 SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT* dataType, SQLULEN* parameterSize,
                                       SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable)
 {
-    return RunStateMethod({"SQLDescribeParam", true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLDescribeParam"), [&] {
         m_state->SQLDescribeParam(parameter, dataType, parameterSize, decimalDigits, nullable);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -443,14 +444,14 @@ SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT* dataT
 
 SQLRETURN Statement::SQLFetch()
 {
-    return RunStateMethod({"SQLFetch", true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLFetch"), [&] {
         return Settle(m_state->SQLFetch(), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset)
 {
-    return RunStateMethod({"SQLFetchScroll", true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLFetchScroll"), [&] {
         return Settle(m_state->SQLFetchScroll(orientation, offset),
                       [&](auto next) { TransitionState(std::move(next)); });
     });
@@ -459,7 +460,7 @@ SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset)
 SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset, SQLULEN* rowCount,
                                       SQLUSMALLINT* rowStatus)
 {
-    return RunStateMethod({"SQLExtendedFetch", true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLExtendedFetch"), [&] {
         return Settle(m_state->SQLExtendedFetch(orientation, offset, rowCount, rowStatus),
                       [&](auto next) { TransitionState(std::move(next)); });
     });
@@ -467,14 +468,14 @@ SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset, S
 
 SQLRETURN Statement::SQLSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lockType)
 {
-    return RunStateMethod({"SQLSetPos", true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLSetPos"), [&] {
         return Settle(m_state->SQLSetPos(row, operation, lockType), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLFreeStmt(SQLUSMALLINT option)
 {
-    return RunStateMethod({"SQLFreeStmt", false, true, "SQLFreeStmt"}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLFreeStmt"), [&] {
         TransitionState(m_state->SQLFreeStmt(option));
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -482,7 +483,7 @@ SQLRETURN Statement::SQLFreeStmt(SQLUSMALLINT option)
 
 SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength)
 {
-    return RunStateMethod({"SQLGetCursorNameW", false}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLGetCursorNameW"), [&] {
         m_state->SQLGetCursorNameW(name, bufferLength, nameLength);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -491,7 +492,7 @@ SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength,
 SQLRETURN Statement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
                                 SQLLEN* indicator)
 {
-    return RunStateMethod({"SQLGetData", true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLGetData"), [&] {
         try
         {
             return Settle(m_state->SQLGetData(column, cType, target, bufferLength, indicator),
@@ -506,14 +507,14 @@ SQLRETURN Statement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINT
 
 SQLRETURN Statement::SQLMoreResults()
 {
-    return RunStateMethod({"SQLMoreResults", true, true, "SQLMoreResults", true, nullptr, true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLMoreResults"), [&] {
         return Settle(m_state->SQLMoreResults(), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLNumParams(SQLSMALLINT* count)
 {
-    return RunStateMethod({"SQLNumParams", true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLNumParams"), [&] {
         m_state->SQLNumParams(count);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -521,7 +522,7 @@ SQLRETURN Statement::SQLNumParams(SQLSMALLINT* count)
 
 SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT* count)
 {
-    return RunStateMethod({"SQLNumResultCols", true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLNumResultCols"), [&] {
         m_state->SQLNumResultCols(count);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -529,28 +530,28 @@ SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT* count)
 
 SQLRETURN Statement::SQLParamData(SQLPOINTER* value)
 {
-    return RunStateMethod({"SQLParamData", true, true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLParamData"), [&] {
         return Settle(m_state->SQLParamData(value), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLPrepareW(SQLWCHAR* text, SQLINTEGER length)
 {
-    return RunStateMethod({"SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLPrepareW"), [&] {
         return Settle(m_state->SQLPrepareW(text, length), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLPutData(SQLPOINTER data, SQLLEN length)
 {
-    return RunStateMethod({"SQLPutData", true, true}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLPutData"), [&] {
         return Settle(m_state->SQLPutData(data, length), [&](auto next) { TransitionState(std::move(next)); });
     });
 }
 
 SQLRETURN Statement::SQLRowCount(SQLLEN* rowCount)
 {
-    return RunStateMethod({"SQLRowCount", false}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLRowCount"), [&] {
         m_state->SQLRowCount(rowCount);
         return SQLRETURN{SQL_SUCCESS};
     });
@@ -558,23 +559,24 @@ SQLRETURN Statement::SQLRowCount(SQLLEN* rowCount)
 
 SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* name, SQLSMALLINT length)
 {
-    return RunStateMethod({"SQLSetCursorNameW", false}, [&] {
+    return RunStateMethod(StatementFrameOf("SQLSetCursorNameW"), [&] {
         m_state->SQLSetCursorNameW(name, length);
         return SQLRETURN{SQL_SUCCESS};
     });
 }
 
 template <typename Body>
-SQLRETURN Statement::RunStateMethod(const MethodFrame& frame, Body body)
+SQLRETURN Statement::RunStateMethod(const StatementMethodFrame& frame, Body body)
 {
     // The connection lock, unless the driver lets statements skip it; the step event either way.
     std::optional<CriticalSectionLock> connectionLock;
-    if (frame.connectionLock && !Driver::IsConnectionLockBypassed())
+    if (frame.connectionLock == StatementConnectionLock::kUnlessBypassed &&
+        !Driver::IsConnectionLockBypassed())
     {
         connectionLock.emplace(m_connection.GetConnectionLock());
     }
     StepPoint("GetConnectionLock_", frame.lockStep);
-    if (frame.deliverOwedEnd)
+    if (frame.owedEnd == OwedTransactionEnd::kDeliveredFirst)
     {
         m_connection.GetTransactionManager().NotifyStatementsOfTransactionEnd();
     }
@@ -589,7 +591,8 @@ SQLRETURN Statement::RunStateMethod(const MethodFrame& frame, Body body)
         m_dsiStatement->ClearCancel();
         m_cancelRequested = false;
     }
-    if (frame.cancelable)
+    const bool cancelable = frame.section == StatementSection::kCancelable;
+    if (cancelable)
     {
         m_cancelable = true;
         section.reset();
@@ -606,11 +609,11 @@ SQLRETURN Statement::RunStateMethod(const MethodFrame& frame, Body body)
         m_log->LogFunctionEntrance("Orvane::ODBC", "Statement", frame.name);
     }
     const SQLRETURN result = RunHeldMethod(frame.name, body);
-    if (frame.freeStepAfterFailure || SQL_SUCCEEDED(result))
+    if (frame.freeEvent == FreeLockEvent::kAlsoAfterFailure || SQL_SUCCEEDED(result))
     {
         StepPoint("FreeConnectionLock_", frame.lockStep);
     }
-    if (frame.cancelable)
+    if (cancelable)
     {
         CriticalSectionLock cancel(m_cancelLock);
         m_cancelable = false;

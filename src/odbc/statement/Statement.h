@@ -48,6 +48,7 @@ class ImplParamDescriptor;
 class ImplRowDescriptor;
 class QueryManager;
 class StatementState;
+struct StatementMethodFrame;
 
 class Statement : public AsyncTaskHolder, public IDescriptorStatement
 {
@@ -165,24 +166,10 @@ private:
     SQLRETURN RunHeldMethod(const char* name, Body body);
     // "Attribute: <name> (<id>)" at info level.
     void LogAttribute(const char* function, SQLINTEGER attribute);
-    // How a state method runs: its section kind, whether it takes the connection lock, and the
-    // step events it sends ("GetConnectionLock_"/"FreeConnectionLock_" + lockStep, and
-    // "SetCancelable_" + cancelableStep once the section is open).
-    struct MethodFrame
-    {
-        const char* name;
-        bool cancelable;
-        bool connectionLock = false;
-        const char* lockStep = nullptr;
-        bool freeStepAfterFailure = false;
-        const char* cancelableStep = nullptr;
-        // Deliver an end of a transaction owed to the statements once the connection lock is
-        // held and before this statement's lock is taken (delivering takes every statement's lock).
-        bool deliverOwedEnd = false;
-    };
-    // The frame of a method that hands the call to the state.
+    // The frame of a method that hands the call to the state, run as the method's row of the
+    // frame table says.
     template <typename Body>
-    SQLRETURN RunStateMethod(const MethodFrame& frame, Body body);
+    SQLRETURN RunStateMethod(const StatementMethodFrame& frame, Body body);
 
     const HandleValue m_handle;
     Connection& m_connection;

@@ -16,7 +16,7 @@ using Support::orvane_wstring;
 AppDescriptor::AppDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
                              Support::ILogger* logger, bool hasBookmarkRecord, Connection* owner,
                              SQLSMALLINT allocType)
-    : Descriptor(handle, std::move(messageSource), logger, owner, allocType, 1),
+    : Descriptor(handle, std::move(messageSource), logger, owner, allocType, 1, FieldHolder::kApplication),
       m_hasBookmarkRecord(hasBookmarkRecord)
 {
     if (m_hasBookmarkRecord)
@@ -27,53 +27,6 @@ AppDescriptor::AppDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSo
 
 AppDescriptor::~AppDescriptor() = default;
 
-bool AppDescriptor::IsHeaderField(SQLSMALLINT field) const
-{
-    switch (field)
-    {
-    case SQL_DESC_ARRAY_SIZE:
-    case SQL_DESC_ARRAY_STATUS_PTR:
-    case SQL_DESC_BIND_OFFSET_PTR:
-    case SQL_DESC_BIND_TYPE:
-    case SQL_DESC_COUNT:
-    case SQL_DESC_ALLOC_TYPE:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool AppDescriptor::IsRecordField(SQLSMALLINT field) const noexcept
-{
-    switch (field)
-    {
-    case SQL_DESC_CONCISE_TYPE:
-    case SQL_DESC_DATETIME_INTERVAL_PRECISION:
-    case SQL_DESC_NUM_PREC_RADIX:
-    case SQL_DESC_TYPE:
-    case SQL_DESC_LENGTH:
-    case SQL_DESC_OCTET_LENGTH_PTR:
-    case SQL_DESC_PRECISION:
-    case SQL_DESC_SCALE:
-    case SQL_DESC_DATETIME_INTERVAL_CODE:
-    case SQL_DESC_INDICATOR_PTR:
-    case SQL_DESC_DATA_PTR:
-    case SQL_DESC_OCTET_LENGTH:
-    case kDescEncodingField:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void AppDescriptor::RejectReadOnlyField(SQLSMALLINT field)
-{
-    if (field == SQL_DESC_ALLOC_TYPE || field == SQL_DESC_NUM_PREC_RADIX)
-    {
-        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField"));
-    }
-}
-
 void AppDescriptor::GetField(IDiagnosticListener*, SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value,
                              SQLINTEGER, SQLINTEGER* length, bool)
 {
@@ -83,7 +36,7 @@ void AppDescriptor::GetField(IDiagnosticListener*, SQLSMALLINT record, SQLSMALLI
         GetHeader().GetField(field, value, length);
         return;
     }
-    if (!IsRecordField(field))
+    if (!IsReadableRecordAccess(GetFieldAccess(field)))
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
     }
@@ -97,7 +50,8 @@ void AppDescriptor::GetField(IDiagnosticListener*, SQLSMALLINT record, SQLSMALLI
 void AppDescriptor::SetDescField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength)
 {
     RejectReadOnlyField(field);
-    if (!IsHeaderField(field) && !IsRecordField(field))
+    // Before the value is read at the field's width.
+    if (GetFieldAccess(field) == FieldAccess::kNone)
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
     }
@@ -112,7 +66,7 @@ void AppDescriptor::SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER v
         m_records.SetHeaderField(field, value);
         return;
     }
-    if (!IsRecordField(field))
+    if (!IsSettableRecordAccess(GetFieldAccess(field)))
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
     }

@@ -35,8 +35,6 @@ public:
                    SQLSMALLINT* precision, SQLSMALLINT* scale, SQLSMALLINT* nullable) override;
     void SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length, SQLSMALLINT precision,
                    SQLSMALLINT scale, SQLPOINTER data, SQLLEN* octetLengthPtr, SQLLEN* indicatorPtr) override;
-    void RejectReadOnlyField(SQLSMALLINT field) override;
-    bool IsHeaderField(SQLSMALLINT field) const override;
     bool IsImplementationDescriptor() const override { return false; }
 
     // The record, or the default record for an unbound one; beyond the records NoDataException
@@ -58,8 +56,6 @@ public:
     void SetBindingsChanged(bool changed) noexcept { m_bindingsChanged = changed; }
 
 private:
-    bool IsRecordField(SQLSMALLINT field) const noexcept;
-
     DescriptorRecordList<AppDescriptorRecord> m_records{*this};
     AppDescriptorRecord m_defaultRecord;
     bool m_hasBookmarkRecord;

@@ -36,14 +36,30 @@ std::int64_t CarriedInteger(SQLPOINTER value, std::int64_t lowest, std::int64_t 
 } // namespace
 
 Descriptor::Descriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
-                       Support::ILogger* logger, Connection* owner, SQLSMALLINT allocType, SQLULEN arraySize)
+                       Support::ILogger* logger, Connection* owner, SQLSMALLINT allocType, SQLULEN arraySize,
+                       FieldHolder holder)
     : m_handle(handle), m_messageSource(messageSource), m_header(allocType, arraySize),
       m_diagnostics(std::move(messageSource), orvane_wstring(""), orvane_wstring("")), m_logger(logger),
-      m_owner(owner)
+      m_owner(owner), m_fieldHolder(holder)
 {
 }
 
 Descriptor::~Descriptor() = default;
+
+void Descriptor::RejectReadOnlyField(SQLSMALLINT field) const
+{
+    DescriptorHelper::RejectReadOnlyField(m_fieldHolder, field);
+}
+
+bool Descriptor::IsHeaderField(SQLSMALLINT field) const
+{
+    return IsHeaderAccess(GetFieldAccess(field));
+}
+
+FieldAccess Descriptor::GetFieldAccess(SQLSMALLINT field) const noexcept
+{
+    return DescriptorHelper::GetFieldAccess(m_fieldHolder, field);
+}
 
 void Descriptor::RegisterListener(IDescriptorStatement&)
 {

@@ -49,7 +49,7 @@ class Descriptor
 {
 public:
     Descriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource, Support::ILogger* logger,
-               Connection* owner, SQLSMALLINT allocType, SQLULEN arraySize);
+               Connection* owner, SQLSMALLINT allocType, SQLULEN arraySize, FieldHolder holder);
     virtual ~Descriptor();
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -76,8 +76,10 @@ public:
     virtual void SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length,
                            SQLSMALLINT precision, SQLSMALLINT scale, SQLPOINTER data, SQLLEN* octetLengthPtr,
                            SQLLEN* indicatorPtr) = 0;
-    virtual void RejectReadOnlyField(SQLSMALLINT field) = 0;
-    virtual bool IsHeaderField(SQLSMALLINT field) const = 0;
+    // The kind's column of the field table decides these three.
+    void RejectReadOnlyField(SQLSMALLINT field) const;
+    bool IsHeaderField(SQLSMALLINT field) const;
+    FieldAccess GetFieldAccess(SQLSMALLINT field) const noexcept;
     // Implementation descriptors lock after application descriptors (see DescriptorPairLock).
     virtual bool IsImplementationDescriptor() const = 0;
     bool IsExplicit() const { return IsUserAllocated(); }
@@ -154,6 +156,7 @@ private:
     Support::ILogger* m_logger;
     Support::CriticalSection m_lock;
     Connection* m_owner;
+    FieldHolder m_fieldHolder;
 };
 
 template <typename ReadField>

@@ -10,6 +10,7 @@
 
 namespace Orvane::ODBC
 {
+using Support::DIAG_CANT_MODIFY_ROW_DSCPTR;
 using Support::DIAG_INCONSISTENT_DSCPTR_INFO;
 using Support::DIAG_INVALID_DSCPTR_FIELD_IDENT;
 
@@ -20,62 +21,87 @@ struct FieldRow
     SQLSMALLINT field;
     FieldKind kind;
     const char* name; // null: not in the log's name table
+    // How each descriptor kind holds the field, in FieldHolder order.
+    FieldAccess access[3];
 };
 
+// The name of a field is its identifier's own.
+#define ORVANE_FIELD(field, kind, named, application, ipd, ird) \
+    {field, FieldKind::kind, named ? #field : nullptr, {FieldAccess::application, FieldAccess::ipd, FieldAccess::ird}}
+
+// clang-format off
 constexpr FieldRow kFields[] = {
-    {SQL_DESC_CONCISE_TYPE, FieldKind::kInt16, "SQL_DESC_CONCISE_TYPE"},
-    {SQL_COLUMN_LENGTH, FieldKind::kLen, "SQL_COLUMN_LENGTH"},
-    {SQL_COLUMN_PRECISION, FieldKind::kInt32, "SQL_COLUMN_PRECISION"},
-    {SQL_COLUMN_SCALE, FieldKind::kInt16, "SQL_COLUMN_SCALE"},
-    {SQL_DESC_DISPLAY_SIZE, FieldKind::kLen, "SQL_DESC_DISPLAY_SIZE"},
-    {SQL_DESC_UNSIGNED, FieldKind::kInt16, "SQL_DESC_UNSIGNED"},
-    {SQL_DESC_FIXED_PREC_SCALE, FieldKind::kInt16, "SQL_DESC_FIXED_PREC_SCALE"},
-    {SQL_DESC_UPDATABLE, FieldKind::kInt16, "SQL_DESC_UPDATABLE"},
-    {SQL_DESC_AUTO_UNIQUE_VALUE, FieldKind::kInt32, "SQL_DESC_AUTO_UNIQUE_VALUE"},
-    {SQL_DESC_CASE_SENSITIVE, FieldKind::kInt32, "SQL_DESC_CASE_SENSITIVE"},
-    {SQL_DESC_SEARCHABLE, FieldKind::kInt16, "SQL_DESC_SEARCHABLE"},
-    {SQL_DESC_TYPE_NAME, FieldKind::kString, "SQL_DESC_TYPE_NAME"},
-    {SQL_DESC_TABLE_NAME, FieldKind::kString, "SQL_DESC_TABLE_NAME"},
-    {SQL_DESC_SCHEMA_NAME, FieldKind::kString, "SQL_DESC_SCHEMA_NAME"},
-    {SQL_DESC_CATALOG_NAME, FieldKind::kString, "SQL_DESC_CATALOG_NAME"},
-    {SQL_DESC_LABEL, FieldKind::kString, "SQL_DESC_LABEL"},
-    {SQL_DESC_ARRAY_SIZE, FieldKind::kULen, "SQL_DESC_ARRAY_SIZE"},
-    {SQL_DESC_ARRAY_STATUS_PTR, FieldKind::kPointer, "SQL_DESC_ARRAY_STATUS_PTR"},
-    {SQL_DESC_BASE_COLUMN_NAME, FieldKind::kString, "SQL_DESC_BASE_COLUMN_NAME"},
-    {SQL_DESC_BASE_TABLE_NAME, FieldKind::kString, "SQL_DESC_BASE_TABLE_NAME"},
-    {SQL_DESC_BIND_OFFSET_PTR, FieldKind::kPointer, "SQL_DESC_BIND_OFFSET_PTR"},
-    {SQL_DESC_BIND_TYPE, FieldKind::kULen, "SQL_DESC_BIND_TYPE"},
-    {SQL_DESC_DATETIME_INTERVAL_PRECISION, FieldKind::kInt32, "SQL_DESC_DATETIME_INTERVAL_PRECISION"},
-    {SQL_DESC_LITERAL_PREFIX, FieldKind::kString, "SQL_DESC_LITERAL_PREFIX"},
-    {SQL_DESC_LITERAL_SUFFIX, FieldKind::kString, "SQL_DESC_LITERAL_SUFFIX"},
-    {SQL_DESC_LOCAL_TYPE_NAME, FieldKind::kString, "SQL_DESC_LOCAL_TYPE_NAME"},
-    {SQL_DESC_NUM_PREC_RADIX, FieldKind::kInt32, "SQL_DESC_NUM_PREC_RADIX"},
-    {SQL_DESC_PARAMETER_TYPE, FieldKind::kInt16, "SQL_DESC_PARAMETER_TYPE"},
-    {SQL_DESC_ROWS_PROCESSED_PTR, FieldKind::kPointer, "SQL_DESC_ROWS_PROCESSED_PTR"},
-    {SQL_DESC_ROWVER, FieldKind::kInt16, "SQL_DESC_ROWVER"},
-    {SQL_DESC_COUNT, FieldKind::kInt16, "SQL_DESC_COUNT"},
-    {SQL_DESC_TYPE, FieldKind::kInt16, "SQL_DESC_TYPE"},
-    {SQL_DESC_LENGTH, FieldKind::kULen, "SQL_DESC_LENGTH"},
-    {SQL_DESC_OCTET_LENGTH_PTR, FieldKind::kPointer, "SQL_DESC_OCTET_LENGTH_PTR"},
-    {SQL_DESC_PRECISION, FieldKind::kInt16, "SQL_DESC_PRECISION"},
-    {SQL_DESC_SCALE, FieldKind::kInt16, "SQL_DESC_SCALE"},
-    {SQL_DESC_DATETIME_INTERVAL_CODE, FieldKind::kInt16, "SQL_DESC_DATETIME_INTERVAL_CODE"},
-    {SQL_DESC_NULLABLE, FieldKind::kInt16, "SQL_DESC_NULLABLE"},
-    {SQL_DESC_INDICATOR_PTR, FieldKind::kPointer, "SQL_DESC_INDICATOR_PTR"},
-    {SQL_DESC_DATA_PTR, FieldKind::kPointer, "SQL_DESC_DATA_PTR"},
-    {SQL_DESC_NAME, FieldKind::kString, "SQL_DESC_NAME"},
-    {SQL_DESC_UNNAMED, FieldKind::kInt16, "SQL_DESC_UNNAMED"},
-    {SQL_DESC_OCTET_LENGTH, FieldKind::kLen, "SQL_DESC_OCTET_LENGTH"},
-    {SQL_DESC_ALLOC_TYPE, FieldKind::kInt16, "SQL_DESC_ALLOC_TYPE"},
-    {SQL_DESC_DATA_SOURCE_TYPE, FieldKind::kInt16, "SQL_DESC_DATA_SOURCE_TYPE"},
-    {kDescEncodingField, FieldKind::kInt32, nullptr},
-    {kDescDriverAttributeField, FieldKind::kInt16, nullptr},
+    ORVANE_FIELD(SQL_DESC_CONCISE_TYPE,                kInt16,   true,  kRecord,         kRecord,         kRecordReadOnly),
+    ORVANE_FIELD(SQL_COLUMN_LENGTH,                    kLen,     true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_COLUMN_PRECISION,                 kInt32,   true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_COLUMN_SCALE,                     kInt16,   true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_DISPLAY_SIZE,                kLen,     true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_UNSIGNED,                    kInt16,   true,  kNone,           kRecordReadOnly, kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_FIXED_PREC_SCALE,            kInt16,   true,  kNone,           kRecordReadOnly, kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_UPDATABLE,                   kInt16,   true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_AUTO_UNIQUE_VALUE,           kInt32,   true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_CASE_SENSITIVE,              kInt32,   true,  kNone,           kRecordReadOnly, kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_SEARCHABLE,                  kInt16,   true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_TYPE_NAME,                   kString,  true,  kNone,           kRecordReadOnly, kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_TABLE_NAME,                  kString,  true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_SCHEMA_NAME,                 kString,  true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_CATALOG_NAME,                kString,  true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_LABEL,                       kString,  true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_ARRAY_SIZE,                  kULen,    true,  kHeader,         kNone,           kNone),
+    ORVANE_FIELD(SQL_DESC_ARRAY_STATUS_PTR,            kPointer, true,  kHeader,         kHeader,         kHeader),
+    ORVANE_FIELD(SQL_DESC_BASE_COLUMN_NAME,            kString,  true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_BASE_TABLE_NAME,             kString,  true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_BIND_OFFSET_PTR,             kPointer, true,  kHeader,         kNone,           kNone),
+    ORVANE_FIELD(SQL_DESC_BIND_TYPE,                   kULen,    true,  kHeader,         kNone,           kNone),
+    ORVANE_FIELD(SQL_DESC_DATETIME_INTERVAL_PRECISION, kInt32,   true,  kRecord,         kRecord,         kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_LITERAL_PREFIX,              kString,  true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_LITERAL_SUFFIX,              kString,  true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_LOCAL_TYPE_NAME,             kString,  true,  kNone,           kRecordReadOnly, kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_NUM_PREC_RADIX,              kInt32,   true,  kRecordReadOnly, kRecordReadOnly, kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_PARAMETER_TYPE,              kInt16,   true,  kNone,           kRecord,         kNone),
+    ORVANE_FIELD(SQL_DESC_ROWS_PROCESSED_PTR,          kPointer, true,  kNone,           kHeader,         kHeader),
+    ORVANE_FIELD(SQL_DESC_ROWVER,                      kInt16,   true,  kNone,           kNone,           kNone),
+    ORVANE_FIELD(SQL_DESC_COUNT,                       kInt16,   true,  kHeader,         kHeader,         kHeaderReadOnly),
+    ORVANE_FIELD(SQL_DESC_TYPE,                        kInt16,   true,  kRecord,         kRecord,         kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_LENGTH,                      kULen,    true,  kRecord,         kRecord,         kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_OCTET_LENGTH_PTR,            kPointer, true,  kRecord,         kNone,           kNone),
+    ORVANE_FIELD(SQL_DESC_PRECISION,                   kInt16,   true,  kRecord,         kRecord,         kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_SCALE,                       kInt16,   true,  kRecord,         kRecord,         kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_DATETIME_INTERVAL_CODE,      kInt16,   true,  kRecord,         kRecord,         kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_NULLABLE,                    kInt16,   true,  kNone,           kRecordReadOnly, kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_INDICATOR_PTR,               kPointer, true,  kRecord,         kNone,           kNone),
+    ORVANE_FIELD(SQL_DESC_DATA_PTR,                    kPointer, true,  kRecord,         kRecordSetOnly,  kNone),
+    ORVANE_FIELD(SQL_DESC_NAME,                        kString,  true,  kNone,           kRecord,         kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_UNNAMED,                     kInt16,   true,  kNone,           kRecord,         kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_OCTET_LENGTH,                kLen,     true,  kRecord,         kRecord,         kRecordReadOnly),
+    ORVANE_FIELD(SQL_DESC_ALLOC_TYPE,                  kInt16,   true,  kHeaderReadOnly, kHeaderReadOnly, kHeaderReadOnly),
+    ORVANE_FIELD(SQL_DESC_DATA_SOURCE_TYPE,            kInt16,   true,  kNone,           kNone,           kRecordReadOnly),
+    ORVANE_FIELD(kDescEncodingField,                   kInt32,   false, kRecord,         kRecordGetOnly,  kRecordReadOnly),
+    ORVANE_FIELD(kDescDriverAttributeField,            kInt16,   false, kNone,           kRecordGetOnly,  kRecordReadOnly),
+};
+// clang-format on
+#undef ORVANE_FIELD
+
+// What SQLSetDescField answers for a field the application may only read, in FieldHolder order.
+struct ReadOnlyRule
+{
+    Support::DiagState state;
+    const char* key;
+    bool unknownFieldsToo;
+};
+
+constexpr ReadOnlyRule kReadOnlyRules[] = {
+    {DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField", false},
+    {DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField", false},
+    // The IRD describes the data engine's columns: an application changes nothing of it but the
+    // two settable header pointers, and hears so before it would hear of an unknown field.
+    {DIAG_CANT_MODIFY_ROW_DSCPTR, "CannotModImpRowDesc", true},
 };
 
 // Fields named in the log that no descriptor kind holds.
 constexpr FieldRow kNamedOnly[] = {
-    {SQL_DESC_MAXIMUM_SCALE, FieldKind::kInt16, "SQL_DESC_MAXIMUM_SCALE"},
-    {SQL_DESC_MINIMUM_SCALE, FieldKind::kInt16, "SQL_DESC_MINIMUM_SCALE"},
+    {SQL_DESC_MAXIMUM_SCALE, FieldKind::kInt16, "SQL_DESC_MAXIMUM_SCALE", {}},
+    {SQL_DESC_MINIMUM_SCALE, FieldKind::kInt16, "SQL_DESC_MINIMUM_SCALE", {}},
 };
 
 const std::map<SQLSMALLINT, const FieldRow*>& FieldMap()
@@ -113,6 +139,23 @@ bool DescriptorHelper::IsStringField(SQLSMALLINT field) noexcept
 {
     const FieldRow* row = FindField(field);
     return row != nullptr && row->kind == FieldKind::kString;
+}
+
+FieldAccess DescriptorHelper::GetFieldAccess(FieldHolder holder, SQLSMALLINT field) noexcept
+{
+    const FieldRow* row = FindField(field);
+    return row == nullptr ? FieldAccess::kNone : row->access[static_cast<std::size_t>(holder)];
+}
+
+void DescriptorHelper::RejectReadOnlyField(FieldHolder holder, SQLSMALLINT field)
+{
+    const ReadOnlyRule& rule = kReadOnlyRules[static_cast<std::size_t>(holder)];
+    const FieldAccess access = GetFieldAccess(holder, field);
+    if (access == FieldAccess::kHeaderReadOnly || access == FieldAccess::kRecordReadOnly ||
+        (access == FieldAccess::kNone && rule.unknownFieldsToo))
+    {
+        ORVANE_THROW(OdbcError(rule.state, rule.key));
+    }
 }
 
 std::int32_t DescriptorHelper::GetKindWidth(FieldKind kind) noexcept

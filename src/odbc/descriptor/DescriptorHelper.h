@@ -28,6 +28,46 @@ enum class FieldKind : std::int32_t
     kULen = 7, // SQLULEN
 };
 
+// The descriptor kinds that hold fields differently: the field table has a column for each.
+enum class FieldHolder : std::uint8_t
+{
+    kApplication = 0, // APD, ARD and the descriptors the application allocates
+    kImplParam = 1,
+    kImplRow = 2,
+};
+
+// How one descriptor kind holds a field: in its header or in its records, and who may read and
+// set it. The driver sets through SetField, the application through SetDescField.
+enum class FieldAccess : std::uint8_t
+{
+    kNone,           // not a field of the kind
+    kHeader,         // read and set by everyone
+    kHeaderReadOnly, // the application only reads it
+    kRecord,         // read and set by everyone
+    kRecordReadOnly, // the application only reads it
+    kRecordGetOnly,  // read only; to a setter it is no field of the kind
+    kRecordSetOnly,  // set only; to a reader it is no field of the kind
+};
+
+constexpr bool IsHeaderAccess(FieldAccess access) noexcept
+{
+    return access == FieldAccess::kHeader || access == FieldAccess::kHeaderReadOnly;
+}
+
+// A record field GetField reads.
+constexpr bool IsReadableRecordAccess(FieldAccess access) noexcept
+{
+    return access == FieldAccess::kRecord || access == FieldAccess::kRecordReadOnly ||
+           access == FieldAccess::kRecordGetOnly;
+}
+
+// A record field SetField writes.
+constexpr bool IsSettableRecordAccess(FieldAccess access) noexcept
+{
+    return access == FieldAccess::kRecord || access == FieldAccess::kRecordReadOnly ||
+           access == FieldAccess::kRecordSetOnly;
+}
+
 // The driver's own fields.
 inline constexpr SQLSMALLINT SQL_DESC_DATA_SOURCE_TYPE = 16385;
 inline constexpr SQLSMALLINT kDescEncodingField = 16386;
@@ -38,6 +78,12 @@ struct DescriptorHelper
     // An unknown identifier throws HY091 "InvalidDescFieldIdent".
     static FieldKind GetFieldType(SQLSMALLINT field);
     static bool IsStringField(SQLSMALLINT field) noexcept;
+    // The kind's column of the field table; kNone for an unknown identifier.
+    static FieldAccess GetFieldAccess(FieldHolder holder, SQLSMALLINT field) noexcept;
+    // What SQLSetDescField may not set: a read-only field of the application descriptors and
+    // the IPD throws HY091 "ReadOnlyDescField"; of the IRD everything but the settable header
+    // fields throws HY016 "CannotModImpRowDesc", unknown identifiers included.
+    static void RejectReadOnlyField(FieldHolder holder, SQLSMALLINT field);
     // Bytes a value of the kind takes; 0 for strings.
     static std::int32_t GetKindWidth(FieldKind kind) noexcept;
 

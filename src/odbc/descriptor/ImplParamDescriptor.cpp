@@ -34,68 +34,12 @@ void RejectBookmark(SQLSMALLINT record)
 ImplParamDescriptor::ImplParamDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
                                          Support::ILogger* logger, IDescriptorStatement* statement,
                                          Connection* owner)
-    : Descriptor(handle, std::move(messageSource), logger, owner, SQL_DESC_ALLOC_AUTO, 1), m_statement(statement)
+    : Descriptor(handle, std::move(messageSource), logger, owner, SQL_DESC_ALLOC_AUTO, 1, FieldHolder::kImplParam),
+      m_statement(statement)
 {
 }
 
 ImplParamDescriptor::~ImplParamDescriptor() = default;
-
-bool ImplParamDescriptor::IsHeaderField(SQLSMALLINT field) const
-{
-    return field == SQL_DESC_ARRAY_STATUS_PTR || field == SQL_DESC_ROWS_PROCESSED_PTR || field == SQL_DESC_COUNT ||
-           field == SQL_DESC_ALLOC_TYPE;
-}
-
-bool ImplParamDescriptor::IsReadableRecordField(SQLSMALLINT field) const noexcept
-{
-    switch (field)
-    {
-    case SQL_DESC_CONCISE_TYPE:
-    case SQL_DESC_UNSIGNED:
-    case SQL_DESC_FIXED_PREC_SCALE:
-    case SQL_DESC_CASE_SENSITIVE:
-    case SQL_DESC_TYPE_NAME:
-    case SQL_DESC_DATETIME_INTERVAL_PRECISION:
-    case SQL_DESC_LOCAL_TYPE_NAME:
-    case SQL_DESC_NUM_PREC_RADIX:
-    case SQL_DESC_PARAMETER_TYPE:
-    case SQL_DESC_TYPE:
-    case SQL_DESC_LENGTH:
-    case SQL_DESC_PRECISION:
-    case SQL_DESC_SCALE:
-    case SQL_DESC_DATETIME_INTERVAL_CODE:
-    case SQL_DESC_NULLABLE:
-    case SQL_DESC_NAME:
-    case SQL_DESC_UNNAMED:
-    case SQL_DESC_OCTET_LENGTH:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool ImplParamDescriptor::IsWritableRecordField(SQLSMALLINT field) const noexcept
-{
-    return IsReadableRecordField(field) || field == SQL_DESC_DATA_PTR;
-}
-
-void ImplParamDescriptor::RejectReadOnlyField(SQLSMALLINT field)
-{
-    switch (field)
-    {
-    case SQL_DESC_UNSIGNED:
-    case SQL_DESC_FIXED_PREC_SCALE:
-    case SQL_DESC_CASE_SENSITIVE:
-    case SQL_DESC_TYPE_NAME:
-    case SQL_DESC_LOCAL_TYPE_NAME:
-    case SQL_DESC_NUM_PREC_RADIX:
-    case SQL_DESC_NULLABLE:
-    case SQL_DESC_ALLOC_TYPE:
-        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField"));
-    default:
-        break;
-    }
-}
 
 void ImplParamDescriptor::GetField(IDiagnosticListener* listener, SQLSMALLINT record, SQLSMALLINT field,
                                    SQLPOINTER value, SQLINTEGER bufferLength, SQLINTEGER* length,
@@ -107,7 +51,7 @@ void ImplParamDescriptor::GetField(IDiagnosticListener* listener, SQLSMALLINT re
         GetHeader().GetField(field, value, length);
         return;
     }
-    if (!IsReadableRecordField(field) && field != kDescEncodingField && field != kDescDriverAttributeField)
+    if (!IsReadableRecordAccess(GetFieldAccess(field)))
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
     }
@@ -131,7 +75,7 @@ void ImplParamDescriptor::SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOI
         m_records.SetHeaderField(field, value);
         return;
     }
-    if (!IsWritableRecordField(field))
+    if (!IsSettableRecordAccess(GetFieldAccess(field)))
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
     }

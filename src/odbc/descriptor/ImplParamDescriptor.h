@@ -40,8 +40,6 @@ public:
                    SQLSMALLINT* precision, SQLSMALLINT* scale, SQLSMALLINT* nullable) override;
     void SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length, SQLSMALLINT precision,
                    SQLSMALLINT scale, SQLPOINTER data, SQLLEN* octetLengthPtr, SQLLEN* indicatorPtr) override;
-    void RejectReadOnlyField(SQLSMALLINT field) override;
-    bool IsHeaderField(SQLSMALLINT field) const override;
     bool IsImplementationDescriptor() const override { return true; }
 
     // Outside PopulateFromQueryExecutor: "ParamRegistNotPermit"; number 0: "InvalidParamRegistIndex".
@@ -59,9 +57,6 @@ public:
     void RecomputeCount();
 
 private:
-    bool IsReadableRecordField(SQLSMALLINT field) const noexcept;
-    bool IsWritableRecordField(SQLSMALLINT field) const noexcept;
-
     DescriptorRecordList<ImplParamDescriptorRecord> m_records{*this};
     ImplParamDescriptorRecord m_defaultRecord{0};
     bool m_registrationPermitted = false;

@@ -17,14 +17,6 @@ using Support::orvane_wstring;
 
 namespace
 {
-bool IsRecordField(SQLSMALLINT field) noexcept
-{
-    return (field >= 2 && field <= 6) || (field >= 8 && field <= 18) || field == 22 || field == 23 ||
-           (field >= 26 && field <= 29) || field == 32 || field == 1002 || field == 1003 ||
-           (field >= 1005 && field <= 1008) || (field >= 1011 && field <= 1013) ||
-           (field >= SQL_DESC_DATA_SOURCE_TYPE && field <= kDescDriverAttributeField);
-}
-
 [[noreturn]] void ThrowCannotModify()
 {
     ORVANE_THROW(OdbcError(Support::DIAG_CANT_MODIFY_ROW_DSCPTR, "CannotModImpRowDesc"));
@@ -71,27 +63,14 @@ std::int64_t OctetLengthOf(const Support::SqlTypeMetadata& metadata, std::int64_
 
 ImplRowDescriptor::ImplRowDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
                                      Support::ILogger* logger, IDescriptorStatement* statement, Connection* owner)
-    : Descriptor(handle, std::move(messageSource), logger, owner, SQL_DESC_ALLOC_AUTO, 1), m_statement(statement)
+    : Descriptor(handle, std::move(messageSource), logger, owner, SQL_DESC_ALLOC_AUTO, 1, FieldHolder::kImplRow),
+      m_statement(statement)
 {
 }
 
 Support::CriticalSection* ImplRowDescriptor::GetOuterLock()
 {
     return m_statement != nullptr ? &m_statement->GetStatementLock() : &m_noStatementLock;
-}
-
-bool ImplRowDescriptor::IsHeaderField(SQLSMALLINT field) const
-{
-    return field == SQL_DESC_ARRAY_STATUS_PTR || field == SQL_DESC_ROWS_PROCESSED_PTR || field == SQL_DESC_COUNT ||
-           field == SQL_DESC_ALLOC_TYPE;
-}
-
-void ImplRowDescriptor::RejectReadOnlyField(SQLSMALLINT field)
-{
-    if (field != SQL_DESC_ARRAY_STATUS_PTR && field != SQL_DESC_ROWS_PROCESSED_PTR)
-    {
-        ThrowCannotModify();
-    }
 }
 
 void ImplRowDescriptor::Populate(DSI::IColumns* columns)
@@ -147,7 +126,7 @@ void ImplRowDescriptor::GetField(IDiagnosticListener* listener, SQLSMALLINT reco
         GetHeader().GetField(field, value, length);
         return;
     }
-    if (!IsRecordField(field))
+    if (!IsReadableRecordAccess(GetFieldAccess(field)))
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
     }

@@ -30,8 +30,6 @@ public:
                    SQLSMALLINT* precision, SQLSMALLINT* scale, SQLSMALLINT* nullable) override;
     void SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length, SQLSMALLINT precision,
                    SQLSMALLINT scale, SQLPOINTER data, SQLLEN* octetLengthPtr, SQLLEN* indicatorPtr) override;
-    void RejectReadOnlyField(SQLSMALLINT field) override;
-    bool IsHeaderField(SQLSMALLINT field) const override;
     bool IsImplementationDescriptor() const override { return true; }
 
     // The columns of the current result (null: none); COUNT follows them.

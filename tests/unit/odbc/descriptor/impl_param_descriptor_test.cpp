@@ -131,6 +131,23 @@ TEST_F(ImplParamDescriptorTest, RecordsAndTheirErrors)
     EXPECT_FALSE(m_ipd.HasRecord(2));
 }
 
+// The IPD reads the value's encoding but never takes it, and takes a data pointer (for the
+// consistency check) that it never gives back: each direction sees the other as no field.
+TEST_F(ImplParamDescriptorTest, FieldsReadOnlyOrSetOnly)
+{
+    ASSERT_EQ(m_ipd.SQLSetDescFieldW(1, SQL_DESC_TYPE, Carried(SQL_INTEGER), 0), SQL_SUCCESS);
+    SQLINTEGER encoding = -1;
+    EXPECT_EQ(m_ipd.SQLGetDescFieldW(1, kDescEncodingField, &encoding, 0, nullptr), SQL_SUCCESS);
+    ExpectError(m_ipd.SQLSetDescFieldW(1, kDescEncodingField, Carried(1), 0), "HY091",
+                "[Test] InvalidDescFieldIdent");
+
+    SQLINTEGER data = 0;
+    EXPECT_EQ(m_ipd.SQLSetDescFieldW(1, SQL_DESC_DATA_PTR, &data, 0), SQL_SUCCESS);
+    SQLPOINTER read = nullptr;
+    ExpectError(m_ipd.SQLGetDescFieldW(1, SQL_DESC_DATA_PTR, &read, 0, nullptr), "HY091",
+                "[Test] InvalidDescFieldIdent");
+}
+
 TEST_F(ImplParamDescriptorTest, ConciseTypeFollowsTheOdbcVersion)
 {
     ASSERT_EQ(m_ipd.SQLSetDescFieldW(1, SQL_DESC_CONCISE_TYPE, Carried(SQL_TYPE_TIMESTAMP), 0), SQL_SUCCESS);

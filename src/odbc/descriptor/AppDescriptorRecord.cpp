@@ -212,15 +212,6 @@ void AppDescriptorRecord::GetField(SQLSMALLINT field, SQLPOINTER value, SQLINTEG
     case SQL_DESC_LENGTH:
         write(numeric ? metadata.GetPrecision() : metadata.GetLengthOrIntervalPrecision());
         break;
-    case SQL_DESC_NUM_PREC_RADIX:
-        write(metadata.GetNumPrecRadix());
-        break;
-    case SQL_DESC_TYPE:
-        write(m_type);
-        break;
-    case SQL_DESC_DATETIME_INTERVAL_CODE:
-        write(m_dateTimeIntervalCode);
-        break;
     case SQL_DESC_OCTET_LENGTH_PTR:
         DescriptorHelper::WritePointer(m_octetLengthPtr, value, length);
         break;
@@ -239,11 +230,8 @@ void AppDescriptorRecord::GetField(SQLSMALLINT field, SQLPOINTER value, SQLINTEG
     case SQL_DESC_OCTET_LENGTH:
         write(m_data->GetBufferLength());
         break;
-    case kDescEncodingField:
-        write(metadata.GetEncoding());
-        break;
     default:
-        ORVANE_THROW(ODBCInternalException(orvane_wstring("InvalidDescFieldIdent")));
+        ReadSharedField(field, metadata, write);
     }
 }
 

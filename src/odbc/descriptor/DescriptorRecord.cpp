@@ -22,6 +22,11 @@ bool IsCustomCType(SQLSMALLINT type)
 }
 } // namespace
 
+void DescriptorRecord::ThrowNoRecordField()
+{
+    ORVANE_THROW(ODBCInternalException(Support::orvane_wstring("InvalidDescFieldIdent")));
+}
+
 void DescriptorRecord::SetType(SQLSMALLINT type)
 {
     if (type == SQL_DATETIME)

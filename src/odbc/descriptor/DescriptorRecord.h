@@ -3,6 +3,7 @@
 // consistency check run when a data pointer is set or the IPD was described.
 #pragma once
 
+#include "odbc/descriptor/DescriptorHelper.h"
 #include "support/OdbcTypes.h"
 
 namespace Orvane::Support
@@ -37,6 +38,32 @@ public:
 
 protected:
     void StoreTypeOf(SQLSMALLINT conciseType) noexcept;
+    // The fields both record kinds read alike, after the kind's own: the two type codes kept
+    // here, and the radix and the encoding of the value's type. Any other field is none of the
+    // record's (an internal "InvalidDescFieldIdent": the descriptor checked the field first).
+    template <typename Metadata, typename Write>
+    void ReadSharedField(SQLSMALLINT field, const Metadata& metadata, Write&& write) const
+    {
+        switch (field)
+        {
+        case SQL_DESC_TYPE:
+            write(m_type);
+            break;
+        case SQL_DESC_DATETIME_INTERVAL_CODE:
+            write(m_dateTimeIntervalCode);
+            break;
+        case SQL_DESC_NUM_PREC_RADIX:
+            write(metadata.GetNumPrecRadix());
+            break;
+        case kDescEncodingField:
+            write(metadata.GetEncoding());
+            break;
+        default:
+            ThrowNoRecordField();
+        }
+    }
+
+    [[noreturn]] static void ThrowNoRecordField();
 
     SQLSMALLINT m_type = SQL_C_DEFAULT;
     SQLSMALLINT m_dateTimeIntervalCode = 0;

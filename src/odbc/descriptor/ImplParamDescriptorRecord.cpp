@@ -201,17 +201,8 @@ void ImplParamDescriptorRecord::GetField(IDiagnosticListener* listener, SQLSMALL
         write(metadata.IsExactNumericType() ? metadata.GetPrecision()
                                             : static_cast<std::int64_t>(metadata.GetLengthOrIntervalPrecision()));
         break;
-    case SQL_DESC_NUM_PREC_RADIX:
-        write(metadata.GetNumPrecRadix());
-        break;
     case SQL_DESC_PARAMETER_TYPE:
         write(m_parameterType);
-        break;
-    case SQL_DESC_TYPE:
-        write(m_type);
-        break;
-    case SQL_DESC_DATETIME_INTERVAL_CODE:
-        write(m_dateTimeIntervalCode);
         break;
     case SQL_DESC_NULLABLE:
         write(m_nullable);
@@ -237,14 +228,11 @@ void ImplParamDescriptorRecord::GetField(IDiagnosticListener* listener, SQLSMALL
     case SQL_DESC_OCTET_LENGTH:
         write(metadata.GetOctetLength());
         break;
-    case kDescEncodingField:
-        write(metadata.GetEncoding());
-        break;
     case kDescDriverAttributeField:
         write(metadata.GetDriverFieldC());
         break;
     default:
-        ORVANE_THROW(ODBCInternalException(orvane_wstring("InvalidDescFieldIdent")));
+        ReadSharedField(field, metadata, write);
     }
 }
 } // namespace Orvane::ODBC

@@ -24,6 +24,7 @@
 #include "support/trace/TraceMacros.h"
 
 #include <cstdio>
+#include <mutex>
 #include <new>
 
 namespace Orvane::ODBC
@@ -584,8 +585,7 @@ SQLRETURN Statement::RunStateMethod(const StatementMethodFrame& frame, Body body
     // A non-cancelable call holds the cancel lock for its whole run, so SQLCancel waits for it; a
     // cancelable one marks itself so that SQLCancel reaches it while it runs. Either way a cancel
     // left from before is cleared first, under the same hold of the cancel lock.
-    std::optional<CriticalSectionLock> section;
-    section.emplace(m_cancelLock);
+    std::unique_lock<CriticalSection> section(m_cancelLock);
     if (m_cancelRequested)
     {
         m_dsiStatement->ClearCancel();
@@ -595,7 +595,7 @@ SQLRETURN Statement::RunStateMethod(const StatementMethodFrame& frame, Body body
     if (cancelable)
     {
         m_cancelable = true;
-        section.reset();
+        section.unlock();
         StepPoint("SetCancelable_", frame.cancelableStep);
     }
     if (GetTraceWord() > 3)

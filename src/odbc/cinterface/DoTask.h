@@ -70,9 +70,6 @@ template <class Task>
 SQLRETURN DoTask(const char* name, SQLHANDLE handle, TextForm form, const typename Task::Arguments& arguments)
 {
     using Handle = typename Task::Handle;
-    // One lease of the driver for the whole call: the log frame's and the handle lookup's leases
-    // nest inside it and take no lock of their own.
-    const DriverLease lease;
     ProfileLogger profile(name);
     try
     {

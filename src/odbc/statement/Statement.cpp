@@ -225,12 +225,6 @@ template <typename Body>
 SQLRETURN Statement::RunMethod(const char* name, Body body)
 {
     CriticalSectionLock lock(m_lock);
-    return RunHeldMethod(name, body);
-}
-
-template <typename Body>
-SQLRETURN Statement::RunHeldMethod(const char* name, Body body)
-{
     m_diagnostics.Clear();
     SQLRETURN result = SQL_ERROR;
     ++m_stateCallDepth;
@@ -608,7 +602,7 @@ SQLRETURN Statement::RunStateMethod(const StatementMethodFrame& frame, Body body
     {
         m_log->LogFunctionEntrance("Orvane::ODBC", "Statement", frame.name);
     }
-    const SQLRETURN result = RunHeldMethod(frame.name, body);
+    const SQLRETURN result = RunMethod(frame.name, body);
     if (frame.freeEvent == FreeLockEvent::kAlsoAfterFailure || SQL_SUCCEEDED(result))
     {
         StepPoint("FreeConnectionLock_", frame.lockStep);

@@ -161,9 +161,6 @@ private:
     // and every failure turned into a record.
     template <typename Body>
     SQLRETURN RunMethod(const char* name, Body body);
-    // The same, for a caller that holds the statement lock already.
-    template <typename Body>
-    SQLRETURN RunHeldMethod(const char* name, Body body);
     // "Attribute: <name> (<id>)" at info level.
     void LogAttribute(const char* function, SQLINTEGER attribute);
     // The frame of a method that hands the call to the state, run as the method's row of the

@@ -11,6 +11,7 @@
 #include "support/typed_data/SqlData.h"
 #include "support/typed_data/SqlTypeMetadataFactory.h"
 #include "support/typed_data/SqlTypeUtilities.h"
+#include "support/typed_data/TypeFacts.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ namespace Orvane::SQLEngine
 using DSI::DSITypeUtilities;
 using Support::orvane_wstring;
 using Support::SqlData;
+using Support::TypeFacts;
 
 namespace
 {
@@ -40,75 +42,21 @@ constexpr std::int16_t kOdbc3DateTimeTypes[] = {SQL_TYPE_DATE, SQL_TYPE_TIME, SQ
 constexpr std::int16_t kOdbc2DateTimeTypes[] = {SQL_DATE, SQL_TIME, SQL_TIMESTAMP};
 constexpr std::int16_t kTrailingTypes[] = {SQL_VARBINARY, SQL_VARCHAR, SQL_WCHAR, SQL_WLONGVARCHAR, SQL_WVARCHAR};
 
-// What a type's row says beyond its metadata.
-struct TypeSettings
+// A text of the type facts, where empty stands for NULL.
+orvane_wstring TextOrNull(std::string_view text)
 {
-    std::int32_t columnSize; // 0: from the metadata
-    const char16_t* literalPrefix;
-    const char16_t* literalSuffix;
-    const char16_t* createParams;
-    bool caseSensitive;
-    std::int32_t searchable;
-};
+    return text.empty() ? orvane_wstring()
+                        : orvane_wstring(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+}
 
-bool SettingsOf(std::int16_t code, TypeSettings& settings)
+// Character data, dates and times are searchable with LIKE; binary data is not searchable at all.
+std::int32_t SearchableOf(Support::TDWType index)
 {
-    switch (code)
+    if (TypeFacts::IsCharacter(index) || TypeFacts::IsDatetime(index))
     {
-    case SQL_CHAR:
-    case SQL_WCHAR:
-        settings = {255, u"'", u"'", u"LENGTH", true, SQL_SEARCHABLE};
-        return true;
-    case SQL_VARCHAR:
-    case SQL_WVARCHAR:
-        settings = {510, u"'", u"'", u"max length", true, SQL_SEARCHABLE};
-        return true;
-    case SQL_LONGVARCHAR:
-    case SQL_WLONGVARCHAR:
-        settings = {65500, u"'", u"'", u"LENGTH", true, SQL_SEARCHABLE};
-        return true;
-    case SQL_BINARY:
-        settings = {512, u"0x", nullptr, u"LENGTH", false, SQL_UNSEARCHABLE};
-        return true;
-    case SQL_VARBINARY:
-        settings = {32767, u"0x", nullptr, u"max length", false, SQL_UNSEARCHABLE};
-        return true;
-    case SQL_LONGVARBINARY:
-        settings = {2147483647, u"0x", nullptr, u"LENGTH", false, SQL_UNSEARCHABLE};
-        return true;
-    case SQL_NUMERIC:
-    case SQL_DECIMAL:
-        settings = {0, nullptr, nullptr, u"precision,scale", false, SQL_ALL_EXCEPT_LIKE};
-        return true;
-    case SQL_GUID:
-    case SQL_BIT:
-    case SQL_TINYINT:
-    case SQL_BIGINT:
-    case SQL_INTEGER:
-    case SQL_SMALLINT:
-    case SQL_FLOAT:
-    case SQL_REAL:
-    case SQL_DOUBLE:
-        settings = {0, nullptr, nullptr, nullptr, false, SQL_ALL_EXCEPT_LIKE};
-        return true;
-    case SQL_DATE:
-    case SQL_TIME:
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIME:
-        settings = {0, u"'", u"'", nullptr, false, SQL_SEARCHABLE};
-        return true;
-    case SQL_TIMESTAMP:
-    case SQL_TYPE_TIMESTAMP:
-        settings = {29, u"'", u"'", nullptr, false, SQL_SEARCHABLE};
-        return true;
-    default:
-        if (code >= SQL_INTERVAL_YEAR && code <= SQL_INTERVAL_MINUTE_TO_SECOND)
-        {
-            settings = {0, nullptr, nullptr, nullptr, false, SQL_ALL_EXCEPT_LIKE};
-            return true;
-        }
-        return false;
+        return SQL_SEARCHABLE;
     }
+    return TypeFacts::IsBinary(index) ? SQL_UNSEARCHABLE : SQL_ALL_EXCEPT_LIKE;
 }
 
 bool CopyNull(SqlData& target)
@@ -151,14 +99,15 @@ void DSIExtTypeInfoMetadataSource::InitializeUserDataType(std::int16_t, TypeInfo
 
 void DSIExtTypeInfoMetadataSource::FillRow(std::int16_t code)
 {
-    TypeSettings settings{};
-    if (!SettingsOf(code, settings))
+    const Support::TDWType index = TypeFacts::IndexOfSqlCode(code);
+    if (!TypeFacts::IsValueSqlType(index))
     {
         ORVANE_THROW(SEInvalidArgumentException(Support::LoadTimeConstants::InvalidArgumentKey(),
                                                 {orvane_wstring("DSIExtTypeInfoMetadataSource::FillRow"),
                                                  orvane_wstring(kSourceFile),
                                                  Support::NumberConverter::ConvertInt32ToWString(__LINE__)}));
     }
+    const Support::SqlTypeRow& facts = TypeFacts::Sql(index);
     m_row = TypeInfoRow{};
     m_row.dataType = code;
     const auto metadata = Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(code);
@@ -176,15 +125,15 @@ void DSIExtTypeInfoMetadataSource::FillRow(std::int16_t code)
     {
         m_row.intervalPrecision = static_cast<std::int16_t>(metadata->GetLengthOrIntervalPrecision());
     }
-    if (settings.columnSize != 0)
+    if (facts.infoColumnSize != 0)
     {
-        m_row.columnSize = settings.columnSize;
+        m_row.columnSize = facts.infoColumnSize;
     }
-    m_row.literalPrefix = orvane_wstring(settings.literalPrefix);
-    m_row.literalSuffix = orvane_wstring(settings.literalSuffix);
-    m_row.createParams = orvane_wstring(settings.createParams);
-    m_row.caseSensitive = settings.caseSensitive;
-    m_row.searchable = settings.searchable;
+    m_row.literalPrefix = TextOrNull(facts.literalPrefix);
+    m_row.literalSuffix = TextOrNull(facts.literalSuffix);
+    m_row.createParams = TextOrNull(facts.infoCreateParams);
+    m_row.caseSensitive = TypeFacts::IsCharacter(index);
+    m_row.searchable = SearchableOf(index);
     if (code == SQL_NUMERIC || code == SQL_DECIMAL)
     {
         m_row.minimumScale = 0;

@@ -4,6 +4,7 @@
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/OrvaneWStringHelper.h"
 #include "support/trace/TraceMacros.h"
+#include "support/typed_data/TypeFacts.h"
 
 #include <cstring>
 #include <map>
@@ -13,6 +14,7 @@ namespace Orvane::ODBC
 using Support::DIAG_CANT_MODIFY_ROW_DSCPTR;
 using Support::DIAG_INCONSISTENT_DSCPTR_INFO;
 using Support::DIAG_INVALID_DSCPTR_FIELD_IDENT;
+using Support::TypeFacts;
 
 namespace
 {
@@ -123,6 +125,20 @@ const FieldRow* FindField(SQLSMALLINT field) noexcept
     const auto found = map.find(field);
     return found == map.end() ? nullptr : found->second;
 }
+
+// The ODBC 3 code of the date, time or interval type whose SQL_DESC_DATETIME_INTERVAL_CODE is
+// code; 0 where the family has none.
+SQLSMALLINT ConciseTypeOfSubcode(Support::TypeClass family, SQLSMALLINT code) noexcept
+{
+    for (const Support::SqlTypeRow& row : TypeFacts::SqlTypes())
+    {
+        if ((row.classes & family) != 0 && row.subcode == code)
+        {
+            return row.code;
+        }
+    }
+    return 0;
+}
 } // namespace
 
 FieldKind DescriptorHelper::GetFieldType(SQLSMALLINT field)
@@ -181,12 +197,12 @@ std::int32_t DescriptorHelper::GetKindWidth(FieldKind kind) noexcept
 
 bool DescriptorHelper::IsDatetimeConciseType(SQLSMALLINT type) noexcept
 {
-    return (type >= 9 && type <= 11) || (type >= 91 && type <= 93);
+    return TypeFacts::IsDatetime(TypeFacts::IndexOfSqlCode(type));
 }
 
 bool DescriptorHelper::IsIntervalConciseType(SQLSMALLINT type) noexcept
 {
-    return type >= 101 && type <= 113;
+    return TypeFacts::IsInterval(TypeFacts::IndexOfSqlCode(type));
 }
 
 SQLSMALLINT DescriptorHelper::GetVerboseType(SQLSMALLINT conciseType) noexcept
@@ -200,29 +216,17 @@ SQLSMALLINT DescriptorHelper::GetVerboseType(SQLSMALLINT conciseType) noexcept
 
 SQLSMALLINT DescriptorHelper::GetDateTimeIntervalCode(SQLSMALLINT conciseType) noexcept
 {
-    switch (conciseType)
-    {
-    case 9:
-    case 91:
-        return 1;
-    case 10:
-    case 92:
-        return 2;
-    case 11:
-    case 93:
-        return 3;
-    default:
-        return IsIntervalConciseType(conciseType) ? static_cast<SQLSMALLINT>(conciseType - 100) : 0;
-    }
+    return TypeFacts::Subcode(TypeFacts::IndexOfSqlCode(conciseType));
 }
 
 SQLSMALLINT DescriptorHelper::GetDatetimeConciseType(SQLSMALLINT code)
 {
-    if (code < 1 || code > 3)
+    const SQLSMALLINT type = ConciseTypeOfSubcode(Support::kTcDatetime, code);
+    if (type == 0)
     {
         ORVANE_THROW(OdbcError(DIAG_INCONSISTENT_DSCPTR_INFO, "InvalidDatetimeSubcodeIdent"));
     }
-    return static_cast<SQLSMALLINT>(90 + code);
+    return type;
 }
 
 SQLSMALLINT DescriptorHelper::GetIntervalConciseType(SQLSMALLINT code)
@@ -231,12 +235,12 @@ SQLSMALLINT DescriptorHelper::GetIntervalConciseType(SQLSMALLINT code)
     {
         ORVANE_THROW(OdbcError(DIAG_INCONSISTENT_DSCPTR_INFO, "InvalidIntevalSubcodeIdent"));
     }
-    return static_cast<SQLSMALLINT>(100 + code);
+    return ConciseTypeOfSubcode(Support::kTcInterval, code);
 }
 
 bool DescriptorHelper::IsValidIntervalCode(SQLSMALLINT code) noexcept
 {
-    return code >= 1 && code <= 13;
+    return ConciseTypeOfSubcode(Support::kTcInterval, code) != 0;
 }
 
 SQLSMALLINT DescriptorHelper::AdaptConciseTypeWithOdbcVersion(SQLSMALLINT conciseType, std::int32_t odbcVersion)

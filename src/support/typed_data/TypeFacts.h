@@ -132,6 +132,9 @@ struct SqlTypeRow
     std::int16_t subcode;
     OleDbType dbType;
     std::uint32_t reportedColumnSize;
+    // What the type-information source reports beyond the metadata.
+    std::int32_t infoColumnSize;       // 0: the metadata's column size
+    std::string_view infoCreateParams; // empty: NULL
 };
 
 struct SqlCodeRow
@@ -238,10 +241,10 @@ inline constexpr CTypeRow kCTypeRows[] = {
 inline constexpr SqlTypeRow kSqlTypeRows[] = {
 #define ORVANE_SQL_TYPE(index, code, Value, defaultC, classes, sign, createParams, prefix, suffix, columnSize, \
                         displaySize, octetLength, precision, length, radix, unsignedFlag, retype, subcode, dbType, \
-                        reportedColumnSize) \
+                        reportedColumnSize, infoColumnSize, infoCreateParams) \
     {index, #index, code, TypeFactsBuilder::NameOf(code, #code), TypeFactsBuilder::SizeOf<Value>(), defaultC, classes, \
      Signedness::sign, createParams, prefix, suffix, columnSize, displaySize, octetLength, precision, length, radix, \
-     unsignedFlag, RetypeKeeps::retype, subcode, dbType, reportedColumnSize},
+     unsignedFlag, RetypeKeeps::retype, subcode, dbType, reportedColumnSize, infoColumnSize, infoCreateParams},
 #include "support/typed_data/TypeFacts.inc"
 };
 
@@ -320,6 +323,11 @@ public:
     {
         return IsCIndex(index) && C(index).code != 0 && index != TDW_C_DEFAULT;
     }
+    // An SQL type a value has: any SQL index but the no-type row (TDW_SQL_CHAR to TDW_SQL_GUID).
+    static constexpr bool IsValueSqlType(std::int32_t index)
+    {
+        return IsSqlIndex(index) && index != TDW_SQL_NOTYPE;
+    }
 
     // The row of an ODBC code, or null.
     static constexpr const SqlCodeRow* FindSqlCode(std::int16_t code)
@@ -389,7 +397,7 @@ public:
     static constexpr bool IsTimeWithFraction(std::int32_t index) { return Has(index, kTcTimeWithFraction); }
     static constexpr bool IsInterval(std::int32_t index) { return Has(index, kTcInterval); }
     // Intervals by their fields: YEAR, MONTH and YEAR TO MONTH against the day-time ones; the
-    // six single-field ones; those with a seconds field.
+    // six single-field ones and the seven others; those with a seconds field.
     static constexpr bool IsYearMonthInterval(std::int32_t index)
     {
         const std::int16_t code = Subcode(index);
@@ -403,6 +411,10 @@ public:
     static constexpr bool IsSingleFieldInterval(std::int32_t index)
     {
         return IsInterval(index) && Subcode(index) <= SQL_CODE_SECOND;
+    }
+    static constexpr bool IsMultiFieldInterval(std::int32_t index)
+    {
+        return IsInterval(index) && !IsSingleFieldInterval(index);
     }
     static constexpr bool IsIntervalWithSeconds(std::int32_t index)
     {
@@ -444,6 +456,7 @@ public:
     {
         return IsCIndex(index) ? C(index).fixedSize : Sql(index).valueSize;
     }
+    static constexpr bool HasFixedSize(std::int32_t index) { return ValueSize(index) != 0; }
 
 private:
     static constexpr bool InMaps(std::int16_t code)

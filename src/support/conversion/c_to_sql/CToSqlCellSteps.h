@@ -18,79 +18,45 @@ namespace Orvane::Support::CToSqlCells
 using namespace CToSqlSteps;
 
 // Rows.
-using TextRows = TypeSet<TDW_C_CHAR, TDW_C_WCHAR>;
-using IntegerRows = TypeSet<TDW_C_STINYINT, TDW_C_UTINYINT, TDW_C_TINYINT, TDW_C_SBIGINT, TDW_C_UBIGINT, TDW_C_SSHORT,
-                            TDW_C_USHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_ULONG, TDW_C_LONG>;
-using FloatingRows = TypeSet<TDW_C_FLOAT, TDW_C_DOUBLE>;
-using SingleFieldIntervalRows = TypeSet<TDW_C_INTERVAL_DAY, TDW_C_INTERVAL_HOUR, TDW_C_INTERVAL_MINUTE,
-                                        TDW_C_INTERVAL_SECOND, TDW_C_INTERVAL_MONTH, TDW_C_INTERVAL_YEAR>;
-using DayTimeIntervalRows =
-    TypeSet<TDW_C_INTERVAL_DAY, TDW_C_INTERVAL_DAY_TO_HOUR, TDW_C_INTERVAL_DAY_TO_MINUTE, TDW_C_INTERVAL_DAY_TO_SECOND,
-            TDW_C_INTERVAL_HOUR, TDW_C_INTERVAL_HOUR_TO_MINUTE, TDW_C_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE,
-            TDW_C_INTERVAL_MINUTE_TO_SECOND, TDW_C_INTERVAL_SECOND>;
-using YearMonthIntervalRows = TypeSet<TDW_C_INTERVAL_MONTH, TDW_C_INTERVAL_YEAR, TDW_C_INTERVAL_YEAR_TO_MONTH>;
+using TextRows = CTypesWhere<TypeFacts::IsCharacter>;
+using IntegerRows = CTypesWhere<TypeFacts::IsInteger>;
+using FloatingRows = CTypesWhere<TypeFacts::IsApproximateNumeric>;
+using SingleFieldIntervalRows = CTypesWhere<TypeFacts::IsSingleFieldInterval>;
+using DayTimeIntervalRows = CTypesWhere<TypeFacts::IsDayTimeInterval>;
+using YearMonthIntervalRows = CTypesWhere<TypeFacts::IsYearMonthInterval>;
 // Every value but text and binary data, as text.
-using ValueRows =
-    TypeSet<TDW_C_BIT, TDW_C_NUMERIC, TDW_C_STINYINT, TDW_C_UTINYINT, TDW_C_TINYINT, TDW_C_SBIGINT, TDW_C_UBIGINT,
-            TDW_C_SSHORT, TDW_C_USHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_ULONG, TDW_C_LONG, TDW_C_FLOAT, TDW_C_DOUBLE,
-            TDW_C_TYPE_DATE, TDW_C_TYPE_TIME, TDW_C_TYPE_TIMESTAMP, TDW_C_INTERVAL_DAY, TDW_C_INTERVAL_DAY_TO_HOUR,
-            TDW_C_INTERVAL_DAY_TO_MINUTE, TDW_C_INTERVAL_DAY_TO_SECOND, TDW_C_INTERVAL_HOUR,
-            TDW_C_INTERVAL_HOUR_TO_MINUTE, TDW_C_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE,
-            TDW_C_INTERVAL_MINUTE_TO_SECOND, TDW_C_INTERVAL_MONTH, TDW_C_INTERVAL_SECOND, TDW_C_INTERVAL_YEAR,
-            TDW_C_INTERVAL_YEAR_TO_MONTH, TDW_C_GUID>;
+using ValueRows = Without<CTypesWhere<TypeFacts::IsValueCType>, TDW_C_CHAR, TDW_C_WCHAR, TDW_C_BINARY>;
 
 // Columns.
-using CharColumns = TypeSet<TDW_SQL_CHAR, TDW_SQL_VARCHAR, TDW_SQL_LONGVARCHAR, TDW_SQL_WCHAR, TDW_SQL_WVARCHAR,
-                            TDW_SQL_WLONGVARCHAR>;
-using BinaryColumns = TypeSet<TDW_SQL_BINARY, TDW_SQL_VARBINARY, TDW_SQL_LONGVARBINARY>;
-using DayTimeIntervalColumns =
-    TypeSet<TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_DAY_TO_HOUR, TDW_SQL_INTERVAL_DAY_TO_MINUTE,
-            TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_HOUR_TO_MINUTE,
-            TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_SQL_INTERVAL_MINUTE, TDW_SQL_INTERVAL_MINUTE_TO_SECOND,
-            TDW_SQL_INTERVAL_SECOND>;
-using YearMonthIntervalColumns = TypeSet<TDW_SQL_INTERVAL_MONTH, TDW_SQL_INTERVAL_YEAR, TDW_SQL_INTERVAL_YEAR_TO_MONTH>;
-// BIT, the exact, integer and approximate types and the single-field intervals.
-using NumberColumns =
-    TypeSet<TDW_SQL_BIT, TDW_SQL_NUMERIC, TDW_SQL_DECIMAL, TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT,
-            TDW_SQL_USMALLINT, TDW_SQL_SINTEGER, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT, TDW_SQL_REAL,
-            TDW_SQL_FLOAT, TDW_SQL_DOUBLE, TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_MINUTE,
-            TDW_SQL_INTERVAL_SECOND, TDW_SQL_INTERVAL_MONTH, TDW_SQL_INTERVAL_YEAR>;
+using CharColumns = SqlTypesWhere<TypeFacts::IsCharacter>;
+using BinaryColumns = SqlTypesWhere<TypeFacts::IsBinary>;
+using DayTimeIntervalColumns = SqlTypesWhere<TypeFacts::IsDayTimeInterval>;
+using YearMonthIntervalColumns = SqlTypesWhere<TypeFacts::IsYearMonthInterval>;
 using ExactAndIntegerColumns =
-    TypeSet<TDW_SQL_NUMERIC, TDW_SQL_DECIMAL, TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT, TDW_SQL_USMALLINT,
-            TDW_SQL_SINTEGER, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT>;
+    JoinSets<SqlTypesWhere<TypeFacts::IsExactNumeric>, SqlTypesWhere<TypeFacts::IsInteger>>;
+// BIT, the exact, integer and approximate types and the single-field intervals.
+using NumberColumns = JoinSets<TypeSet<TDW_SQL_BIT>, SqlTypesWhere<TypeFacts::IsNumeric>,
+                               SqlTypesWhere<TypeFacts::IsSingleFieldInterval>>;
 // Every type but the character ones, which text reaches by the character cells.
-using ParsedColumns =
-    TypeSet<TDW_SQL_BIT, TDW_SQL_BINARY, TDW_SQL_VARBINARY, TDW_SQL_LONGVARBINARY, TDW_SQL_NUMERIC, TDW_SQL_DECIMAL,
-            TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT, TDW_SQL_USMALLINT, TDW_SQL_SINTEGER,
-            TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT, TDW_SQL_REAL, TDW_SQL_FLOAT, TDW_SQL_DOUBLE,
-            TDW_SQL_TYPE_DATE, TDW_SQL_TYPE_TIME, TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_INTERVAL_DAY,
-            TDW_SQL_INTERVAL_DAY_TO_HOUR, TDW_SQL_INTERVAL_DAY_TO_MINUTE, TDW_SQL_INTERVAL_DAY_TO_SECOND,
-            TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_HOUR_TO_MINUTE, TDW_SQL_INTERVAL_HOUR_TO_SECOND,
-            TDW_SQL_INTERVAL_MINUTE, TDW_SQL_INTERVAL_MINUTE_TO_SECOND, TDW_SQL_INTERVAL_MONTH,
-            TDW_SQL_INTERVAL_SECOND, TDW_SQL_INTERVAL_YEAR, TDW_SQL_INTERVAL_YEAR_TO_MONTH, TDW_SQL_GUID>;
+constexpr bool IsParsedColumn(std::int32_t index)
+{
+    return TypeFacts::IsValueSqlType(index) && !TypeFacts::IsCharacter(index);
+}
+using ParsedColumns = SqlTypesWhere<IsParsedColumn>;
 // The fixed-size types binary data is the image of (TIME has a packed image of its own).
-using ImageColumns =
-    TypeSet<TDW_SQL_BIT, TDW_SQL_NUMERIC, TDW_SQL_DECIMAL, TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT,
-            TDW_SQL_USMALLINT, TDW_SQL_SINTEGER, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT, TDW_SQL_REAL,
-            TDW_SQL_FLOAT, TDW_SQL_DOUBLE, TDW_SQL_TYPE_DATE, TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_INTERVAL_DAY,
-            TDW_SQL_INTERVAL_DAY_TO_HOUR, TDW_SQL_INTERVAL_DAY_TO_MINUTE, TDW_SQL_INTERVAL_DAY_TO_SECOND,
-            TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_HOUR_TO_MINUTE, TDW_SQL_INTERVAL_HOUR_TO_SECOND,
-            TDW_SQL_INTERVAL_MINUTE, TDW_SQL_INTERVAL_MINUTE_TO_SECOND, TDW_SQL_INTERVAL_MONTH,
-            TDW_SQL_INTERVAL_SECOND, TDW_SQL_INTERVAL_YEAR, TDW_SQL_INTERVAL_YEAR_TO_MONTH, TDW_SQL_GUID>;
-using DateTargets = TypeSet<TDW_SQL_TYPE_DATE, TDW_SQL_TYPE_TIMESTAMP>;
-using TimeTargets = TypeSet<TDW_SQL_TYPE_TIME, TDW_SQL_TYPE_TIMESTAMP>;
-using TimestampTargets = TypeSet<TDW_SQL_TYPE_DATE, TDW_SQL_TYPE_TIME, TDW_SQL_TYPE_TIMESTAMP>;
+using ImageColumns = Without<SqlTypesWhere<TypeFacts::HasFixedSize>, TDW_SQL_TYPE_TIME>;
+using TimestampTargets = SqlTypesWhere<TypeFacts::IsDatetime>;
+using DateTargets = Without<TimestampTargets, TDW_SQL_TYPE_TIME>;
+using TimeTargets = SqlTypesWhere<TypeFacts::IsTimeWithFraction>;
 
 // What the type facts tell of a row or column.
 template <TDWType I> inline constexpr bool kWide = TypeFacts::IsWideCharacter(I);
 template <TDWType I> inline constexpr SQLINTERVAL kKind = static_cast<SQLINTERVAL>(TypeFacts::Subcode(I));
 template <TDWType S> using Value = ValueOf<S>;
-template <TDWType S>
-inline constexpr bool kExact = S == TDW_SQL_NUMERIC || S == TDW_SQL_DECIMAL;
+template <TDWType S> inline constexpr bool kExact = TypeFacts::IsExactNumeric(S);
 template <TDWType S>
 inline constexpr bool kInteger = TypeFacts::IsInteger(S);
-template <TDWType S>
-inline constexpr bool kApproximate = S == TDW_SQL_REAL || S == TDW_SQL_FLOAT || S == TDW_SQL_DOUBLE;
+template <TDWType S> inline constexpr bool kApproximate = TypeFacts::IsApproximateNumeric(S);
 template <TDWType C>
 using CFloating = std::conditional_t<C == TDW_C_FLOAT, float, double>;
 

@@ -19,66 +19,36 @@ namespace Orvane::Support::SqlToCCells
 using namespace SqlToCSteps;
 
 // Rows.
-using NarrowTextRows = TypeSet<TDW_SQL_CHAR, TDW_SQL_VARCHAR, TDW_SQL_LONGVARCHAR>;
-using TextRows = TypeSet<TDW_SQL_CHAR, TDW_SQL_VARCHAR, TDW_SQL_LONGVARCHAR, TDW_SQL_WCHAR, TDW_SQL_WVARCHAR,
-                         TDW_SQL_WLONGVARCHAR>;
+using NarrowTextRows = SqlTypesWhere<TypeFacts::IsNarrowCharacter>;
+using TextRows = SqlTypesWhere<TypeFacts::IsCharacter>;
 // The narrow rows that have an SQL_C_LONG cell.
-using TextRowsWithLong = TypeSet<TDW_SQL_CHAR, TDW_SQL_LONGVARCHAR>;
-using BinaryRows = TypeSet<TDW_SQL_BINARY, TDW_SQL_VARBINARY, TDW_SQL_LONGVARBINARY>;
-using ExactRows = TypeSet<TDW_SQL_NUMERIC, TDW_SQL_DECIMAL>;
-using ApproximateRows = TypeSet<TDW_SQL_REAL, TDW_SQL_FLOAT, TDW_SQL_DOUBLE>;
-using IntegerRows = TypeSet<TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT, TDW_SQL_USMALLINT,
-                            TDW_SQL_SINTEGER, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT>;
-using IntegerRowsButSInteger = TypeSet<TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT, TDW_SQL_USMALLINT,
-                                       TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT>;
-using IntervalRows =
-    TypeSet<TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_DAY_TO_HOUR, TDW_SQL_INTERVAL_DAY_TO_MINUTE,
-            TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_HOUR_TO_MINUTE,
-            TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_SQL_INTERVAL_MINUTE, TDW_SQL_INTERVAL_MINUTE_TO_SECOND,
-            TDW_SQL_INTERVAL_MONTH, TDW_SQL_INTERVAL_SECOND, TDW_SQL_INTERVAL_YEAR, TDW_SQL_INTERVAL_YEAR_TO_MONTH>;
-using SingleFieldIntervalRows = TypeSet<TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_MINUTE,
-                                        TDW_SQL_INTERVAL_MONTH, TDW_SQL_INTERVAL_SECOND, TDW_SQL_INTERVAL_YEAR>;
-using SingleFieldIntervalRowsButMinute = TypeSet<TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_MONTH,
-                                                 TDW_SQL_INTERVAL_SECOND, TDW_SQL_INTERVAL_YEAR>;
-using DayTimeIntervalRows =
-    TypeSet<TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_DAY_TO_HOUR, TDW_SQL_INTERVAL_DAY_TO_MINUTE,
-            TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_HOUR_TO_MINUTE,
-            TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_SQL_INTERVAL_MINUTE, TDW_SQL_INTERVAL_MINUTE_TO_SECOND,
-            TDW_SQL_INTERVAL_SECOND>;
-using YearMonthIntervalRows = TypeSet<TDW_SQL_INTERVAL_MONTH, TDW_SQL_INTERVAL_YEAR, TDW_SQL_INTERVAL_YEAR_TO_MONTH>;
+using TextRowsWithLong = Without<NarrowTextRows, TDW_SQL_VARCHAR>;
+using BinaryRows = SqlTypesWhere<TypeFacts::IsBinary>;
+using ExactRows = SqlTypesWhere<TypeFacts::IsExactNumeric>;
+using ApproximateRows = SqlTypesWhere<TypeFacts::IsApproximateNumeric>;
+using IntegerRows = SqlTypesWhere<TypeFacts::IsInteger>;
+using IntegerRowsButSInteger = Without<IntegerRows, TDW_SQL_SINTEGER>;
+using IntervalRows = SqlTypesWhere<TypeFacts::IsInterval>;
+using SingleFieldIntervalRows = SqlTypesWhere<TypeFacts::IsSingleFieldInterval>;
+using SingleFieldIntervalRowsButMinute = Without<SingleFieldIntervalRows, TDW_SQL_INTERVAL_MINUTE>;
+using DayTimeIntervalRows = SqlTypesWhere<TypeFacts::IsDayTimeInterval>;
+using YearMonthIntervalRows = SqlTypesWhere<TypeFacts::IsYearMonthInterval>;
 // The rows whose values are plain numbers, which no multi-field interval can take.
-using PlainNumberRows = TypeSet<TDW_SQL_BIT, TDW_SQL_NUMERIC, TDW_SQL_DECIMAL, TDW_SQL_STINYINT, TDW_SQL_UTINYINT,
-                                TDW_SQL_SSMALLINT, TDW_SQL_USMALLINT, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT,
-                                TDW_SQL_UBIGINT, TDW_SQL_REAL, TDW_SQL_FLOAT, TDW_SQL_DOUBLE>;
+using PlainNumberRows = JoinSets<TypeSet<TDW_SQL_BIT>, ExactRows, IntegerRowsButSInteger, ApproximateRows>;
 
 // Columns.
-using TextColumns = TypeSet<TDW_C_CHAR, TDW_C_WCHAR>;
-using IntegerColumns = TypeSet<TDW_C_STINYINT, TDW_C_UTINYINT, TDW_C_TINYINT, TDW_C_SBIGINT, TDW_C_UBIGINT,
-                               TDW_C_SSHORT, TDW_C_USHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_ULONG, TDW_C_LONG>;
-using IntegerColumnsButLong = TypeSet<TDW_C_STINYINT, TDW_C_UTINYINT, TDW_C_TINYINT, TDW_C_SBIGINT, TDW_C_UBIGINT,
-                                      TDW_C_SSHORT, TDW_C_USHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_ULONG>;
-using IntegerColumnsButTinyInt = TypeSet<TDW_C_STINYINT, TDW_C_UTINYINT, TDW_C_SBIGINT, TDW_C_UBIGINT, TDW_C_SSHORT,
-                                         TDW_C_USHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_ULONG, TDW_C_LONG>;
-using FloatingColumns = TypeSet<TDW_C_FLOAT, TDW_C_DOUBLE>;
-using IntervalColumns =
-    TypeSet<TDW_C_INTERVAL_DAY, TDW_C_INTERVAL_DAY_TO_HOUR, TDW_C_INTERVAL_DAY_TO_MINUTE, TDW_C_INTERVAL_DAY_TO_SECOND,
-            TDW_C_INTERVAL_HOUR, TDW_C_INTERVAL_HOUR_TO_MINUTE, TDW_C_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE,
-            TDW_C_INTERVAL_MINUTE_TO_SECOND, TDW_C_INTERVAL_MONTH, TDW_C_INTERVAL_SECOND, TDW_C_INTERVAL_YEAR,
-            TDW_C_INTERVAL_YEAR_TO_MONTH>;
-using SingleFieldIntervalColumns = TypeSet<TDW_C_INTERVAL_DAY, TDW_C_INTERVAL_HOUR, TDW_C_INTERVAL_MINUTE,
-                                           TDW_C_INTERVAL_MONTH, TDW_C_INTERVAL_SECOND, TDW_C_INTERVAL_YEAR>;
-using MultiFieldIntervalColumns =
-    TypeSet<TDW_C_INTERVAL_DAY_TO_HOUR, TDW_C_INTERVAL_DAY_TO_MINUTE, TDW_C_INTERVAL_DAY_TO_SECOND,
-            TDW_C_INTERVAL_HOUR_TO_MINUTE, TDW_C_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE_TO_SECOND,
-            TDW_C_INTERVAL_YEAR_TO_MONTH>;
+using TextColumns = CTypesWhere<TypeFacts::IsCharacter>;
+using IntegerColumns = CTypesWhere<TypeFacts::IsInteger>;
+using IntegerColumnsButLong = Without<IntegerColumns, TDW_C_LONG>;
+using IntegerColumnsButTinyInt = Without<IntegerColumns, TDW_C_TINYINT>;
+using FloatingColumns = CTypesWhere<TypeFacts::IsApproximateNumeric>;
+using IntervalColumns = CTypesWhere<TypeFacts::IsInterval>;
+using SingleFieldIntervalColumns = CTypesWhere<TypeFacts::IsSingleFieldInterval>;
+using MultiFieldIntervalColumns = CTypesWhere<TypeFacts::IsMultiFieldInterval>;
 using MultiFieldIntervalColumnsButMinuteToSecond =
-    TypeSet<TDW_C_INTERVAL_DAY_TO_HOUR, TDW_C_INTERVAL_DAY_TO_MINUTE, TDW_C_INTERVAL_DAY_TO_SECOND,
-            TDW_C_INTERVAL_HOUR_TO_MINUTE, TDW_C_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_YEAR_TO_MONTH>;
-using DayTimeIntervalColumns =
-    TypeSet<TDW_C_INTERVAL_DAY, TDW_C_INTERVAL_DAY_TO_HOUR, TDW_C_INTERVAL_DAY_TO_MINUTE, TDW_C_INTERVAL_DAY_TO_SECOND,
-            TDW_C_INTERVAL_HOUR, TDW_C_INTERVAL_HOUR_TO_MINUTE, TDW_C_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE,
-            TDW_C_INTERVAL_MINUTE_TO_SECOND, TDW_C_INTERVAL_SECOND>;
-using YearMonthIntervalColumns = TypeSet<TDW_C_INTERVAL_MONTH, TDW_C_INTERVAL_YEAR, TDW_C_INTERVAL_YEAR_TO_MONTH>;
+    Without<MultiFieldIntervalColumns, TDW_C_INTERVAL_MINUTE_TO_SECOND>;
+using DayTimeIntervalColumns = CTypesWhere<TypeFacts::IsDayTimeInterval>;
+using YearMonthIntervalColumns = CTypesWhere<TypeFacts::IsYearMonthInterval>;
 
 // What the type facts tell of a row or column.
 template <TDWType I> inline constexpr bool kWide = TypeFacts::IsWideCharacter(I);

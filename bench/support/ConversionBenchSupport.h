@@ -1,10 +1,14 @@
 // What the converter benchmarks share: the typed-data globals and the text encodings they run
-// under, installed once per process.
+// under, installed once per process, and the random values of their columns.
 #pragma once
 
 #include "support/text/orvane_wstring.h"
+#include "support/typed_data/TDWTimestamp.h"
 #include "support/typed_data/TypedDataGlobals.h"
 #include "support/typed_data/TypedDataObjectFactory.h"
+
+#include <cstdint>
+#include <random>
 
 namespace OrvaneBench
 {
@@ -20,5 +24,19 @@ inline void InstallConversionGlobals()
         return true;
     }();
     (void)installed;
+}
+
+// A timestamp of 1900 to 2099 with microseconds.
+inline Orvane::Support::TDWTimestamp RandomTimestamp(std::mt19937_64& rng)
+{
+    Orvane::Support::TDWTimestamp ts;
+    ts.Year = static_cast<std::int16_t>(1900 + rng() % 200);
+    ts.Month = static_cast<std::uint16_t>(1 + rng() % 12);
+    ts.Day = static_cast<std::uint16_t>(1 + rng() % 28);
+    ts.Hour = static_cast<std::uint16_t>(rng() % 24);
+    ts.Minute = static_cast<std::uint16_t>(rng() % 60);
+    ts.Second = static_cast<std::uint16_t>(rng() % 60);
+    ts.Fraction = static_cast<std::uint32_t>(rng() % 1'000'000) * 1000;
+    return ts;
 }
 } // namespace OrvaneBench

@@ -1,6 +1,7 @@
 // The conversion kernels against the plainest standard-library route to the same output, on the
 // same values: integers, doubles and exact numerics to SQL_C_CHAR, exact numerics to the ODBC
 // numeric record, and text to integers, doubles and timestamps.
+#include "NumberBenchValues.h"
 #include "support/conversion/ConversionKernels.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
@@ -38,22 +39,14 @@ template <typename T, typename Make> const std::vector<T>& Values(Make&& make)
 
 const std::vector<std::int64_t>& Integers()
 {
-    return Values<std::int64_t>(
-        [](std::mt19937_64& rng)
-        {
-            const auto magnitude = static_cast<std::int64_t>(rng() >> (1 + rng() % 63));
-            return rng() % 2 ? magnitude : -magnitude;
-        });
+    static const std::vector<std::int64_t> values = OrvaneBench::RandomIntegers(7, kValues);
+    return values;
 }
 
 const std::vector<double>& Doubles()
 {
-    return Values<double>(
-        [](std::mt19937_64& rng)
-        {
-            std::uniform_real_distribution<double> unit(0.0, 1.0);
-            return std::ldexp(unit(rng), static_cast<int>(rng() % 40) - 10) * (rng() % 2 ? 1 : -1);
-        });
+    static const std::vector<double> values = OrvaneBench::RandomDoubles(7, kValues);
+    return values;
 }
 
 // Amounts as NUMERIC(18, 4) columns hold them, with their unscaled values for the baselines.
@@ -105,16 +98,7 @@ const std::vector<std::string>& IntegerTexts()
 
 const std::vector<std::string>& DoubleTexts()
 {
-    static const std::vector<std::string> values = []
-    {
-        std::vector<std::string> v;
-        for (const double x : Doubles())
-        {
-            char buffer[32];
-            v.emplace_back(buffer, std::to_chars(buffer, buffer + sizeof(buffer), x).ptr);
-        }
-        return v;
-    }();
+    static const std::vector<std::string> values = OrvaneBench::ShortestTexts(Doubles());
     return values;
 }
 
@@ -159,77 +143,67 @@ template <typename F> void Run(benchmark::State& state, F&& f)
     state.SetItemsProcessed(state.iterations());
 }
 
-void SBigIntToChar_Ours(benchmark::State& state)
+// Our kernel writing each value as text: write(i, buffer, length, listener) into Size bytes.
+template <std::size_t Size, typename Write> void KernelToChar(benchmark::State& state, Write&& write)
 {
-    char buffer[32];
+    char buffer[Size];
     NullListener listener;
     Run(state,
         [&](std::size_t i)
         {
             SQLLEN length = sizeof(buffer);
-            ConvertSBigIntToChar(&Integers()[i], buffer, length, listener);
+            write(i, buffer, length, listener);
             benchmark::DoNotOptimize(length);
             benchmark::DoNotOptimize(buffer);
         });
+}
+
+// The standard library's text of each value: write(i, first, last) into 32 bytes, returning the
+// end; the text is NUL-terminated after it.
+template <typename Write> void ToCharsBaseline(benchmark::State& state, Write&& write)
+{
+    char buffer[32];
+    Run(state,
+        [&](std::size_t i)
+        {
+            char* end = write(i, buffer, buffer + sizeof(buffer) - 1);
+            *end = '\0';
+            benchmark::DoNotOptimize(end - buffer);
+            benchmark::DoNotOptimize(buffer);
+        });
+}
+
+void SBigIntToChar_Ours(benchmark::State& state)
+{
+    KernelToChar<32>(state,
+                     [](std::size_t i, auto&... out) { ConvertSBigIntToChar(&Integers()[i], out...); });
 }
 BENCHMARK(SBigIntToChar_Ours)->Name("kernel_sbigint_to_char/ours");
 
 void SBigIntToChar_Baseline(benchmark::State& state)
 {
-    char buffer[32];
-    Run(state,
-        [&](std::size_t i)
-        {
-            char* end = std::to_chars(buffer, buffer + sizeof(buffer) - 1, Integers()[i]).ptr;
-            *end = '\0';
-            benchmark::DoNotOptimize(end - buffer);
-            benchmark::DoNotOptimize(buffer);
-        });
+    ToCharsBaseline(state,
+                    [](std::size_t i, auto... range) { return std::to_chars(range..., Integers()[i]).ptr; });
 }
 BENCHMARK(SBigIntToChar_Baseline)->Name("kernel_sbigint_to_char/baseline");
 
 void DoubleToChar_Ours(benchmark::State& state)
 {
-    char buffer[32];
-    NullListener listener;
-    Run(state,
-        [&](std::size_t i)
-        {
-            SQLLEN length = sizeof(buffer);
-            ConvertDoubleToChar(&Doubles()[i], buffer, length, listener);
-            benchmark::DoNotOptimize(length);
-            benchmark::DoNotOptimize(buffer);
-        });
+    KernelToChar<32>(state, [](std::size_t i, auto&... out) { ConvertDoubleToChar(&Doubles()[i], out...); });
 }
 BENCHMARK(DoubleToChar_Ours)->Name("kernel_double_to_char/ours");
 
 void DoubleToChar_Baseline(benchmark::State& state)
 {
-    char buffer[32];
-    Run(state,
-        [&](std::size_t i)
-        {
-            char* end =
-                std::to_chars(buffer, buffer + sizeof(buffer) - 1, Doubles()[i], std::chars_format::general, 15).ptr;
-            *end = '\0';
-            benchmark::DoNotOptimize(end - buffer);
-            benchmark::DoNotOptimize(buffer);
-        });
+    ToCharsBaseline(state, [](std::size_t i, auto... range)
+                    { return std::to_chars(range..., Doubles()[i], std::chars_format::general, 15).ptr; });
 }
 BENCHMARK(DoubleToChar_Baseline)->Name("kernel_double_to_char/baseline");
 
 void ExactToChar_Ours(benchmark::State& state)
 {
-    char buffer[48];
-    NullListener listener;
-    Run(state,
-        [&](std::size_t i)
-        {
-            SQLLEN length = sizeof(buffer);
-            ConvertExactNumericToChar(Amounts()[i].value, buffer, length, listener, true);
-            benchmark::DoNotOptimize(length);
-            benchmark::DoNotOptimize(buffer);
-        });
+    KernelToChar<48>(state, [](std::size_t i, auto&... out)
+                     { ConvertExactNumericToChar(Amounts()[i].value, out..., true); });
 }
 BENCHMARK(ExactToChar_Ours)->Name("kernel_exact_to_char/ours");
 
@@ -307,57 +281,61 @@ void ExactToNumeric_Baseline(benchmark::State& state)
 }
 BENCHMARK(ExactToNumeric_Baseline)->Name("kernel_exact_to_numeric/baseline");
 
-void CharToSBigInt_Ours(benchmark::State& state)
+// Our kernel reading each text into a Value.
+template <typename Value, typename Read>
+void KernelFromChar(benchmark::State& state, const std::vector<std::string>& texts, Read&& read)
 {
     NullListener listener;
-    std::int64_t value = 0;
+    Value value = 0;
     Run(state,
         [&](std::size_t i)
         {
-            const std::string& text = IntegerTexts()[i];
-            ConvertCharToSBigInt(text.data(), text.size(), false, &value, listener);
+            read(texts[i], value, listener);
             benchmark::DoNotOptimize(value);
         });
+}
+
+// The standard library reading each text into a Value.
+template <typename Value>
+void FromCharsBaseline(benchmark::State& state, const std::vector<std::string>& texts)
+{
+    Value value = 0;
+    Run(state,
+        [&](std::size_t i)
+        {
+            const std::string& text = texts[i];
+            benchmark::DoNotOptimize(std::from_chars(text.data(), text.data() + text.size(), value).ec);
+            benchmark::DoNotOptimize(value);
+        });
+}
+
+void CharToSBigInt_Ours(benchmark::State& state)
+{
+    KernelFromChar<std::int64_t>(
+        state, IntegerTexts(),
+        [](const std::string& text, std::int64_t& value, IWarningListener& listener)
+        { ConvertCharToSBigInt(text.data(), text.size(), false, &value, listener); });
 }
 BENCHMARK(CharToSBigInt_Ours)->Name("kernel_char_to_sbigint/ours");
 
 void CharToSBigInt_Baseline(benchmark::State& state)
 {
-    std::int64_t value = 0;
-    Run(state,
-        [&](std::size_t i)
-        {
-            const std::string& text = IntegerTexts()[i];
-            benchmark::DoNotOptimize(std::from_chars(text.data(), text.data() + text.size(), value).ec);
-            benchmark::DoNotOptimize(value);
-        });
+    FromCharsBaseline<std::int64_t>(state, IntegerTexts());
 }
 BENCHMARK(CharToSBigInt_Baseline)->Name("kernel_char_to_sbigint/baseline");
 
 void CharToDouble_Ours(benchmark::State& state)
 {
-    NullListener listener;
-    double value = 0;
-    Run(state,
-        [&](std::size_t i)
-        {
-            const std::string& text = DoubleTexts()[i];
-            ConvertCharToDouble(text.data(), text.size(), &value, sizeof(value), listener, true);
-            benchmark::DoNotOptimize(value);
-        });
+    KernelFromChar<double>(
+        state, DoubleTexts(),
+        [](const std::string& text, double& value, IWarningListener& listener)
+        { ConvertCharToDouble(text.data(), text.size(), &value, sizeof(value), listener, true); });
 }
 BENCHMARK(CharToDouble_Ours)->Name("kernel_char_to_double/ours");
 
 void CharToDouble_Baseline(benchmark::State& state)
 {
-    double value = 0;
-    Run(state,
-        [&](std::size_t i)
-        {
-            const std::string& text = DoubleTexts()[i];
-            benchmark::DoNotOptimize(std::from_chars(text.data(), text.data() + text.size(), value).ec);
-            benchmark::DoNotOptimize(value);
-        });
+    FromCharsBaseline<double>(state, DoubleTexts());
 }
 BENCHMARK(CharToDouble_Baseline)->Name("kernel_char_to_double/baseline");
 

@@ -1,5 +1,6 @@
 // Number text against the standard library on the same values: integers and doubles to text,
 // text to double, and 38-digit exact numerics parsed and written (against __int128).
+#include "NumberBenchValues.h"
 #include "support/numbers/FloatingPointConverter.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/typed_data/TDWExactNumericType.h"
@@ -22,34 +23,14 @@ constexpr std::size_t kValues = 1024;
 // Integers of every magnitude, half of them negative.
 const std::vector<std::int64_t>& Integers()
 {
-    static const std::vector<std::int64_t> values = []
-    {
-        std::mt19937_64 rng(1);
-        std::vector<std::int64_t> v(kValues);
-        for (auto& x : v)
-        {
-            const auto magnitude = static_cast<std::int64_t>(rng() >> (1 + rng() % 63));
-            x = rng() % 2 ? magnitude : -magnitude;
-        }
-        return v;
-    }();
+    static const std::vector<std::int64_t> values = OrvaneBench::RandomIntegers(1, kValues);
     return values;
 }
 
 // Column values as they come: amounts and measurements with a few decimals.
 const std::vector<double>& Doubles()
 {
-    static const std::vector<double> values = []
-    {
-        std::mt19937_64 rng(2);
-        std::uniform_real_distribution<double> unit(0.0, 1.0);
-        std::vector<double> v(kValues);
-        for (auto& x : v)
-        {
-            x = std::ldexp(unit(rng), static_cast<int>(rng() % 40) - 10) * (rng() % 2 ? 1 : -1);
-        }
-        return v;
-    }();
+    static const std::vector<double> values = OrvaneBench::RandomDoubles(2, kValues);
     return values;
 }
 
@@ -74,16 +55,7 @@ const std::vector<double>& WideDoubles()
 
 const std::vector<std::string>& DoubleTexts()
 {
-    static const std::vector<std::string> values = []
-    {
-        std::vector<std::string> v;
-        for (const double x : Doubles())
-        {
-            char buffer[32];
-            v.emplace_back(buffer, std::to_chars(buffer, buffer + sizeof(buffer), x).ptr);
-        }
-        return v;
-    }();
+    static const std::vector<std::string> values = OrvaneBench::ShortestTexts(Doubles());
     return values;
 }
 

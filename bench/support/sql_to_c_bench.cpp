@@ -172,18 +172,8 @@ const Column& Of(TDWType sql)
             });
         break;
     default:
-        column = make(
-            [](SqlData& d, std::mt19937_64& rng)
-            {
-                auto& ts = *static_cast<TDWTimestamp*>(d.GetBuffer());
-                ts.Year = static_cast<std::int16_t>(1900 + rng() % 200);
-                ts.Month = static_cast<std::uint16_t>(1 + rng() % 12);
-                ts.Day = static_cast<std::uint16_t>(1 + rng() % 28);
-                ts.Hour = static_cast<std::uint16_t>(rng() % 24);
-                ts.Minute = static_cast<std::uint16_t>(rng() % 60);
-                ts.Second = static_cast<std::uint16_t>(rng() % 60);
-                ts.Fraction = static_cast<std::uint32_t>(rng() % 1'000'000) * 1000;
-            });
+        column = make([](SqlData& d, std::mt19937_64& rng)
+                      { *static_cast<TDWTimestamp*>(d.GetBuffer()) = OrvaneBench::RandomTimestamp(rng); });
         break;
     }
     return *column;

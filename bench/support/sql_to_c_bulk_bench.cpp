@@ -194,19 +194,8 @@ const Column& Of(TDWType sql)
                       });
         break;
     case TDW_SQL_TYPE_TIMESTAMP:
-        column = make(sizeof(TDWTimestamp),
-                      [](char* slot, std::mt19937_64& rng)
-                      {
-                          TDWTimestamp ts;
-                          ts.Year = static_cast<std::int16_t>(1900 + rng() % 200);
-                          ts.Month = static_cast<std::uint16_t>(1 + rng() % 12);
-                          ts.Day = static_cast<std::uint16_t>(1 + rng() % 28);
-                          ts.Hour = static_cast<std::uint16_t>(rng() % 24);
-                          ts.Minute = static_cast<std::uint16_t>(rng() % 60);
-                          ts.Second = static_cast<std::uint16_t>(rng() % 60);
-                          ts.Fraction = static_cast<std::uint32_t>(rng() % 1'000'000) * 1000;
-                          return Put(slot, ts);
-                      });
+        column = make(sizeof(TDWTimestamp), [](char* slot, std::mt19937_64& rng)
+                      { return Put(slot, OrvaneBench::RandomTimestamp(rng)); });
         break;
     default:
         column = make(sizeof(TDWIntervalValue<5>),

@@ -1,8 +1,9 @@
 // What the fetch benchmarks of the dialects share: one local query server per dialect and table
-// size (bench/common/FetchSizes.h), kept for the run; the typed-data objects; and the read of every row of the speed table
-// through a client and its result set into typed values.
+// size (bench/common/FetchSizes.h), kept for the run; the typed-data objects; and the read of
+// every row of the speed table through a client and its result set into typed values, timed.
 #pragma once
 
+#include "../../tests/unit/common/CapturingLogger.h"
 #include "../../tests/unit/common/QueryServerProcess.h"
 #include "../common/FetchSizes.h"
 #include "dsi/results/DSIColumn.h"
@@ -80,5 +81,36 @@ inline std::int64_t ReadThroughClient(Orvane::Vazedez::IQNAvaticaClient& client)
         ++rows;
     }
     return rows;
+}
+
+// Times read(), which reads the speed table and returns the rows it read. The first read has the
+// server encode its frames, the timed ones read them from its cache; false (the run marked) when
+// that first read misses rows.
+template <typename Read> bool TimeReads(benchmark::State& state, const FetchSize& size, Read&& read)
+{
+    if (read() != size.rows)
+    {
+        state.SkipWithError("rows missing");
+        return false;
+    }
+    ResetPeakRss();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(read());
+    }
+    return true;
+}
+
+// Times reading every row through a client of the dialect; false (the run marked) when the first
+// read misses rows.
+template <typename Client>
+bool FetchThroughClient(benchmark::State& state, const std::string& dialect, const FetchSize& size)
+{
+    InstallTypedData();
+    Orvane::Vazedez::QNConnectionSettings settings = SpeedSettings(dialect, size);
+    OrvaneTest::CapturingLogger logger(Orvane::Support::kLogLevelOff);
+    Client client(settings, logger);
+    client.Connect();
+    return TimeReads(state, size, [&] { return ReadThroughClient(client); });
 }
 } // namespace OrvaneBench

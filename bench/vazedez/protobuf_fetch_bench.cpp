@@ -124,39 +124,13 @@ private:
 
 bool FetchOurs(benchmark::State& state, const OrvaneBench::FetchSize& size)
 {
-    OrvaneBench::InstallTypedData();
-    QNConnectionSettings settings = OrvaneBench::SpeedSettings("protobuf", size);
-    OrvaneTest::CapturingLogger logger(Support::kLogLevelOff);
-    QNAvaticaProtobufClient client(settings, logger);
-    client.Connect();
-    // The first read has the server encode its frames; the timed ones read them from its cache.
-    if (OrvaneBench::ReadThroughClient(client) != size.rows)
-    {
-        state.SkipWithError("rows missing");
-        return false;
-    }
-    OrvaneBench::ResetPeakRss();
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(OrvaneBench::ReadThroughClient(client));
-    }
-    return true;
+    return OrvaneBench::FetchThroughClient<QNAvaticaProtobufClient>(state, "protobuf", size);
 }
 
 template <bool arena> bool FetchBaseline(benchmark::State& state, const OrvaneBench::FetchSize& size)
 {
     RawReader reader(OrvaneBench::SpeedSettings("protobuf", size), arena);
-    if (reader.ReadAll() != size.rows)
-    {
-        state.SkipWithError("rows missing");
-        return false;
-    }
-    OrvaneBench::ResetPeakRss();
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(reader.ReadAll());
-    }
-    return true;
+    return OrvaneBench::TimeReads(state, size, [&] { return reader.ReadAll(); });
 }
 
 [[maybe_unused]] const bool kRegistered = []

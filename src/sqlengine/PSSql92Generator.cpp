@@ -9,6 +9,8 @@
 #include "support/exceptions/SEExceptions.h"
 #include "support/trace/TraceMacros.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace Orvane::SQLEngine
@@ -30,6 +32,32 @@ private:
     T& m_slot;
     T m_saved;
 };
+
+// The statements the generator refuses: it writes queries and procedure calls only.
+constexpr PSNonTerminalType kRefusedStatements[] = {
+    PS_NT_ALTER_TABLE_STATEMENT,
+    PS_NT_CREATE_INDEX_STATEMENT,
+    PS_NT_CREATE_TABLE_STATEMENT,
+    PS_NT_CREATE_VIEW_STATEMENT,
+    PS_NT_DELETE_STATEMENT_SEARCHED,
+    PS_NT_DROP_INDEX_STATEMENT,
+    PS_NT_DROP_TABLE_STATEMENT,
+    PS_NT_DROP_VIEW_STATEMENT,
+    PS_NT_GRANT_STATEMENT,
+    PS_NT_INSERT_STATEMENT,
+    PS_NT_MERGE_STATEMENT,
+    PS_NT_REVOKE_STATEMENT,
+    PS_NT_SET_CATALOG,
+    PS_NT_SET_SCHEMA,
+    PS_NT_UPDATE_STATEMENT_SEARCHED,
+    PS_NT_UPSERT_STATEMENT_SEARCHED,
+};
+
+bool IsRefusedStatement(PSNonTerminalType kind)
+{
+    return std::find(std::begin(kRefusedStatements), std::end(kRefusedStatements), kind) !=
+           std::end(kRefusedStatements);
+}
 } // namespace
 
 PSSql92Generator::PSSql92Generator(bool firstOption, bool limitAtEnd)
@@ -66,35 +94,28 @@ orvane_wstring PSSql92Generator::GenerateSql(PSParseNode* root)
     const ScopedValue<const PSParseNode*> generating(m_generationRoot, root);
     PSSqlText out;
     // A leaf has no kind to dispatch on; the visitor writes it.
-    switch (root->GetDataType() == PS_DT_NONTERMINAL ? root->GetNonTerminalType() : PSNonTerminalType{-1})
+    const PSNonTerminalType kind =
+        root->GetDataType() == PS_DT_NONTERMINAL ? root->GetNonTerminalType() : PSNonTerminalType{-1};
+    switch (kind)
     {
-    case PS_NT_ALTER_TABLE_STATEMENT:
-    case PS_NT_CREATE_INDEX_STATEMENT:
-    case PS_NT_CREATE_TABLE_STATEMENT:
-    case PS_NT_CREATE_VIEW_STATEMENT:
-    case PS_NT_DELETE_STATEMENT_SEARCHED:
-    case PS_NT_DROP_INDEX_STATEMENT:
-    case PS_NT_DROP_TABLE_STATEMENT:
-    case PS_NT_DROP_VIEW_STATEMENT:
-    case PS_NT_GRANT_STATEMENT:
-    case PS_NT_INSERT_STATEMENT:
     case PS_NT_LIMIT:
-    case PS_NT_MERGE_STATEMENT:
     case PS_NT_PROCEDURE_CALL:
-    case PS_NT_REVOKE_STATEMENT:
     case PS_NT_SELECT_STATEMENT:
-    case PS_NT_SET_CATALOG:
-    case PS_NT_SET_SCHEMA:
     case PS_NT_TOP_LEVEL_SELECT_STATEMENT:
-    case PS_NT_UPDATE_STATEMENT_SEARCHED:
-    case PS_NT_UPSERT_STATEMENT_SEARCHED:
         GenerateSqlStatement(root, out);
         break;
     case PS_NT_SORTED_SELECT_STATEMENT:
         OrderedQuery(root, out);
         break;
     default:
-        Render(root, out);
+        if (IsRefusedStatement(kind))
+        {
+            GenerateSqlStatement(root, out);
+        }
+        else
+        {
+            Render(root, out);
+        }
         break;
     }
     return out.ToWString();
@@ -106,25 +127,12 @@ void PSSql92Generator::GenerateSqlStatement(PSParseNode* node, PSSqlText& out)
     {
         ThrowInvalidArgument();
     }
+    if (IsRefusedStatement(node->GetNonTerminalType()))
+    {
+        ORVANE_THROW(SESqlErrorException(SEError(SE_ERR_FEATURE_NOT_SUPPORTED)));
+    }
     switch (node->GetNonTerminalType())
     {
-    case PS_NT_ALTER_TABLE_STATEMENT:
-    case PS_NT_CREATE_INDEX_STATEMENT:
-    case PS_NT_CREATE_TABLE_STATEMENT:
-    case PS_NT_CREATE_VIEW_STATEMENT:
-    case PS_NT_DELETE_STATEMENT_SEARCHED:
-    case PS_NT_DROP_INDEX_STATEMENT:
-    case PS_NT_DROP_TABLE_STATEMENT:
-    case PS_NT_DROP_VIEW_STATEMENT:
-    case PS_NT_GRANT_STATEMENT:
-    case PS_NT_INSERT_STATEMENT:
-    case PS_NT_MERGE_STATEMENT:
-    case PS_NT_REVOKE_STATEMENT:
-    case PS_NT_SET_CATALOG:
-    case PS_NT_SET_SCHEMA:
-    case PS_NT_UPDATE_STATEMENT_SEARCHED:
-    case PS_NT_UPSERT_STATEMENT_SEARCHED:
-        ORVANE_THROW(SESqlErrorException(SEError(SE_ERR_FEATURE_NOT_SUPPORTED)));
     case PS_NT_SELECT_STATEMENT:
         GenerateSelectStatement(node, out);
         if (m_limitAtEnd && !IsNullNode(node->GetChild(1)))

@@ -9,7 +9,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from odbc_world import QueryServer  # noqa: E402
+from odbc_world import started_servers  # noqa: E402
 
 
 @pytest.fixture(scope="session")
@@ -28,14 +28,4 @@ def driver_library():
 @pytest.fixture
 def start_server(tmp_path):
     """start_server(*options) starts a local query server; each is stopped after the test."""
-    started = []
-    proto_dir = os.environ.get("VQS_PROTO_DIR") or str(tmp_path / "proto")
-
-    def start(*options):
-        server = QueryServer(proto_dir, tmp_path / f"server-{len(started)}.log", *options)
-        started.append(server)
-        return server
-
-    yield start
-    for server in started:
-        server.stop()
+    yield from started_servers(os.environ.get("VQS_PROTO_DIR") or str(tmp_path / "proto"), tmp_path)

@@ -10,7 +10,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from odbc_world import DIALECTS, QueryServer, Registry  # noqa: E402
+from odbc_world import DIALECTS, Registry, started_servers  # noqa: E402
 
 
 @pytest.fixture(scope="session")
@@ -29,16 +29,7 @@ def proto_dir(tmp_path_factory):
 @pytest.fixture
 def start_server(proto_dir, tmp_path):
     """start_server(*options) starts a local query server; each is stopped after the test."""
-    started = []
-
-    def start(*options):
-        server = QueryServer(proto_dir, tmp_path / f"server-{len(started)}.log", *options)
-        started.append(server)
-        return server
-
-    yield start
-    for server in started:
-        server.stop()
+    yield from started_servers(proto_dir, tmp_path)
 
 
 @pytest.fixture

@@ -40,6 +40,21 @@ class QueryServer:
         self._log.close()
 
 
+def started_servers(proto_dir, directory):
+    """For a fixture: yields start(*options), which starts a local query server logging into
+    directory; stops every server it started when resumed."""
+    started = []
+
+    def start(*options):
+        server = QueryServer(proto_dir, Path(directory) / f"server-{len(started)}.log", *options)
+        started.append(server)
+        return server
+
+    yield start
+    for server in started:
+        server.stop()
+
+
 class Registry:
     """odbcinst.ini naming the driver and odbc.ini holding the data sources of one test."""
 

@@ -1,6 +1,7 @@
 #include "support/conversion/ExactNumericKernels.h"
 
 #include "support/conversion/CharacterBuffers.h"
+#include "support/conversion/EachInteger.h"
 #include "support/conversion/FormattingFlags.h"
 #include "support/conversion/IntervalRecords.h"
 #include "support/conversion/KernelResults.h"
@@ -238,34 +239,11 @@ void ConvertExactNumericToBit(const TDWExactNumericType& value, std::uint8_t* ta
     PostFractionalTruncation(listener, false);
 }
 
-namespace
-{
-template <typename T> T GetInteger(const TDWExactNumericType& value, bool& overflow)
-{
-    if constexpr (std::is_same_v<T, std::int8_t>)
-        return value.GetInt8(overflow);
-    else if constexpr (std::is_same_v<T, std::int16_t>)
-        return value.GetInt16(overflow);
-    else if constexpr (std::is_same_v<T, std::int32_t>)
-        return value.GetInt32(overflow);
-    else if constexpr (std::is_same_v<T, std::int64_t>)
-        return value.GetInt64(overflow);
-    else if constexpr (std::is_same_v<T, std::uint8_t>)
-        return value.GetUInt8(overflow);
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return value.GetUInt16(overflow);
-    else if constexpr (std::is_same_v<T, std::uint32_t>)
-        return value.GetUInt32(overflow);
-    else
-        return value.GetUInt64(overflow);
-}
-} // namespace
-
 template <typename T>
 bool ConvertExactNumericToIntegerNoFraction(const TDWExactNumericType& value, IWarningListener& listener, T* target)
 {
     bool overflow = false;
-    *target = GetInteger<T>(value, overflow);
+    *target = value.GetInteger<T>(overflow);
     if (overflow)
     {
         PostOutOfRangeBySign(listener, !value.IsNonNegative());
@@ -353,13 +331,6 @@ void ConvertExactNumericToInterval(const TDWExactNumericType& value, SQLINTERVAL
     template bool ConvertExactNumericToIntegerNoFraction<Type>(const TDWExactNumericType&, IWarningListener&,     \
                                                                Type*);                                           \
     template void ConvertExactNumericToInteger<Type>(const TDWExactNumericType&, Type*, SQLLEN&, IWarningListener&);
-ORVANE_INSTANTIATE(std::int8_t)
-ORVANE_INSTANTIATE(std::int16_t)
-ORVANE_INSTANTIATE(std::int32_t)
-ORVANE_INSTANTIATE(std::int64_t)
-ORVANE_INSTANTIATE(std::uint8_t)
-ORVANE_INSTANTIATE(std::uint16_t)
-ORVANE_INSTANTIATE(std::uint32_t)
-ORVANE_INSTANTIATE(std::uint64_t)
+ORVANE_FOR_EACH_INTEGER(ORVANE_INSTANTIATE)
 #undef ORVANE_INSTANTIATE
 } // namespace Orvane::Support::ConversionKernels

@@ -1,6 +1,7 @@
 #include "support/conversion/IntegerKernels.h"
 
 #include "support/conversion/CharacterBuffers.h"
+#include "support/conversion/EachInteger.h"
 #include "support/conversion/ExactNumericKernels.h"
 #include "support/conversion/FormattingFlags.h"
 #include "support/conversion/IntervalRecords.h"
@@ -170,14 +171,7 @@ char* FormatIntervalLeadingField(std::uint32_t value, bool negative, std::uint32
     template void ConvertIntegerToWChar<Type>(const Type*, void*, SQLLEN&, EncodingType, IWarningListener&);     \
     template void ConvertIntegerToInterval<Type>(const Type*, SQLINTERVAL, SQL_INTERVAL_STRUCT*, SQLLEN&,        \
                                                  std::uint32_t, IWarningListener&);
-ORVANE_INSTANTIATE(std::int8_t)
-ORVANE_INSTANTIATE(std::int16_t)
-ORVANE_INSTANTIATE(std::int32_t)
-ORVANE_INSTANTIATE(std::int64_t)
-ORVANE_INSTANTIATE(std::uint8_t)
-ORVANE_INSTANTIATE(std::uint16_t)
-ORVANE_INSTANTIATE(std::uint32_t)
-ORVANE_INSTANTIATE(std::uint64_t)
+ORVANE_FOR_EACH_INTEGER(ORVANE_INSTANTIATE)
 #undef ORVANE_INSTANTIATE
 template void ConvertSBigIntToNarrower<std::int32_t>(const std::int64_t*, std::int32_t*, SQLLEN&, IWarningListener&);
 template void ConvertSBigIntToNarrower<std::int16_t>(const std::int64_t*, std::int16_t*, SQLLEN&, IWarningListener&);

@@ -1,6 +1,7 @@
 #include "support/conversion/IntervalKernels.h"
 
 #include "support/conversion/CharacterBuffers.h"
+#include "support/conversion/EachInteger.h"
 #include "support/conversion/ExactNumericKernels.h"
 #include "support/conversion/IntegerKernels.h"
 #include "support/conversion/IntervalLayout.h"
@@ -284,13 +285,6 @@ void ConvertIntervalToInterval(const std::uint32_t* fields, bool negative, SQLIN
 
 #define ORVANE_INSTANTIATE(Type)                                                                                \
     template bool ConvertIntervalFieldToInteger<Type>(std::uint32_t, bool, Type*, SQLLEN, IWarningListener&);
-ORVANE_INSTANTIATE(std::int8_t)
-ORVANE_INSTANTIATE(std::int16_t)
-ORVANE_INSTANTIATE(std::int32_t)
-ORVANE_INSTANTIATE(std::int64_t)
-ORVANE_INSTANTIATE(std::uint8_t)
-ORVANE_INSTANTIATE(std::uint16_t)
-ORVANE_INSTANTIATE(std::uint32_t)
-ORVANE_INSTANTIATE(std::uint64_t)
+ORVANE_FOR_EACH_INTEGER(ORVANE_INSTANTIATE)
 #undef ORVANE_INSTANTIATE
 } // namespace Orvane::Support::ConversionKernels

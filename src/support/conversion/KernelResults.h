@@ -42,6 +42,18 @@ inline void PostIntervalFieldOverflow(IWarningListener& listener, bool negative)
         ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(negative ? kOverflowTooSmall : kOverflowTooLarge));
 }
 
+// 22015 with the info value the caller tells (kInfoNotTold where the direction is unknown).
+inline void PostIntervalFieldOverflowWithInfo(IWarningListener& listener, std::int32_t info)
+{
+    listener.PostResult(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(info));
+}
+
+// 22008: a date or time field is out of its range.
+inline void PostDatetimeFieldOverflow(IWarningListener& listener)
+{
+    listener.PostResult(ConversionResult::DATETIME_FIELD_OVERFLOW());
+}
+
 inline void PostInvalidCharacterValue(IWarningListener& listener)
 {
     listener.PostResult(ConversionResult::INVALID_CHAR_VAL_FOR_CAST());

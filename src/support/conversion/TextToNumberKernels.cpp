@@ -1,6 +1,7 @@
 #include "support/conversion/TextToNumberKernels.h"
 
 #include "support/conversion/CharacterBuffers.h"
+#include "support/conversion/EachInteger.h"
 #include "support/conversion/ExactNumericKernels.h"
 #include "support/conversion/KernelResults.h"
 #include "support/conversion/KernelText.h"
@@ -9,8 +10,8 @@
 #include "support/numbers/NumberConverter.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -63,26 +64,6 @@ bool ReadPlainInteger(std::string_view text, std::int64_t& value)
     return true;
 }
 
-template <typename T> T GetInteger(const TDWExactNumericType& value, bool& overflow)
-{
-    if constexpr (std::is_same_v<T, std::int8_t>)
-        return value.GetInt8(overflow);
-    else if constexpr (std::is_same_v<T, std::int16_t>)
-        return value.GetInt16(overflow);
-    else if constexpr (std::is_same_v<T, std::int32_t>)
-        return value.GetInt32(overflow);
-    else if constexpr (std::is_same_v<T, std::int64_t>)
-        return value.GetInt64(overflow);
-    else if constexpr (std::is_same_v<T, std::uint8_t>)
-        return value.GetUInt8(overflow);
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return value.GetUInt16(overflow);
-    else if constexpr (std::is_same_v<T, std::uint32_t>)
-        return value.GetUInt32(overflow);
-    else
-        return value.GetUInt64(overflow);
-}
-
 // The number of the text and blanks after it. The common case is read in place; text that is out
 // of the double's range goes through the floating-point converter, which tells overflow (an
 // infinity) from underflow (0).
@@ -133,6 +114,19 @@ bool WithNarrowText(const void* text, std::size_t byteLength, EncodingType encod
     narrowKernel(narrow.Data.get(), narrow.Length());
     return true;
 }
+// The exact number of a text that is neither a plain integer nor a special word; false, with an
+// invalid-character warning, where the text is no number.
+bool ReadExactNumber(std::string_view number, TDWExactNumericType& value, IWarningListener& listener)
+{
+    value.SetFromText(number.data(), number.size(), false);
+    if (value.IsInvalid() || !HasDigit(number))
+    {
+        PostInvalidCharacterValue(listener);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseCharToExactNumeric(const char* text, std::size_t length, TDWExactNumericType& value,
@@ -216,10 +210,8 @@ void ConvertCharToBit(const char* text, std::size_t length, std::uint8_t* target
         return;
     }
     TDWExactNumericType value;
-    value.SetFromText(number.data(), number.size(), false);
-    if (value.IsInvalid() || !HasDigit(number))
+    if (!ReadExactNumber(number, value, listener))
     {
-        PostInvalidCharacterValue(listener);
         return;
     }
     ConvertExactNumericToBit(value, target, listener);
@@ -324,14 +316,12 @@ void ConvertCharToInteger(const char* text, std::size_t length, bool strict, T* 
         return;
     }
     TDWExactNumericType value;
-    value.SetFromText(number.data(), number.size(), false);
-    if (value.IsInvalid() || !HasDigit(number))
+    if (!ReadExactNumber(number, value, listener))
     {
-        PostInvalidCharacterValue(listener);
         return;
     }
     bool overflow = false;
-    const T result = GetInteger<T>(value, overflow);
+    const T result = value.GetInteger<T>(overflow);
     if (overflow)
     {
         PostOutOfRangeBySign(listener, !value.IsNonNegative());
@@ -389,13 +379,6 @@ void ConvertWCharToDouble(const void* text, std::size_t byteLength, void* target
     template void ConvertCharToInteger<Type>(const char*, std::size_t, bool, Type*, IWarningListener&);          \
     template void ConvertWCharToInteger<Type>(const void*, std::size_t, Type*, SQLLEN&, EncodingType,            \
                                               IWarningListener&);
-ORVANE_INSTANTIATE(std::int8_t)
-ORVANE_INSTANTIATE(std::int16_t)
-ORVANE_INSTANTIATE(std::int32_t)
-ORVANE_INSTANTIATE(std::int64_t)
-ORVANE_INSTANTIATE(std::uint8_t)
-ORVANE_INSTANTIATE(std::uint16_t)
-ORVANE_INSTANTIATE(std::uint32_t)
-ORVANE_INSTANTIATE(std::uint64_t)
+ORVANE_FOR_EACH_INTEGER(ORVANE_INSTANTIATE)
 #undef ORVANE_INSTANTIATE
 } // namespace Orvane::Support::ConversionKernels

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace Orvane::Support
 {
@@ -64,6 +65,26 @@ public:
     std::uint16_t GetUInt16(bool& overflow) const;
     std::uint32_t GetUInt32(bool& overflow) const;
     std::uint64_t GetUInt64(bool& overflow) const;
+    // The same for any of those eight integers, by its type.
+    template <typename Integer> Integer GetInteger(bool& overflow) const
+    {
+        if constexpr (std::is_same_v<Integer, std::int8_t>)
+            return GetInt8(overflow);
+        else if constexpr (std::is_same_v<Integer, std::int16_t>)
+            return GetInt16(overflow);
+        else if constexpr (std::is_same_v<Integer, std::int32_t>)
+            return GetInt32(overflow);
+        else if constexpr (std::is_same_v<Integer, std::int64_t>)
+            return GetInt64(overflow);
+        else if constexpr (std::is_same_v<Integer, std::uint8_t>)
+            return GetUInt8(overflow);
+        else if constexpr (std::is_same_v<Integer, std::uint16_t>)
+            return GetUInt16(overflow);
+        else if constexpr (std::is_same_v<Integer, std::uint32_t>)
+            return GetUInt32(overflow);
+        else
+            return GetUInt64(overflow);
+    }
 
     // The first 'digits' fraction digits as an integer (nanoseconds with 9).
     std::uint32_t GetScaledFraction(std::int32_t digits, bool& lost, bool& overflow) const;

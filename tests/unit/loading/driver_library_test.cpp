@@ -2,6 +2,7 @@
 // ODBC functions and the DSN-setup entry points, nothing of the layers inside it; unixODBC's
 // installer lists the driver's DSN fields through it.
 #include "../common/TempDirectory.h"
+#include "../common/VersionScript.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,26 +60,7 @@ TEST(DriverLibrary, LoadsWithEverySymbolResolvedAndExportsOnlyTheOdbcFunctions)
 // The names the version script lists, without the local wildcard.
 std::vector<std::string> ListedExports()
 {
-    std::vector<std::string> names;
-    std::ifstream script(ORVANE_EXPORT_LIST);
-    std::string line;
-    while (std::getline(script, line))
-    {
-        // A listed name: letters and digits, then ';'.
-        const std::size_t first = line.find_first_not_of(' ');
-        const std::size_t semicolon = line.find(';');
-        if (first == std::string::npos || semicolon == std::string::npos || semicolon <= first)
-        {
-            continue;
-        }
-        std::string name = line.substr(first, semicolon - first);
-        if (!std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
-        {
-            continue;
-        }
-        names.push_back(name);
-    }
-    return names;
+    return OrvaneTest::VersionScriptNames(ORVANE_EXPORT_LIST);
 }
 
 TEST(DriverLibrary, ExportsExactlyWhatTheVersionScriptLists)

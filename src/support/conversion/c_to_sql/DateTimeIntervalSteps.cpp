@@ -14,11 +14,6 @@ namespace Orvane::Support::CToSqlSteps
 {
 namespace
 {
-void PostDatetimeOverflow(IWarningListener& listener)
-{
-    listener.PostResult(ConversionResult::DATETIME_FIELD_OVERFLOW());
-}
-
 bool TimeInRange(const SQL_TIME_STRUCT& value)
 {
     return value.hour <= 23 && value.minute <= 59 && value.second <= 61;
@@ -29,11 +24,6 @@ bool IsValidTimestamp(const SQL_TIMESTAMP_STRUCT& value)
     TDWTimestamp timestamp;
     std::memcpy(static_cast<void*>(&timestamp), &value, sizeof(timestamp));
     return timestamp.IsValid();
-}
-
-void PostFieldOverflow(IWarningListener& listener, std::int32_t info)
-{
-    listener.PostResult(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(info));
 }
 } // namespace
 
@@ -57,7 +47,7 @@ std::int64_t TimeToTime::operator()(const SQL_TIME_STRUCT& value, SqlTarget targ
 {
     if (!TimeInRange(value))
     {
-        PostDatetimeOverflow(listener);
+        ConversionKernels::PostDatetimeFieldOverflow(listener);
         return kSize;
     }
     *target.As<TDWTime>() = TDWTime(value.hour, value.minute, value.second, 0);
@@ -69,7 +59,7 @@ std::int64_t TimeToTimestamp::operator()(const SQL_TIME_STRUCT& value, SqlTarget
 {
     if (!TimeInRange(value))
     {
-        PostDatetimeOverflow(listener);
+        ConversionKernels::PostDatetimeFieldOverflow(listener);
         return kSize;
     }
     const TDWDate today = TDWDate::Today();
@@ -87,7 +77,7 @@ std::int64_t TimestampToDate::operator()(const SQL_TIMESTAMP_STRUCT& value, SqlT
     const bool midnight = value.hour == 0 && value.minute == 0 && value.second == 0 && value.fraction == 0;
     if (!IsValidTimestamp(value) || !midnight)
     {
-        PostDatetimeOverflow(listener);
+        ConversionKernels::PostDatetimeFieldOverflow(listener);
         return kSize;
     }
     *target.As<TDWDate>() = TDWDate{value.year, value.month, value.day};
@@ -104,7 +94,7 @@ std::int64_t TimestampToTime::operator()(const SQL_TIMESTAMP_STRUCT& value, SqlT
 {
     if (!IsValidTimestamp(value) || !Fraction.KeepsAll(value.fraction))
     {
-        PostDatetimeOverflow(listener);
+        ConversionKernels::PostDatetimeFieldOverflow(listener);
         return kSize;
     }
     *target.As<TDWTime>() = TDWTime(value.hour, value.minute, value.second, value.fraction);
@@ -181,7 +171,7 @@ std::int64_t SecondToExact::operator()(const SQL_INTERVAL_STRUCT& value, SqlTarg
     const std::uint64_t fraction = interval.Fields[4];
     if (seconds > kMaxIntervalField || fraction > kMaxIntervalField)
     {
-        PostFieldOverflow(listener, kInfoNotTold);
+        ConversionKernels::PostIntervalFieldOverflowWithInfo(listener, kInfoNotTold);
         return kSize;
     }
     // A scale above the precision leaves no bound on the whole seconds.
@@ -308,7 +298,7 @@ void IntervalFold::Convert(const SQL_INTERVAL_STRUCT& value, std::uint32_t* fiel
     }
     if (lost)
     {
-        PostFieldOverflow(listener, kInfoNotTold);
+        ConversionKernels::PostIntervalFieldOverflowWithInfo(listener, kInfoNotTold);
     }
     if (DigitCount(folded[To.First]) > LeadingPrecision)
     {

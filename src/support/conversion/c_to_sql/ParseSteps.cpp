@@ -17,11 +17,6 @@ namespace Orvane::Support::CToSqlSteps
 {
 namespace
 {
-void PostFieldOverflow(IWarningListener& listener, std::int32_t info)
-{
-    listener.PostResult(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(info));
-}
-
 // The parse codes 1 to 4 as this family reports them.
 void PostParseFailure(ConversionKernels::IntervalParseCode code, IWarningListener& listener)
 {
@@ -29,13 +24,13 @@ void PostParseFailure(ConversionKernels::IntervalParseCode code, IWarningListene
     switch (code)
     {
     case kIntervalFractionTooLong:
-        PostFieldOverflow(listener, kInfoNotTold);
+        ConversionKernels::PostIntervalFieldOverflowWithInfo(listener, kInfoNotTold);
         return;
     case kIntervalLeadingTooLongNegative:
-        PostFieldOverflow(listener, kOverflowTooSmall);
+        ConversionKernels::PostIntervalFieldOverflowWithInfo(listener, kOverflowTooSmall);
         return;
     case kIntervalLeadingTooLongPositive:
-        PostFieldOverflow(listener, kOverflowTooLarge);
+        ConversionKernels::PostIntervalFieldOverflowWithInfo(listener, kOverflowTooLarge);
         return;
     default:
         PostInvalidCharacterValue(listener);
@@ -373,7 +368,7 @@ void IntervalTextFold::Fold(const char* text, std::size_t length, std::uint32_t*
     // Folded in 64 bits: a total beyond 32 bits has more digits than any leading precision.
     if (DigitCount(folded.Fields[Shape.First]) > LeadingPrecision)
     {
-        PostFieldOverflow(listener, sign);
+        ConversionKernels::PostIntervalFieldOverflowWithInfo(listener, sign);
         return;
     }
     for (std::uint8_t position = Shape.First + 1; position <= Shape.Last; ++position)
@@ -386,7 +381,7 @@ void IntervalTextFold::Fold(const char* text, std::size_t length, std::uint32_t*
     }
     if (folded.Lost)
     {
-        PostFieldOverflow(listener, sign);
+        ConversionKernels::PostIntervalFieldOverflowWithInfo(listener, sign);
         return;
     }
     if (Shape.HasSeconds())
@@ -395,7 +390,7 @@ void IntervalTextFold::Fold(const char* text, std::size_t length, std::uint32_t*
         if (fraction != 0 && fractionDigits > Precision)
         {
             fraction /= kPowersOfTen[fractionDigits - Precision];
-            PostFieldOverflow(listener, sign);
+            ConversionKernels::PostIntervalFieldOverflowWithInfo(listener, sign);
         }
         fields[count] = static_cast<std::uint32_t>(fraction);
     }

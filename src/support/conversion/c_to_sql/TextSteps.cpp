@@ -65,11 +65,6 @@ bool ClockValid(std::uint16_t hour, std::uint16_t minute, std::uint16_t second)
 {
     return hour <= 23 && minute <= 59 && second <= 61;
 }
-
-void PostDatetimeOverflow(IWarningListener& listener)
-{
-    listener.PostResult(ConversionResult::DATETIME_FIELD_OVERFLOW());
-}
 } // namespace
 
 std::int32_t BitText::Write(std::uint8_t value, char* text, IWarningListener&) const
@@ -134,7 +129,7 @@ std::int32_t DateText::Write(const SQL_DATE_STRUCT& value, char* text, IWarningL
 {
     if (!TDWDate::IsValid(value.year, value.month, value.day))
     {
-        PostDatetimeOverflow(listener);
+        ConversionKernels::PostDatetimeFieldOverflow(listener);
     }
     return static_cast<std::int32_t>(WriteDate(text, value.year, value.month, value.day) - text);
 }
@@ -148,7 +143,7 @@ std::int32_t TimeText::Write(const SQL_TIME_STRUCT& value, char* text, IWarningL
 {
     if (!ClockValid(value.hour, value.minute, value.second))
     {
-        PostDatetimeOverflow(listener);
+        ConversionKernels::PostDatetimeFieldOverflow(listener);
     }
     char* out = WriteClock(text, value.hour, value.minute, value.second);
     if (FractionDigits > 0 && FormattingFlags::Get().TimeFraction)
@@ -164,7 +159,7 @@ std::int32_t TimestampText::Write(const SQL_TIMESTAMP_STRUCT& value, char* text,
     if (!TDWDate::IsValid(value.year, value.month, value.day) ||
         !ClockValid(value.hour, value.minute, value.second) || value.fraction > kMaxIntervalField)
     {
-        PostDatetimeOverflow(listener);
+        ConversionKernels::PostDatetimeFieldOverflow(listener);
         return -1;
     }
     char* out = WriteDate(text, value.year, value.month, value.day);

@@ -4,6 +4,7 @@
 // the catalog functions.
 #include "ExportFixture.h"
 #include "../statement/PreparedQueryDouble.h"
+#include "../../common/VersionScript.h"
 
 #include <functional>
 #include <cstring>
@@ -473,22 +474,9 @@ TEST_F(StatementExports, SQLGetFunctionsReportsExactlyTheExportedFunctions)
     };
     // The functions the version script exports, the wide forms under their ANSI names.
     std::set<SQLUSMALLINT> exported;
-    std::ifstream script(std::string(ORVANE_TESTS_DIR) + "/../src/library/vazedezodbc.map");
-    std::string line;
-    while (std::getline(script, line))
+    for (std::string name :
+         VersionScriptNames(std::string(ORVANE_TESTS_DIR) + "/../src/library/vazedezodbc.map"))
     {
-        // A listed name: letters and digits, then ';'.
-        const std::size_t first = line.find_first_not_of(' ');
-        const std::size_t semicolon = line.find(';');
-        if (first == std::string::npos || semicolon == std::string::npos || semicolon <= first)
-        {
-            continue;
-        }
-        std::string name = line.substr(first, semicolon - first);
-        if (!std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
-        {
-            continue;
-        }
         if (name.rfind("SQL", 0) != 0)
         {
             continue;

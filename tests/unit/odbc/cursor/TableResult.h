@@ -2,24 +2,21 @@
 // or an integer), each value handed out from any offset in pieces.
 #pragma once
 
+#include "../ResultDouble.h"
 #include "dsi/results/DSIColumn.h"
 #include "dsi/results/DSIColumnMetadata.h"
 #include "dsi/results/DSIResultSetColumns.h"
-#include "dsi/results/IResult.h"
-
 #include "support/typed_data/SqlData.h"
 #include "support/typed_data/SqlTypeMetadataFactory.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
-#include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace OrvaneTest
 {
-class TableResult : public Orvane::DSI::IResult
+class TableResult : public ResultDouble
 {
 public:
     using Value = std::optional<std::string>;
@@ -55,21 +52,7 @@ public:
     bool RetrieveData(std::uint16_t column, Orvane::Support::SqlData& target, std::int64_t offset,
                       std::int64_t maxSize) override
     {
-        const Value& value = rows.at(m_current).at(column);
-        if (!value)
-        {
-            target.SetNull(true);
-            return false;
-        }
-        const auto size = static_cast<std::int64_t>(value->size());
-        const std::int64_t rest = std::max<std::int64_t>(0, size - offset);
-        const std::int64_t n = maxSize < 0 ? rest : std::min(rest, maxSize);
-        target.SetLength(static_cast<std::int32_t>(n));
-        if (n > 0)
-        {
-            std::memcpy(target.GetBuffer(), value->data() + offset, static_cast<std::size_t>(n));
-        }
-        return offset + n < size;
+        return HandOut(rows.at(m_current).at(column), target, offset, maxSize);
     }
     bool Move(std::int32_t, std::int64_t) override
     {
@@ -80,18 +63,8 @@ public:
         m_current = m_next++;
         return true;
     }
-    std::uint64_t BulkFetch(std::uint64_t, Orvane::DSI::IBulkFetchColumns&) override { return 0; }
     void CloseCursor() override { closed = true; }
-    void SetColumnNeeded(std::uint16_t, bool) override {}
-    bool IsColumnNeeded(std::uint16_t) override { return true; }
-    void MarkCell() override {}
-    Orvane::DSI::DSIResultKind GetResultKind() override { return Orvane::DSI::kResultRows; }
-    bool HasRowCount() override { return false; }
-    std::int64_t GetRowCount() override { return -1; }
     Orvane::DSI::IColumns* GetSelectColumns() override { return &m_columns; }
-    bool CanBulkFetch(const std::set<std::uint16_t>&) override { return false; }
-    void SetCursorType(std::uint32_t) override {}
-    void SetRowsetSize(std::uint64_t) override {}
 
 protected:
     std::size_t m_current = 0;

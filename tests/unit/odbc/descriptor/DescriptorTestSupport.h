@@ -49,6 +49,15 @@ inline std::string FirstMessage(Orvane::ODBC::DiagManager& diagnostics)
     return Orvane::Support::orvane_wstring(reinterpret_cast<const char16_t*>(text)).GetAsUTF8();
 }
 
+// A field write a descriptor refuses: the value, and the SQLSTATE and message it posts.
+struct FieldErrorCase
+{
+    SQLSMALLINT field;
+    SQLPOINTER value;
+    const char* state;
+    const char* message;
+};
+
 class FakeDescriptorStatement : public Orvane::ODBC::IDescriptorStatement
 {
 public:

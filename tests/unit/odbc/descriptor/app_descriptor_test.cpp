@@ -54,14 +54,7 @@ TEST_F(AppDescriptorTest, BookmarkRecordAndMissingRecords)
 
 TEST_F(AppDescriptorTest, FieldErrors)
 {
-    struct Row
-    {
-        SQLSMALLINT field;
-        SQLPOINTER value;
-        const char* state;
-        const char* message;
-    };
-    const Row rows[] = {
+    const OrvaneTest::FieldErrorCase rows[] = {
         {SQL_DESC_NUM_PREC_RADIX, Carried(10), "HY091", "[Test] ReadOnlyDescField"},
         {SQL_DESC_ALLOC_TYPE, Carried(1), "HY091", "[Test] ReadOnlyDescField"},
         {SQL_DESC_MAXIMUM_SCALE, Carried(1), "HY091", "[Test] InvalidDescFieldIdent"},
@@ -70,10 +63,11 @@ TEST_F(AppDescriptorTest, FieldErrors)
         {SQL_DESC_CONCISE_TYPE, Carried(SQL_INTEGER + 1000), "HY021", "[Test] IllegalDescConciseType"},
         {SQL_DESC_TYPE, Carried(SQL_DATETIME), "HY021", "[Test] InvalidDatetimeCodeIdent"},
         // A 32-bit field refuses a value it cannot hold instead of cutting it.
-        {SQL_DESC_DATETIME_INTERVAL_PRECISION, Carried(std::int64_t{1} << 40), "HY024", "[Test] InvalidAttrVal"},
+        {SQL_DESC_DATETIME_INTERVAL_PRECISION, Carried(std::int64_t{1} << 40), "HY024",
+         "[Test] InvalidAttrVal"},
         {SQL_DESC_OCTET_LENGTH, Carried(-5), "HY090", "[Test] InvalidStrOrBuffLen"},
     };
-    for (const Row& row : rows)
+    for (const auto& row : rows)
     {
         SCOPED_TRACE(row.field);
         EXPECT_EQ(m_ard.SQLSetDescFieldW(1, row.field, row.value, 0), SQL_ERROR);

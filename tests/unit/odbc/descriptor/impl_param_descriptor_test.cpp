@@ -93,14 +93,7 @@ TEST_F(ImplParamDescriptorTest, RecordsAndTheirErrors)
         EXPECT_EQ(error.GetDiagState(), Orvane::Support::DIAG_COUNT_FIELD_INCORRECT);
     }
 
-    struct Row
-    {
-        SQLSMALLINT field;
-        SQLPOINTER value;
-        const char* state;
-        const char* message;
-    };
-    const Row rows[] = {
+    const OrvaneTest::FieldErrorCase rows[] = {
         {SQL_DESC_UNNAMED, Carried(SQL_NAMED), "HY092", "[Test] DescUnnamedNotAllowed"},
         {SQL_DESC_NULLABLE, Carried(0), "HY091", "[Test] ReadOnlyDescField"},
         {SQL_DESC_UNSIGNED, Carried(1), "HY091", "[Test] ReadOnlyDescField"},
@@ -110,7 +103,7 @@ TEST_F(ImplParamDescriptorTest, RecordsAndTheirErrors)
         // SQLULEN into the 32-bit metadata length: refused, not cut.
         {SQL_DESC_LENGTH, Carried(std::int64_t{5} << 30), "HY024", "[Test] InvalidAttrVal"},
     };
-    for (const Row& row : rows)
+    for (const auto& row : rows)
     {
         SCOPED_TRACE(row.field);
         ExpectError(m_ipd.SQLSetDescFieldW(1, row.field, row.value, 0), row.state, row.message);

@@ -2,12 +2,10 @@
 // transcoding strategies, the lengths each part reports, NULL, whole code units and characters,
 // and the total length of a cut value.
 #include "../OdbcTestSupport.h"
+#include "../ResultDouble.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/output/ColumnOutput.h"
 #include "odbc/output/DataAdaptor.h"
-
-#include "dsi/results/IResult.h"
-
 #include "support/exceptions/ErrorException.h"
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlData.h"
@@ -17,10 +15,9 @@
 #include "support/typed_data/TypedDataGlobals.h"
 #include "support/typed_data/TypedDataObjectFactory.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 
@@ -29,8 +26,8 @@ namespace
 using namespace Orvane::ODBC;
 using namespace Orvane::Support;
 
-// One row of one column; a value is handed out from any offset in pieces of at most maxSize.
-class OneValueResult : public Orvane::DSI::IResult
+// One row of one column.
+class OneValueResult : public OrvaneTest::ResultDouble
 {
 public:
     std::optional<std::string> value;
@@ -39,33 +36,8 @@ public:
     bool RetrieveData(std::uint16_t, SqlData& target, std::int64_t offset, std::int64_t maxSize) override
     {
         ++reads;
-        if (!value)
-        {
-            target.SetNull(true);
-            return false;
-        }
-        const std::int64_t rest = std::max<std::int64_t>(0, static_cast<std::int64_t>(value->size()) - offset);
-        const std::int64_t n = maxSize < 0 ? rest : std::min(rest, maxSize);
-        target.SetLength(static_cast<std::int32_t>(n));
-        if (n > 0)
-        {
-            std::memcpy(target.GetBuffer(), value->data() + offset, static_cast<std::size_t>(n));
-        }
-        return offset + n < static_cast<std::int64_t>(value->size());
+        return HandOut(value, target, offset, maxSize);
     }
-    std::uint64_t BulkFetch(std::uint64_t, Orvane::DSI::IBulkFetchColumns&) override { return 0; }
-    void CloseCursor() override {}
-    void SetColumnNeeded(std::uint16_t, bool) override {}
-    bool IsColumnNeeded(std::uint16_t) override { return true; }
-    void MarkCell() override {}
-    Orvane::DSI::DSIResultKind GetResultKind() override { return Orvane::DSI::kResultRows; }
-    bool HasRowCount() override { return false; }
-    std::int64_t GetRowCount() override { return -1; }
-    Orvane::DSI::IColumns* GetSelectColumns() override { return nullptr; }
-    bool CanBulkFetch(const std::set<std::uint16_t>&) override { return false; }
-    void SetCursorType(std::uint32_t) override {}
-    void SetRowsetSize(std::uint64_t) override {}
-    bool Move(std::int32_t, std::int64_t) override { return false; }
 };
 
 struct Part

@@ -14,10 +14,7 @@
 
 using namespace Orvane::Support;
 using namespace Orvane::Support::ConversionKernels;
-using Orvane::Support::Testing::FlagsScope;
-using Orvane::Support::Testing::RecordingListener;
-using Orvane::Support::Testing::RunTextKernel;
-using Orvane::Support::Testing::TextOutcome;
+using namespace Orvane::Support::Testing;
 
 namespace
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../GoldenText.h"
+#include "../IntervalValues.h"
 #include "support/typed_data/TDWDate.h"
 #include "support/typed_data/TDWExactNumericType.h"
 #include "support/typed_data/TDWGuid.h"
@@ -19,22 +20,6 @@ namespace Orvane::Support::Testing
 inline void ParseTime(std::string_view text, TDWTime& time)
 {
     ReadClock(text, time.Hour, time.Minute, time.Second, time.Fraction);
-}
-
-template <std::size_t N> inline void ParseInterval(const std::string& text, TDWIntervalValue<N>& value)
-{
-    std::stringstream fields(text);
-    std::string field;
-    for (std::size_t i = 0; i < N; ++i)
-    {
-        fields >> field;
-        if (i == 0 && field[0] == '-')
-        {
-            value.IsNegative = 1;
-            field.erase(0, 1);
-        }
-        value.Fields[i] = Number<std::uint32_t>(field);
-    }
 }
 
 // Puts the row's value into the holder of the source type.
@@ -103,19 +88,7 @@ inline void FillValue(const std::string& text, TDWType index, SqlData& data)
     default:
         break;
     }
-    switch (TypeFacts::ValueSize(index))
-    {
-    case 8:
-        return ParseInterval(text, *static_cast<TDWIntervalValue<1>*>(buffer));
-    case 12:
-        return ParseInterval(text, *static_cast<TDWIntervalValue<2>*>(buffer));
-    case 16:
-        return ParseInterval(text, *static_cast<TDWIntervalValue<3>*>(buffer));
-    case 20:
-        return ParseInterval(text, *static_cast<TDWIntervalValue<4>*>(buffer));
-    default:
-        return ParseInterval(text, *static_cast<TDWIntervalValue<5>*>(buffer));
-    }
+    WithIntervalValue(index, buffer, [&](auto& value) { ReadIntervalFields(text, value); });
 }
 
 // The standard description of an SQL type with a row's settings: p=, s=, lp=, enc=.

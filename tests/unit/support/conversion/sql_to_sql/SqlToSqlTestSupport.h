@@ -2,6 +2,7 @@
 // value shown as text, and one conversion through the table's converter of the pair.
 #pragma once
 
+#include "../IntervalValues.h"
 #include "../sql_to_c/SqlToCTestSupport.h"
 #include "support/typed_data/SqlConverterFactory.h"
 #include "support/typed_data/TDWDate.h"
@@ -68,16 +69,6 @@ template <typename T> T Number(const std::string& text)
 }
 
 // Interval fields as "[-]f1 f2 ...", leading field first, the fraction last.
-template <std::size_t N> void ReadFields(const std::string& text, TDWIntervalValue<N>& value)
-{
-    std::istringstream in(text[0] == '-' ? text.substr(1) : text);
-    value.IsNegative = text[0] == '-' ? 1 : 0;
-    for (std::size_t i = 0; i < N; ++i)
-    {
-        in >> value.Fields[i];
-    }
-}
-
 template <std::size_t N> std::string ShowFields(const TDWIntervalValue<N>& value)
 {
     std::string text = value.IsNegative != 0 ? "-" : "";
@@ -191,24 +182,7 @@ inline void SetValue(SqlData& value, const std::string& text)
     default:
         break;
     }
-    switch (TypeFacts::ValueSize(type))
-    {
-    case 8:
-        ReadFields(text, *static_cast<TDWIntervalValue<1>*>(buffer));
-        return;
-    case 12:
-        ReadFields(text, *static_cast<TDWIntervalValue<2>*>(buffer));
-        return;
-    case 16:
-        ReadFields(text, *static_cast<TDWIntervalValue<3>*>(buffer));
-        return;
-    case 20:
-        ReadFields(text, *static_cast<TDWIntervalValue<4>*>(buffer));
-        return;
-    default:
-        ReadFields(text, *static_cast<TDWIntervalValue<5>*>(buffer));
-        return;
-    }
+    WithIntervalValue(type, buffer, [&](auto& value) { ReadIntervalFields(text, value); });
 }
 
 // The target value as text, in the forms SetValue reads; wide text shows its low bytes.
@@ -279,19 +253,7 @@ inline std::string ShowValue(SqlData& value)
     default:
         break;
     }
-    switch (TypeFacts::ValueSize(type))
-    {
-    case 8:
-        return ShowFields(*reinterpret_cast<const TDWIntervalValue<1>*>(bytes));
-    case 12:
-        return ShowFields(*reinterpret_cast<const TDWIntervalValue<2>*>(bytes));
-    case 16:
-        return ShowFields(*reinterpret_cast<const TDWIntervalValue<3>*>(bytes));
-    case 20:
-        return ShowFields(*reinterpret_cast<const TDWIntervalValue<4>*>(bytes));
-    default:
-        return ShowFields(*reinterpret_cast<const TDWIntervalValue<5>*>(bytes));
-    }
+    return WithIntervalValue(type, bytes, [](const auto& value) { return ShowFields(value); });
 }
 
 // One case of a family: the source (type name, its description's changes, its value as text),

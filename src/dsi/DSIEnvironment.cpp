@@ -3,6 +3,7 @@
 #include "dsi/DSIException.h"
 #include "dsi/DSIPropertyMap.h"
 #include "dsi/IDriver.h"
+#include "support/OdbcTypes.h"
 #include "support/exceptions/IMessageSource.h"
 #include "support/trace/TraceMacros.h"
 
@@ -10,13 +11,21 @@ namespace Orvane::DSI
 {
 using namespace Support;
 
+namespace
+{
+constexpr DSIPropertyDefault kEnvPropertyDefaults[] = {
+#define ORVANE_DSI_ENV_PROPERTY(id, name, kind, number, text, infoType, attribute) {id, kind, number, text},
+#include "dsi/DSIEnvProperties.inc"
+#undef ORVANE_DSI_ENV_PROPERTY
+};
+} // namespace
+
 DSIEnvironment::DSIEnvironment(IDriver* driver) : m_driver(driver)
 {
-    SetProperty(kEnvOutputNts, MakeNewUInt32AttributeData(1));
-    SetProperty(kEnvMaxDriverConnections, MakeNewUInt16AttributeData(0));
-    SetProperty(kEnvOdbcVersion, MakeNewInt32AttributeData(3));
-    SetProperty(kEnvApplicationKey, MakeNewWStringAttributeData(orvane_wstring(u"")));
-    SetProperty(kEnvPrivateDriverLocation, MakeNewWStringAttributeData(orvane_wstring(u"")));
+    for (const DSIPropertyDefault& row : kEnvPropertyDefaults)
+    {
+        SetProperty(row.id, MakeDefaultPropertyValue(row));
+    }
 }
 
 DSIEnvironment::~DSIEnvironment() = default;

@@ -10,14 +10,14 @@
 
 namespace Orvane::DSI
 {
+// The ids of the environment properties (DSIEnvProperties.inc holds their kinds, defaults and the
+// ODBC attributes and information type they serve). Output NTS accepts only true.
 enum DSIEnvPropertyKey : std::int32_t
 {
-    kEnvOutputNts = 1,               // SQL_ATTR_OUTPUT_NTS; only true is accepted
-    kEnvMaxDriverConnections = 2,    // SQL_MAX_DRIVER_CONNECTIONS
-    kEnvOdbcVersion = 3,             // SQL_ATTR_ODBC_VERSION
-    kEnvClientKind = 4,              // 0 an ODBC client, 3 an OLE DB client; set by the ODBC layer
-    kEnvApplicationKey = 5,          // SQL_ATTR_APPLICATION_KEY
-    kEnvPrivateDriverLocation = 6,   // SQL_ATTR_PRIVATE_DRIVER_LOCATION
+#define ORVANE_DSI_ENV_PROPERTY(id, name, kind, number, text, infoType, attribute) name = id,
+#include "dsi/DSIEnvProperties.inc"
+#undef ORVANE_DSI_ENV_PROPERTY
+    kEnvClientKind = 4, // 0 an ODBC client, 3 an OLE DB client; set by the ODBC layer
 };
 
 class DSIEnvironment : public IEnvironment

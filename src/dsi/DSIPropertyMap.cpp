@@ -1,6 +1,7 @@
 #include "dsi/DSIPropertyMap.h"
 
 #include "dsi/DSIException.h"
+#include "support/attributes/AttributeInteger.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 
@@ -72,18 +73,6 @@ void CloneProperties(const DSIPropertyMap& source, DSIPropertyMap& target)
 
 bool IsNonZero(const AttributeData& value)
 {
-    switch (value.GetType())
-    {
-    case kAttrInt16:
-    case kAttrUint16:
-    case kAttrInt32:
-        return value.GetInt32Value() != 0;
-    case kAttrUint32:
-        return value.GetUInt32Value() != 0;
-    case kAttrIntNative:
-        return value.GetIntNativeValue() != 0;
-    default:
-        return value.GetUIntNativeValue() != 0;
-    }
+    return GetIntegerValue(value) != 0;
 }
 } // namespace Orvane::DSI

@@ -5,8 +5,9 @@
 #include "dsi/IEnvironment.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/exceptions/ODBCExceptions.h"
-#include "support/text/Platform.h"
+#include "support/attributes/AttributeInteger.h"
 #include "support/text/IODBCStringConverter.h"
+#include "support/text/Platform.h"
 #include "support/trace/TraceMacros.h"
 
 namespace Orvane::ODBC::ConnectionStateHelpers
@@ -19,17 +20,7 @@ std::uint32_t DriverProperty(Connection& connection, std::int32_t id)
     {
         const AttributeData* value =
             connection.GetDSIConnection().GetParentEnvironment()->GetParentDriver()->GetProperty(id);
-        switch (value->GetType())
-        {
-        case kAttrInt16:
-        case kAttrInt32:
-            return static_cast<std::uint32_t>(value->GetInt32Value());
-        case kAttrUintNative:
-        case kAttrIntNative:
-            return static_cast<std::uint32_t>(value->GetUIntNativeValue());
-        default:
-            return value->GetUInt32Value();
-        }
+        return value != nullptr ? static_cast<std::uint32_t>(Support::GetIntegerValue(*value)) : 0;
     }
     catch (const ErrorException&)
     {

@@ -10,6 +10,7 @@
 #include "odbc/driver/StartUpFailureDriver.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/exceptions/ODBCExceptions.h"
+#include "support/attributes/AttributeInteger.h"
 #include "support/conversion/FormattingFlags.h"
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
@@ -57,25 +58,13 @@ std::atomic<bool> g_connectionLockBypassed{false};
 // The leases this thread holds: only the outermost takes the shared lock.
 thread_local int t_leaseDepth = 0;
 
-// Whether a driver property holds the unsigned (or signed) value 1; a missing one does not.
+// Whether a driver property holds the integer 1; a missing one, a text and a pointer do not.
 bool PropertyIsOne(DSI::IDriver& driver, std::int32_t id)
 {
     try
     {
         const AttributeData* value = driver.GetProperty(id);
-        switch (value->GetType())
-        {
-        case kAttrUint32:
-        case kAttrUint16:
-            return value->GetUInt32Value() == 1;
-        case kAttrInt32:
-        case kAttrInt16:
-            return value->GetInt32Value() == 1;
-        case kAttrUintNative:
-            return value->GetUIntNativeValue() == 1;
-        default:
-            return false;
-        }
+        return value != nullptr && Support::GetIntegerValue(*value) == 1;
     }
     catch (const ErrorException&)
     {

@@ -1,9 +1,10 @@
 #include "odbc/info/PropertyKeyMaps.h"
 
-#include "odbc/OdbcConstants.h"
+#include "odbc/info/DsiPropertyColumns.h"
 #include "odbc/info/InfoTypeTable.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace Orvane::ODBC
@@ -12,23 +13,27 @@ namespace
 {
 using KeyPair = std::pair<std::int32_t, std::int32_t>;
 
-constexpr KeyPair kEnvironmentAttributes[] = {
-    {SQL_ATTR_ODBC_VERSION, 3},
-    {kSqlAttrApplicationKey, 5},
-    {kSqlAttrPrivateDriverLocation, 6},
-    {SQL_ATTR_OUTPUT_NTS, 1},
-};
+// The rows of a DSI property table that map an attribute, as (attribute, property) pairs.
+template <const auto& columns>
+constexpr auto MappedAttributes()
+{
+    constexpr auto maps = [](const DsiPropertyColumns& row) { return row.attribute >= 0; };
+    std::array<KeyPair, std::count_if(std::begin(columns), std::end(columns), maps)> mapped{};
+    std::size_t next = 0;
+    for (const DsiPropertyColumns& row : columns)
+    {
+        if (maps(row))
+        {
+            mapped[next++] = {row.attribute, row.property};
+        }
+    }
+    return mapped;
+}
 
-constexpr KeyPair kConnectionAttributes[] = {
-    {SQL_ATTR_ACCESS_MODE, 16},         {SQL_ATTR_AUTOCOMMIT, 19},
-    {SQL_ATTR_LOGIN_TIMEOUT, 23},       {SQL_ATTR_TXN_ISOLATION, 26},
-    {SQL_ATTR_CURRENT_CATALOG, 22},     {SQL_ATTR_QUIET_MODE, 25},
-    {SQL_ATTR_PACKET_SIZE, 24},         {SQL_ATTR_CONNECTION_TIMEOUT, 21},
-    {SQL_ATTR_ANSI_APP, 17},            {SQL_ATTR_RESET_CONNECTION, 167},
-    {SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE, 168}, {SQL_ATTR_CONNECTION_DEAD, 20},
-    {SQL_ATTR_AUTO_IPD, 18},
-};
-static_assert(std::size(kConnectionAttributes) == 13);
+constexpr auto kEnvironmentAttributes = MappedAttributes<kEnvironmentPropertyColumns>();
+constexpr auto kConnectionAttributes = MappedAttributes<kConnectionPropertyColumns>();
+static_assert(kEnvironmentAttributes.size() == 4);
+static_assert(kConnectionAttributes.size() == 13);
 
 std::optional<std::int32_t> FindKey(const auto& table, std::int32_t id)
 {

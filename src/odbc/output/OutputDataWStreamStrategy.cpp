@@ -26,8 +26,8 @@ OutputDataWStreamStrategy::OutputDataWStreamStrategy(ColumnOutput& owner, DataAd
           source, target, cType == SQL_C_CHAR || cType == SQL_C_WCHAR)),
       m_sourceEncoding(source),
       m_targetEncoding(target),
-      m_chunkSize(settings.chunkSize > 0 ? settings.chunkSize : 65532),
-      m_scanLimit(settings.lengthScanLimit > 0 ? settings.lengthScanLimit : 65532),
+      m_chunkSize(settings.chunkSize > 0 ? settings.chunkSize : OutputSettings{}.chunkSize),
+      m_scanLimit(settings.lengthScanLimit > 0 ? settings.lengthScanLimit : OutputSettings{}.lengthScanLimit),
       m_unitSize(Support::EncodingUtils::GetCodeUnitSize(target)),
       m_terminatorSize(cType == SQL_C_CHAR || cType == SQL_C_WCHAR ? Support::EncodingUtils::GetCodeUnitSize(target) : 0)
 {

@@ -3,6 +3,7 @@
 // the encodings on both sides. Read once when the cursor is set up.
 #pragma once
 
+#include "dsi/DSIDriverProperties.h"
 #include "support/text/EncodingType.h"
 
 #include <cstdint>
@@ -16,8 +17,12 @@ namespace Orvane::ODBC
 {
 struct OutputSettings
 {
-    std::int32_t chunkSize = 65532;       // source bytes per transcoding step
-    std::int32_t lengthScanLimit = 65532; // source bytes read to count a total length
+    // source bytes per transcoding step
+    std::int32_t chunkSize =
+        static_cast<std::int32_t>(DSI::DriverPropertyDefault(DSI::kDriverTranscodeChunkSize));
+    // source bytes read to count a total length
+    std::int32_t lengthScanLimit =
+        static_cast<std::int32_t>(DSI::DriverPropertyDefault(DSI::kDriverWideScanLimit));
     bool transcodeBinaryCharacterData = false;
     Support::EncodingType narrowTargetEncoding = Support::kEncUtf8;   // character data to SQL_C_BINARY
     Support::EncodingType wideTargetEncoding = Support::kEncUtf16Le;  // wide character data to SQL_C_BINARY

@@ -13,6 +13,7 @@
 #include "odbc/parameters/ParameterSetStatusSet.h"
 #include "odbc/parameters/ParameterSources.h"
 
+#include "dsi/DSIDriverProperties.h"
 #include "dsi/DSIException.h"
 #include "dsi/IQueryExecutor.h"
 #include "dsi/results/IResult.h"
@@ -53,7 +54,10 @@ bool IsTextOrBinaryC(std::int16_t cType)
 } // namespace
 
 QueryExecutor::QueryExecutor(DSI::IQueryExecutor& executor, IExecutionContext& context, std::int32_t bufferSize)
-    : m_executor(executor), m_context(context), m_bufferSize(bufferSize > 0 ? bufferSize : 65532)
+    : m_executor(executor), m_context(context),
+      m_bufferSize(bufferSize > 0
+                       ? bufferSize
+                       : static_cast<std::int32_t>(DSI::DriverPropertyDefault(DSI::kDriverConversionBufferSize)))
 {
     Reset();
 }

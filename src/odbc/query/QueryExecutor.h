@@ -45,8 +45,9 @@ public:
 class QueryExecutor
 {
 public:
-    // bufferSize: the conversion buffer of streamed character pieces.
-    QueryExecutor(DSI::IQueryExecutor& executor, IExecutionContext& context, std::int32_t bufferSize = 65532);
+    // bufferSize: the conversion buffer of streamed character pieces; 0 or less takes the default of
+    // the driver property that sets it.
+    QueryExecutor(DSI::IQueryExecutor& executor, IExecutionContext& context, std::int32_t bufferSize = 0);
     ~QueryExecutor();
 
     // Before every execution attempt: no parameter current, nothing pushed.

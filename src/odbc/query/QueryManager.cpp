@@ -17,6 +17,7 @@
 #include "odbc/query/QueryExecutor.h"
 #include "odbc/statement/Statement.h"
 #include "support/attributes/AttributeData.h"
+#include "support/attributes/AttributeInteger.h"
 #include "support/trace/TraceMacros.h"
 
 namespace Orvane::ODBC
@@ -31,25 +32,11 @@ namespace
     ORVANE_THROW(ODBCInternalException(orvane_wstring(key)));
 }
 
-// A DSI driver property as a number, or the fallback when the driver has none.
-std::int64_t DriverNumber(std::int32_t id, std::int64_t fallback)
+// A DSI driver property as a number, or its table default when the driver answers none.
+std::int64_t DriverNumber(DSI::DSIDriverPropertyKey id)
 {
     const AttributeData* value = Driver::Current().GetDSIDriver().GetProperty(id);
-    if (value == nullptr)
-    {
-        return fallback;
-    }
-    switch (value->GetType())
-    {
-    case Support::kAttrInt16:
-        return value->GetInt16Value();
-    case Support::kAttrUint16:
-        return value->GetUInt16Value();
-    case Support::kAttrInt32:
-        return value->GetInt32Value();
-    default:
-        return static_cast<std::int64_t>(value->GetUIntNativeValue());
-    }
+    return value != nullptr ? Support::GetIntegerValue(*value) : DSI::DriverPropertyDefault(id);
 }
 
 SQLULEN AttributeNumber(Statement& statement, std::int32_t attribute)
@@ -93,7 +80,7 @@ void QueryManager::InitializeCursor()
     CursorSettings settings;
     settings.maxRows = AttributeNumber(m_statement, SQL_ATTR_MAX_ROWS);
     settings.bookmarks = AttributeNumber(m_statement, SQL_ATTR_USE_BOOKMARKS) == SQL_UB_VARIABLE;
-    settings.restrictedColumns = DriverNumber(DSI::kDriverGetDataExtensionsMode, 1) != 1;
+    settings.restrictedColumns = DriverNumber(DSI::kDriverGetDataExtensionsMode) != 1;
     settings.output = OutputSettings::FromDriver(Driver::Current().GetDSIDriver());
     settings.bulkConverters = [&connection = m_statement.GetParentConnection().GetDSIConnection()]()
         -> Support::ISqlToCBulkConverterFactory& { return connection.GetSqlToCBulkConverterFactory(); };
@@ -163,9 +150,11 @@ PreparedQueryManager::PreparedQueryManager(std::unique_ptr<DSI::IQueryExecutor> 
     {
         ThrowInternal("InvalidExecResults");
     }
-    const std::int64_t bufferSize = DriverNumber(DSI::kDriverConversionBufferSize, 65532);
+    // QueryExecutor takes a size outside its range as the default.
+    const std::int64_t bufferSize = DriverNumber(DSI::kDriverConversionBufferSize);
     m_queryExecutor = std::make_unique<QueryExecutor>(
-        *m_executor, *m_context, bufferSize > 0 && bufferSize <= INT32_MAX ? static_cast<std::int32_t>(bufferSize) : 65532);
+        *m_executor, *m_context,
+        bufferSize > 0 && bufferSize <= INT32_MAX ? static_cast<std::int32_t>(bufferSize) : 0);
 }
 
 PreparedQueryManager::~PreparedQueryManager()

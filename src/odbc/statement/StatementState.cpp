@@ -451,7 +451,7 @@ StatementState::PreparedQuery StatementState::InternalPrepare(SQLWCHAR* text, SQ
                                         narrow.c_str());
         }
     }
-    if (DriverProperty32(10, 0) == 1)
+    if (DriverProperty32(DSI::kDriverNativeSqlBeforePrepare) == 1)
     {
         orvane_wstring native;
         statement.GetParentConnection().GetDSIConnection().ToNativeSQL(query, native);
@@ -592,7 +592,8 @@ StateResult StatementState::ExecutePrepared(bool preparedResultSet)
     // as a result set, and a cursor over the row count of an UPDATE would refuse the next
     // SQLExecute. Before any execution (data at execution) the driver's choice stands.
     DSI::IResult* result = query->GetCurrentResult();
-    if ((rc != SQL_NEED_DATA && result != nullptr) || (DriverProperty32(36, 0) & 1u) != 0)
+    if ((rc != SQL_NEED_DATA && result != nullptr) ||
+        (DriverProperty32(DSI::kDriverChooseResultAfterExecute) & 1u) != 0)
     {
         resultSet = IsResultSet(result);
     }

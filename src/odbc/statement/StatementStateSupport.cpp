@@ -8,6 +8,7 @@
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/statement/Statement.h"
 #include "support/attributes/AttributeData.h"
+#include "support/attributes/AttributeInteger.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/CTypeUtilities.h"
 #include "support/typed_data/SqlTypeUtilities.h"
@@ -60,26 +61,13 @@ bool IsKnownCType(SQLSMALLINT code)
            TypeConversionInfo::GetTDWTypeForCType(code) != TDW_C_NOTYPE;
 }
 
-std::uint32_t DriverProperty32(std::int32_t id, std::uint32_t fallback)
+std::uint32_t DriverProperty32(DSI::DSIDriverPropertyKey id)
 {
+    const auto fallback = static_cast<std::uint32_t>(DSI::DriverPropertyDefault(id));
     try
     {
         const AttributeData* value = Driver::Current().GetDSIDriver().GetProperty(id);
-        if (value == nullptr)
-        {
-            return fallback;
-        }
-        switch (value->GetType())
-        {
-        case kAttrInt32:
-            return static_cast<std::uint32_t>(value->GetInt32Value());
-        case kAttrInt16:
-            return static_cast<std::uint32_t>(value->GetInt16Value());
-        case kAttrUint16:
-            return value->GetUInt16Value();
-        default:
-            return value->GetUInt32Value();
-        }
+        return value != nullptr ? static_cast<std::uint32_t>(Support::GetIntegerValue(*value)) : fallback;
     }
     catch (const ErrorException&)
     {
@@ -95,7 +83,7 @@ void ReadDescribedSize(Descriptor& descriptor, IDiagnosticListener* listener, SQ
         return;
     }
     const bool approximate = type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE;
-    if (approximate && DriverProperty32(30, 1) == 1)
+    if (approximate && DriverProperty32(DSI::kDriverApproximateSizeIsPrecision) == 1)
     {
         SQLSMALLINT precision = 0;
         descriptor.GetField(listener, record, SQL_DESC_PRECISION, &precision, 0, nullptr, false);

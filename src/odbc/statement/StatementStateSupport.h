@@ -2,6 +2,7 @@
 // properties as numbers and the cursor-shaping statement attributes.
 #pragma once
 
+#include "dsi/DSIDriverProperties.h"
 #include "support/OdbcTypes.h"
 
 #include <cstdint>
@@ -31,11 +32,12 @@ bool IsResultSet(DSI::IResult* result);
 bool IsKnownSqlType(SQLSMALLINT code);
 // A C type code the type tables know (a driver-defined code only when the utilities accept it).
 bool IsKnownCType(SQLSMALLINT code);
-// The DSI driver's property as an unsigned number, or the fallback when it has none.
-std::uint32_t DriverProperty32(std::int32_t id, std::uint32_t fallback);
+// The DSI driver's property as an unsigned number, or its table default when the driver answers none
+// or not a number.
+std::uint32_t DriverProperty32(DSI::DSIDriverPropertyKey id);
 // The size SQLDescribeColW and SQLDescribeParam give for a record of the type: an approximate
-// number's precision where driver property 30 asks for it, else the record's whole SQLULEN length.
-// A null size is left alone.
+// number's precision where kDriverApproximateSizeIsPrecision asks for it, else the record's whole
+// SQLULEN length. A null size is left alone.
 void ReadDescribedSize(Descriptor& descriptor, IDiagnosticListener* listener, SQLSMALLINT record, SQLSMALLINT type,
                        SQLULEN* size);
 // SQL_ATTR_CURSOR_TYPE, CONCURRENCY, SIMULATE_CURSOR, USE_BOOKMARKS, CURSOR_SCROLLABLE and

@@ -1,10 +1,12 @@
 #include "support/attributes/AttributeData.h"
+#include "support/attributes/AttributeInteger.h"
 #include "support/attributes/Variant.h"
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/exceptions/ProductException.h"
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 
 using namespace Orvane::Support;
 
@@ -31,6 +33,25 @@ TEST(AttributeData, NarrowValuesWidenOnlyThroughTheGettersThatAcceptThem)
     EXPECT_THROW(MakeNewUInt16AttributeData(1)->GetUIntNativeValue(), InvalidOperationException);
     EXPECT_THROW(MakeNewInt16AttributeData(1)->GetIntNativeValue(), InvalidOperationException);
     EXPECT_THROW(MakeNewInt32AttributeData(1)->GetUInt32Value(), InvalidOperationException);
+}
+
+TEST(AttributeData, IntegerValueReadsEveryIntegerKindWithItsSign)
+{
+    const std::pair<std::unique_ptr<AttributeData>, std::int64_t> cases[] = {
+        {MakeNewInt16AttributeData(-2), -2},
+        {MakeNewUInt16AttributeData(65535), 65535},
+        {MakeNewInt32AttributeData(-70000), -70000},
+        {MakeNewUInt32AttributeData(0xFFFFFFFFu), 0xFFFFFFFFll},
+        {MakeNewIntNativeAttributeData(-(std::intptr_t{1} << 40)), -(std::int64_t{1} << 40)},
+        {MakeNewUIntNativeAttributeData(std::uintptr_t{1} << 40), std::int64_t{1} << 40},
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        EXPECT_EQ(GetIntegerValue(*value), expected) << value->GetType();
+    }
+    EXPECT_THROW(GetIntegerValue(*MakeNewWStringAttributeData(orvane_wstring("1"))),
+                 InvalidOperationException);
+    EXPECT_THROW(GetIntegerValue(*MakeNewPointerAttributeData(nullptr)), InvalidOperationException);
 }
 
 TEST(AttributeData, WrongGetterNamesItselfAndTheSource)

@@ -437,6 +437,43 @@ inline std::vector<std::string> ReadRows(Orvane::DSI::IResult& result)
     return rows;
 }
 
+// Prepares the statement into a new context of the client.
+template <typename Client>
+std::unique_ptr<Orvane::Vazedez::QNAvaticaExecutionContext> PreparedOn(Client& client, const std::string& sql)
+{
+    std::unique_ptr<Orvane::Vazedez::QNAvaticaExecutionContext> context = client.CreateExecutionContext();
+    client.Prepare(sql, *context);
+    return context;
+}
+
+// A failed prepare raises the server's error with its message; its SQLSTATE only when the server
+// sends a real one (the server's "00000" is none: HY000 then).
+template <typename Client>
+void ExpectServerErrorsKeepTheirMessageAndARealSqlStateOnly(const QueryServerProcess& server, Client& client)
+{
+    const Failure plain = FailureOf([&] { PreparedOn(client, "SELECT * FROM NOSUCH"); });
+    EXPECT_EQ(plain.key, "QNServerError");
+    EXPECT_EQ(plain.sqlState, "HY000");
+    EXPECT_EQ(plain.nativeCode, -1);
+    ASSERT_EQ(plain.parameters.size(), 1u);
+    EXPECT_NE(plain.parameters[0].find("no such table"), std::string::npos);
+
+    Control(server, R"({"action":"switch","name":"pass-sql-states","on":true})");
+    const Failure passed = FailureOf([&] { PreparedOn(client, "SELECT * FROM NOSUCH"); });
+    EXPECT_EQ(passed.key, "QNServerError");
+    EXPECT_EQ(passed.sqlState, "42000");
+    EXPECT_LT(passed.nativeCode, 0);
+}
+
+// The rows of the statement, prepared and executed on the client.
+template <typename Client>
+std::vector<std::string> QueryOn(Client& client, const std::string& sql)
+{
+    std::unique_ptr<Orvane::Vazedez::QNAvaticaExecutionContext> context = PreparedOn(client, sql);
+    std::unique_ptr<Orvane::DSI::IResult> result = client.Execute(*context, nullptr);
+    return ReadRows(*result);
+}
+
 // The protobuf requests the server received, in order: the request kind and its fields as the
 // server read them (a JSON object; fields at their defaults are absent).
 struct ReceivedRequest

@@ -74,17 +74,9 @@ protected:
 
     std::unique_ptr<QNAvaticaExecutionContext> Prepared(const std::string& sql)
     {
-        std::unique_ptr<QNAvaticaExecutionContext> context = m_client->CreateExecutionContext();
-        m_client->Prepare(sql, *context);
-        return context;
+        return PreparedOn(*m_client, sql);
     }
-
-    std::vector<std::string> Query(const std::string& sql)
-    {
-        std::unique_ptr<QNAvaticaExecutionContext> context = Prepared(sql);
-        std::unique_ptr<DSI::IResult> result = m_client->Execute(*context, nullptr);
-        return ReadRows(*result);
-    }
+    std::vector<std::string> Query(const std::string& sql) { return QueryOn(*m_client, sql); }
 
     // A request sent beside the client, on a transport of its own, in the dialect's way.
     void SendRaw(const std::string& request)
@@ -332,18 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Dialects, JsonFetch, testing::Values(kJson15, kJson13),
 
 TEST_P(JsonClient, ServerErrorsKeepTheirMessageAndARealSqlStateOnly)
 {
-    Connect();
-    const Failure plain = FailureOf([&] { Prepared("SELECT * FROM NOSUCH"); });
-    EXPECT_EQ(plain.key, "QNServerError");
-    EXPECT_EQ(plain.sqlState, "HY000");
-    EXPECT_EQ(plain.nativeCode, -1);
-    ASSERT_EQ(plain.parameters.size(), 1u);
-    EXPECT_NE(plain.parameters[0].find("no such table"), std::string::npos);
-
-    Control(m_server, R"({"action":"switch","name":"pass-sql-states","on":true})");
-    const Failure passed = FailureOf([&] { Prepared("SELECT * FROM NOSUCH"); });
-    EXPECT_EQ(passed.sqlState, "42000");
-    EXPECT_LT(passed.nativeCode, 0);
+    ExpectServerErrorsKeepTheirMessageAndARealSqlStateOnly(m_server, Connect());
 }
 
 TEST_P(JsonClient, AClosedStatementIsMissingAndAConnectionTheServerForgotIsLost)

@@ -25,20 +25,11 @@ class ProtobufClient : public ProtobufClientFixture
 protected:
     ProtobufClient() : ProtobufClientFixture({"--dialects", "protobuf"}) {}
 
-    // Prepares the statement into a new context.
     std::unique_ptr<QNAvaticaExecutionContext> Prepared(const std::string& sql)
     {
-        std::unique_ptr<QNAvaticaExecutionContext> context = m_client->CreateExecutionContext();
-        m_client->Prepare(sql, *context);
-        return context;
+        return PreparedOn(*m_client, sql);
     }
-
-    std::vector<std::string> Query(const std::string& sql)
-    {
-        std::unique_ptr<QNAvaticaExecutionContext> context = Prepared(sql);
-        std::unique_ptr<DSI::IResult> result = m_client->Execute(*context, nullptr);
-        return ReadRows(*result);
-    }
+    std::vector<std::string> Query(const std::string& sql) { return QueryOn(*m_client, sql); }
 
     // A request sent beside the client, on a transport of its own.
     std::string SendRaw(const google::protobuf::Message& request)
@@ -263,19 +254,7 @@ TEST_F(ProtobufWideFetch, WideRowsComeInFramesOfFewerRowsWithinTheBudget)
 
 TEST_F(ProtobufClient, ServerErrorsKeepTheirMessageAndARealSqlStateOnly)
 {
-    Connect();
-    const Failure plain = FailureOf([&] { Prepared("SELECT * FROM NOSUCH"); });
-    EXPECT_EQ(plain.key, "QNServerError");
-    EXPECT_EQ(plain.sqlState, "HY000"); // the server's "00000" is no state
-    EXPECT_EQ(plain.nativeCode, -1);
-    ASSERT_EQ(plain.parameters.size(), 1u);
-    EXPECT_NE(plain.parameters[0].find("no such table"), std::string::npos);
-
-    Control(m_server, R"({"action":"switch","name":"pass-sql-states","on":true})");
-    const Failure passed = FailureOf([&] { Prepared("SELECT * FROM NOSUCH"); });
-    EXPECT_EQ(passed.key, "QNServerError");
-    EXPECT_EQ(passed.sqlState, "42000");
-    EXPECT_LT(passed.nativeCode, 0);
+    ExpectServerErrorsKeepTheirMessageAndARealSqlStateOnly(m_server, Connect());
 }
 
 TEST_F(ProtobufClient, AConnectionTheServerForgotIsLostAndAClosedStatementIsMissing)

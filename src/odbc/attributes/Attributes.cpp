@@ -13,7 +13,10 @@ namespace Orvane::ODBC
 {
 using namespace Support;
 
-Attributes::Attributes(IDiagnosticListener* diagnostics) : m_diagnostics(diagnostics) {}
+Attributes::Attributes(IDiagnosticListener* diagnostics, const LockRank& lockRank)
+    : m_diagnostics(diagnostics), m_lock(lockRank)
+{
+}
 
 Attributes::~Attributes() = default;
 

@@ -8,6 +8,7 @@
 #include "support/OdbcTypes.h"
 #include "support/attributes/AttributeData.h"
 #include "support/platform/threading/CriticalSection.h"
+#include "support/platform/threading/LockRank.h"
 
 #include <cstdint>
 #include <map>
@@ -23,7 +24,8 @@ using AttributeMap = std::map<std::int32_t, std::unique_ptr<Support::AttributeDa
 class Attributes
 {
 public:
-    explicit Attributes(IDiagnosticListener* diagnostics);
+    // The rank tells the lock order which owner the container belongs to.
+    Attributes(IDiagnosticListener* diagnostics, const Support::LockRank& lockRank);
     virtual ~Attributes();
     Attributes(const Attributes&) = delete;
     Attributes& operator=(const Attributes&) = delete;

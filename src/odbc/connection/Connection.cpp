@@ -105,7 +105,8 @@ std::shared_ptr<const AttributeData> Borrowed(const AttributeData* value)
 } // namespace
 
 Connection::Connection(Environment& environment, std::unique_ptr<DSI::IConnection> dsiConnection)
-    : m_transactions(*this), m_tracker(m_transactions), m_dsiConnection(std::move(dsiConnection)),
+    : AsyncTaskHolder(LockOrder::kConnectionTask), m_transactions(*this), m_tracker(m_transactions),
+      m_dsiConnection(std::move(dsiConnection)),
       m_diagnostics(m_dsiConnection->GetMessageSource(), orvane_wstring(""), orvane_wstring("")),
       m_environment(environment), m_log(m_dsiConnection->GetLog())
 {
@@ -646,7 +647,9 @@ void Connection::SetCursorNameForStatement(const orvane_wstring& name, Statement
         ORVANE_THROW(OdbcError(DIAG_INVALID_CURSOR_NAME, "CursorNameTooLong"));
     }
     // Held across the check and the set, so two statements cannot take one name at once. Names
-    // are read under each statement's own leaf lock: no statement lock is needed.
+    // are read under each statement's own leaf lock: no other statement's lock is needed. This
+    // statement's lock comes first (its calls hold it already), as the set takes it again.
+    CriticalSectionLock statementLock(statement.GetStatementLock());
     CriticalSectionLock nameLock(m_cursorNameLock);
     for (const std::shared_ptr<Statement>& other : GetStatementSnapshot())
     {

@@ -5,6 +5,7 @@
 // and updates the bookkeeping from the result.
 #pragma once
 
+#include "odbc/LockOrder.h"
 #include "odbc/connection/ConnectionStateTracker.h"
 #include "odbc/connection/ConnectionTransactionManager.h"
 #include "odbc/diagnostics/DiagManager.h"
@@ -141,14 +142,14 @@ private:
     Environment& m_environment;
     Support::ILogger* m_log;
     std::vector<std::unique_ptr<Descriptor>> m_explicitDescriptors;
-    Support::CriticalSection m_connectionLock;
-    Support::CriticalSection m_explicitDescriptorLock;
-    Support::CriticalSection m_cancelLock;
-    Support::CriticalSection m_infoLock;
-    Support::CriticalSection m_statementListLock;
+    Support::CriticalSection m_connectionLock{LockOrder::kConnection};
+    Support::CriticalSection m_explicitDescriptorLock{LockOrder::kExplicitDescriptorList};
+    Support::CriticalSection m_cancelLock{LockOrder::kConnectionCancel};
+    Support::CriticalSection m_infoLock{LockOrder::kConnectionInfo};
+    Support::CriticalSection m_statementListLock{LockOrder::kStatementList};
     std::vector<std::shared_ptr<Statement>> m_statements;
     std::map<SQLUSMALLINT, std::shared_ptr<const Support::AttributeData>> m_infoValues;
-    Support::CriticalSection m_cursorNameLock;
+    Support::CriticalSection m_cursorNameLock{LockOrder::kCursorNames};
     HandleValue m_handle = 0;
     std::string m_locale;
     bool m_cancelable = false;

@@ -2,6 +2,7 @@
 
 #include "driver_support/DSLog.h"
 #include "dsi/IConnection.h"
+#include "odbc/LockOrder.h"
 #include "odbc/attributes/ConnectionAttributesInfo.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/connection/Connection.h"
@@ -39,7 +40,7 @@ std::uintptr_t Bits(SQLPOINTER value)
 } // namespace
 
 ConnectionAttributes::ConnectionAttributes(Connection& connection)
-    : Attributes(&connection.GetDiagManager()), m_connection(connection)
+    : Attributes(&connection.GetDiagManager(), LockOrder::kConnectionAttributes), m_connection(connection)
 {
     InitializeLocalAttributes();
 }

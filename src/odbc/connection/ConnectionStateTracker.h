@@ -2,6 +2,7 @@
 // the number of statements and of open cursors, and the transaction manager's flags.
 #pragma once
 
+#include "odbc/LockOrder.h"
 #include "support/platform/threading/CriticalSection.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
     std::int32_t GetOpenCursorCount();
 
 private:
-    Support::CriticalSection m_lock;
+    Support::CriticalSection m_lock{LockOrder::kConnectionState};
     ConnectionTransactionManager& m_transactions;
     std::int32_t m_statementCount = 0;
     std::int32_t m_openCursorCount = 0;

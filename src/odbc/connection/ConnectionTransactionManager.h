@@ -3,6 +3,7 @@
 // and ends the data source reports, and after an end it tells every statement.
 #pragma once
 
+#include "odbc/LockOrder.h"
 #include "dsi/ITransactionStateListener.h"
 #include "support/OdbcTypes.h"
 #include "support/platform/threading/CriticalSection.h"
@@ -44,7 +45,7 @@ private:
     void EndTransaction(bool commit, bool flag);
     void EndAll(bool commit);
 
-    Support::CriticalSection m_lock;
+    Support::CriticalSection m_lock{LockOrder::kConnectionTransaction};
     Connection& m_connection;
     SQLSMALLINT m_completionKind = SQL_ROLLBACK;
     bool m_autoCommit = true;

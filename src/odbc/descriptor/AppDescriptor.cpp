@@ -1,5 +1,6 @@
 #include "odbc/descriptor/AppDescriptor.h"
 
+#include "odbc/LockOrder.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "support/trace/TraceMacros.h"
 
@@ -16,7 +17,9 @@ using Support::orvane_wstring;
 AppDescriptor::AppDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
                              Support::ILogger* logger, bool hasBookmarkRecord, Connection* owner,
                              SQLSMALLINT allocType)
-    : Descriptor(handle, std::move(messageSource), logger, owner, allocType, 1, FieldHolder::kApplication),
+    : Descriptor(handle, std::move(messageSource), logger, owner, allocType, 1, FieldHolder::kApplication,
+                 allocType == SQL_DESC_ALLOC_USER ? LockOrder::kExplicitAppDescriptor
+                                                  : LockOrder::kImplicitAppDescriptor),
       m_hasBookmarkRecord(hasBookmarkRecord)
 {
     if (m_hasBookmarkRecord)

@@ -37,10 +37,10 @@ std::int64_t CarriedInteger(SQLPOINTER value, std::int64_t lowest, std::int64_t 
 
 Descriptor::Descriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
                        Support::ILogger* logger, Connection* owner, SQLSMALLINT allocType, SQLULEN arraySize,
-                       FieldHolder holder)
+                       FieldHolder holder, const Support::LockRank& lockRank)
     : m_handle(handle), m_messageSource(messageSource), m_header(allocType, arraySize),
       m_diagnostics(std::move(messageSource), orvane_wstring(""), orvane_wstring("")), m_logger(logger),
-      m_owner(owner), m_fieldHolder(holder)
+      m_lock(lockRank), m_owner(owner), m_fieldHolder(holder)
 {
 }
 
@@ -223,9 +223,12 @@ void LogField(Support::ILogger* logger, const char* function, SQLSMALLINT field)
 SQLRETURN Descriptor::SQLCopyDesc(Descriptor& source)
 {
     return RunHandleCall("SQLCopyDesc", false, true, [&] {
-        // The statements' locks first, as the IRD's own calls take them.
-        OptionalLock outerSource(source.GetOuterLock());
+        // The statement's lock first, as the IRD's own calls take it; one statement's at most. An
+        // IRD target refuses the copy without reading the source, so the source's statement is
+        // locked only for another target: two copies between the IRDs of two statements in
+        // opposite directions then never hold one statement while they wait for the other.
         OptionalLock outerTarget(GetOuterLock());
+        OptionalLock outerSource(GetOuterLock() == nullptr ? source.GetOuterLock() : nullptr);
         DescriptorPairLock locks(*this, source);
         CopyDesc(source);
     });

@@ -9,6 +9,7 @@
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/driver/HandleMap.h"
 #include "support/platform/threading/CriticalSection.h"
+#include "support/platform/threading/LockRank.h"
 
 #include <functional>
 #include <memory>
@@ -49,7 +50,8 @@ class Descriptor
 {
 public:
     Descriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource, Support::ILogger* logger,
-               Connection* owner, SQLSMALLINT allocType, SQLULEN arraySize, FieldHolder holder);
+               Connection* owner, SQLSMALLINT allocType, SQLULEN arraySize, FieldHolder holder,
+               const Support::LockRank& lockRank);
     virtual ~Descriptor();
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;

@@ -2,6 +2,7 @@
 
 #include "dsi/DSIException.h"
 #include "dsi/IQueryExecutor.h"
+#include "odbc/LockOrder.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/OrvaneWStringHelper.h"
 #include "odbc/parameters/ParameterSources.h"
@@ -34,7 +35,8 @@ void RejectBookmark(SQLSMALLINT record)
 ImplParamDescriptor::ImplParamDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
                                          Support::ILogger* logger, IDescriptorStatement* statement,
                                          Connection* owner)
-    : Descriptor(handle, std::move(messageSource), logger, owner, SQL_DESC_ALLOC_AUTO, 1, FieldHolder::kImplParam),
+    : Descriptor(handle, std::move(messageSource), logger, owner, SQL_DESC_ALLOC_AUTO, 1, FieldHolder::kImplParam,
+                 LockOrder::kImplParamDescriptor),
       m_statement(statement)
 {
 }

@@ -2,6 +2,7 @@
 
 #include "dsi/results/IColumn.h"
 #include "dsi/results/IColumns.h"
+#include "odbc/LockOrder.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/text/EncodingUtils.h"
@@ -63,7 +64,8 @@ std::int64_t OctetLengthOf(const Support::SqlTypeMetadata& metadata, std::int64_
 
 ImplRowDescriptor::ImplRowDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSource> messageSource,
                                      Support::ILogger* logger, IDescriptorStatement* statement, Connection* owner)
-    : Descriptor(handle, std::move(messageSource), logger, owner, SQL_DESC_ALLOC_AUTO, 1, FieldHolder::kImplRow),
+    : Descriptor(handle, std::move(messageSource), logger, owner, SQL_DESC_ALLOC_AUTO, 1, FieldHolder::kImplRow,
+                 LockOrder::kImplRowDescriptor),
       m_statement(statement)
 {
 }

@@ -4,6 +4,7 @@
 // pointers can be set.
 #pragma once
 
+#include "odbc/LockOrder.h"
 #include "odbc/descriptor/Descriptor.h"
 
 namespace Orvane::DSI
@@ -51,6 +52,6 @@ private:
     bool m_populated = false;
     IDescriptorStatement* m_statement;
     // Stands in for the statement's lock when there is no statement.
-    Support::CriticalSection m_noStatementLock;
+    Support::CriticalSection m_noStatementLock{LockOrder::kUnboundRowDescriptor};
 };
 } // namespace Orvane::ODBC

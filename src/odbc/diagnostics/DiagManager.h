@@ -4,6 +4,7 @@
 // sees ODBC 2.x SQLSTATEs.
 #pragma once
 
+#include "odbc/LockOrder.h"
 #include "odbc/diagnostics/IDiagnosticListener.h"
 #include "odbc/output/OrvaneWStringHelper.h"
 #include "support/OdbcTypes.h"
@@ -133,7 +134,7 @@ private:
     Support::orvane_wstring m_connectionName;
     Support::orvane_wstring m_truncationText;
     std::string m_locale;
-    Support::CriticalSection m_lock;
+    Support::CriticalSection m_lock{LockOrder::kDiagnostics};
     std::vector<std::unique_ptr<DiagRecord>> m_freePool;
     std::vector<std::unique_ptr<DiagRecord>> m_records;
     std::shared_ptr<DSI::IMessageSource> m_messageSource;

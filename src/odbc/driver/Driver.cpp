@@ -6,6 +6,7 @@
 #include "dsi/DriverRegistration.h"
 #include "dsi/IEnvironment.h"
 #include "dsi/SharedSingletonManager.h"
+#include "odbc/LockOrder.h"
 #include "odbc/descriptor/Descriptor.h"
 #include "odbc/driver/StartUpFailureDriver.h"
 #include "odbc/environment/Environment.h"
@@ -17,6 +18,7 @@
 #include "support/logging/NullLogger.h"
 #include "support/text/Platform.h"
 #include "support/platform/PlatformInfo.h"
+#include "support/platform/threading/RankedMutex.h"
 #include "support/security/CredentialFactoryHolder.h"
 #include "support/trace/TraceMacros.h"
 
@@ -37,7 +39,7 @@ namespace
 
 struct ProcessDriver
 {
-    std::mutex lock;
+    RankedMutex lock{LockOrder::kProcessDriver};
     std::unique_ptr<Driver> driver;
     std::atomic<Driver*> published{nullptr};
     // Held shared by each logger lease; taken exclusively once before a Driver is destroyed,
@@ -181,7 +183,7 @@ Driver::~Driver()
 Driver& Driver::GetDriver()
 {
     ProcessDriver& process = TheProcessDriver();
-    std::lock_guard<std::mutex> guard(process.lock);
+    std::lock_guard<RankedMutex> guard(process.lock);
     if (process.driver == nullptr)
     {
         process.driver.reset(new Driver());
@@ -232,7 +234,7 @@ Driver& Driver::Current()
 SQLRETURN Driver::AllocEnvironment(SQLHENV* output)
 {
     ProcessDriver& process = TheProcessDriver();
-    std::lock_guard<std::mutex> guard(process.lock);
+    std::lock_guard<RankedMutex> guard(process.lock);
     try
     {
         if (process.driver == nullptr)
@@ -252,7 +254,7 @@ SQLRETURN Driver::AllocEnvironment(SQLHENV* output)
 SQLRETURN Driver::ReleaseEnvironment(SQLHENV handle)
 {
     ProcessDriver& process = TheProcessDriver();
-    std::lock_guard<std::mutex> guard(process.lock);
+    std::lock_guard<RankedMutex> guard(process.lock);
     if (process.driver == nullptr || process.driver->GetEnvironment(handle) == nullptr)
     {
         return SQL_INVALID_HANDLE;

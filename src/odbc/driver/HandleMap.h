@@ -3,6 +3,7 @@
 // zero-extended, as its 64-bit handle, and no pointer to a handle object leaves the library.
 #pragma once
 
+#include "odbc/LockOrder.h"
 #include "support/platform/threading/CriticalSection.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ public:
     void Release(HandleValue value);
 
 private:
-    Support::CriticalSection m_lock;
+    Support::CriticalSection m_lock{LockOrder::kHandleGenerator};
     std::deque<HandleValue> m_released;
     HandleValue m_next;
 };
@@ -111,7 +112,7 @@ private:
     }
 
     std::map<HandleValue, T*> m_entries;
-    Support::CriticalSection m_lock;
+    Support::CriticalSection m_lock{LockOrder::kHandleMap};
     HandleGenerator& m_generator;
     HandleValue m_cachedHandle = 0;
     T* m_cachedObject = nullptr;

@@ -3,6 +3,7 @@
 // (without and with connections) decide what each call may do.
 #pragma once
 
+#include "odbc/LockOrder.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/driver/HandleMap.h"
 #include "support/OdbcTypes.h"
@@ -67,12 +68,12 @@ private:
 
     std::unique_ptr<DSI::IEnvironment> m_dsiEnvironment;
     std::int32_t m_openTransactions = 0;
-    Support::CriticalSection m_transactionLock;
+    Support::CriticalSection m_transactionLock{LockOrder::kEnvironmentTransaction};
     std::unique_ptr<EnvironmentState> m_state;
     Support::ILogger* m_log;
     DiagManager m_diagnostics;
     std::unique_ptr<EnvironmentAttributes> m_attributes;
-    Support::CriticalSection m_handleLock;
+    Support::CriticalSection m_handleLock{LockOrder::kEnvironmentHandles};
     std::vector<std::unique_ptr<Connection>> m_connections;
     HandleValue m_handle = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "driver_support/DSLog.h"
 #include "dsi/IEnvironment.h"
+#include "odbc/LockOrder.h"
 #include "odbc/OdbcConstants.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/environment/Environment.h"
@@ -64,7 +65,7 @@ std::uint32_t DriverManagerUnicodeType()
 } // namespace
 
 EnvironmentAttributes::EnvironmentAttributes(Environment& environment)
-    : Attributes(&environment.GetDiagManager()), m_environment(environment)
+    : Attributes(&environment.GetDiagManager(), LockOrder::kEnvironmentAttributes), m_environment(environment)
 {
     m_attributes[SQL_ATTR_CONNECTION_POOLING] = MakeNewUInt32AttributeData(0);
     m_attributes[SQL_ATTR_CP_MATCH] = MakeNewUInt32AttributeData(0);

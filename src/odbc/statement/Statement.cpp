@@ -71,7 +71,8 @@ bool HasReservedPrefix(const orvane_wstring& name)
 } // namespace
 
 Statement::Statement(HandleValue handle, Connection& connection)
-    : m_handle(handle), m_connection(connection), m_dsiStatement(connection.GetDSIConnection().CreateStatement()),
+    : AsyncTaskHolder(LockOrder::kStatementTask), m_handle(handle), m_connection(connection),
+      m_dsiStatement(connection.GetDSIConnection().CreateStatement()),
       m_diagnostics(connection.GetDSIConnection().GetMessageSource(), orvane_wstring(""), orvane_wstring("")),
       m_log(m_dsiStatement->GetLog()),
       m_cursorName(orvane_wstring("SQL_CUR") + NumberConverter::ConvertUInt32ToWString(handle))
@@ -729,7 +730,7 @@ std::optional<std::pair<SQLSMALLINT, bool>> Statement::GetLastTransactionEnd()
 
 orvane_wstring Statement::GetCursorName()
 {
-    std::lock_guard<std::mutex> guard(m_nameLock);
+    std::lock_guard<RankedMutex> guard(m_nameLock);
     return m_cursorName;
 }
 
@@ -741,7 +742,7 @@ void Statement::SetCursorName(const orvane_wstring& name)
         ORVANE_THROW(OdbcError(DIAG_INVALID_CURSOR_NAME, "CursorNameBeginWithReservedPrefix"));
     }
     {
-        std::lock_guard<std::mutex> guard(m_nameLock);
+        std::lock_guard<RankedMutex> guard(m_nameLock);
         m_cursorName = name;
     }
     m_dsiStatement->SetCursorName(name);

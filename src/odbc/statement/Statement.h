@@ -4,12 +4,14 @@
 // machine, its queries and its cursors grow on it.
 #pragma once
 
+#include "odbc/LockOrder.h"
 #include "odbc/descriptor/Descriptor.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/driver/HandleMap.h"
 #include "odbc/statement/StatementAttributes.h"
 #include "odbc/task/AsyncTaskHolder.h"
 #include "support/attributes/Variant.h"
+#include "support/platform/threading/RankedMutex.h"
 
 #include <atomic>
 #include <memory>
@@ -177,10 +179,11 @@ private:
     std::unique_ptr<Descriptor> m_implicitDescriptors[4];
     AppDescriptor* m_currentARD = nullptr;
     AppDescriptor* m_currentAPD = nullptr;
-    Support::CriticalSection m_lock;
+    Support::CriticalSection m_lock{LockOrder::kStatement};
+    // Outside the lock order (LockOrder.cpp says why).
     Support::CriticalSection m_cancelLock;
     // A leaf lock: the connection compares the names of its statements under it.
-    std::mutex m_nameLock;
+    Support::RankedMutex m_nameLock{LockOrder::kStatementName};
     Support::orvane_wstring m_cursorName;
     bool m_cursorOpen = false;
     std::unique_ptr<StatementState> m_state;

@@ -3,6 +3,7 @@
 #include "dsi/DSIConnProperties.h"
 #include "dsi/IConnection.h"
 #include "dsi/IStatement.h"
+#include "odbc/LockOrder.h"
 #include "odbc/connection/ConnectionAttributes.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/connection/Connection.h"
@@ -122,7 +123,8 @@ const AttributeData* AutoIpdProperty(Statement& statement)
 } // namespace
 
 StatementAttributes::StatementAttributes(Statement& statement, ConnectionAttributes& connectionAttributes)
-    : Attributes(&statement.GetDiagManager()), m_statement(statement), m_connectionAttributes(connectionAttributes)
+    : Attributes(&statement.GetDiagManager(), LockOrder::kStatementAttributes), m_statement(statement),
+      m_connectionAttributes(connectionAttributes)
 {
     InitializeLocalAttributes();
     InitializeDSIStatementProperties();

@@ -6,6 +6,7 @@
 
 #include "odbc/task/ODBCTask.h"
 #include "support/platform/threading/CriticalSection.h"
+#include "support/platform/threading/LockRank.h"
 
 #include <atomic>
 #include <memory>
@@ -15,7 +16,8 @@ namespace Orvane::ODBC
 class AsyncTaskHolder
 {
 public:
-    AsyncTaskHolder() = default;
+    // The rank tells the lock order whether a connection or a statement holds the task.
+    explicit AsyncTaskHolder(const Support::LockRank& lockRank) : m_taskLock(lockRank) {}
     AsyncTaskHolder(const AsyncTaskHolder&) = delete;
     AsyncTaskHolder& operator=(const AsyncTaskHolder&) = delete;
     virtual ~AsyncTaskHolder() = default;

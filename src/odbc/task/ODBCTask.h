@@ -3,6 +3,7 @@
 // so that only that function collects it; its result and done flag are guarded by its own lock.
 #pragma once
 
+#include "odbc/LockOrder.h"
 #include "support/OdbcTypes.h"
 #include "support/platform/threading/CriticalSection.h"
 #include "support/platform/threading/ITask.h"
@@ -37,7 +38,7 @@ public:
 
 private:
     const int m_functionIndex;
-    Support::CriticalSection m_lock;
+    Support::CriticalSection m_lock{LockOrder::kTask};
     SQLRETURN m_result = SQL_STILL_EXECUTING;
     bool m_done = false;
 };

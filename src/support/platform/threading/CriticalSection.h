@@ -1,6 +1,9 @@
 // The lock of every shared object: recursive (the owning thread may enter again), no time-out.
-// Also a standard BasicLockable, so that condition waits can use it.
+// Also a standard BasicLockable, so that condition waits can use it. A section given a rank takes
+// part in the lock-order check of debug builds (LockRank.h).
 #pragma once
+
+#include "support/platform/threading/LockRank.h"
 
 #include <mutex>
 
@@ -10,18 +13,45 @@ class CriticalSection
 {
 public:
     CriticalSection() = default;
+#if ORVANE_LOCK_ORDER_CHECKS
+    explicit CriticalSection(const LockRank& rank) : m_rank(&rank) {}
+#else
+    explicit CriticalSection(const LockRank&) {}
+#endif
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;
     virtual ~CriticalSection() = default;
 
-    void Enter() { m_mutex.lock(); }
-    void Leave() { m_mutex.unlock(); }
+    void Enter()
+    {
+#if ORVANE_LOCK_ORDER_CHECKS
+        if (m_rank != nullptr)
+        {
+            LockOrder::Acquiring(this, *m_rank);
+        }
+#endif
+        m_mutex.lock();
+    }
+    void Leave()
+    {
+        m_mutex.unlock();
+#if ORVANE_LOCK_ORDER_CHECKS
+        if (m_rank != nullptr)
+        {
+            LockOrder::Released(this);
+        }
+#endif
+    }
 
-    void lock() { m_mutex.lock(); }
-    void unlock() { m_mutex.unlock(); }
+    void lock() { Enter(); }
+    void unlock() { Leave(); }
 
 private:
     std::recursive_mutex m_mutex;
+#if ORVANE_LOCK_ORDER_CHECKS
+    // Only where the order is checked: a release build keeps the section's size and layout.
+    const LockRank* m_rank = nullptr;
+#endif
 };
 
 // Enters the section for the lifetime of the guard; leaves it however the scope ends.

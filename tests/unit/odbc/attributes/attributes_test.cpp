@@ -17,11 +17,13 @@ using namespace Orvane::ODBC;
 using namespace Orvane::Support;
 using OrvaneTest::FilledBuffer;
 
+constexpr LockRank kTestAttributes{1, "test attributes lock"};
+
 // Keeps every value it is given and records what it heard from the containers it listens to.
 class TestAttributes : public Attributes
 {
 public:
-    using Attributes::Attributes;
+    explicit TestAttributes(IDiagnosticListener* diagnostics) : Attributes(diagnostics, kTestAttributes) {}
     void OnAttributeSet(std::int32_t attribute, SQLPOINTER, SQLINTEGER) override
     {
         heard.push_back(attribute);

@@ -2,8 +2,9 @@
 // driver object comes and goes between them), handle lookups racing the last environment's
 // release, statements allocated and freed while attributes set on the connection reach every
 // statement, commits racing statement calls, and transaction ends and SQLCancel racing
-// executions, fetches, SQLPrepareW and SQLMoreResults. A watchdog ends the process when the threads
-// stop making progress, which is how a deadlock shows.
+// executions, fetches, SQLPrepareW and SQLMoreResults, and a refused copy into an IRD while the
+// source statement is busy. A watchdog ends the process when the threads stop making progress,
+// which is how a deadlock shows.
 #include "../OdbcTestDriver.h"
 #include "../statement/ExecutionDouble.h"
 
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 namespace
@@ -199,6 +201,27 @@ TEST_F(OdbcThreadsFixture, StatementsComeAndGoWhileTheConnectionsAttributesAreSe
     }
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(Dbc().GetStateTracker().GetStatementCount(), 0);
+}
+
+// SQLCopyDesc into an IRD is refused (HY016). While another call holds the source statement's
+// lock, the refusal must not wait for it holding the target statement's lock: a copy the other
+// way at that moment would wait for that one, and neither would ever return.
+TEST_F(OdbcThreadsFixture, ACopyIntoAnIRDDoesNotWaitForTheSourceStatement)
+{
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    Statement& source = Stmt(AllocStatement());
+    Statement& target = Stmt(AllocStatement());
+    Descriptor& sourceIRD = source.GetImplicitDescriptor(DescriptorKind::kImplementationRow);
+    Descriptor& targetIRD = target.GetImplicitDescriptor(DescriptorKind::kImplementationRow);
+    std::future<SQLRETURN> copy;
+    {
+        Orvane::Support::CriticalSectionLock busy(source.GetStatementLock());
+        copy = std::async(std::launch::async, [&] { return targetIRD.SQLCopyDesc(sourceIRD); });
+        EXPECT_EQ(copy.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+            << "the copy waits for the source statement's lock";
+    }
+    EXPECT_EQ(copy.get(), SQL_ERROR);
+    EXPECT_EQ(States(targetIRD.GetDiagManager()), std::vector<std::string>{"HY016"});
 }
 
 TEST_F(OdbcThreadsFixture, CommitsRaceStatementCallsWithoutDeadlock)

@@ -4,8 +4,15 @@ another name of ours (one family may have several, e.g. from another program). W
 each side's figure is the median of its runs, and the spread of ours (lowest to highest run) is
 shown. Cases that report their rows (the fetch benchmarks) also show the CPU time per row and
 the peak resident memory. Reads one or more result files; exits with 1 when a case reported an
-error."""
+error.
+
+The fetch goals follow as one markdown table: each figure (client CPU of a side, CPU per row, peak
+memory) and each goal's ratio with its median over the runs and its spread ((max-min)/median). A
+ratio is taken run by run: the runs of its two figures are paired by round (the k-th result file
+of each program) and repetition, and the median and spread are those of the paired ratios."""
 import json
+import os
+import re
 import statistics
 import sys
 
@@ -21,12 +28,17 @@ def median(runs, key):
 def main(paths):
     cases = {}
     errors = []
+    rounds = {}
     for path in paths:
         with open(path) as f:
             text = f.read()
         # A program whose cases the filter left out writes nothing.
-        results = json.loads(text)["benchmarks"] if text.strip() else []
+        document = json.loads(text) if text.strip() else {}
+        results = document.get("benchmarks", [])
+        program = os.path.basename(document.get("context", {}).get("executable", path))
+        round_index = rounds[program] = rounds.get(program, -1) + 1
         for r in results:
+            r["round"] = round_index
             if r.get("error_occurred"):
                 errors.append(f"{r['name']}: {r.get('error_message', '')}")
                 continue
@@ -56,6 +68,10 @@ def main(paths):
     for line in lines:
         name, _, rest = line.partition("  ")
         print(f"{name:<{width}}  {rest}")
+    goals = goal_table(cases)
+    if goals:
+        print()
+        print("\n".join(goals))
     for error in errors:
         print(f"failed: {error}")
     # A benchmark that reported an error did not run to its end.
@@ -74,6 +90,104 @@ def row(label, ours_runs, base_runs):
         per_row = cpu * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[unit] / rows
         text += f"  {per_row:>6.2f} us  {median(ours_runs, 'peak_rss_mib'):>4.0f} MiB"
     return f"{label}  {text}"
+
+
+# The fetch families and their dialect's names in the goal table.
+DIALECTS = (("protobuf_fetch", "protobuf"), ("json_fetch", "JSON 1.5"))
+SIZE = re.compile(r"^(?P<family>.+)_(?P<columns>\d+)c_(?P<rows>[0-9]+[kM])$")
+ROWS = {"k": 1000, "M": 1000000}
+
+
+def run_key(r):
+    return (r["round"], r.get("repetition_index", 0))
+
+
+def cpu_ms(r):
+    return r["cpu_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
+
+
+def cpu_per_row_us(r):
+    return cpu_ms(r) * 1e3 / r["rows"]
+
+
+def peak_mib(r):
+    return r["peak_rss_mib"]
+
+
+def summary(values):
+    """Median and spread ((max-min)/median) of values."""
+    mid = statistics.median(values)
+    return mid, ((max(values) - min(values)) / mid if mid else 0.0)
+
+
+def paired(top_runs, bottom_runs, top, bottom):
+    """top(run) / bottom(run) for the runs of the two sides that share a round and repetition."""
+    bottoms = {run_key(r): bottom(r) for r in bottom_runs}
+    return [top(r) / bottoms[run_key(r)] for r in top_runs if bottoms.get(run_key(r))]
+
+
+def goal_table(cases):
+    """The markdown lines of the fetch goals (a row per figure or ratio, a column per size); none
+    when no fetch case ran."""
+    sized = {}
+    for family, sides in cases.items():
+        match = SIZE.match(family)
+        if match:
+            size = f"{match['columns']}c_{match['rows']}"
+            sized.setdefault(match["family"], {})[size] = sides
+    rows = {}  # name -> (goal, {size: cell text})
+    counts = set()
+
+    def put(name, goal, size, values, unit):
+        if not values:
+            return
+        mid, spread = summary(values)
+        counts.add(len(values))
+        rows.setdefault(name, (goal, {}))[1][size] = f"{mid:.2f}{unit} ({100 * spread:.0f}%)"
+
+    def ratio(name, goal, size, top_runs, bottom_runs, value):
+        put(name, goal, size, paired(top_runs, bottom_runs, value, value), "x")
+
+    def order(size):
+        match = re.match(r"(\d+)c_(\d+)([kM])", size)
+        return int(match[1]), int(match[2]) * ROWS[match[3]]
+
+    all_sizes = set()
+    for family, dialect in DIALECTS:
+        sizes = sized.get(family, {})
+        all_sizes.update(sizes)
+        protobuf = family == "protobuf_fetch"
+        base_side, base_name = ("arena_baseline", "arena parse") if protobuf else ("baseline", "DOM parse")
+        for size in sizes:
+            sides = sizes[size]
+            for side, name in (("ours", "client"), ("unixodbc_bound", "bound"), ("unixodbc_getdata", "SQLGetData"),
+                               ("baseline", "heap parse" if protobuf else "DOM parse"),
+                               ("arena_baseline", "arena parse")):
+                put(f"{dialect} {name} CPU ms", "", size, [cpu_ms(r) for r in sides.get(side, [])], "")
+            bound = sides.get("unixodbc_bound", [])
+            put(f"{dialect} bound CPU us per row", "", size, [cpu_per_row_us(r) for r in bound], "")
+            put(f"{dialect} bound peak RSS MiB", "<= 150 MB (143 MiB) at 100c", size, [peak_mib(r) for r in bound],
+                "")
+            ratio(f"{dialect} bound / {base_name}", "<= 1.0" if protobuf else "<= 1.5", size, bound,
+                  sides.get(base_side, []), cpu_ms)
+            ratio(f"{dialect} SQLGetData / bound", "<= 1.3", size, sides.get("unixodbc_getdata", []), bound, cpu_ms)
+            columns, count = order(size)
+            if count == 1000000:
+                # Beside the large size: how it compares with the small one(s).
+                small = sizes.get(f"{columns}c_10k", {}).get("unixodbc_bound", [])
+                ratio(f"{dialect} bound CPU per row 1M / 10k", "within 1.3x", size, bound, small, cpu_per_row_us)
+                if columns == 100:
+                    middle = sizes.get(f"{columns}c_100k", {}).get("unixodbc_bound", [])
+                    ratio(f"{dialect} bound peak RSS 1M / 100k", "flat", size, bound, middle, peak_mib)
+    if not rows:
+        return []
+    columns = sorted(all_sizes, key=order)
+    runs = "-".join(str(n) for n in sorted({min(counts), max(counts)}))
+    lines = [f"Client CPU, median (spread = (max-min)/median) of {runs} runs; a ratio is the median of the runs' ratios.",
+             "", "| figure | " + " | ".join(columns) + " | goal |", "|---" * (len(columns) + 2) + "|"]
+    for name, (goal, cells) in rows.items():
+        lines.append(f"| {name} | " + " | ".join(cells.get(size, "") for size in columns) + f" | {goal} |")
+    return lines
 
 
 if __name__ == "__main__":

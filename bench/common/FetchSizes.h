@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct FetchSize
     std::int64_t rows;
     int columns;
     const char* rowsLabel;
+    // Set on a case's first run in the process only: it reads once untimed first (the server
+    // encodes its frames, which it serves from its cache from then on); its later runs
+    // (repetitions, and the runner's runs that find the number of iterations) time straight away.
+    bool warmUp = false;
 };
 
 inline constexpr FetchSize kFetchSizes[] = {
@@ -39,19 +44,43 @@ inline std::vector<std::string> SpeedServerOptions(const std::string& dialect, c
             "--speed-period",  std::to_string(kSpeedPeriod)};
 }
 
-// Registers side of family at every size; run(state, size) reads once untimed (the server
-// encodes its frames), resets the peak memory (ResetPeakRss), times the fetch and returns false
-// when it reported an error.
+// Times read(), which reads the whole table and returns the rows it read, after an untimed read
+// on the case's first run; false (the run marked) when a read misses rows.
+template <typename Read> bool TimeReads(benchmark::State& state, const FetchSize& size, Read&& read)
+{
+    if (size.warmUp && read() != size.rows)
+    {
+        state.SkipWithError("rows missing");
+        return false;
+    }
+    ResetPeakRss();
+    for (auto _ : state)
+    {
+        if (read() != size.rows)
+        {
+            state.SkipWithError("rows missing");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Registers side of family at every size; run(state, size) times the fetch (TimeReads) and
+// returns false when it reported an error.
 template <typename Run> void RegisterFetchSide(const std::string& family, const std::string& side, Run run)
 {
     for (const FetchSize& size : kFetchSizes)
     {
         const std::string name =
             family + "_" + std::to_string(size.columns) + "c_" + size.rowsLabel + "/" + side;
+        auto started = std::make_shared<bool>(false);
         benchmark::RegisterBenchmark(name.c_str(),
-                                     [run, size](benchmark::State& state)
+                                     [run, size, started](benchmark::State& state)
                                      {
-                                         if (!run(state, size))
+                                         FetchSize once = size;
+                                         once.warmUp = !*started;
+                                         *started = true;
+                                         if (!run(state, once))
                                          {
                                              return;
                                          }

@@ -191,24 +191,13 @@ bool Fetch(benchmark::State& state, const std::string& dialect, const OrvaneBenc
     try
     {
         SQLHDBC connection = Shared().For(dialect, size);
-        // The first read has the server encode its frames; the timed ones read them from its cache.
-        if (fetch(connection, size.columns) != size.rows)
-        {
-            state.SkipWithError("rows missing");
-            return false;
-        }
-        OrvaneBench::ResetPeakRss();
-        for (auto _ : state)
-        {
-            benchmark::DoNotOptimize(fetch(connection, size.columns));
-        }
+        return OrvaneBench::TimeReads(state, size, [&] { return fetch(connection, size.columns); });
     }
     catch (const std::exception& e)
     {
         state.SkipWithError(e.what());
         return false;
     }
-    return true;
 }
 
 // "unixodbc_bound" and "unixodbc_getdata" beside orvane_bench's baselines: bench/run reports them.

@@ -83,24 +83,6 @@ inline std::int64_t ReadThroughClient(Orvane::Vazedez::IQNAvaticaClient& client)
     return rows;
 }
 
-// Times read(), which reads the speed table and returns the rows it read. The first read has the
-// server encode its frames, the timed ones read them from its cache; false (the run marked) when
-// that first read misses rows.
-template <typename Read> bool TimeReads(benchmark::State& state, const FetchSize& size, Read&& read)
-{
-    if (read() != size.rows)
-    {
-        state.SkipWithError("rows missing");
-        return false;
-    }
-    ResetPeakRss();
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(read());
-    }
-    return true;
-}
-
 // Times reading every row through a client of the dialect; false (the run marked) when the first
 // read misses rows.
 template <typename Client>

@@ -4,7 +4,8 @@
 // value's kind checked, decimals from their exact text), with double buffering on, against the
 // raw limit in the same run, the same HTTP exchanges (prepare, execute, one fetch per frame from
 // where the rows ended, close) with a plain RapidJSON parse of each answer into a DOM and no
-// checks or conversion.
+// checks or conversion: each answer into a document of its own, as a plain reader parses it (one
+// document reused without clearing would keep every earlier answer's memory).
 #include "../../tests/unit/common/CapturingLogger.h"
 #include "FetchBenchSupport.h"
 #include "vazedez/client/QNAvatica15JSONClient.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <optional>
 #include <rapidjson/document.h>
 #include <stdexcept>
 #include <string>
@@ -63,12 +65,13 @@ private:
         m_answer.clear();
         m_rest.Post(kAvaticaContentType, kAvaticaAccept, "/", BuildDefaultHttpHeaders(), m_answer,
                     RequestBody{request.data(), request.size(), 0});
-        m_document.Parse(m_answer.data(), m_answer.size());
-        if (m_document.HasParseError())
+        rapidjson::Document& document = m_document.emplace();
+        document.Parse(m_answer.data(), m_answer.size());
+        if (document.HasParseError())
         {
             throw std::runtime_error("no answer");
         }
-        return m_document;
+        return document;
     }
 
     QNConnectionSettings m_settings;
@@ -76,7 +79,7 @@ private:
     RESTAction m_rest;
     std::string m_connectionId;
     std::string m_answer;
-    rapidjson::Document m_document;
+    std::optional<rapidjson::Document> m_document; // the last answer's
 };
 
 bool FetchOurs(benchmark::State& state, const OrvaneBench::FetchSize& size)

@@ -3,9 +3,11 @@
 // table, whose frames the server encodes once: through the protobuf client and result set into
 // typed values, with double buffering on, against the raw limits in the same run: the same HTTP
 // exchanges (prepare, execute, one fetch per frame from where the rows ended, close) with each
-// answer only parsed, on the heap ("baseline") or into an arena of its own per answer whose
-// blocks come from the frames' pool, as the driver's frames do ("arena_baseline"), and no
-// conversion.
+// answer only parsed, on the heap ("baseline") or into an arena of its own per answer
+// ("arena_baseline"), and no conversion. The arena's first block is memory kept from answer to
+// answer, as large as the largest answer's arena so far: after the first answers every parse
+// lands in memory already touched, the limit an arena parse can reach at every width (a pool of
+// capped size would page-fault again on wide frames and flatter the driver).
 #include "../../tests/unit/common/CapturingLogger.h"
 #include "FetchBenchSupport.h"
 #include "common.pb.h"
@@ -14,13 +16,14 @@
 #include "vazedez/client/QNAvaticaProtobufClient.h"
 #include "vazedez/client/QNConnectionId.h"
 #include "vazedez/wire/QNProtobufAnswer.h"
-#include "vazedez/wire/QNProtobufFrame.h"
 #include "vazedez/transport/RESTAction.h"
 
 #include <benchmark/benchmark.h>
 #include <google/protobuf/arena.h>
+#include <cstddef>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -86,12 +89,11 @@ private:
         m_rest.Post(kAvaticaContentType, kAvaticaAccept, "/", BuildDefaultHttpHeaders(), m_answer,
                     RequestBody{body.data(), body.size(), 0});
         m_heap.reset();
-        m_pooledArena.Reset();
         pb::WireMessage* envelope = nullptr;
         Response* response = nullptr;
         if (m_useArena)
         {
-            google::protobuf::Arena& arena = m_pooledArena.Renew();
+            google::protobuf::Arena& arena = RenewArena();
             envelope = google::protobuf::Arena::CreateMessage<pb::WireMessage>(&arena);
             response = google::protobuf::Arena::CreateMessage<Response>(&arena);
         }
@@ -111,13 +113,32 @@ private:
         return *response;
     }
 
+    // Drops the last answer's arena and makes the next one, its first block the kept memory,
+    // grown first to what the last arena took when that was more.
+    google::protobuf::Arena& RenewArena()
+    {
+        const std::size_t used = m_arena ? m_arena->SpaceAllocated() : 0;
+        m_arena.reset();
+        if (used > m_blockSize)
+        {
+            m_block = std::make_unique<char[]>(used);
+            m_blockSize = used;
+        }
+        google::protobuf::ArenaOptions options;
+        options.initial_block = m_block.get();
+        options.initial_block_size = m_blockSize;
+        return m_arena.emplace(options);
+    }
+
     QNConnectionSettings m_settings;
     OrvaneTest::CapturingLogger m_logger{Support::kLogLevelOff};
     RESTAction m_rest;
     std::string m_connectionId;
     bool m_useArena;
     std::string m_answer;
-    QNProtobufFrame m_pooledArena;
+    std::unique_ptr<char[]> m_block;
+    std::size_t m_blockSize = 0;
+    std::optional<google::protobuf::Arena> m_arena;
     std::unique_ptr<google::protobuf::Message> m_heap;
     std::unique_ptr<google::protobuf::Message> m_heapResponse;
 };

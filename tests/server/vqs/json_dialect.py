@@ -195,13 +195,19 @@ def frame_text(frame):
 
 
 def _rows_text(frame):
-    if frame.cache is not None and ("json", frame.key) in frame.cache:
-        return frame.cache[("json", frame.key)]
     writers = [value_writer(t) for t in frame.types]
-    text = ",".join("[" + ",".join(w(v) for w, v in zip(writers, row)) + "]" for row in frame.rows)
-    if frame.cache is not None:
-        frame.cache[("json", frame.key)] = text
-    return text
+
+    def row_text(row):
+        return "[" + ",".join(w(v) for w, v in zip(writers, row)) + "]"
+
+    if frame.cache is None:
+        return ",".join(row_text(row) for row in frame.rows)
+    # Each row's text is written once: a frame's rows are those joined.
+    keys = [("json", k) for k in frame.keys]
+    for j, key in enumerate(keys):
+        if key not in frame.cache:
+            frame.cache[key] = row_text(frame.rows[j])
+    return ",".join(frame.cache[key] for key in keys)
 
 
 def _type(vtype):

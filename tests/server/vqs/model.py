@@ -55,10 +55,10 @@ class Frame:
     done: bool
     types: List[VType]
     rows_fn: Callable[[], list]      # the rows, as lists of wire values (see values.to_wire)
-    # The rows of the speed table's frames are encoded once per dialect and kept here by their
-    # key (frames of equal rows share it).
+    # The rows of the speed table are encoded once per dialect and kept here, each by its key
+    # (keys[j] that of row j of the frame; rows of equal values share one).
     cache: Optional[dict] = None
-    key: Optional[tuple] = None
+    keys: Optional[list] = None
     _rows: Optional[list] = field(default=None, repr=False)
 
     @property
@@ -90,17 +90,17 @@ def cursor_not_open():
 class Cursor:
     """The rows of one result and where the client stands in them.
 
-    rows_fn(start, end) gives rows start..end-1 as wire values. With a cache, the rows of each
-    frame are kept by their key (rows_key(start, end), by default the range) and encoded once per
-    dialect.
+    rows_fn(start, end) gives rows start..end-1 as wire values. With a cache, each row is encoded
+    once per dialect and kept by its key (row_key(i), by default its index), so that a frame of
+    rows encoded before is their encodings joined, wherever it starts and ends.
     """
 
-    def __init__(self, total, types, rows_fn, cache=None, rows_key=None):
+    def __init__(self, total, types, rows_fn, cache=None, row_key=None):
         self.total = total
         self.types = types
         self.rows_fn = rows_fn
         self.cache = cache
-        self.rows_key = rows_key or (lambda start, end: (start, end))
+        self.row_key = row_key or (lambda i: i)
         self.position = 0
         self.open = True
 
@@ -136,7 +136,8 @@ class Cursor:
 
     def _frame(self, offset, start, end, done):
         return Frame(offset=offset, done=done, types=self.types, rows_fn=lambda: self.rows_fn(start, end),
-                     cache=self.cache, key=self.rows_key(start, end))
+                     cache=self.cache,
+                     keys=[self.row_key(i) for i in range(start, end)] if self.cache is not None else None)
 
 
 @dataclass

@@ -197,14 +197,22 @@ class ProtoDialect:
         return self.common.Frame(offset=frame.offset, done=frame.done).SerializeToString() + self._rows_bytes(frame)
 
     def _rows_bytes(self, frame):
+        if frame.cache is None:
+            return self._encode_rows(frame.types, frame.rows)
+        # Each row's field entry (field 3) is encoded once: a frame's rows are those joined.
         legacy = self.switches["legacy-column-values"]
-        key = ("protobuf", legacy, frame.key)
-        if frame.cache is not None and key in frame.cache:
-            return frame.cache[key]
+        keys = [("protobuf", legacy, k) for k in frame.keys]
+        for j, key in enumerate(keys):
+            if key not in frame.cache:
+                frame.cache[key] = self._encode_rows(frame.types, [frame.rows[j]])
+        return b"".join(frame.cache[key] for key in keys)
+
+    def _encode_rows(self, types, rows):
+        legacy = self.switches["legacy-column-values"]
         out = self.common.Frame()
-        for row in frame.rows:
+        for row in rows:
             message_row = out.rows.add()
-            for vtype, value in zip(frame.types, row):
+            for vtype, value in zip(types, row):
                 column = message_row.value.add()
                 if vtype.is_array and value is not None:
                     column.has_array_value = True
@@ -215,10 +223,7 @@ class ProtoDialect:
                 else:
                     self._typed_value(vtype, value, column.scalar_value)
                     column.value.add().CopyFrom(column.scalar_value)
-        data = out.SerializeToString()
-        if frame.cache is not None:
-            frame.cache[key] = data
-        return data
+        return out.SerializeToString()
 
     def _result_set(self, r, server_address):
         message = self.responses.ResultSetResponse(

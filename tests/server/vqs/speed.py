@@ -1,11 +1,11 @@
 """The speed table: a synthetic table of N rows of mixed types for fetch benchmarks.
 
 The table exists in the database (empty) so that prepares and catalog requests see it; the
-query "SELECT * FROM <table>" reads its synthetic rows instead. Each frame's rows are encoded once
-per dialect and kept, so that answering a fetch costs the server almost nothing and a benchmark
+query "SELECT * FROM <table>" reads its synthetic rows instead. Each row is encoded once per
+dialect and kept, so that answering a fetch costs the server almost nothing and a benchmark
 measures the client. A table of another width repeats the eight columns below (ID, QTY, ...,
 FLAG, ID_1, QTY_1, ...); with a period, row i holds the values of row i % period, so that a wide
-table of a million rows is a few frames to encode and keep.
+table of a million rows is a period of rows to encode and keep, whatever rows a frame holds.
 """
 
 import datetime
@@ -65,8 +65,8 @@ class SpeedTable:
         return values[:self.width] if self.width <= len(values) else \
             [values[k % len(values)] for k in range(self.width)]
 
-    def _rows_key(self, start, end):
-        return (start % self.period, end - start) if self.period else (start, end)
+    def _row_key(self, i):
+        return i % self.period if self.period else i
 
     def matches(self, sql):
         return sqltext.normalized(sql) == self.query
@@ -75,4 +75,4 @@ class SpeedTable:
         """A cursor over the synthetic rows whose frames share one cache across executions."""
         return Cursor(self.rows, [c.vtype for c in signature.columns],
                       lambda start, end: [self._row(i) for i in range(start, end)], cache=self.cache,
-                      rows_key=self._rows_key)
+                      row_key=self._row_key)

@@ -7,9 +7,7 @@
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlData.h"
-#include "support/typed_data/TDWExactNumericType.h"
 #include "vazedez/client/IQNAvaticaClient.h"
-#include "vazedez/wire/QNAvaticaDates.h"
 #include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
 #include "vazedez/base/QNConnectionSettings.h"
 #include "vazedez/base/QNErrors.h"
@@ -20,7 +18,6 @@
 #include "vazedez/wire/QNProtobufColumns.h"
 #include "vazedez/wire/QNWireTypes.h"
 
-#include <cstring>
 #include <functional>
 
 namespace Orvane::Vazedez
@@ -33,29 +30,6 @@ namespace
 {
 constexpr char kNamespace[] = "Orvane::Vazedez";
 constexpr char kClass[] = "QNAvaticaProtobufResultSet";
-
-[[noreturn]] void ThrowWrongKind(std::int16_t sqlType, std::int32_t rep)
-{
-    ORVANE_THROW(MakeVazedezError("QNWrongStmtResultError", {NumberConverter::ConvertInt16ToWString(sqlType),
-                                                             orvane_wstring(RepNameOf(rep))}));
-}
-
-[[noreturn]] void ThrowOutOfRange(std::uint16_t column, const std::string& value, Support::DiagState state)
-{
-    ORVANE_THROW(MakeVazedezError("QNResultValueOutOfRange",
-                                  {orvane_wstring(value), NumberConverter::ConvertUInt16ToWString(column + 1)}, state));
-}
-
-// Characters of UTF-8 text (its bytes that start a character).
-std::uint64_t CountCharacters(std::string_view text)
-{
-    std::uint64_t count = 0;
-    for (const char c : text)
-    {
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return count;
-}
 
 bool CopyUtf8(std::string_view text, SqlData& target, std::int64_t offset, std::int64_t maxSize)
 {
@@ -216,7 +190,7 @@ void QNAvaticaProtobufResultSet::PrepareColumns(const Protobuf::Frame* first, st
     m_readers.resize(m_rules.size());
     for (std::uint16_t i = 0; i < m_rules.size(); ++i)
     {
-        ColumnReader& reader = m_readers[i];
+        QNColumnReader& reader = m_readers[i];
         reader.tdwType = m_rules[i].tdwType;
         reader.sqlType = m_rules[i].sqlType;
         reader.isArray = m_rules[i].isArray;
@@ -465,7 +439,7 @@ bool QNAvaticaProtobufResultSet::RetrieveData(std::uint16_t column, SqlData& tar
     {
         ORVANE_THROW(MakeVazedezError("QNNoCurrentRow", {}, Support::DIAG_INVALID_CURSOR_STATE));
     }
-    const ColumnReader& reader = m_readers[column];
+    const QNColumnReader& reader = m_readers[column];
     const QNCellView view = CellView(column);
     if (view.isArray)
     {
@@ -488,8 +462,8 @@ QNCellView QNAvaticaProtobufResultSet::CellView(std::uint16_t column) const
     return CurrentFrame().View(m_rowIndex, column);
 }
 
-bool QNAvaticaProtobufResultSet::ReadArray(const ColumnReader& reader, std::uint16_t column, SqlData& target,
-                                           std::int64_t offset, std::int64_t maxSize)
+bool QNAvaticaProtobufResultSet::ReadArray(const QNColumnReader& reader, std::uint16_t column,
+                                           SqlData& target, std::int64_t offset, std::int64_t maxSize)
 {
     if (!reader.isArray)
     {
@@ -506,7 +480,8 @@ bool QNAvaticaProtobufResultSet::ReadArray(const ColumnReader& reader, std::uint
             {
                 text += ',';
             }
-            text += ArrayElementText(CurrentFrame().ElementView(m_rowIndex, column, i), reader.elementType, m_logger);
+            text += ArrayElementText(CurrentFrame().ElementView(m_rowIndex, column, i), reader.elementType,
+                                     m_logger);
         }
         text += ']';
         cached = m_arrayTexts.emplace(column, std::move(text)).first;
@@ -514,103 +489,32 @@ bool QNAvaticaProtobufResultSet::ReadArray(const ColumnReader& reader, std::uint
     return CopyUtf8(cached->second, target, offset, maxSize);
 }
 
-bool QNAvaticaProtobufResultSet::ReadValue(const ColumnReader& reader, std::uint16_t column, const QNCellView& value,
-                                           SqlData& target, std::int64_t offset, std::int64_t maxSize)
+bool QNAvaticaProtobufResultSet::ReadValue(const QNColumnReader& reader, std::uint16_t column,
+                                           const QNCellView& value, SqlData& target, std::int64_t offset,
+                                           std::int64_t maxSize)
 {
-    using namespace Support;
-    const std::uint16_t kind = KindOfRep(value.rep);
-    const auto require = [&](std::uint16_t accepted) {
-        if ((kind & accepted) == 0)
-        {
-            ThrowWrongKind(reader.sqlType, value.rep);
-        }
-    };
-    const QNWireType& wire = *reader.wire;
-    switch (wire.rep)
+    switch (reader.wire->rep)
     {
-    case QNWireRep::kText: {
-        require(kTextKind);
-        const std::string_view text = value.text;
-        const std::uint64_t characters = wire.padded ? CountCharacters(text) : 0;
-        if (!wire.padded || characters >= reader.columnSize)
+    case QNWireRep::kText:
+    {
+        RequireKind(reader, value.rep);
+        const std::uint64_t padding = PaddingOf(reader, value.text);
+        if (padding == 0)
         {
-            // A value as long as the column or longer (the server's own) goes out as it came.
-            return CopyUtf8(text, target, offset, maxSize);
+            return CopyUtf8(value.text, target, offset, maxSize);
         }
-        std::string padded(text);
-        padded.append(static_cast<std::size_t>(reader.columnSize - characters), ' ');
+        std::string padded(value.text);
+        padded.append(static_cast<std::size_t>(padding), ' ');
         return CopyUtf8(padded, target, offset, maxSize);
     }
-    case QNWireRep::kBytes: {
-        require(kBytesKind);
-        return DSI::DSITypeUtilities::CopyBytesToSqlData(value.text.data(), static_cast<std::int64_t>(value.text.size()),
-                                                         target, offset, maxSize);
-    }
-    case QNWireRep::kDecimal: {
-        require(kDecimalKind | kTextKind | kDoubleKind | kIntegerKind);
-        auto& decimal = *static_cast<TDWExactNumericType*>(target.GetBuffer());
-        if (!value.text.empty())
-        {
-            decimal.SetFromText(value.text.data(), value.text.size(), true);
-        }
-        else
-        {
-            decimal.SetFromText((kind & kIntegerKind) != 0 ? NumberConverter::ConvertInt64ToString(value.Integer())
-                                                           : NumberConverter::ConvertDoubleToString(value.Real()),
-                                true);
-        }
-        break;
-    }
-    case QNWireRep::kInteger:
-        require(kIntegerKind);
-        if (!wire.FitsInteger(value.Integer()))
-        {
-            ThrowOutOfRange(column, std::to_string(value.Integer()), DIAG_NUMERIC_VAL_OUT_OF_RANGE);
-        }
-        WriteWireInteger(wire, value.Integer(), target.GetBuffer());
-        break;
-    case QNWireRep::kBoolean: {
-        require(kBooleanKind);
-        const std::uint8_t bit = value.bits != 0 ? 1 : 0;
-        std::memcpy(target.GetBuffer(), &bit, 1);
-        break;
-    }
-    case QNWireRep::kDouble: {
-        require(kDoubleKind);
-        const double number = value.Real();
-        std::memcpy(target.GetBuffer(), &number, sizeof number);
-        break;
-    }
-    case QNWireRep::kDate: {
-        require(kDateKind | kIntegerKind);
-        if (!EpochDaysToDate(value.Integer(), *static_cast<TDWDate*>(target.GetBuffer())))
-        {
-            ThrowOutOfRange(column, std::to_string(value.Integer()), DIAG_DATETIME_FIELD_OVERFLOW);
-        }
-        break;
-    }
-    case QNWireRep::kTime: {
-        require(kTimeKind | kIntegerKind);
-        TDWTimestamp stamp;
-        if (!EpochMillisToTimestamp(value.Integer(), stamp))
-        {
-            ThrowOutOfRange(column, std::to_string(value.Integer()), DIAG_DATETIME_FIELD_OVERFLOW);
-        }
-        *static_cast<TDWTime*>(target.GetBuffer()) = TDWTime(stamp.Hour, stamp.Minute, stamp.Second, stamp.Fraction);
-        break;
-    }
-    case QNWireRep::kTimestamp:
-        require(kTimestampKind | kIntegerKind);
-        if (!EpochMillisToTimestamp(value.Integer(), *static_cast<TDWTimestamp*>(target.GetBuffer())))
-        {
-            ThrowOutOfRange(column, std::to_string(value.Integer()), DIAG_DATETIME_FIELD_OVERFLOW);
-        }
-        break;
+    case QNWireRep::kBytes:
+        RequireKind(reader, value.rep);
+        return DSI::DSITypeUtilities::CopyBytesToSqlData(
+            value.text.data(), static_cast<std::int64_t>(value.text.size()), target, offset, maxSize);
     default:
-        ORVANE_THROW(MakeVazedezError("QNUnknownType",
-                                      {orvane_wstring("SQL"), NumberConverter::ConvertInt16ToWString(reader.sqlType)}));
+        ReadFixedValue(reader, column, value, target.GetBuffer());
+        target.SetNull(false);
+        return false;
     }
-    target.SetNull(false);
-    return false;
 }
 } // namespace Orvane::Vazedez

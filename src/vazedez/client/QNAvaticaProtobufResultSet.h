@@ -12,6 +12,7 @@
 #include "support/logging/ILogger.h"
 #include "vazedez/base/QNFetchBuffer.h"
 #include "vazedez/client/QNBulkColumnBlock.h"
+#include "vazedez/client/QNCellReading.h"
 #include "vazedez/wire/QNColumnFrame.h"
 #include "vazedez/wire/QNProtobufFrame.h"
 
@@ -118,17 +119,6 @@ private:
                                const QNConnectionSettings& settings, Support::ILogger& logger,
                                std::unique_ptr<QNFetchAnswerReader> reader);
 
-    // How the values of one column are read, worked out once.
-    struct ColumnReader
-    {
-        std::int32_t tdwType = 0;
-        std::int16_t sqlType = 0;
-        std::int16_t elementType = 0; // of an array column, else 0
-        std::uint32_t columnSize = 0;
-        bool isArray = false;
-        const QNWireType* wire = nullptr;
-    };
-
     // Reads the columns and takes the first frame (decoded, or a protobuf one, or none: empty).
     void PrepareColumns(const Protobuf::Frame* first, std::unique_ptr<QNColumnFrame> decoded = nullptr);
     // Checks the frame of a filled buffer and makes it the current one; the frame read until now
@@ -146,10 +136,10 @@ private:
 
     // The current row's value of a column.
     QNCellView CellView(std::uint16_t column) const;
-    bool ReadValue(const ColumnReader& reader, std::uint16_t column, const QNCellView& value, Support::SqlData& target,
+    bool ReadValue(const QNColumnReader& reader, std::uint16_t column, const QNCellView& value,
+                   Support::SqlData& target, std::int64_t offset, std::int64_t maxSize);
+    bool ReadArray(const QNColumnReader& reader, std::uint16_t column, Support::SqlData& target,
                    std::int64_t offset, std::int64_t maxSize);
-    bool ReadArray(const ColumnReader& reader, std::uint16_t column, Support::SqlData& target, std::int64_t offset,
-                   std::int64_t maxSize);
 
     const QNConnectionSettings& m_settings;
     Support::ILogger& m_logger;
@@ -157,7 +147,7 @@ private:
     QNAvaticaProtobufExecutionContext& m_context;
     IQNAvaticaClient& m_client;
     std::unique_ptr<QNFetchAnswerReader> m_answerReader;
-    std::vector<ColumnReader> m_readers;
+    std::vector<QNColumnReader> m_readers;
     std::vector<QNColumnRule> m_rules;
 
     std::unique_ptr<QNColumnFrame> m_frame = std::make_unique<QNColumnFrame>(); // always holds a frame
@@ -169,7 +159,7 @@ private:
     bool m_isCatalogResult;
     std::optional<Support::ErrorException> m_failure; // a fetch failure, raised again on every move
     std::unordered_map<std::uint16_t, std::string> m_arrayTexts; // of the current row
-    std::vector<std::optional<QNBulkColumnBlock>> m_bulkBlocks;  // by column, made when first bound
+    QNBulkColumnBlock m_bulkBlock;
 
     // Reading ahead: the worker alone touches its offset and end flag once started.
     std::unique_ptr<DriverSupport::DSDoubleBufferManager> m_prefetch;

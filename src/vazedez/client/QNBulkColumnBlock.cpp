@@ -1,60 +1,212 @@
 #include "vazedez/client/QNBulkColumnBlock.h"
 
-#include "support/typed_data/SqlData.h"
-#include "support/typed_data/SqlDataFactory.h"
-#include "support/typed_data/TypedDataGlobals.h"
+#include "common.pb.h"
+#include "dsi/results/IResult.h"
+#include "support/exceptions/ErrorException.h"
+#include "support/typed_data/TypeFacts.h"
+#include "vazedez/client/QNCellReading.h"
+#include "vazedez/wire/QNColumnFrame.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
+#include <span>
 
 namespace Orvane::Vazedez
 {
-QNBulkColumnBlock::QNBulkColumnBlock(const Support::SqlTypeMetadata& type)
-    : m_value(Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(&type))
+namespace
 {
+using Support::SqlToCBulkSource;
+
+// The low bytes of a cell's 64 bits are the narrower integer.
+static_assert(std::endian::native == std::endian::little);
+
+std::int32_t ByteLength(std::size_t bytes)
+{
+    return static_cast<std::int32_t>(std::min<std::size_t>(bytes, std::numeric_limits<std::int32_t>::max()));
 }
 
-QNBulkColumnBlock::QNBulkColumnBlock(QNBulkColumnBlock&&) noexcept = default;
-QNBulkColumnBlock& QNBulkColumnBlock::operator=(QNBulkColumnBlock&&) noexcept = default;
-QNBulkColumnBlock::~QNBulkColumnBlock() = default;
-
-Support::SqlData& QNBulkColumnBlock::NextValue()
+SqlToCBulkSource Strided(std::uint32_t rows, const void* data, std::size_t stride,
+                         const std::int32_t* lengths)
 {
-    m_value->SetNull(false);
-    return *m_value;
-}
-
-void QNBulkColumnBlock::Keep()
-{
-    if (m_value->IsNull())
-    {
-        m_rows.emplace_back(m_bytes.size(), Support::kBulkNullLength);
-        return;
-    }
-    const std::int32_t length = m_value->GetLength();
-    const auto* bytes = static_cast<const char*>(m_value->GetBuffer());
-    m_rows.emplace_back(m_bytes.size(), length);
-    if (length > 0)
-    {
-        m_bytes.insert(m_bytes.end(), bytes, bytes + length);
-    }
-}
-
-Support::SqlToCBulkSource QNBulkColumnBlock::Source()
-{
-    // The store has its final size now: the entries point into it.
-    m_entries.resize(m_rows.size());
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-    {
-        m_entries[i] = {m_bytes.data() + m_rows[i].first, m_rows[i].second};
-    }
-    Support::SqlToCBulkSource source;
-    source.layout = Support::kBulkLayoutIndexed;
-    source.rowCount = static_cast<std::uint32_t>(m_rows.size());
-    source.data = m_entries.data();
+    SqlToCBulkSource source;
+    source.layout = Support::kBulkLayoutStrided;
+    source.rowCount = rows;
+    source.data = data;
+    source.dataStride = static_cast<std::int32_t>(stride);
+    source.lengths = lengths;
     return source;
 }
 
-void QNBulkColumnBlock::Clear()
+// The view of a cell of a column that holds no arrays, as RetrieveData reads it.
+QNCellView ScalarView(const QNColumnFrame& frame, const QNColumnReader& reader, std::uint16_t column,
+                      std::uint64_t row)
 {
-    m_bytes.clear();
-    m_rows.clear();
+    const QNCellView view = frame.View(row, column);
+    if (view.isArray)
+    {
+        ThrowWrongKind(reader.sqlType, Protobuf::ARRAY);
+    }
+    return view;
+}
+
+// Reads every row; a row that throws ends the block before it (handed over) and is failed.
+template <typename ReadRow, typename SourceOf>
+void Rows(std::uint32_t count, ReadRow readRow, SourceOf sourceOf, DSI::IBulkFetchColumns& columns,
+          std::uint16_t i)
+{
+    const auto handOver = [&](std::uint32_t start, std::uint32_t end)
+    {
+        if (end > start)
+        {
+            columns.Convert(i, sourceOf(start, end));
+        }
+    };
+    std::uint32_t start = 0;
+    for (std::uint32_t r = 0; r < count; ++r)
+    {
+        try
+        {
+            readRow(r);
+        }
+        catch (Support::ErrorException& e)
+        {
+            handOver(start, r);
+            columns.Fail(i, e);
+            start = r + 1;
+        }
+    }
+    handOver(start, count);
+}
+} // namespace
+
+void QNBulkColumnBlock::Fetch(const QNColumnFrame& frame, const QNColumnReader& reader, std::uint16_t column,
+                              std::uint64_t first, std::uint32_t count, DSI::IBulkFetchColumns& columns,
+                              std::uint16_t i)
+{
+    switch (reader.wire->rep)
+    {
+    case QNWireRep::kInteger:
+    case QNWireRep::kDouble:
+        Cells(frame, reader, column, first, count, columns, i);
+        return;
+    case QNWireRep::kText:
+    case QNWireRep::kBytes:
+        Entries(frame, reader, column, first, count, columns, i);
+        return;
+    default:
+        Values(frame, reader, column, first, count, columns, i);
+        return;
+    }
+}
+
+void QNBulkColumnBlock::Cells(const QNColumnFrame& frame, const QNColumnReader& reader, std::uint16_t column,
+                              std::uint64_t first, std::uint32_t count, DSI::IBulkFetchColumns& columns,
+                              std::uint16_t i)
+{
+    const std::span<const QNColumnFrame::Cell> cells = frame.ColumnCells(column).subspan(first, count);
+    const QNWireType& wire = *reader.wire;
+    const std::uint16_t taken = KindsTakenBy(wire.rep);
+    const bool integer = wire.rep == QNWireRep::kInteger;
+    const std::int32_t length = Support::TypeFacts::ValueSize(reader.tdwType);
+    m_lengths.resize(count);
+    Rows(
+        count,
+        [&](std::uint32_t r)
+        {
+            const QNColumnFrame::Cell& cell = cells[r];
+            if (cell.rep == kNullRep)
+            {
+                m_lengths[r] = Support::kBulkNullLength;
+                return;
+            }
+            // A cell of a known representation holds the view's bits; any other cell, or one the
+            // column may refuse, is read as the row path reads it, which throws its error.
+            if ((KindOfRep(cell.rep) & taken) == 0 ||
+                (integer && !wire.FitsInteger(static_cast<std::int64_t>(cell.bits))))
+            {
+                std::array<unsigned char, sizeof(std::uint64_t)> aside{};
+                ReadFixedValue(reader, column, ScalarView(frame, reader, column, first + r), aside.data());
+            }
+            m_lengths[r] = length;
+        },
+        [&](std::uint32_t start, std::uint32_t end) {
+            return Strided(end - start, &cells[start].bits, sizeof(QNColumnFrame::Cell),
+                           m_lengths.data() + start);
+        },
+        columns, i);
+}
+
+void QNBulkColumnBlock::Values(const QNColumnFrame& frame, const QNColumnReader& reader, std::uint16_t column,
+                               std::uint64_t first, std::uint32_t count, DSI::IBulkFetchColumns& columns,
+                               std::uint16_t i)
+{
+    const std::int32_t length = Support::TypeFacts::ValueSize(reader.tdwType);
+    const auto size = static_cast<std::size_t>(length);
+    m_values.resize(count * size);
+    m_lengths.resize(count);
+    Rows(
+        count,
+        [&](std::uint32_t r)
+        {
+            const QNCellView view = ScalarView(frame, reader, column, first + r);
+            if (view.isNull)
+            {
+                m_lengths[r] = Support::kBulkNullLength;
+                return;
+            }
+            ReadFixedValue(reader, column, view, m_values.data() + r * size);
+            m_lengths[r] = length;
+        },
+        [&](std::uint32_t start, std::uint32_t end)
+        { return Strided(end - start, m_values.data() + start * size, size, m_lengths.data() + start); },
+        columns, i);
+}
+
+void QNBulkColumnBlock::Entries(const QNColumnFrame& frame, const QNColumnReader& reader,
+                                std::uint16_t column, std::uint64_t first, std::uint32_t count,
+                                DSI::IBulkFetchColumns& columns, std::uint16_t i)
+{
+    m_entries.resize(count);
+    m_padded.clear();
+    m_paddedRows.clear();
+    const bool text = reader.wire->rep == QNWireRep::kText;
+    Rows(
+        count,
+        [&](std::uint32_t r)
+        {
+            const QNCellView view = ScalarView(frame, reader, column, first + r);
+            if (view.isNull)
+            {
+                m_entries[r] = {nullptr, Support::kBulkNullLength};
+                return;
+            }
+            RequireKind(reader, view.rep);
+            const std::uint64_t padding = text ? PaddingOf(reader, view.text) : 0;
+            if (padding == 0)
+            {
+                m_entries[r] = {view.text.data(), ByteLength(view.text.size())};
+                return;
+            }
+            // Its address is known once the store stops growing.
+            m_paddedRows.emplace_back(r, m_padded.size());
+            m_padded.append(view.text);
+            m_padded.append(static_cast<std::size_t>(padding), ' ');
+            m_entries[r] = {nullptr, ByteLength(view.text.size() + static_cast<std::size_t>(padding))};
+        },
+        [&](std::uint32_t start, std::uint32_t end)
+        {
+            for (const auto& [row, offset] : m_paddedRows)
+            {
+                m_entries[row].value = m_padded.data() + offset;
+            }
+            SqlToCBulkSource source;
+            source.layout = Support::kBulkLayoutIndexed;
+            source.rowCount = end - start;
+            source.data = m_entries.data() + start;
+            return source;
+        },
+        columns, i);
 }
 } // namespace Orvane::Vazedez

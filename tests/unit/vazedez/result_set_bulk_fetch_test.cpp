@@ -409,3 +409,37 @@ TEST_F(ResultSetBulkFetch, AnUnprovenPairKeepsTheWholeRowsetOnTheRowPath)
     }
 }
 } // namespace
+
+TEST_F(ResultSetBulkFetch, RefusedCellsAmongGoodOnesFailOnlyTheirRowsInEveryColumn)
+{
+    // A representation outside the enumeration, an array and text in an integer column; a number
+    // among padded texts; a timestamp's milliseconds beyond its range: each refused cell sits
+    // between cells that convert, in rowsets that span frames.
+    Protobuf::ColumnValue array;
+    array.set_has_array_value(true);
+    *array.add_array_value() = Number(1).scalar_value();
+    const Protobuf::ColumnValue foreign =
+        Cell(static_cast<Protobuf::Rep>(77), [](Protobuf::TypedValue& v) { v.set_number_value(3); });
+    Statement({{"SMALLINT", 6}, {"CHAR", 4}, {"TIMESTAMP", 23}});
+    const std::vector<std::vector<Protobuf::ColumnValue>> rows = {
+        {Number(1), Text("a"), Number(0)}, {foreign, Number(5), Number(86400000)},
+        {Number(-2), Text("bc"), Null()},  {array, Text("defgh"), Number(253402300800000LL)},
+        {Text("7"), Null(), Number(-1)},   {Number(40000), Text("ij"), Number(1000)},
+        {Null(), Text("k"), Text("x")},    {Number(9), Text("lmno"), Number(7)},
+    };
+    const CType slong{SQL_C_SLONG, SQL_C_SLONG, 0, 0, 0};
+    const CType text{SQL_C_CHAR, SQL_C_CHAR, 0, 0, 0};
+    const CType stamp{SQL_C_TYPE_TIMESTAMP, SQL_DATETIME, SQL_CODE_TIMESTAMP, 3, 0};
+    for (const std::size_t frameRows : {std::size_t{2}, std::size_t{8}})
+    {
+        SCOPED_TRACE("frames of " + std::to_string(frameRows) + " rows");
+        CountingFactory rowFactory;
+        const Outcome rowPath = FetchAll(*Result(rows, 8), {slong, text, stamp}, 4, false, rowFactory);
+        CountingFactory bulkFactory;
+        const Outcome bulkPath =
+            FetchAll(*Result(rows, frameRows), {slong, text, stamp}, 4, true, bulkFactory);
+        EXPECT_EQ(bulkPath, rowPath);
+        EXPECT_EQ(bulkFactory.made, 3);
+        EXPECT_FALSE(rowPath.records.empty());
+    }
+}

@@ -1,0 +1,42 @@
+// How a column turns the value of one of its cells into its SQL value: which representations it
+// takes, the padding of fixed-length text, and the conversion of the fixed-size types. The row
+// path (RetrieveData) and the bulk path read through these, so that both give one value the same
+// bytes or the same error.
+#pragma once
+
+#include "vazedez/wire/QNCellView.h"
+#include "vazedez/wire/QNWireTypes.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace Orvane::Vazedez
+{
+// How the values of one column are read, worked out once.
+struct QNColumnReader
+{
+    std::int32_t tdwType = 0;
+    std::int16_t sqlType = 0;
+    std::int16_t elementType = 0; // of an array column, else 0
+    std::uint32_t columnSize = 0;
+    bool isArray = false;
+    const QNWireType* wire = nullptr;
+};
+
+// "QNWrongStmtResultError": the column takes no value of the representation.
+[[noreturn]] void ThrowWrongKind(std::int16_t sqlType, std::int32_t rep);
+// The kinds of value (QNRepKind) a column of the wire representation takes.
+std::uint16_t KindsTakenBy(QNWireRep rep);
+// The representation's kinds (KindOfRep) when the column takes one of them; else ThrowWrongKind.
+std::uint16_t RequireKind(const QNColumnReader& reader, std::int32_t rep);
+
+// The blanks a text value takes after its own characters: a padded column's value shorter than
+// the column is filled up to its size; other values go out as they came.
+std::uint64_t PaddingOf(const QNColumnReader& reader, std::string_view text);
+
+// Writes a value of a column whose wire type is no text and no bytes into buffer, as the
+// column's SQL value (TypeFacts::ValueSize of its type): checks its kind, its range (integers,
+// dates and times) and that the type has a wire type at all.
+void ReadFixedValue(const QNColumnReader& reader, std::uint16_t column, const QNCellView& value,
+                    void* buffer);
+} // namespace Orvane::Vazedez

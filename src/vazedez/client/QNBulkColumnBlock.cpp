@@ -107,7 +107,12 @@ void QNBulkColumnBlock::Cells(const QNColumnFrame& frame, const QNColumnReader& 
 {
     const std::span<const QNColumnFrame::Cell> cells = frame.ColumnCells(column).subspan(first, count);
     const QNWireType& wire = *reader.wire;
-    const std::uint16_t taken = KindsTakenBy(wire.rep);
+    // Which representations the column takes, looked up once rather than per cell.
+    std::array<bool, 32> takes{};
+    for (std::size_t rep = 0; rep < takes.size(); ++rep)
+    {
+        takes[rep] = Holds(KindsTakenBy(wire.rep), KindOfRep(static_cast<std::int32_t>(rep)));
+    }
     const bool integer = wire.rep == QNWireRep::kInteger;
     const std::int32_t length = Support::TypeFacts::ValueSize(reader.tdwType);
     m_lengths.resize(count);
@@ -123,7 +128,8 @@ void QNBulkColumnBlock::Cells(const QNColumnFrame& frame, const QNColumnReader& 
             }
             // A cell of a known representation holds the view's bits; any other cell, or one the
             // column may refuse, is read as the row path reads it, which throws its error.
-            if ((KindOfRep(cell.rep) & taken) == 0 ||
+            if (static_cast<std::uint32_t>(cell.rep) >= takes.size() ||
+                !takes[static_cast<std::size_t>(cell.rep)] ||
                 (integer && !wire.FitsInteger(static_cast<std::int64_t>(cell.bits))))
             {
                 std::array<unsigned char, sizeof(std::uint64_t)> aside{};

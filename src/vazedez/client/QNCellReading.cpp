@@ -49,37 +49,33 @@ void ThrowWrongKind(std::int16_t sqlType, std::int32_t rep)
                                                              orvane_wstring(RepNameOf(rep))}));
 }
 
-std::uint16_t KindsTakenBy(QNWireRep rep)
+QNWireRepSet KindsTakenBy(QNWireRep rep)
 {
+    using R = QNWireRep;
     switch (rep)
     {
-    case QNWireRep::kText:
-        return kTextKind;
-    case QNWireRep::kBytes:
-        return kBytesKind;
-    case QNWireRep::kDecimal:
-        return kDecimalKind | kTextKind | kDoubleKind | kIntegerKind;
-    case QNWireRep::kBoolean:
-        return kBooleanKind;
-    case QNWireRep::kDouble:
-        return kDoubleKind;
-    case QNWireRep::kInteger:
-        return kIntegerKind;
-    case QNWireRep::kDate:
-        return kDateKind | kIntegerKind;
-    case QNWireRep::kTime:
-        return kTimeKind | kIntegerKind;
-    case QNWireRep::kTimestamp:
-        return kTimestampKind | kIntegerKind;
+    case R::kDecimal:
+        return RepSet({R::kDecimal, R::kText, R::kDouble, R::kInteger});
+    case R::kDate:
+    case R::kTime:
+    case R::kTimestamp:
+        // Dates and times also come as their numbers.
+        return RepSet({rep, R::kInteger});
+    case R::kText:
+    case R::kBytes:
+    case R::kBoolean:
+    case R::kDouble:
+    case R::kInteger:
+        return RepSet({rep});
     default:
-        return kNoKind;
+        return 0;
     }
 }
 
-std::uint16_t RequireKind(const QNColumnReader& reader, std::int32_t rep)
+QNWireRep RequireKind(const QNColumnReader& reader, std::int32_t rep)
 {
-    const std::uint16_t kind = KindOfRep(rep);
-    if ((kind & KindsTakenBy(reader.wire->rep)) == 0)
+    const QNWireRep kind = KindOfRep(rep);
+    if (kind == QNWireRep::kNone || !Holds(KindsTakenBy(reader.wire->rep), kind))
     {
         ThrowWrongKind(reader.sqlType, rep);
     }
@@ -105,7 +101,7 @@ void ReadFixedValue(const QNColumnReader& reader, std::uint16_t column, const QN
     {
     case QNWireRep::kDecimal:
     {
-        const std::uint16_t kind = RequireKind(reader, value.rep);
+        const QNWireRep kind = RequireKind(reader, value.rep);
         TDWExactNumericType decimal;
         if (!value.text.empty())
         {
@@ -113,7 +109,7 @@ void ReadFixedValue(const QNColumnReader& reader, std::uint16_t column, const QN
         }
         else
         {
-            decimal.SetFromText((kind & kIntegerKind) != 0
+            decimal.SetFromText(kind == QNWireRep::kInteger
                                     ? NumberConverter::ConvertInt64ToString(value.Integer())
                                     : NumberConverter::ConvertDoubleToString(value.Real()),
                                 true);

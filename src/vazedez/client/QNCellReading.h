@@ -25,10 +25,10 @@ struct QNColumnReader
 
 // "QNWrongStmtResultError": the column takes no value of the representation.
 [[noreturn]] void ThrowWrongKind(std::int16_t sqlType, std::int32_t rep);
-// The kinds of value (QNRepKind) a column of the wire representation takes.
-std::uint16_t KindsTakenBy(QNWireRep rep);
-// The representation's kinds (KindOfRep) when the column takes one of them; else ThrowWrongKind.
-std::uint16_t RequireKind(const QNColumnReader& reader, std::int32_t rep);
+// The kinds of value (KindOfRep) a column of the wire representation takes.
+QNWireRepSet KindsTakenBy(QNWireRep rep);
+// The representation's kind when the column takes it; else ThrowWrongKind.
+QNWireRep RequireKind(const QNColumnReader& reader, std::int32_t rep);
 
 // The blanks a text value takes after its own characters: a padded column's value shorter than
 // the column is filled up to its size; other values go out as they came.

@@ -11,34 +11,35 @@ namespace
 {
 static_assert(kNullRep == Protobuf::NULL_);
 
-constexpr std::array<std::uint16_t, 30> kRepKinds = []
+constexpr std::array<QNWireRep, Protobuf::Rep_ARRAYSIZE> kRepKinds = []
 {
-    std::array<std::uint16_t, 30> kinds{};
-    kinds[Protobuf::PRIMITIVE_BOOLEAN] = kBooleanKind;
-    kinds[Protobuf::REP_BOOLEAN] = kBooleanKind;
+    using R = QNWireRep;
+    std::array<QNWireRep, Protobuf::Rep_ARRAYSIZE> kinds{};
+    kinds[Protobuf::PRIMITIVE_BOOLEAN] = R::kBoolean;
+    kinds[Protobuf::REP_BOOLEAN] = R::kBoolean;
     for (const Protobuf::Rep rep :
          {Protobuf::PRIMITIVE_BYTE, Protobuf::PRIMITIVE_SHORT, Protobuf::PRIMITIVE_INT,
           Protobuf::PRIMITIVE_LONG, Protobuf::REP_BYTE, Protobuf::REP_SHORT, Protobuf::INTEGER,
           Protobuf::REP_LONG, Protobuf::BIG_INTEGER})
     {
-        kinds[rep] = kIntegerKind;
+        kinds[rep] = R::kInteger;
     }
     for (const Protobuf::Rep rep :
          {Protobuf::PRIMITIVE_FLOAT, Protobuf::PRIMITIVE_DOUBLE, Protobuf::FLOAT, Protobuf::DOUBLE})
     {
-        kinds[rep] = kDoubleKind;
+        kinds[rep] = R::kDouble;
     }
     for (const Protobuf::Rep rep : {Protobuf::PRIMITIVE_CHAR, Protobuf::CHARACTER, Protobuf::STRING})
     {
-        kinds[rep] = kTextKind;
+        kinds[rep] = R::kText;
     }
-    kinds[Protobuf::BIG_DECIMAL] = kDecimalKind;
-    kinds[Protobuf::NUMBER] = kDecimalKind;
-    kinds[Protobuf::JAVA_SQL_DATE] = kDateKind;
-    kinds[Protobuf::JAVA_SQL_TIME] = kTimeKind;
-    kinds[Protobuf::JAVA_SQL_TIMESTAMP] = kTimestampKind;
-    kinds[Protobuf::JAVA_UTIL_DATE] = kTimestampKind;
-    kinds[Protobuf::BYTE_STRING] = kBytesKind;
+    kinds[Protobuf::BIG_DECIMAL] = R::kDecimal;
+    kinds[Protobuf::NUMBER] = R::kDecimal;
+    kinds[Protobuf::JAVA_SQL_DATE] = R::kDate;
+    kinds[Protobuf::JAVA_SQL_TIME] = R::kTime;
+    kinds[Protobuf::JAVA_SQL_TIMESTAMP] = R::kTimestamp;
+    kinds[Protobuf::JAVA_UTIL_DATE] = R::kTimestamp;
+    kinds[Protobuf::BYTE_STRING] = R::kBytes;
     return kinds;
 }();
 } // namespace
@@ -54,11 +55,11 @@ QNWireValue WireValueOf(const Protobuf::TypedValue& value)
             value.double_value(), value.string_value(), value.bytes_values()};
 }
 
-std::uint16_t KindOfRep(std::int32_t rep)
+QNWireRep KindOfRep(std::int32_t rep)
 {
     return rep >= 0 && rep < static_cast<std::int32_t>(kRepKinds.size())
                ? kRepKinds[static_cast<std::size_t>(rep)]
-               : std::uint16_t{kNoKind};
+               : QNWireRep::kNone;
 }
 
 std::string RepNameOf(std::int32_t rep)
@@ -83,7 +84,7 @@ QNCellView ResolveValue(const QNWireValue& value, const QNWireType& wire, QNValu
     else
     {
         view.rep = value.rep;
-        if (KindOfRep(value.rep) == kNoKind)
+        if (KindOfRep(value.rep) == QNWireRep::kNone)
         {
             return view;
         }
@@ -104,7 +105,7 @@ QNCellView ResolveValue(const QNWireValue& value, const QNWireType& wire, QNValu
         view.text = value.text;
         if (view.text.empty())
         {
-            if (use == QNValueUse::kScalar && (KindOfRep(value.rep) & kIntegerKind) != 0)
+            if (use == QNValueUse::kScalar && KindOfRep(value.rep) == QNWireRep::kInteger)
             {
                 integer(value.number);
             }

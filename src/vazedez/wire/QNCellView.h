@@ -51,22 +51,10 @@ struct QNCellView
     bool operator==(const QNCellView&) const = default;
 };
 
-// What a representation carries, so that a column can tell which values it takes.
-enum QNRepKind : std::uint16_t
-{
-    kNoKind = 0,
-    kTextKind = 1 << 0,
-    kIntegerKind = 1 << 1,
-    kDoubleKind = 1 << 2,
-    kBooleanKind = 1 << 3,
-    kDecimalKind = 1 << 4,
-    kDateKind = 1 << 5,
-    kTimeKind = 1 << 6,
-    kTimestampKind = 1 << 7,
-    kBytesKind = 1 << 8,
-};
-
-std::uint16_t KindOfRep(std::int32_t rep);
+// What a value sent as the representation carries, named by the wire representation of that
+// payload, so that a column can tell which values it takes; kNone for a representation no column
+// takes (NULL_, OBJECT, ARRAY, one the enumeration lacks).
+QNWireRep KindOfRep(std::int32_t rep);
 // The name of a representation, or its number when it has none.
 std::string RepNameOf(std::int32_t rep);
 

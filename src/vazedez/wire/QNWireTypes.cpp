@@ -105,21 +105,6 @@ constexpr std::pair<std::int16_t, QNWireType> kElementTypes[] = {
 constexpr QNWireType kNoType{};
 } // namespace
 
-bool QNWireType::FitsInteger(std::int64_t value) const
-{
-    if (integerBytes >= 8)
-    {
-        return true;
-    }
-    const unsigned bits = 8U * integerBytes;
-    if (isUnsigned)
-    {
-        return value >= 0 && value < (std::int64_t{1} << bits);
-    }
-    const std::int64_t bound = std::int64_t{1} << (bits - 1);
-    return value >= -bound && value < bound;
-}
-
 const QNWireType& WireTypeOf(std::int32_t tdwType)
 {
     return tdwType >= 0 && tdwType < kTDWTypeCount ? kBySqlType[static_cast<std::size_t>(tdwType)] : kNoType;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace Orvane::Vazedez
 {
@@ -23,6 +24,22 @@ enum class QNWireRep : std::uint8_t
     kAsSent,    // array elements only: shown as the server wrote them
 };
 
+// A set of wire representations, one bit each.
+using QNWireRepSet = std::uint16_t;
+constexpr QNWireRepSet RepSet(std::initializer_list<QNWireRep> reps)
+{
+    QNWireRepSet set = 0;
+    for (const QNWireRep rep : reps)
+    {
+        set = static_cast<QNWireRepSet>(set | (1U << static_cast<unsigned>(rep)));
+    }
+    return set;
+}
+constexpr bool Holds(QNWireRepSet set, QNWireRep rep)
+{
+    return (set >> static_cast<unsigned>(rep) & 1U) != 0;
+}
+
 struct QNWireType
 {
     QNWireRep rep = QNWireRep::kNone;
@@ -35,7 +52,20 @@ struct QNWireType
     // An integer of 64 bits above the signed range may come (as an unsigned long).
     bool TakesUnsignedLong() const { return isUnsigned && integerBytes == 8; }
     // Integers of 64 bits take every value their 64 bits hold; narrower ones their own range.
-    bool FitsInteger(std::int64_t value) const;
+    bool FitsInteger(std::int64_t value) const
+    {
+        if (integerBytes >= 8)
+        {
+            return true;
+        }
+        const unsigned bits = 8U * integerBytes;
+        if (isUnsigned)
+        {
+            return value >= 0 && value < (std::int64_t{1} << bits);
+        }
+        const std::int64_t bound = std::int64_t{1} << (bits - 1);
+        return value >= -bound && value < bound;
+    }
 };
 
 // The wire type of an SQL type (a TDW type); kNone for a type that has none.

@@ -269,9 +269,10 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Prepare(const std::string
     }
     own.InitializeFromStatementHandle(std::unique_ptr<Protobuf::StatementHandle>(response.release_statement()));
     // The prepared statement has no rows until it is executed.
-    auto frame = std::make_unique<Protobuf::Frame>();
-    frame->set_done(true);
-    return std::make_unique<QNAvaticaProtobufResultSet>(std::move(frame), own, *this, GetSettings(), GetLogger());
+    Protobuf::Frame frame;
+    frame.set_done(true);
+    return std::make_unique<QNAvaticaProtobufResultSet>(ColumnFrameOf(frame, own), own, *this, GetSettings(),
+                                                        GetLogger());
 }
 
 std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutionContext& context,
@@ -293,9 +294,9 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
     // Without it the server ignores the values (and keeps those of the execute before).
     request.set_has_parameter_values(true);
 
-    // The first frame is parsed into the memory it is read from.
-    auto firstFrame = std::make_unique<QNProtobufFrame>();
-    auto& response = *google::protobuf::Arena::CreateMessage<Protobuf::ExecuteResponse>(&firstFrame->Renew());
+    // The answer is parsed into pooled memory, its first frame decoded out of it.
+    QNProtobufFrame arena;
+    auto& response = *google::protobuf::Arena::CreateMessage<Protobuf::ExecuteResponse>(&arena.Renew());
     Exchange(request, response, kExecuteFailedKey, own.MakeExchangeControl());
     if (response.missing_statement())
     {
@@ -312,9 +313,8 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
     {
         return std::make_unique<QNAvaticaProtobufRowCountResult>(result.update_count());
     }
-    firstFrame->Set(*result.mutable_first_frame());
-    return std::make_unique<QNAvaticaProtobufResultSet>(std::move(firstFrame), own, *this, GetSettings(),
-                                                        GetLogger());
+    return std::make_unique<QNAvaticaProtobufResultSet>(ColumnFrameOf(result.first_frame(), own), own, *this,
+                                                        GetSettings(), GetLogger());
 }
 
 void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_t offset, QNFetchBuffer& buffer,
@@ -371,12 +371,11 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::CatalogResult(const googl
     context->InitializeFromSignature(std::move(signature), response.own_statement()
                                                                ? std::optional<std::uint32_t>(response.statement_id())
                                                                : std::nullopt);
-    std::unique_ptr<Protobuf::Frame> frame(response.release_first_frame());
-    if (!frame)
-    {
-        frame = std::make_unique<Protobuf::Frame>();
-        frame->set_done(true);
-    }
+    Protobuf::Frame none;
+    none.set_done(true);
+    // Decoded before the context moves into the result set.
+    std::unique_ptr<QNColumnFrame> frame =
+        ColumnFrameOf(response.has_first_frame() ? response.first_frame() : none, *context);
     return std::make_unique<QNAvaticaProtobufResultSet>(std::move(frame), std::move(context), *this, GetSettings(),
                                                         GetLogger());
 }

@@ -117,36 +117,6 @@ QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(QNAvaticaProtobufExecutio
 {
 }
 
-QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
-                                                       QNAvaticaProtobufExecutionContext& context,
-                                                       IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                                                       Support::ILogger& logger,
-                                                       std::unique_ptr<QNFetchAnswerReader> reader)
-    : QNAvaticaProtobufResultSet(context, nullptr, client, settings, logger, std::move(reader))
-{
-    PrepareColumns(firstFrame.get());
-}
-
-QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNProtobufFrame> firstFrame,
-                                                       QNAvaticaProtobufExecutionContext& context,
-                                                       IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                                                       Support::ILogger& logger,
-                                                       std::unique_ptr<QNFetchAnswerReader> reader)
-    : QNAvaticaProtobufResultSet(context, nullptr, client, settings, logger, std::move(reader))
-{
-    PrepareColumns(firstFrame && firstFrame->HasFrame() ? &firstFrame->Get() : nullptr);
-}
-
-QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
-                                                       std::unique_ptr<QNAvaticaProtobufExecutionContext> context,
-                                                       IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                                                       Support::ILogger& logger,
-                                                       std::unique_ptr<QNFetchAnswerReader> reader)
-    : QNAvaticaProtobufResultSet(*context, std::move(context), client, settings, logger, std::move(reader))
-{
-    PrepareColumns(firstFrame.get());
-}
-
 QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
                                                        QNAvaticaProtobufExecutionContext& context,
                                                        IQNAvaticaClient& client, const QNConnectionSettings& settings,
@@ -154,7 +124,7 @@ QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnF
                                                        std::unique_ptr<QNFetchAnswerReader> reader)
     : QNAvaticaProtobufResultSet(context, nullptr, client, settings, logger, std::move(reader))
 {
-    PrepareColumns(nullptr, std::move(firstFrame));
+    PrepareColumns(std::move(firstFrame));
 }
 
 QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
@@ -164,7 +134,7 @@ QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnF
                                                        std::unique_ptr<QNFetchAnswerReader> reader)
     : QNAvaticaProtobufResultSet(*context, std::move(context), client, settings, logger, std::move(reader))
 {
-    PrepareColumns(nullptr, std::move(firstFrame));
+    PrepareColumns(std::move(firstFrame));
 }
 
 QNAvaticaProtobufResultSet::~QNAvaticaProtobufResultSet()
@@ -184,7 +154,14 @@ std::vector<QNColumnRule> ColumnRulesOf(const QNAvaticaExecutionContext& context
     return rules;
 }
 
-void QNAvaticaProtobufResultSet::PrepareColumns(const Protobuf::Frame* first, std::unique_ptr<QNColumnFrame> decoded)
+std::unique_ptr<QNColumnFrame> ColumnFrameOf(const Protobuf::Frame& frame, const QNAvaticaExecutionContext& context)
+{
+    auto columns = std::make_unique<QNColumnFrame>();
+    FillColumnFrame(frame, ColumnRulesOf(context), *columns);
+    return columns;
+}
+
+void QNAvaticaProtobufResultSet::PrepareColumns(std::unique_ptr<QNColumnFrame> first)
 {
     m_rules = ColumnRulesOf(m_context);
     m_readers.resize(m_rules.size());
@@ -198,14 +175,14 @@ void QNAvaticaProtobufResultSet::PrepareColumns(const Protobuf::Frame* first, st
         reader.columnSize = m_context.GetColumn(i).GetColumnSize();
         reader.wire = &WireTypeOf(reader.tdwType);
     }
-    if (decoded && decoded->HasFrame())
+    if (first && first->HasFrame())
     {
-        m_frame = std::move(decoded);
+        m_frame = std::move(first);
     }
     else
     {
         // No first frame is an empty one.
-        FillColumnFrame(first != nullptr ? *first : Protobuf::Frame::default_instance(), m_rules, *m_frame);
+        FillColumnFrame(Protobuf::Frame::default_instance(), m_rules, *m_frame);
     }
     // The next frame follows the rows of this one.
     m_nextOffset = CurrentFrame().Offset() + CurrentFrame().RowCount();

@@ -14,7 +14,6 @@
 #include "vazedez/client/QNBulkColumnBlock.h"
 #include "vazedez/client/QNCellReading.h"
 #include "vazedez/wire/QNColumnFrame.h"
-#include "vazedez/wire/QNProtobufFrame.h"
 
 #include <array>
 #include <atomic>
@@ -62,34 +61,23 @@ public:
 class QNAvaticaExecutionContext;
 // What decoding a frame needs to know of the context's columns.
 std::vector<QNColumnRule> ColumnRulesOf(const QNAvaticaExecutionContext& context);
+// A protobuf frame (an execute or catalog answer's first one) decoded for the context's columns.
+std::unique_ptr<QNColumnFrame> ColumnFrameOf(const Protobuf::Frame& frame, const QNAvaticaExecutionContext& context);
 
 class QNAvaticaProtobufResultSet : public DSI::DSISimpleResultSet
 {
 public:
-    // A query's result over its first frame; the context belongs to the statement and outlives
-    // the result set.
-    // A reader of fetch answers may be given; the protobuf one by default.
-    QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame, QNAvaticaProtobufExecutionContext& context,
-                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                               Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
-    // The same over a first frame parsed into a holder of its own (an execute answer).
-    QNAvaticaProtobufResultSet(std::unique_ptr<QNProtobufFrame> firstFrame, QNAvaticaProtobufExecutionContext& context,
-                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                               Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
-    // The same over a first frame decoded already (a JSON answer's).
+    // A query's result over its first frame (ColumnFrameOf a protobuf one; none: an empty frame);
+    // the context belongs to the statement and outlives the result set. A reader of fetch answers
+    // may be given; the protobuf one by default.
     QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame, QNAvaticaProtobufExecutionContext& context,
                                IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                               Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader);
+                               Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
     // A catalog answer's result, which owns its context and never reads ahead.
-    QNAvaticaProtobufResultSet(std::unique_ptr<Protobuf::Frame> firstFrame,
-                               std::unique_ptr<QNAvaticaProtobufExecutionContext> context, IQNAvaticaClient& client,
-                               const QNConnectionSettings& settings, Support::ILogger& logger,
-                               std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
-    // The same over a first frame decoded already.
     QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
                                std::unique_ptr<QNAvaticaProtobufExecutionContext> context, IQNAvaticaClient& client,
                                const QNConnectionSettings& settings, Support::ILogger& logger,
-                               std::unique_ptr<QNFetchAnswerReader> reader);
+                               std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
     // Stops the prefetch worker and waits for it before anything it uses goes.
     ~QNAvaticaProtobufResultSet() override;
 
@@ -119,8 +107,8 @@ private:
                                const QNConnectionSettings& settings, Support::ILogger& logger,
                                std::unique_ptr<QNFetchAnswerReader> reader);
 
-    // Reads the columns and takes the first frame (decoded, or a protobuf one, or none: empty).
-    void PrepareColumns(const Protobuf::Frame* first, std::unique_ptr<QNColumnFrame> decoded = nullptr);
+    // Reads the columns and takes the first frame (none: an empty one).
+    void PrepareColumns(std::unique_ptr<QNColumnFrame> first);
     // Checks the frame of a filled buffer and makes it the current one; the frame read until now
     // goes.
     void TakeFrame(QNProtobufFetchBuffer& buffer);

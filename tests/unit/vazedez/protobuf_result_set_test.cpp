@@ -202,8 +202,8 @@ protected:
 
     std::unique_ptr<QNAvaticaProtobufResultSet> Result(const Protobuf::Frame& first)
     {
-        return std::make_unique<QNAvaticaProtobufResultSet>(std::make_unique<Protobuf::Frame>(first), *m_context,
-                                                            m_client, m_settings, m_logger);
+        return std::make_unique<QNAvaticaProtobufResultSet>(ColumnFrameOf(first, *m_context), *m_context, m_client,
+                                                            m_settings, m_logger);
     }
 
     // The one value of a one-column, one-row answer, as text.

@@ -267,8 +267,8 @@ protected:
         {
             m_client.Add(frames[i]);
         }
-        return std::make_unique<QNAvaticaProtobufResultSet>(std::make_unique<Protobuf::Frame>(frames[0]),
-                                                            *m_context, m_client, m_settings, m_logger);
+        return std::make_unique<QNAvaticaProtobufResultSet>(ColumnFrameOf(frames[0], *m_context), *m_context,
+                                                            m_client, m_settings, m_logger);
     }
 
     // Every rowset of the result into the bound columns (column-wise, separate length and

@@ -7,6 +7,7 @@
 #include "vazedez/client/QNAvaticaProtobufRowCountResult.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNJsonAnswer.h"
+#include "vazedez/wire/QNJsonFrameStream.h"
 #include "vazedez/wire/QNJsonFrames.h"
 #include "vazedez/base/QNServerError.h"
 
@@ -16,21 +17,6 @@ using Support::orvane_wstring;
 
 namespace
 {
-class JsonFetchAnswerReader : public QNFetchAnswerReader
-{
-public:
-    void ReadFrame(const std::string& answer, const std::vector<QNColumnRule>& columns,
-                   QNColumnFrame& frame) const override
-    {
-        ReadJsonFetchAnswer(m_space.Parse(answer), columns, frame);
-    }
-
-private:
-    // The documents of the fetch answers, one after another in the same memory: a result set
-    // reads one answer at a time (its prefetch worker, or without one the statement's thread).
-    mutable QNJsonAnswerSpace m_space;
-};
-
 void RaiseIfError(const QNJsonValue& root)
 {
     if (std::optional<Support::ErrorException> error = ErrorOfAnswer(root))
@@ -60,6 +46,38 @@ std::unique_ptr<DSI::IResult> RowCount(std::int64_t count)
 {
     return std::make_unique<QNAvaticaProtobufRowCountResult>(static_cast<std::uint64_t>(count));
 }
+
+// The frame object of a "fetch" answer, failing as ReadJsonFetchAnswer says.
+const QNJsonValue& FetchFrameOf(const QNJsonValue& root)
+{
+    RaiseIfError(root);
+    const std::string kind = AnswerKind(root);
+    if (!SameAnswerKind(kind, "fetch"))
+    {
+        ThrowMismatch("fetch", kind);
+    }
+    if (JsonFlag(root, "missingStatement"))
+    {
+        ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("fetch")}));
+    }
+    const QNJsonValue* frame = FindJsonMember(root, "frame");
+    if (frame == nullptr || frame->IsNull())
+    {
+        ORVANE_THROW(MakeVazedezError("QNNoResultsToFetch"));
+    }
+    return *frame;
+}
+
+// Fetch answers are read as they are parsed: their rows go straight into the frame.
+class JsonFetchAnswerReader : public QNFetchAnswerReader
+{
+public:
+    void ReadFrame(const std::string& answer, const std::vector<QNColumnRule>& columns,
+                   QNColumnFrame& frame) const override
+    {
+        ReadJsonFetchAnswer(std::string_view(answer), columns, frame);
+    }
+};
 } // namespace
 
 QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
@@ -90,22 +108,15 @@ std::unique_ptr<QNColumnFrame> LastEmptyFrame(const QNAvaticaExecutionContext& c
 
 void ReadJsonFetchAnswer(const QNJsonValue& root, const std::vector<QNColumnRule>& columns, QNColumnFrame& into)
 {
-    RaiseIfError(root);
-    const std::string kind = AnswerKind(root);
-    if (!SameAnswerKind(kind, "fetch"))
-    {
-        ThrowMismatch("fetch", kind);
-    }
-    if (JsonFlag(root, "missingStatement"))
-    {
-        ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("fetch")}));
-    }
-    const QNJsonValue* frame = FindJsonMember(root, "frame");
-    if (frame == nullptr || frame->IsNull())
-    {
-        ORVANE_THROW(MakeVazedezError("QNNoResultsToFetch"));
-    }
-    ReadJsonFrame(*frame, columns, into);
+    ReadJsonFrame(FetchFrameOf(root), columns, into);
+}
+
+void ReadJsonFetchAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns, QNColumnFrame& into)
+{
+    // The document holds all but the rows: a few members.
+    rapidjson::Document document;
+    const QNJsonStreamedRows rows = ParseJsonAnswerStreamingRows(answer, "frame", columns, document, into);
+    ReadStreamedJsonFrame(FetchFrameOf(document), columns, rows, into);
 }
 
 std::unique_ptr<QNColumnFrame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context)

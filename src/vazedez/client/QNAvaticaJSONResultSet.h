@@ -36,6 +36,8 @@ std::unique_ptr<QNColumnFrame> LastEmptyFrame(const QNAvaticaExecutionContext& c
 // statement, "QNNoResultsToFetch" when it has no rows for it, the server's error for an error
 // answer, "QNAvaticaResponseMismatchError" for another kind.
 void ReadJsonFetchAnswer(const QNJsonValue& root, const std::vector<QNColumnRule>& columns, QNColumnFrame& into);
+// The same of an answer's text, its rows read as it is parsed (no document of them).
+void ReadJsonFetchAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns, QNColumnFrame& into);
 
 // The frame a catalog answer ("resultSet") carries; an empty last frame when it has none.
 std::unique_ptr<QNColumnFrame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context);

@@ -1,271 +1,31 @@
 #include "vazedez/wire/QNJsonFrames.h"
 
-#include "support/numbers/NumberConverter.h"
-#include "support/trace/TraceMacros.h"
-#include "vazedez/wire/QNBase64.h"
-#include "vazedez/base/QNErrors.h"
-#include "vazedez/wire/QNTypeMapping.h"
-#include "vazedez/wire/QNWireTypes.h"
 #include "common.pb.h"
+#include "support/trace/TraceMacros.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/wire/QNJsonCells.h"
+#include "vazedez/wire/QNTypeMapping.h"
 
-#include <cmath>
 #include <limits>
 
 namespace Orvane::Vazedez
 {
-using Support::NumberConverter;
 using Support::orvane_wstring;
 
 namespace
 {
-[[noreturn]] void ThrowWrongKind(std::int16_t sqlType, const QNJsonValue& value)
-{
-    ORVANE_THROW(MakeVazedezError("QNWrongStmtResultError", {NumberConverter::ConvertInt16ToWString(sqlType),
-                                                             NumberConverter::ConvertUInt16ToWString(JsonKind(value))}));
-}
-
-[[noreturn]] void ThrowOutOfRange(const QNJsonValue& value, std::size_t column)
-{
-    ORVANE_THROW(MakeVazedezError("QNResultValueOutOfRange",
-                                  {orvane_wstring(JsonNumberText(value)),
-                                   NumberConverter::ConvertUInt64ToWString(static_cast<std::uint64_t>(column + 1))},
-                                  Support::DIAG_NUMERIC_VAL_OUT_OF_RANGE));
-}
-
-// The non-finite doubles are written as texts.
-bool ReadSpecialDouble(std::string_view text, double& out)
-{
-    if (text == "NaN")
-    {
-        out = std::numeric_limits<double>::quiet_NaN();
-    }
-    else if (text == "Infinity")
-    {
-        out = std::numeric_limits<double>::infinity();
-    }
-    else if (text == "-Infinity")
-    {
-        out = -std::numeric_limits<double>::infinity();
-    }
-    else
-    {
-        return false;
-    }
-    return true;
-}
-
-// An integer value in 64 bits; above the signed range only where the type is unsigned.
-bool ReadInteger(const QNJsonValue& value, bool isUnsigned, std::size_t column, std::int64_t& out)
-{
-    if (JsonInt64(value, out))
-    {
-        return true;
-    }
-    std::uint64_t wide = 0;
-    if (!JsonUInt64(value, wide))
-    {
-        return false;
-    }
-    if (!isUnsigned)
-    {
-        ThrowOutOfRange(value, column);
-    }
-    // Unsigned longs beyond the signed range travel in the same 64 bits.
-    out = static_cast<std::int64_t>(wide);
-    return true;
-}
-
-// A value read for a column: its fields as the protobuf dialect would carry them, with the texts
-// that are no part of the document (decoded bytes, numbers' texts) kept in scratch.
-struct Reading
-{
-    QNWireValue value;
-    std::string scratch;
-};
-
-bool ReadBytes(const QNJsonValue& value, Reading& out)
-{
-    if (!IsJsonText(value))
-    {
-        return false;
-    }
-    std::optional<std::string> bytes = DecodeBase64(JsonText(value));
-    if (!bytes)
-    {
-        return false;
-    }
-    out.scratch = std::move(*bytes);
-    out.value.rep = Protobuf::BYTE_STRING;
-    out.value.bytes = out.scratch;
-    return true;
-}
-
-bool ReadDouble(const QNJsonValue& value, Reading& out)
-{
-    double number = 0;
-    if (!JsonDouble(value, number) && !(IsJsonText(value) && ReadSpecialDouble(JsonText(value), number)))
-    {
-        return false;
-    }
-    out.value.rep = Protobuf::DOUBLE;
-    out.value.real = number;
-    return true;
-}
-
-bool ReadDecimal(const QNJsonValue& value, Reading& out)
-{
-    if (IsJsonNumber(value))
-    {
-        out.scratch = JsonNumberText(value);
-        out.value.text = out.scratch;
-    }
-    else if (IsJsonText(value) && value.GetStringLength() != 0)
-    {
-        out.value.text = JsonText(value);
-    }
-    else
-    {
-        return false;
-    }
-    out.value.rep = Protobuf::BIG_DECIMAL;
-    return true;
-}
-
-bool ReadText(const QNJsonValue& value, Reading& out)
-{
-    if (!IsJsonText(value))
-    {
-        return false;
-    }
-    out.value.rep = Protobuf::STRING;
-    out.value.text = JsonText(value);
-    return true;
-}
-
-bool ReadBoolean(const QNJsonValue& value, Reading& out)
-{
-    if (!value.IsBool())
-    {
-        return false;
-    }
-    out.value.rep = Protobuf::REP_BOOLEAN;
-    out.value.boolean = value.IsTrue();
-    return true;
-}
-
-bool ReadLong(const QNJsonValue& value, const QNWireType& wire, std::size_t column, Reading& out)
-{
-    std::int64_t number = 0;
-    if (!ReadInteger(value, wire.TakesUnsignedLong(), column, number))
-    {
-        return false;
-    }
-    out.value.rep = Protobuf::REP_LONG;
-    out.value.number = number;
-    return true;
-}
-
-// A value of a column that is no array, by the wire type of the column's type.
-bool ReadScalar(const QNJsonValue& value, const QNWireType& wire, std::size_t column, Reading& out)
-{
-    switch (wire.rep)
-    {
-    case QNWireRep::kText:
-        return ReadText(value, out);
-    case QNWireRep::kBytes:
-        return ReadBytes(value, out);
-    case QNWireRep::kDecimal:
-        return ReadDecimal(value, out);
-    case QNWireRep::kBoolean:
-        return ReadBoolean(value, out);
-    case QNWireRep::kDouble:
-        return ReadDouble(value, out);
-    case QNWireRep::kInteger:
-    case QNWireRep::kDate:
-    case QNWireRep::kTime:
-    case QNWireRep::kTimestamp:
-        return ReadLong(value, wire, column, out);
-    default:
-        // Read as the type says, which fails for a type without a rule.
-        out.value.rep = Protobuf::OBJECT;
-        return true;
-    }
-}
-
-// One element of an array, by the wire type of the elements.
-bool ReadElement(const QNJsonValue& value, const QNWireType& wire, std::size_t column, Reading& out)
-{
-    switch (wire.rep)
-    {
-    case QNWireRep::kText:
-        return ReadText(value, out);
-    case QNWireRep::kDecimal:
-        return ReadDecimal(value, out);
-    case QNWireRep::kInteger:
-        return ReadLong(value, wire, column, out);
-    case QNWireRep::kDouble:
-        return ReadDouble(value, out);
-    case QNWireRep::kBoolean:
-        return ReadBoolean(value, out);
-    case QNWireRep::kBytes:
-        return ReadBytes(value, out);
-    default:
-        // Dates, times and other elements are shown as the server wrote them.
-        if (IsJsonText(value))
-        {
-            out.value.text = JsonText(value);
-        }
-        else if (IsJsonNumber(value))
-        {
-            out.scratch = JsonNumberText(value);
-            out.value.text = out.scratch;
-        }
-        else
-        {
-            return false;
-        }
-        out.value.rep = Protobuf::STRING;
-        return true;
-    }
-}
-
+// A value of a row: an array value of an array column element by element, any other whole.
 void ReadCell(const QNJsonValue& value, const QNJsonColumnRule& rule, std::size_t column, QNColumnFrame& out)
 {
-    if (value.IsNull())
+    if (!rule.isArray || !value.IsArray())
     {
-        out.AppendValue(column, QNCellView{});
-        return;
-    }
-    if (value.IsArray() != rule.isArray)
-    {
-        ThrowWrongKind(rule.sqlType, value);
-    }
-    Reading reading;
-    if (!rule.isArray)
-    {
-        const QNWireType& wire = out.WireType(column);
-        if (!ReadScalar(value, wire, column, reading))
-        {
-            ThrowWrongKind(rule.sqlType, value);
-        }
-        out.AppendValue(column, ResolveValue(reading.value, wire, QNValueUse::kScalar));
+        AppendJsonCell(JsonScalarOf(value), rule, column, out);
         return;
     }
     const std::uint32_t elementsBefore = out.ElementsStored();
-    const QNWireType& wire = out.ElementWireType(column);
     for (const QNJsonValue& element : value.GetArray())
     {
-        if (element.IsNull())
-        {
-            out.AppendElement(QNCellView{});
-            continue;
-        }
-        reading.value = {};
-        if (!ReadElement(element, wire, column, reading))
-        {
-            ThrowWrongKind(rule.sqlType, element);
-        }
-        out.AppendElement(ResolveValue(reading.value, wire, QNValueUse::kElement));
+        AppendJsonElement(JsonScalarOf(element), rule, column, out);
     }
     out.AppendArray(column, elementsBefore);
 }
@@ -312,9 +72,8 @@ void ReadParameter(const QNJsonValue& entry, Protobuf::AvaticaParameter& out)
 
 } // namespace
 
-void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, QNColumnFrame& out)
+const QNJsonValue& ReadJsonFrameHead(const QNJsonValue& frame, QNColumnFrame& out)
 {
-    out.Start(rules);
     if (!frame.IsObject())
     {
         ORVANE_THROW(MakeVazedezError("GetMemberElementValueRequiredError", {orvane_wstring("rows")}));
@@ -332,7 +91,13 @@ void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>
     {
         ORVANE_THROW(MakeVazedezError("QNJsonFrameWithoutRows"));
     }
-    for (const QNJsonValue& row : rows->GetArray())
+    return *rows;
+}
+
+void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, QNColumnFrame& out)
+{
+    out.Start(rules);
+    for (const QNJsonValue& row : ReadJsonFrameHead(frame, out).GetArray())
     {
         if (!row.IsArray() || row.Size() != rules.size())
         {

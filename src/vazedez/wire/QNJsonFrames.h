@@ -22,6 +22,9 @@ using QNJsonColumnRule = QNColumnRule;
 // takes ("QNWrongStmtResultError": the column's SQL type, the value's JSON kind). Decimals keep
 // the exact text of their number, binary values are decoded from Base64.
 void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, QNColumnFrame& out);
+// The members of a frame object but its rows' values ("offset", "done"; the failures above of a
+// frame that is no object or has no rows): the rows' array.
+const QNJsonValue& ReadJsonFrameHead(const QNJsonValue& frame, QNColumnFrame& out);
 
 // A signature object: its "sql", its "columns" (names, type name, nullable, sizes, flags) and its
 // "parameters" (type name, or the type code when the name is missing).

@@ -3,12 +3,11 @@
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/base/QNServerError.h"
+#include "vazedez/wire/QNJsonAnswerParse.h"
 
 #include <charconv>
 #include <cstring>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 
 namespace Orvane::Vazedez
 {
@@ -18,13 +17,6 @@ namespace
 {
 // A number kept as text is a string whose first byte is one valid UTF-8 never holds.
 constexpr char kNumberMark = '\xFF';
-
-// The reader's recursive parse with its own integer parse; the handler bounds the nesting before
-// the parser descends a level, so the parser's stack stays small.
-constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag;
-
-// The handler reads a number's text from the stream, which must be the parser's own, not a copy.
-static_assert(rapidjson::StreamTraits<rapidjson::MemoryStream>::copyOptimization == 0);
 
 // The memory of a document grows in pieces of this size beyond the memory it was given.
 constexpr std::size_t kDocumentChunkBytes = 256 * 1024;
@@ -38,72 +30,40 @@ bool IsNumberByte(char c)
 {
     return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
 }
-
-// Builds the document from the parser's events: integers that fit 64 bits become numbers, every
-// other number a marked text; deeper nesting than kMaxJsonDepth ends the parse.
-class AnswerHandler
-{
-public:
-    AnswerHandler(rapidjson::Document& document, const rapidjson::MemoryStream& stream)
-        : m_document(document), m_stream(stream)
-    {
-    }
-
-    bool Null() { return m_document.Null(); }
-    bool Bool(bool b) { return m_document.Bool(b); }
-    // The parser reads integers of up to 64 bits exactly.
-    bool Int(int i) { return m_document.Int(i); }
-    bool Uint(unsigned u) { return m_document.Uint(u); }
-    bool Int64(std::int64_t i) { return m_document.Int64(i); }
-    bool Uint64(std::uint64_t u) { return m_document.Uint64(u); }
-    // A fraction, an exponent or an integer beyond 64 bits: the text the server wrote, which ends
-    // where the parser stands and starts after the delimiter before it.
-    bool Double(double)
-    {
-        const char* end = m_stream.src_;
-        const char* begin = end;
-        while (begin != m_stream.begin_ && IsNumberByte(begin[-1]))
-        {
-            --begin;
-        }
-        const auto length = static_cast<rapidjson::SizeType>(end - begin);
-        char* text = static_cast<char*>(m_document.GetAllocator().Malloc(length + 2));
-        text[0] = kNumberMark;
-        std::memcpy(text + 1, begin, length);
-        text[length + 1] = '\0';
-        return m_document.String(text, length + 1, false);
-    }
-    // Never heard: the parser hands numbers over parsed, not as text.
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
-    bool String(const char* text, rapidjson::SizeType length, bool copy)
-    {
-        return m_document.String(text, length, copy);
-    }
-    bool Key(const char* text, rapidjson::SizeType length, bool copy)
-    {
-        return m_document.Key(text, length, copy);
-    }
-    bool StartObject() { return Enter() && m_document.StartObject(); }
-    bool EndObject(rapidjson::SizeType members)
-    {
-        --m_depth;
-        return m_document.EndObject(members);
-    }
-    bool StartArray() { return Enter() && m_document.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements)
-    {
-        --m_depth;
-        return m_document.EndArray(elements);
-    }
-
-private:
-    bool Enter() { return ++m_depth <= kMaxJsonDepth; }
-
-    rapidjson::Document& m_document;
-    const rapidjson::MemoryStream& m_stream;
-    int m_depth = 0;
-};
 } // namespace
+
+std::string_view NumberTextBefore(const rapidjson::MemoryStream& stream)
+{
+    const char* end = stream.src_;
+    const char* begin = end;
+    while (begin != stream.begin_ && IsNumberByte(begin[-1]))
+    {
+        --begin;
+    }
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+[[noreturn]] void ThrowJsonParseError(const rapidjson::Reader& reader, std::string_view answer)
+{
+    const std::string text =
+        reader.GetParseErrorCode() == rapidjson::kParseErrorTermination
+            ? "The answer nests deeper than " + std::to_string(kMaxJsonDepth) + " levels."
+            : rapidjson::GetParseError_En(reader.GetParseErrorCode());
+    ORVANE_THROW(MakeVazedezError("RapidJSONParseError",
+                                  {orvane_wstring(text), orvane_wstring(DescribeAnswerBytes(answer))}));
+}
+
+// A fraction, an exponent or an integer beyond 64 bits: the text the server wrote, marked.
+bool QNJsonDocumentHandler::Double(double)
+{
+    const std::string_view number = NumberTextBefore(m_stream);
+    const auto length = static_cast<rapidjson::SizeType>(number.size());
+    char* text = static_cast<char*>(m_document.GetAllocator().Malloc(length + 2));
+    text[0] = kNumberMark;
+    std::memcpy(text + 1, number.data(), length);
+    text[length + 1] = '\0';
+    return m_document.String(text, length + 1, false);
+}
 
 void ParseJsonAnswer(std::string_view answer, rapidjson::Document& document)
 {
@@ -111,18 +71,14 @@ void ParseJsonAnswer(std::string_view answer, rapidjson::Document& document)
     rapidjson::MemoryStream stream(answer.data(), answer.size());
     auto generate = [&](rapidjson::Document& target)
     {
-        AnswerHandler handler(target, stream);
-        return !reader.Parse<kParseFlags>(stream, handler).IsError();
+        QNJsonNesting nesting;
+        QNJsonDocumentHandler handler(target, stream, nesting);
+        return !reader.Parse<kJsonParseFlags>(stream, handler).IsError();
     };
     document.Populate(generate);
     if (reader.HasParseError())
     {
-        const std::string text =
-            reader.GetParseErrorCode() == rapidjson::kParseErrorTermination
-                ? "The answer nests deeper than " + std::to_string(kMaxJsonDepth) + " levels."
-                : rapidjson::GetParseError_En(reader.GetParseErrorCode());
-        ORVANE_THROW(MakeVazedezError("RapidJSONParseError",
-                                      {orvane_wstring(text), orvane_wstring(DescribeAnswerBytes(answer))}));
+        ThrowJsonParseError(reader, answer);
     }
 }
 

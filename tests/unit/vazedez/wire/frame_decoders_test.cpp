@@ -11,11 +11,13 @@
 #include "responses.pb.h"
 #include "support/typed_data/TDWType.h"
 #include "vazedez/base/ParseFromNetwork.h"
+#include "vazedez/client/QNAvaticaJSONResultSet.h"
 #include "vazedez/wire/QNJsonFrames.h"
 #include "vazedez/wire/QNProtobufAnswer.h"
 #include "vazedez/wire/QNProtobufColumns.h"
 #include "vazedez/wire/QNTypeMapping.h"
 
+#include <functional>
 #include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
 #include <limits>
@@ -490,5 +492,258 @@ TEST(FrameDecoders, JsonValuesGiveTheViewsOfTheValuesTheyWereReadAs)
         QNColumnFrame expected;
         FillColumnFrame(frame, kColumns, expected);
         EXPECT_EQ(DescribeFrame(decoded), DescribeFrame(expected));
+    }
+}
+
+namespace
+{
+// A fetch answer's outcome through the document (parse, then the frame's reader) and through the
+// reader that streams the rows as it parses.
+std::string JsonOutcome(const std::function<void(QNColumnFrame&)>& read)
+{
+    QNColumnFrame frame;
+    const OrvaneTest::Failure failure = OrvaneTest::FailureOf([&] { read(frame); });
+    if (!failure.thrown)
+    {
+        return "frame " + DescribeFrame(frame);
+    }
+    std::string out = "error " + failure.key + " state " + failure.sqlState;
+    for (const std::string& parameter : failure.parameters)
+    {
+        out += " | " + parameter;
+    }
+    return out;
+}
+
+std::string ThroughTheDocument(const std::string& answer)
+{
+    return JsonOutcome(
+        [&](QNColumnFrame& frame)
+        {
+            rapidjson::Document document;
+            ParseJsonAnswer(answer, document);
+            ReadJsonFetchAnswer(document, kColumns, frame);
+        });
+}
+
+std::string Streamed(const std::string& answer)
+{
+    return JsonOutcome([&](QNColumnFrame& frame)
+                       { ReadJsonFetchAnswer(std::string_view(answer), kColumns, frame); });
+}
+
+// A row of these values, then nulls up to the columns (or to width).
+std::string JsonRow(const std::vector<std::string>& values, std::size_t width = kColumns.size())
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < width; ++i)
+    {
+        out += (i != 0 ? "," : "") + (i < values.size() ? values[i] : std::string("null"));
+    }
+    return out + "]";
+}
+
+std::string FetchAnswer(const std::string& rows,
+                        const std::string& frameMembers = R"("offset":7,"done":true,)")
+{
+    return R"({"response":"fetch","missingStatement":false,"frame":{)" + frameMembers + R"("rows":[)" + rows +
+           R"(]},"rpcMetadata":{"response":"rpcMetadata","serverAddress":"127.0.0.1:8765"}})";
+}
+
+std::string Nested(int levels, const std::string& inner)
+{
+    return Repeated("[", levels) + inner + Repeated("]", levels);
+}
+
+void ExpectSameJsonOutcome(const std::string& answer, const std::string& what)
+{
+    SCOPED_TRACE(what + ": " + answer.substr(0, 300));
+    EXPECT_EQ(Streamed(answer), ThroughTheDocument(answer));
+}
+} // namespace
+
+// Every JSON value in every column: the streamed rows read each as the document's reader does
+// (its cell, or its failure).
+TEST(FrameDecoders, JsonValuesStreamedReadAsTheirDocument)
+{
+    const std::string values[] = {
+        "null",
+        "true",
+        "false",
+        "0",
+        "-0",
+        "-0.0",
+        "7",
+        "-128",
+        "2147483648",
+        "-2147483649",
+        "9223372036854775807",
+        "-9223372036854775808",
+        "9223372036854775808",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-9223372036854775809",
+        "123456789012345678901234567890",
+        "12.50",
+        "1e5",
+        "-1.5E-3",
+        "1.797e308",
+        "1e-400",
+        R"("")",
+        R"("Kraków €")",
+        R"("a\"b\\c\/\n\u00e9\ud83d\ude00")",
+        R"("AP8=")",
+        R"("AP8")",
+        R"("NaN")",
+        R"("Infinity")",
+        R"("-Infinity")",
+        R"("12.5")",
+        R"("2020-01-01")",
+        "[]",
+        "[1,null,-3]",
+        "[18446744073709551615]",
+        R"([1.25,"2",null])",
+        R"(["2020-01-01",5,1e3])",
+        "[[1]]",
+        "[{}]",
+        R"([1,"x"])",
+        "[true]",
+        R"(["AP8="])",
+        "{}",
+        R"({"a":[1,{"b":2}]})",
+        "[9223372036854775808]",
+    };
+    std::size_t frames = 0;
+    for (const std::string& value : values)
+    {
+        for (std::size_t column = 0; column < kColumns.size(); ++column)
+        {
+            std::vector<std::string> row(column + 1, "null");
+            row[column] = value;
+            const std::string answer = FetchAnswer(JsonRow(row) + "," + JsonRow({R"("next")"}));
+            ExpectSameJsonOutcome(answer, value + " in column " + std::to_string(column));
+            frames += Streamed(answer).starts_with("frame ") ? 1 : 0;
+        }
+    }
+    // Not vacuous: most values are read by some columns.
+    EXPECT_GT(frames, std::size(values) * 2);
+    EXPECT_NE(Streamed(FetchAnswer(JsonRow({R"("a\"b")", "5"}))).find("error QNWrongStmtResultError"),
+              std::string::npos);
+}
+
+// Frames of every shape, and answers that fail before, among or after the rows, give the same
+// outcome streamed as through the document: which fault is reported first included.
+TEST(FrameDecoders, JsonAnswersOfEveryShapeStreamedFailAsTheirDocument)
+{
+    const std::string good = JsonRow({R"("a")", R"("b")", R"("AP8=")", "1.5", "true", "2.5", "-1", "5",
+                                      "18262", "-1", "{}", "[1,2]", R"([1.5,"2"])", R"(["d"])", "[1]"});
+    const std::string wrongKind = JsonRow({"5"});
+    const std::string outOfRange =
+        JsonRow({"null", "null", "null", "null", "null", "null", "9223372036854775808"});
+    const std::string rpc = R"(,"rpcMetadata":{"response":"rpcMetadata"})";
+    const struct
+    {
+        const char* what;
+        std::string answer;
+    } cases[] = {
+        {"rows", FetchAnswer(good + "," + good + "," + JsonRow({}))},
+        {"empty frame", FetchAnswer("")},
+        {"no offset nor done", FetchAnswer(good, "")},
+        {"offset negative, done not true", FetchAnswer(good, R"("offset":-3,"done":1,)")},
+        {"offset a fraction, done a text", FetchAnswer(good, R"("offset":1.5,"done":"true",)")},
+        {"offset and done after the rows",
+         R"({"response":"fetch","frame":{"rows":[)" + good + R"(],"offset":99,"done":true}})"},
+        {"response after the frame", R"({"frame":{"rows":[)" + good + R"(]},"response":"fetch"})"},
+        {"white space everywhere",
+         " \n{ \"response\" : \"fetch\" , \"frame\" : { \"rows\" : [ [ \"a\" , null "
+         ", null,null,null,null,null,null,null,null,null,null,null,null,null ] ] } } \t"},
+        {"row too short", FetchAnswer(good + "," + JsonRow({}, 3))},
+        {"row too long", FetchAnswer(JsonRow({}, kColumns.size() + 1))},
+        {"row empty", FetchAnswer("[]")},
+        {"row that is an object", FetchAnswer(R"({"a":1})")},
+        {"row that is a value", FetchAnswer(good + ",5")},
+        {"row that is null", FetchAnswer("null")},
+        {"wrong kind, then a short row", FetchAnswer(wrongKind + "," + JsonRow({}, 2))},
+        {"wrong kind in a row too long", FetchAnswer(JsonRow({"5"}, kColumns.size() + 1))},
+        {"wrong kind in a row too short", FetchAnswer(JsonRow({"5"}, 2))},
+        {"two faults in a row", FetchAnswer(JsonRow({"5", "6"}))},
+        {"out of range, then wrong kind", FetchAnswer(outOfRange + "," + wrongKind)},
+        {"wrong kind in an array",
+         FetchAnswer(JsonRow({"null", "null", "null", "null", "null", "null", "null", "null", "null", "null",
+                              "null", R"([1,"x",[2]])"}))},
+        {"array where a scalar goes", FetchAnswer(JsonRow({"[1]"}))},
+        {"object where an array goes", FetchAnswer(JsonRow({"null", "null", "null", "null", "null", "null",
+                                                            "null", "null", "null", "null", "null", "{}"}))},
+        {"wrong kind, then no JSON", FetchAnswer(wrongKind).substr(0, 120) + "}"},
+        {"wrong kind in an error answer",
+         R"({"response":"error","errorMessage":"gone","sqlState":"HY000","errorCode":3,"frame":{"rows":[)" +
+             wrongKind + "]}}"},
+        {"wrong kind in another answer",
+         R"({"response":"executeResults","frame":{"rows":[)" + wrongKind + "]}}"},
+        {"wrong kind, statement missing",
+         R"({"response":"fetch","missingStatement":true,"frame":{"rows":[)" + wrongKind + "]}}"},
+        {"no response", R"({"frame":{"rows":[)" + good + "]}}"},
+        {"frame null", R"({"response":"fetch","frame":null})"},
+        {"frame missing", R"({"response":"fetch")" + rpc + "}"},
+        {"frame that is an array", R"({"response":"fetch","frame":[)" + good + "]}"},
+        {"frame without rows", R"({"response":"fetch","frame":{"offset":1,"done":true}})"},
+        {"rows that are no array", R"({"response":"fetch","frame":{"rows":{"0":[1]}}})"},
+        {"rows null", R"({"response":"fetch","frame":{"rows":null}})"},
+        {"frame twice",
+         R"({"response":"fetch","frame":{"rows":[)" + good + R"(]},"frame":{"rows":[)" + wrongKind + "]}}"},
+        {"frame twice, the first null",
+         R"({"response":"fetch","frame":null,"frame":{"rows":[)" + good + "]}}"},
+        {"rows twice",
+         R"({"response":"fetch","frame":{"rows":[)" + good + R"(],"rows":[)" + wrongKind + "]}}"},
+        {"rows twice, the first no array",
+         R"({"response":"fetch","frame":{"rows":5,"rows":[)" + good + "]}}"},
+        {"rows deeper than the frame's",
+         R"({"response":"fetch","frame":{"offset":{"rows":[)" + wrongKind + R"(]},"rows":[)" + good + "]}}"},
+        {"frame deeper than the root's", R"({"response":"fetch","x":{"frame":{"rows":[)" + wrongKind +
+                                             R"(]}},"frame":{"rows":[)" + good + "]}}"},
+        {"root that is an array", "[" + FetchAnswer(good) + "]"},
+        {"root that is a text", R"("fetch")"},
+        {"nested to the bound in a cell", FetchAnswer(JsonRow({Nested(60, "1")}))},
+        {"nested beyond the bound in a cell", FetchAnswer(JsonRow({Nested(61, "1")}))},
+        {"nested beyond the bound after a fault", FetchAnswer(wrongKind + "," + JsonRow({Nested(61, "1")}))},
+        {"nested beyond the bound outside the rows",
+         R"({"response":"fetch","frame":{"rows":[)" + good + R"(]},"x":)" + Nested(64, "1") + "}"},
+        {"not UTF-8 in a row", FetchAnswer(JsonRow({"\"\xc3\x28\""}))},
+        {"not UTF-8 in a key in a cell", FetchAnswer(JsonRow({"{\"\xff\":1}"}))},
+        {"lone surrogate", FetchAnswer(JsonRow({R"("\ud800")"}))},
+        {"raw newline in a text", FetchAnswer(JsonRow({"\"a\nb\""}))},
+        {"number too big", FetchAnswer(JsonRow({"null", "null", "null", "1e400"}))},
+        {"number without digits", FetchAnswer(JsonRow({"null", "null", "null", "-"}))},
+        {"leading zero", FetchAnswer(JsonRow({"null", "null", "null", "01"}))},
+        {"trailing value", FetchAnswer(good) + " 1"},
+        {"empty answer", ""},
+    };
+    for (const auto& c : cases)
+    {
+        ExpectSameJsonOutcome(c.answer, c.what);
+    }
+    EXPECT_TRUE(Streamed(cases[0].answer).starts_with("frame offset 7 done 1 rows 3 fit 1"))
+        << Streamed(cases[0].answer);
+}
+
+TEST(FrameDecoders, TruncatedAndCorruptedJsonAnswersStreamedFailAsTheirDocument)
+{
+    const std::string answer = FetchAnswer(
+        JsonRow({R"("a\u00e9")", R"("")", R"("AP8=")", "12.50", "false", "-1e-3", "-7",
+                 "18446744073709551615", "1", "2", "null", "[1,null]", R"(["1.5"])", "[]", "[3]"}) +
+        "," + JsonRow({}));
+    for (std::size_t size = 0; size < answer.size(); ++size)
+    {
+        ExpectSameJsonOutcome(answer.substr(0, size), "cut to " + std::to_string(size));
+    }
+    for (std::size_t at = 0; at < answer.size(); ++at)
+    {
+        for (const char byte : {'[', ']', '{', '"', ',', '1', 'n', '\xff'})
+        {
+            std::string corrupted = answer;
+            corrupted[at] = byte;
+            ExpectSameJsonOutcome(corrupted,
+                                  "byte " + std::to_string(at) + " set to " + std::string(1, byte));
+        }
     }
 }

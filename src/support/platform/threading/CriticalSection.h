@@ -34,13 +34,14 @@ public:
     }
     void Leave()
     {
-        m_mutex.unlock();
+        // The check's bookkeeping comes first: once unlocked, another thread may destroy the section.
 #if ORVANE_LOCK_ORDER_CHECKS
         if (m_rank != nullptr)
         {
             LockOrder::Released(this);
         }
 #endif
+        m_mutex.unlock();
     }
 
     void lock() { Enter(); }

@@ -29,10 +29,10 @@ public:
     }
     void unlock()
     {
-        m_mutex.unlock();
 #if ORVANE_LOCK_ORDER_CHECKS
         LockOrder::Released(this);
 #endif
+        m_mutex.unlock();
     }
 
 private:

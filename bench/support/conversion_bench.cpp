@@ -123,6 +123,23 @@ const std::vector<std::string>& TimestampTexts()
     return values;
 }
 
+// The same timestamps, parsed once for the benchmarks that write them.
+const std::vector<TDWTimestamp>& Timestamps()
+{
+    static const std::vector<TDWTimestamp> values = []
+    {
+        std::vector<TDWTimestamp> v;
+        for (const std::string& text : TimestampTexts())
+        {
+            TDWTimestamp stamp;
+            stamp.ParseDatePart(text.data(), text.size());
+            v.push_back(stamp);
+        }
+        return v;
+    }();
+    return values;
+}
+
 // A listener that keeps nothing, as a bulk converter's would when nothing goes wrong.
 class NullListener : public IWarningListener
 {
@@ -386,13 +403,7 @@ void TimestampToChar_Ours(benchmark::State& state)
 {
     NullListener listener;
     char buffer[32];
-    std::vector<TDWTimestamp> stamps;
-    for (const std::string& text : TimestampTexts())
-    {
-        TDWTimestamp stamp;
-        stamp.ParseDatePart(text.data(), text.size());
-        stamps.push_back(stamp);
-    }
+    const std::vector<TDWTimestamp>& stamps = Timestamps();
     Run(state,
         [&](std::size_t i)
         {
@@ -406,13 +417,7 @@ BENCHMARK(TimestampToChar_Ours)->Name("kernel_timestamp_to_char/ours");
 void TimestampToChar_Baseline(benchmark::State& state)
 {
     char buffer[64];
-    std::vector<TDWTimestamp> stamps;
-    for (const std::string& text : TimestampTexts())
-    {
-        TDWTimestamp stamp;
-        stamp.ParseDatePart(text.data(), text.size());
-        stamps.push_back(stamp);
-    }
+    const std::vector<TDWTimestamp>& stamps = Timestamps();
     Run(state,
         [&](std::size_t i)
         {

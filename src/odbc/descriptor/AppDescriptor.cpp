@@ -88,34 +88,18 @@ void AppDescriptor::SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER v
     GetOrCreateRecord(record).SetField(field, value);
 }
 
-bool AppDescriptor::HasRecord(SQLSMALLINT record)
-{
-    return FindRecord(record) != nullptr;
-}
-
-AppDescriptorRecord* AppDescriptor::FindRecord(SQLSMALLINT record)
-{
-    return m_records.Find(record);
-}
-
 AppDescriptorRecord& AppDescriptor::GetRecordOrDefault(SQLSMALLINT record)
 {
     if (!m_records.IsSlot(record))
     {
         ORVANE_THROW(NoDataException(orvane_wstring("InvalidDescIndex")));
     }
-    AppDescriptorRecord* found = m_records[static_cast<std::size_t>(record)].get();
-    return found != nullptr ? *found : m_defaultRecord;
+    return m_records.BoundOr(record, m_defaultRecord);
 }
 
 AppDescriptorRecord& AppDescriptor::GetOrCreateRecord(SQLSMALLINT record)
 {
     return m_records.GetOrCreate(record, [](SQLSMALLINT) { return std::make_unique<AppDescriptorRecord>(); });
-}
-
-void AppDescriptor::RecomputeCount()
-{
-    m_records.RecomputeCount();
 }
 
 void AppDescriptor::DropRecord(SQLSMALLINT record)

@@ -26,7 +26,7 @@ public:
     void GetField(IDiagnosticListener* listener, SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value,
                   SQLINTEGER bufferLength, SQLINTEGER* length, bool lengthInCharacters) override;
     void SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength) override;
-    bool HasRecord(SQLSMALLINT record) override;
+    bool HasRecord(SQLSMALLINT record) override { return FindRecord(record) != nullptr; }
     void DropRecord(SQLSMALLINT record) override;
     void SetDescField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength) override;
     void CopyDesc(Descriptor& source) override;
@@ -42,8 +42,8 @@ public:
     AppDescriptorRecord& GetRecordOrDefault(SQLSMALLINT record);
     AppDescriptorRecord& GetOrCreateRecord(SQLSMALLINT record);
     // The bound record or null.
-    AppDescriptorRecord* FindRecord(SQLSMALLINT record);
-    void RecomputeCount();
+    AppDescriptorRecord* FindRecord(SQLSMALLINT record) { return m_records.Find(record); }
+    void RecomputeCount() { m_records.RecomputeCount(); }
     // Captures the value SQL_DESC_BIND_OFFSET_PTR points to (0 without one).
     void CaptureBindOffset();
     std::ptrdiff_t GetBindOffsetInEffect() const noexcept { return m_bindOffsetInEffect; }

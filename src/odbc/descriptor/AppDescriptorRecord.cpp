@@ -7,8 +7,6 @@
 #include "support/typed_data/SqlCDataPool.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
-#include <cstring>
-
 namespace Orvane::ODBC
 {
 using Support::orvane_wstring;
@@ -22,14 +20,6 @@ std::unique_ptr<Support::SqlCData> AcquireCData()
         return pool->Acquire(SQL_C_DEFAULT);
     }
     return std::make_unique<Support::SqlCData>(SQL_C_DEFAULT);
-}
-
-template <typename T>
-T Read(SQLPOINTER value)
-{
-    T typed;
-    std::memcpy(&typed, value, sizeof typed);
-    return typed;
 }
 
 bool IsCustomCType(SQLSMALLINT type)
@@ -99,9 +89,6 @@ void AppDescriptorRecord::SetField(SQLSMALLINT field, SQLPOINTER value)
     Support::SqlCTypeMetadata& metadata = m_data->GetMetadata();
     switch (field)
     {
-    case SQL_DESC_CONCISE_TYPE:
-        SetConciseType(Read<std::int16_t>(value));
-        break;
     case SQL_DESC_DATETIME_INTERVAL_PRECISION: {
         const auto precision = Read<std::int32_t>(value);
         metadata.SetLengthOrIntervalPrecision(precision);
@@ -120,9 +107,6 @@ void AppDescriptorRecord::SetField(SQLSMALLINT field, SQLPOINTER value)
         metadata.SetNumPrecRadix(radix);
         break;
     }
-    case SQL_DESC_TYPE:
-        SetType(Read<std::int16_t>(value));
-        break;
     case SQL_DESC_LENGTH: {
         const auto length = Read<std::int64_t>(value);
         // SQLULEN: a value above what the C metadata holds is refused, not cut.
@@ -162,9 +146,6 @@ void AppDescriptorRecord::SetField(SQLSMALLINT field, SQLPOINTER value)
         }
         break;
     }
-    case SQL_DESC_DATETIME_INTERVAL_CODE:
-        m_dateTimeIntervalCode = Read<std::int16_t>(value);
-        break;
     case SQL_DESC_INDICATOR_PTR:
         m_indicatorPtr = value;
         break;
@@ -192,7 +173,7 @@ void AppDescriptorRecord::SetField(SQLSMALLINT field, SQLPOINTER value)
         break;
     }
     default:
-        ORVANE_THROW(ODBCInternalException(orvane_wstring("InvalidDescFieldIdent")));
+        SetSharedField(field, value);
     }
 }
 

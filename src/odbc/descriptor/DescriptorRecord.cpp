@@ -5,6 +5,7 @@
 #include "support/exceptions/SupportException.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/CTypeUtilities.h"
+#include "support/typed_data/SqlTypeMetadata.h"
 #include "support/typed_data/TypeMetadata.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
@@ -25,6 +26,52 @@ bool IsCustomCType(SQLSMALLINT type)
 void DescriptorRecord::ThrowNoRecordField()
 {
     ORVANE_THROW(ODBCInternalException(Support::orvane_wstring("InvalidDescFieldIdent")));
+}
+
+std::optional<std::int64_t> MetadataField(SQLSMALLINT field, const Support::TypeMetadata& metadata)
+{
+    switch (field)
+    {
+    case SQL_DESC_NUM_PREC_RADIX:
+        return metadata.GetNumPrecRadix();
+    case kDescEncodingField:
+        return metadata.GetEncoding();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> MetadataField(SQLSMALLINT field, const Support::SqlTypeMetadata& metadata)
+{
+    switch (field)
+    {
+    case SQL_DESC_UNSIGNED:
+        return metadata.IsUnsigned() ? 1 : 0;
+    case SQL_DESC_FIXED_PREC_SCALE:
+        return metadata.IsFixedPrecScale() ? 1 : 0;
+    case kDescDriverAttributeField:
+        return metadata.GetDriverFieldC();
+    default:
+        return MetadataField(field, static_cast<const Support::TypeMetadata&>(metadata));
+    }
+}
+
+void DescriptorRecord::SetSharedField(SQLSMALLINT field, SQLPOINTER value)
+{
+    switch (field)
+    {
+    case SQL_DESC_CONCISE_TYPE:
+        SetConciseType(Read<std::int16_t>(value));
+        break;
+    case SQL_DESC_TYPE:
+        SetType(Read<std::int16_t>(value));
+        break;
+    case SQL_DESC_DATETIME_INTERVAL_CODE:
+        m_dateTimeIntervalCode = Read<std::int16_t>(value);
+        break;
+    default:
+        ThrowNoRecordField();
+    }
 }
 
 void DescriptorRecord::SetType(SQLSMALLINT type)

@@ -6,13 +6,25 @@
 #include "odbc/descriptor/DescriptorHelper.h"
 #include "support/OdbcTypes.h"
 
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
 namespace Orvane::Support
 {
+class SqlTypeMetadata;
 class TypeMetadata;
-}
+} // namespace Orvane::Support
 
 namespace Orvane::ODBC
 {
+// The fields a value's type metadata answers alike wherever a descriptor reads them: the radix
+// and the encoding of any value; of an SQL type (the IPD's records, the IRD's columns) also
+// whether it is unsigned or of fixed precision and scale, and the driver's attribute. None for
+// any other field.
+std::optional<std::int64_t> MetadataField(SQLSMALLINT field, const Support::TypeMetadata& metadata);
+std::optional<std::int64_t> MetadataField(SQLSMALLINT field, const Support::SqlTypeMetadata& metadata);
+
 class DescriptorRecord
 {
 public:
@@ -37,10 +49,18 @@ public:
     void SetDateTimeIntervalCode(SQLSMALLINT code) noexcept { m_dateTimeIntervalCode = code; }
 
 protected:
+    // The value SQLSetDescField points at, read as the field's type.
+    template <typename T> static T Read(SQLPOINTER value)
+    {
+        T typed;
+        std::memcpy(&typed, value, sizeof typed);
+        return typed;
+    }
+
     void StoreTypeOf(SQLSMALLINT conciseType) noexcept;
     // The fields both record kinds read alike, after the kind's own: the two type codes kept
-    // here, and the radix and the encoding of the value's type. Any other field is none of the
-    // record's (an internal "InvalidDescFieldIdent": the descriptor checked the field first).
+    // here, then what the value's metadata answers (MetadataField). Any other field is none of
+    // the record's (an internal "InvalidDescFieldIdent": the descriptor checked the field first).
     template <typename Metadata, typename Write>
     void ReadSharedField(SQLSMALLINT field, const Metadata& metadata, Write&& write) const
     {
@@ -48,20 +68,23 @@ protected:
         {
         case SQL_DESC_TYPE:
             write(m_type);
-            break;
+            return;
         case SQL_DESC_DATETIME_INTERVAL_CODE:
             write(m_dateTimeIntervalCode);
-            break;
-        case SQL_DESC_NUM_PREC_RADIX:
-            write(metadata.GetNumPrecRadix());
-            break;
-        case kDescEncodingField:
-            write(metadata.GetEncoding());
-            break;
+            return;
         default:
+            break;
+        }
+        const std::optional<std::int64_t> answer = MetadataField(field, metadata);
+        if (!answer)
+        {
             ThrowNoRecordField();
         }
+        write(*answer);
     }
+    // The fields both record kinds set alike, after the kind's own: the concise type, the type
+    // and the interval code. Any other field throws as ReadSharedField does.
+    void SetSharedField(SQLSMALLINT field, SQLPOINTER value);
 
     [[noreturn]] static void ThrowNoRecordField();
 

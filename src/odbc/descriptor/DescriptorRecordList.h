@@ -35,6 +35,13 @@ public:
         return IsSlot(record) ? m_slots[static_cast<std::size_t>(record)].get() : nullptr;
     }
 
+    // The bound record of a slot, or fallback for an unbound one.
+    Record& BoundOr(SQLSMALLINT record, Record& fallback)
+    {
+        Record* bound = m_slots[static_cast<std::size_t>(record)].get();
+        return bound != nullptr ? *bound : fallback;
+    }
+
     // The record, made by make(record) when it is not bound yet.
     template <typename Make> Record& GetOrCreate(SQLSMALLINT record, Make&& make)
     {

@@ -102,24 +102,13 @@ void ImplParamDescriptor::SetDescField(SQLSMALLINT record, SQLSMALLINT field, SQ
     Descriptor::SetDescField(record, field, value, bufferLength);
 }
 
-bool ImplParamDescriptor::HasRecord(SQLSMALLINT record)
-{
-    return FindRecord(record) != nullptr;
-}
-
-ImplParamDescriptorRecord* ImplParamDescriptor::FindRecord(SQLSMALLINT record)
-{
-    return m_records.Find(record);
-}
-
 ImplParamDescriptorRecord& ImplParamDescriptor::GetRecordOrDefault(SQLSMALLINT record)
 {
     if (!m_records.IsSlot(record))
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
     }
-    ImplParamDescriptorRecord* found = m_records[static_cast<std::size_t>(record)].get();
-    return found != nullptr ? *found : m_defaultRecord;
+    return m_records.BoundOr(record, m_defaultRecord);
 }
 
 ImplParamDescriptorRecord& ImplParamDescriptor::GetOrCreateRecord(SQLSMALLINT record)
@@ -127,11 +116,6 @@ ImplParamDescriptorRecord& ImplParamDescriptor::GetOrCreateRecord(SQLSMALLINT re
     return m_records.GetOrCreate(record, [](SQLSMALLINT number) {
         return std::make_unique<ImplParamDescriptorRecord>(number);
     });
-}
-
-void ImplParamDescriptor::RecomputeCount()
-{
-    m_records.RecomputeCount();
 }
 
 void ImplParamDescriptor::DropRecord(SQLSMALLINT record)

@@ -31,7 +31,7 @@ public:
     void GetField(IDiagnosticListener* listener, SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value,
                   SQLINTEGER bufferLength, SQLINTEGER* length, bool lengthInCharacters) override;
     void SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength) override;
-    bool HasRecord(SQLSMALLINT record) override;
+    bool HasRecord(SQLSMALLINT record) override { return FindRecord(record) != nullptr; }
     void DropRecord(SQLSMALLINT record) override;
     void SetDescField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength) override;
     void CopyDesc(Descriptor& source) override;
@@ -53,8 +53,8 @@ public:
     // At or beyond the records: 07009 "InvalidDescIndex".
     ImplParamDescriptorRecord& GetRecordOrDefault(SQLSMALLINT record);
     ImplParamDescriptorRecord& GetOrCreateRecord(SQLSMALLINT record);
-    ImplParamDescriptorRecord* FindRecord(SQLSMALLINT record);
-    void RecomputeCount();
+    ImplParamDescriptorRecord* FindRecord(SQLSMALLINT record) { return m_records.Find(record); }
+    void RecomputeCount() { m_records.RecomputeCount(); }
 
 private:
     DescriptorRecordList<ImplParamDescriptorRecord> m_records{*this};

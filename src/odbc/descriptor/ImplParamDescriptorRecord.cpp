@@ -10,22 +10,12 @@
 #include "support/typed_data/SqlTypeMetadataFactory.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
-#include <cstring>
-
 namespace Orvane::ODBC
 {
 using Support::orvane_wstring;
 
 namespace
 {
-template <typename T>
-T Read(SQLPOINTER value)
-{
-    T typed;
-    std::memcpy(&typed, value, sizeof typed);
-    return typed;
-}
-
 // An SQLULEN or SQLLEN field going into 32 bits of metadata: refused when it does not fit.
 template <typename Narrow>
 Narrow Narrowed(std::int64_t value)
@@ -76,9 +66,6 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT field, SQLPOINTER value, SQ
     const bool datetimeOrInterval = m_type == SQL_DATETIME || m_type == SQL_INTERVAL;
     switch (field)
     {
-    case SQL_DESC_CONCISE_TYPE:
-        SetConciseType(Read<std::int16_t>(value));
-        break;
     case SQL_DESC_UNSIGNED:
         metadata.SetUnsigned(Read<std::int16_t>(value) == SQL_TRUE);
         break;
@@ -96,9 +83,6 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT field, SQLPOINTER value, SQ
     }
     case SQL_DESC_PARAMETER_TYPE:
         m_parameterType = Read<std::int16_t>(value);
-        break;
-    case SQL_DESC_TYPE:
-        SetType(Read<std::int16_t>(value));
         break;
     case SQL_DESC_LENGTH: {
         const auto length = Read<std::int64_t>(value);
@@ -140,9 +124,6 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT field, SQLPOINTER value, SQ
         }
         break;
     }
-    case SQL_DESC_DATETIME_INTERVAL_CODE:
-        m_dateTimeIntervalCode = Read<std::int16_t>(value);
-        break;
     case SQL_DESC_NULLABLE:
         m_nullable = Read<std::int16_t>(value);
         break;
@@ -160,7 +141,7 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT field, SQLPOINTER value, SQ
         metadata.SetOctetLength(Narrowed<std::int32_t>(Read<std::int64_t>(value)));
         break;
     default:
-        ORVANE_THROW(ODBCInternalException(orvane_wstring("InvalidDescFieldIdent")));
+        SetSharedField(field, value);
     }
 }
 
@@ -175,12 +156,6 @@ void ImplParamDescriptorRecord::GetField(IDiagnosticListener* listener, SQLSMALL
     {
     case SQL_DESC_CONCISE_TYPE:
         write(metadata.GetConciseType());
-        break;
-    case SQL_DESC_UNSIGNED:
-        write(metadata.IsUnsigned() ? 1 : 0);
-        break;
-    case SQL_DESC_FIXED_PREC_SCALE:
-        write(metadata.IsFixedPrecScale() ? 1 : 0);
         break;
     case SQL_DESC_CASE_SENSITIVE:
         write(m_caseSensitive);
@@ -227,9 +202,6 @@ void ImplParamDescriptorRecord::GetField(IDiagnosticListener* listener, SQLSMALL
         break;
     case SQL_DESC_OCTET_LENGTH:
         write(metadata.GetOctetLength());
-        break;
-    case kDescDriverAttributeField:
-        write(metadata.GetDriverFieldC());
         break;
     default:
         ReadSharedField(field, metadata, write);

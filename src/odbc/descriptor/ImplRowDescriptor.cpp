@@ -3,6 +3,7 @@
 #include "dsi/results/IColumn.h"
 #include "dsi/results/IColumns.h"
 #include "odbc/LockOrder.h"
+#include "odbc/descriptor/DescriptorRecord.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/text/EncodingUtils.h"
@@ -183,12 +184,6 @@ void ImplRowDescriptor::GetRecordField(IDiagnosticListener* listener, DSI::IColu
     case SQL_DESC_DISPLAY_SIZE:
         write(metadata.GetDisplaySize(static_cast<std::uint32_t>(columnSize)));
         break;
-    case SQL_DESC_UNSIGNED:
-        write(metadata.IsUnsigned() ? 1 : 0);
-        break;
-    case SQL_DESC_FIXED_PREC_SCALE:
-        write(metadata.IsFixedPrecScale() ? 1 : 0);
-        break;
     case SQL_DESC_UPDATABLE: {
         const std::int32_t updatable = column.GetUpdatable();
         if (updatable < 0 || updatable > 2)
@@ -241,9 +236,6 @@ void ImplRowDescriptor::GetRecordField(IDiagnosticListener* listener, DSI::IColu
     case SQL_DESC_LOCAL_TYPE_NAME:
         text(metadata.GetLocalTypeName());
         break;
-    case SQL_DESC_NUM_PREC_RADIX:
-        write(metadata.GetNumPrecRadix());
-        break;
     case SQL_DESC_TYPE:
         write(DescriptorHelper::GetVerboseType(concise));
         break;
@@ -277,13 +269,12 @@ void ImplRowDescriptor::GetRecordField(IDiagnosticListener* listener, DSI::IColu
     case SQL_DESC_DATA_SOURCE_TYPE:
         write(metadata.GetSourceType());
         break;
-    case kDescEncodingField:
-        write(metadata.GetEncoding());
-        break;
-    case kDescDriverAttributeField:
-        write(metadata.GetDriverFieldC());
-        break;
     default:
+        if (const std::optional<std::int64_t> answer = MetadataField(field, metadata))
+        {
+            write(*answer);
+            break;
+        }
         ORVANE_THROW(ODBCInternalException(orvane_wstring("InvalidDescFieldIdent")));
     }
 }

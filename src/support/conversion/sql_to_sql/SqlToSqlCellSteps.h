@@ -10,58 +10,38 @@
 #include "support/conversion/sql_to_sql/SqlToSqlCells.h"
 #include "support/conversion/sql_to_sql/TextSteps.h"
 
+#include <cstdint>
 #include <type_traits>
 
 namespace Orvane::Support::SqlToSqlCells
 {
 using namespace SqlToSqlSteps;
 
-using TextTypes = TypeSet<TDW_SQL_CHAR, TDW_SQL_VARCHAR, TDW_SQL_LONGVARCHAR, TDW_SQL_WCHAR, TDW_SQL_WVARCHAR,
-                          TDW_SQL_WLONGVARCHAR>;
-using BinaryTypes = TypeSet<TDW_SQL_BINARY, TDW_SQL_VARBINARY, TDW_SQL_LONGVARBINARY>;
+using TextTypes = SqlTypesWhere<TypeFacts::IsCharacter>;
+using BinaryTypes = SqlTypesWhere<TypeFacts::IsBinary>;
 // BIT, the exact, integer and approximate types.
-using NumericTypes =
-    TypeSet<TDW_SQL_BIT, TDW_SQL_NUMERIC, TDW_SQL_DECIMAL, TDW_SQL_STINYINT, TDW_SQL_UTINYINT,
-            TDW_SQL_SSMALLINT, TDW_SQL_USMALLINT, TDW_SQL_SINTEGER, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT,
-            TDW_SQL_UBIGINT, TDW_SQL_REAL, TDW_SQL_FLOAT, TDW_SQL_DOUBLE>;
+using NumericTypes = JoinSets<TypeSet<TDW_SQL_BIT>, SqlTypesWhere<TypeFacts::IsNumeric>>;
 using ExactAndIntegerTypes =
-    TypeSet<TDW_SQL_NUMERIC, TDW_SQL_DECIMAL, TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT,
-            TDW_SQL_USMALLINT, TDW_SQL_SINTEGER, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT>;
-using DateTimeTypes = TypeSet<TDW_SQL_TYPE_DATE, TDW_SQL_TYPE_TIME, TDW_SQL_TYPE_TIMESTAMP>;
-using DateTargets = TypeSet<TDW_SQL_TYPE_DATE, TDW_SQL_TYPE_TIMESTAMP>;
-using TimeTargets = TypeSet<TDW_SQL_TYPE_TIME, TDW_SQL_TYPE_TIMESTAMP>;
-using DayTimeIntervalTypes =
-    TypeSet<TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_DAY_TO_HOUR, TDW_SQL_INTERVAL_DAY_TO_MINUTE,
-            TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_HOUR_TO_MINUTE,
-            TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_SQL_INTERVAL_MINUTE, TDW_SQL_INTERVAL_MINUTE_TO_SECOND,
-            TDW_SQL_INTERVAL_SECOND>;
-using YearMonthIntervalTypes =
-    TypeSet<TDW_SQL_INTERVAL_MONTH, TDW_SQL_INTERVAL_YEAR, TDW_SQL_INTERVAL_YEAR_TO_MONTH>;
-using IntervalTypes =
-    TypeSet<TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_DAY_TO_HOUR, TDW_SQL_INTERVAL_DAY_TO_MINUTE,
-            TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_HOUR_TO_MINUTE,
-            TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_SQL_INTERVAL_MINUTE, TDW_SQL_INTERVAL_MINUTE_TO_SECOND,
-            TDW_SQL_INTERVAL_MONTH, TDW_SQL_INTERVAL_SECOND, TDW_SQL_INTERVAL_YEAR,
-            TDW_SQL_INTERVAL_YEAR_TO_MONTH>;
+    JoinSets<SqlTypesWhere<TypeFacts::IsExactNumeric>, SqlTypesWhere<TypeFacts::IsInteger>>;
+using DateTimeTypes = SqlTypesWhere<TypeFacts::IsDatetime>;
+using DateTargets = Without<DateTimeTypes, TDW_SQL_TYPE_TIME>;
+using TimeTargets = SqlTypesWhere<TypeFacts::IsTimeWithFraction>;
+using DayTimeIntervalTypes = SqlTypesWhere<TypeFacts::IsDayTimeInterval>;
+using YearMonthIntervalTypes = SqlTypesWhere<TypeFacts::IsYearMonthInterval>;
+using IntervalTypes = SqlTypesWhere<TypeFacts::IsInterval>;
 // Every type but the character ones.
-using NonTextTypes =
-    TypeSet<TDW_SQL_BIT, TDW_SQL_BINARY, TDW_SQL_VARBINARY, TDW_SQL_LONGVARBINARY, TDW_SQL_NUMERIC,
-            TDW_SQL_DECIMAL, TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT, TDW_SQL_USMALLINT,
-            TDW_SQL_SINTEGER, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT, TDW_SQL_REAL, TDW_SQL_FLOAT,
-            TDW_SQL_DOUBLE, TDW_SQL_TYPE_DATE, TDW_SQL_TYPE_TIME, TDW_SQL_TYPE_TIMESTAMP,
-            TDW_SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_DAY_TO_HOUR, TDW_SQL_INTERVAL_DAY_TO_MINUTE,
-            TDW_SQL_INTERVAL_DAY_TO_SECOND, TDW_SQL_INTERVAL_HOUR, TDW_SQL_INTERVAL_HOUR_TO_MINUTE,
-            TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_SQL_INTERVAL_MINUTE, TDW_SQL_INTERVAL_MINUTE_TO_SECOND,
-            TDW_SQL_INTERVAL_MONTH, TDW_SQL_INTERVAL_SECOND, TDW_SQL_INTERVAL_YEAR,
-            TDW_SQL_INTERVAL_YEAR_TO_MONTH, TDW_SQL_GUID>;
+constexpr bool IsNonText(std::int32_t index)
+{
+    return TypeFacts::IsValueSqlType(index) && !TypeFacts::IsCharacter(index);
+}
+using NonTextTypes = SqlTypesWhere<IsNonText>;
 
 // What the type facts tell of a row or column.
 template <TDWType I> inline constexpr bool kWide = TypeFacts::IsWideCharacter(I);
 template <TDWType I> inline constexpr SQLINTERVAL kKind = static_cast<SQLINTERVAL>(TypeFacts::Subcode(I));
 template <TDWType I> inline constexpr bool kExact = TypeFacts::IsExactNumeric(I);
 template <TDWType I> inline constexpr bool kApproximate = TypeFacts::IsApproximateNumeric(I);
-template <TDWType I>
-inline constexpr bool kMultiField = TypeFacts::IsInterval(I) && !TypeFacts::IsSingleFieldInterval(I);
+template <TDWType I> inline constexpr bool kMultiField = TypeFacts::IsMultiFieldInterval(I);
 template <TDWType I> using Value = SourceOf<I>;
 template <typename> struct FieldCount;
 template <std::size_t N> struct FieldCount<TDWIntervalValue<N>>

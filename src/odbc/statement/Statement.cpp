@@ -195,6 +195,8 @@ void Statement::SetAppParamDescriptor(AppDescriptor& descriptor)
 
 void Statement::DropDescriptor(Descriptor& descriptor)
 {
+    // The statement's calls read the current descriptors under its lock.
+    CriticalSectionLock lock(m_lock);
     if (!descriptor.IsUserAllocated())
     {
         ORVANE_THROW(ODBCInternalException(orvane_wstring("DropImplicitAppDesc")));

@@ -2,11 +2,13 @@
 // driver object comes and goes between them), handle lookups racing the last environment's
 // release, statements allocated and freed while attributes set on the connection reach every
 // statement, commits racing statement calls, and transaction ends and SQLCancel racing
-// executions, fetches, SQLPrepareW and SQLMoreResults, and a refused copy into an IRD while the
-// source statement is busy. A watchdog ends the process when the threads stop making progress,
-// which is how a deadlock shows.
+// executions, fetches, SQLPrepareW and SQLMoreResults, a refused copy into an IRD while the
+// source statement is busy, and explicit descriptors freed while their statement reads its own.
+// A watchdog ends the process when the threads stop making progress, which is how a deadlock
+// shows.
 #include "../OdbcTestDriver.h"
 #include "../statement/ExecutionDouble.h"
+#include "odbc/descriptor/AppDescriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,47 @@ TEST_F(OdbcThreadsFixture, ACopyIntoAnIRDDoesNotWaitForTheSourceStatement)
     }
     EXPECT_EQ(copy.get(), SQL_ERROR);
     EXPECT_EQ(States(targetIRD.GetDiagManager()), std::vector<std::string>{"HY016"});
+}
+
+// Freeing an explicit descriptor puts the statements that use it back on their implicit APD and
+// ARD while their own calls read the current ones: the switch happens under the statement's lock.
+TEST_F(OdbcThreadsFixture, FreeingAnExplicitDescriptorRacesTheStatementsCalls)
+{
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    Statement& statement = Stmt(AllocStatement());
+    const HandleValue implicitAPD =
+        statement.GetImplicitDescriptor(DescriptorKind::kApplicationParameter).GetHandle();
+    DeadlockWatchdog watchdog("descriptor threads");
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::thread reader([&] {
+        while (!stop)
+        {
+            SQLPOINTER apd = nullptr;
+            SQLPOINTER ard = nullptr;
+            if (statement.SQLGetStmtAttrW(SQL_ATTR_APP_PARAM_DESC, &apd, 0, nullptr) != SQL_SUCCESS ||
+                statement.SQLGetStmtAttrW(SQL_ATTR_APP_ROW_DESC, &ard, 0, nullptr) != SQL_SUCCESS ||
+                apd == nullptr || ard == nullptr)
+            {
+                ++failures;
+            }
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        SQLHANDLE descriptor = nullptr;
+        if (Dbc().SQLAllocHandle(SQL_HANDLE_DESC, m_hdbc, &descriptor) != SQL_SUCCESS ||
+            statement.SQLSetStmtAttrW(SQL_ATTR_APP_PARAM_DESC, descriptor, 0) != SQL_SUCCESS ||
+            statement.SQLSetStmtAttrW(SQL_ATTR_APP_ROW_DESC, descriptor, 0) != SQL_SUCCESS ||
+            Dbc().SQLFreeHandle(SQL_HANDLE_DESC, descriptor) != SQL_SUCCESS)
+        {
+            ++failures;
+        }
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(statement.GetCurrentAPD().GetHandle(), implicitAPD);
 }
 
 TEST_F(OdbcThreadsFixture, CommitsRaceStatementCallsWithoutDeadlock)

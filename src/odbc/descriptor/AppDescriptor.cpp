@@ -30,24 +30,21 @@ AppDescriptor::AppDescriptor(HandleValue handle, std::shared_ptr<DSI::IMessageSo
 
 AppDescriptor::~AppDescriptor() = default;
 
-void AppDescriptor::GetField(IDiagnosticListener*, SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value,
-                             SQLINTEGER, SQLINTEGER* length, bool)
+void AppDescriptor::RejectBookmarkWithout(SQLSMALLINT record) const
 {
-    Support::CriticalSectionLock lock(GetLock());
-    if (IsHeaderField(field))
-    {
-        GetHeader().GetField(field, value, length);
-        return;
-    }
-    if (!IsReadableRecordAccess(GetFieldAccess(field)))
-    {
-        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
-    }
     if (record == 0 && !m_hasBookmarkRecord)
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported"));
     }
-    GetRecordOrDefault(record).GetField(field, value, length);
+}
+
+void AppDescriptor::GetField(IDiagnosticListener*, SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value,
+                             SQLINTEGER, SQLINTEGER* length, bool)
+{
+    GetFieldWith(field, value, length, [&] {
+        RejectBookmarkWithout(record);
+        GetRecordOrDefault(record).GetField(field, value, length);
+    });
 }
 
 void AppDescriptor::SetDescField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength)
@@ -63,29 +60,22 @@ void AppDescriptor::SetDescField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINT
 
 void AppDescriptor::SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER)
 {
-    Support::CriticalSectionLock lock(GetLock());
-    if (IsHeaderField(field))
-    {
-        m_records.SetHeaderField(field, value);
-        return;
-    }
-    if (!IsSettableRecordAccess(GetFieldAccess(field)))
-    {
-        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
-    }
-    if (record < 0)
-    {
-        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
-    }
-    if (record == 0 && !m_hasBookmarkRecord)
-    {
-        return;
-    }
-    if (field == SQL_DESC_DATA_PTR)
-    {
-        m_bindingsChanged = true;
-    }
-    GetOrCreateRecord(record).SetField(field, value);
+    SetFieldWith(m_records, field, value, [&] {
+        if (record < 0)
+        {
+            ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
+        }
+        // A descriptor without a bookmark record ignores what is set on record 0.
+        if (record == 0 && !m_hasBookmarkRecord)
+        {
+            return;
+        }
+        if (field == SQL_DESC_DATA_PTR)
+        {
+            m_bindingsChanged = true;
+        }
+        GetOrCreateRecord(record).SetField(field, value);
+    });
 }
 
 AppDescriptorRecord& AppDescriptor::GetRecordOrDefault(SQLSMALLINT record)
@@ -116,10 +106,7 @@ void AppDescriptor::GetRecord(IDiagnosticListener*, SQLSMALLINT record, SQLWCHAR
                               SQLSMALLINT* scale, SQLSMALLINT*)
 {
     Support::CriticalSectionLock lock(GetLock());
-    if (record == 0 && !m_hasBookmarkRecord)
-    {
-        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported"));
-    }
+    RejectBookmarkWithout(record);
     const AppDescriptorRecord& found = GetRecordOrDefault(record);
     // An application record has no name and no nullability.
     ReadRecordFields([&](SQLSMALLINT field, SQLPOINTER value, SQLINTEGER, SQLINTEGER*, bool)
@@ -132,10 +119,7 @@ void AppDescriptor::SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT 
                               SQLLEN* indicatorPtr)
 {
     Support::CriticalSectionLock lock(GetLock());
-    if (record == 0 && !m_hasBookmarkRecord)
-    {
-        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported"));
-    }
+    RejectBookmarkWithout(record);
     GetOrCreateRecord(record);
     SetRecordTypeFields(record, type, subType, length, precision, scale);
     SetPointerField(record, SQL_DESC_OCTET_LENGTH_PTR, octetLengthPtr);
@@ -145,27 +129,17 @@ void AppDescriptor::SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT 
 
 void AppDescriptor::CopyDesc(Descriptor& source)
 {
-    if (&source == this)
-    {
-        return;
-    }
-    Support::CriticalSectionLock lock(GetLock());
-    CopyHeaderFields(source);
-    IgnoringMissingField([&] {
-        SetIntegerField(0, SQL_DESC_ARRAY_SIZE, source.GetIntegerField(0, SQL_DESC_ARRAY_SIZE));
-        SetPointerField(0, SQL_DESC_BIND_OFFSET_PTR, source.GetPointerField(0, SQL_DESC_BIND_OFFSET_PTR));
-        SetIntegerField(0, SQL_DESC_BIND_TYPE, source.GetIntegerField(0, SQL_DESC_BIND_TYPE));
-    });
-    const SQLSMALLINT count = GetHeader().GetCount();
-    SetIntegerField(0, SQL_DESC_COUNT, 0);
-    SetIntegerField(0, SQL_DESC_COUNT, count);
-    for (SQLSMALLINT record = m_hasBookmarkRecord ? 0 : 1; record <= count; ++record)
-    {
-        if (!source.HasRecord(record))
-        {
-            continue;
-        }
-        CopyRecordTypeFields(source, record, record);
+    auto resetRecords = [&](SQLSMALLINT count) {
+        IgnoringMissingField([&] {
+            SetIntegerField(0, SQL_DESC_ARRAY_SIZE, source.GetIntegerField(0, SQL_DESC_ARRAY_SIZE));
+            SetPointerField(0, SQL_DESC_BIND_OFFSET_PTR, source.GetPointerField(0, SQL_DESC_BIND_OFFSET_PTR));
+            SetIntegerField(0, SQL_DESC_BIND_TYPE, source.GetIntegerField(0, SQL_DESC_BIND_TYPE));
+        });
+        // COUNT 0 unbinds every record but the bookmark record; COUNT count sizes the list again.
+        SetIntegerField(0, SQL_DESC_COUNT, 0);
+        SetIntegerField(0, SQL_DESC_COUNT, count);
+    };
+    auto copyRecord = [&](SQLSMALLINT record) {
         GetOrCreateRecord(record);
         static constexpr SQLSMALLINT kPointerFields[] = {SQL_DESC_INDICATOR_PTR, SQL_DESC_OCTET_LENGTH_PTR,
                                                          SQL_DESC_DATA_PTR};
@@ -173,7 +147,8 @@ void AppDescriptor::CopyDesc(Descriptor& source)
         {
             IgnoringMissingField([&] { SetPointerField(record, field, source.GetPointerField(record, field)); });
         }
-    }
+    };
+    CopyDescWith(source, m_hasBookmarkRecord ? 0 : 1, resetRecords, copyRecord);
 }
 
 void AppDescriptor::CaptureBindOffset()

@@ -56,6 +56,9 @@ public:
     void SetBindingsChanged(bool changed) noexcept { m_bindingsChanged = changed; }
 
 private:
+    // Record 0 of a descriptor without a bookmark record: 07009 "BookmarkColumnNotSupported".
+    void RejectBookmarkWithout(SQLSMALLINT record) const;
+
     DescriptorRecordList<AppDescriptorRecord> m_records{*this};
     AppDescriptorRecord m_defaultRecord;
     bool m_hasBookmarkRecord;

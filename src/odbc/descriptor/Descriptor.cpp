@@ -61,6 +61,22 @@ FieldAccess Descriptor::GetFieldAccess(SQLSMALLINT field) const noexcept
     return DescriptorHelper::GetFieldAccess(m_fieldHolder, field);
 }
 
+void Descriptor::RejectUnreadableRecordField(SQLSMALLINT field) const
+{
+    if (!IsReadableRecordAccess(GetFieldAccess(field)))
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
+    }
+}
+
+void Descriptor::RejectUnsettableRecordField(SQLSMALLINT field) const
+{
+    if (!IsSettableRecordAccess(GetFieldAccess(field)))
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
+    }
+}
+
 void Descriptor::RegisterListener(IDescriptorStatement&)
 {
     ORVANE_THROW(ODBCInternalException(orvane_wstring("CannotAssocNonExpDescWithDeleteListener")));

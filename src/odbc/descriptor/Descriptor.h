@@ -142,6 +142,25 @@ public:
     }
 
 protected:
+    // The skeletons of GetField, SetField and CopyDesc for the kinds that keep their own records
+    // (application and parameter descriptors), each around the kind's own record step.
+    // Under the lock: a header field comes from the header; a record field the kind's column of
+    // the field table does not let it read throws HY091 "InvalidDescFieldIdent"; any other is
+    // readRecord().
+    template <typename ReadRecord>
+    void GetFieldWith(SQLSMALLINT field, SQLPOINTER value, SQLINTEGER* length, ReadRecord&& readRecord);
+    // Under the lock: a header field goes to records.SetHeaderField (COUNT sizes the list); a record
+    // field the column does not let it set throws HY091; any other is writeRecord().
+    template <typename Records, typename WriteRecord>
+    void SetFieldWith(Records& records, SQLSMALLINT field, SQLPOINTER value, WriteRecord&& writeRecord);
+    // Nothing onto itself. Under the lock: COUNT and ARRAY_STATUS_PTR, then resetRecords(count)
+    // (the kind's other header fields and its emptied list), then for each record from first to
+    // COUNT that the source has, the type fields and copyRecord(record).
+    template <typename ResetRecords, typename CopyRecord>
+    void CopyDescWith(Descriptor& source, SQLSMALLINT first, ResetRecords&& resetRecords, CopyRecord&& copyRecord);
+    // A record field the kind's column does not let the call read (set): HY091 "InvalidDescFieldIdent".
+    void RejectUnreadableRecordField(SQLSMALLINT field) const;
+    void RejectUnsettableRecordField(SQLSMALLINT field) const;
     // Runs one field copy of CopyDesc; a source kind without the field (HY091) skips it quietly.
     static void IgnoringMissingField(const std::function<void()>& copy);
     // A lock the handle-level calls take before this descriptor's own (the IRD: its statement's).
@@ -185,6 +204,55 @@ void Descriptor::ReadRecordFields(ReadField&& read, SQLWCHAR* name, SQLSMALLINT 
         {
             read(field, out, 0, nullptr, false);
         }
+    }
+}
+
+template <typename ReadRecord>
+void Descriptor::GetFieldWith(SQLSMALLINT field, SQLPOINTER value, SQLINTEGER* length, ReadRecord&& readRecord)
+{
+    Support::CriticalSectionLock lock(m_lock);
+    if (IsHeaderField(field))
+    {
+        m_header.GetField(field, value, length);
+        return;
+    }
+    RejectUnreadableRecordField(field);
+    readRecord();
+}
+
+template <typename Records, typename WriteRecord>
+void Descriptor::SetFieldWith(Records& records, SQLSMALLINT field, SQLPOINTER value, WriteRecord&& writeRecord)
+{
+    Support::CriticalSectionLock lock(m_lock);
+    if (IsHeaderField(field))
+    {
+        records.SetHeaderField(field, value);
+        return;
+    }
+    RejectUnsettableRecordField(field);
+    writeRecord();
+}
+
+template <typename ResetRecords, typename CopyRecord>
+void Descriptor::CopyDescWith(Descriptor& source, SQLSMALLINT first, ResetRecords&& resetRecords,
+                              CopyRecord&& copyRecord)
+{
+    if (&source == this)
+    {
+        return;
+    }
+    Support::CriticalSectionLock lock(m_lock);
+    CopyHeaderFields(source);
+    const SQLSMALLINT count = m_header.GetCount();
+    resetRecords(count);
+    for (SQLSMALLINT record = first; record <= count; ++record)
+    {
+        if (!source.HasRecord(record))
+        {
+            continue;
+        }
+        CopyRecordTypeFields(source, record, record);
+        copyRecord(record);
     }
 }
 

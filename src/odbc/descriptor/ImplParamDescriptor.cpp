@@ -12,7 +12,6 @@
 
 namespace Orvane::ODBC
 {
-using Support::DIAG_INVALID_DSCPTR_FIELD_IDENT;
 using Support::DIAG_INVALID_DSCPTR_INDEX;
 using Support::ErrorException;
 using Support::orvane_wstring;
@@ -47,42 +46,26 @@ void ImplParamDescriptor::GetField(IDiagnosticListener* listener, SQLSMALLINT re
                                    SQLPOINTER value, SQLINTEGER bufferLength, SQLINTEGER* length,
                                    bool lengthInCharacters)
 {
-    Support::CriticalSectionLock lock(GetLock());
-    if (IsHeaderField(field))
-    {
-        GetHeader().GetField(field, value, length);
-        return;
-    }
-    if (!IsReadableRecordAccess(GetFieldAccess(field)))
-    {
-        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
-    }
-    RejectBookmark(record);
-    const ImplParamDescriptorRecord& found = GetRecordOrDefault(record);
-    found.GetField(listener, field, value, bufferLength, length, lengthInCharacters);
-    if (field == SQL_DESC_CONCISE_TYPE && value != nullptr && m_statement != nullptr)
-    {
-        SQLSMALLINT type = 0;
-        std::memcpy(&type, value, sizeof type);
-        type = DescriptorHelper::AdaptConciseTypeWithOdbcVersion(type, m_statement->GetStatementOdbcVersion());
-        std::memcpy(value, &type, sizeof type);
-    }
+    GetFieldWith(field, value, length, [&] {
+        RejectBookmark(record);
+        const ImplParamDescriptorRecord& found = GetRecordOrDefault(record);
+        found.GetField(listener, field, value, bufferLength, length, lengthInCharacters);
+        if (field == SQL_DESC_CONCISE_TYPE && value != nullptr && m_statement != nullptr)
+        {
+            SQLSMALLINT type = 0;
+            std::memcpy(&type, value, sizeof type);
+            type = DescriptorHelper::AdaptConciseTypeWithOdbcVersion(type, m_statement->GetStatementOdbcVersion());
+            std::memcpy(value, &type, sizeof type);
+        }
+    });
 }
 
 void ImplParamDescriptor::SetField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength)
 {
-    Support::CriticalSectionLock lock(GetLock());
-    if (IsHeaderField(field))
-    {
-        m_records.SetHeaderField(field, value);
-        return;
-    }
-    if (!IsSettableRecordAccess(GetFieldAccess(field)))
-    {
-        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
-    }
-    RejectBookmark(record);
-    GetOrCreateRecord(record).SetField(field, value, bufferLength);
+    SetFieldWith(m_records, field, value, [&] {
+        RejectBookmark(record);
+        GetOrCreateRecord(record).SetField(field, value, bufferLength);
+    });
 }
 
 void ImplParamDescriptor::SetDescField(SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value,
@@ -159,24 +142,13 @@ void ImplParamDescriptor::SetRecord(SQLSMALLINT record, SQLSMALLINT type, SQLSMA
 
 void ImplParamDescriptor::CopyDesc(Descriptor& source)
 {
-    if (&source == this)
-    {
-        return;
-    }
-    Support::CriticalSectionLock lock(GetLock());
-    CopyHeaderFields(source);
-    const SQLSMALLINT count = GetHeader().GetCount();
-    m_records.Clear(count);
-    IgnoringMissingField([&] {
-        GetHeader().SetRowsProcessedPtr(source.GetPointerField(0, SQL_DESC_ROWS_PROCESSED_PTR));
-    });
-    for (SQLSMALLINT record = 1; record <= count; ++record)
-    {
-        if (!source.HasRecord(record))
-        {
-            continue;
-        }
-        CopyRecordTypeFields(source, record, record);
+    auto resetRecords = [&](SQLSMALLINT count) {
+        m_records.Clear(count);
+        IgnoringMissingField([&] {
+            GetHeader().SetRowsProcessedPtr(source.GetPointerField(0, SQL_DESC_ROWS_PROCESSED_PTR));
+        });
+    };
+    auto copyRecord = [&](SQLSMALLINT record) {
         SetIntegerField(record, SQL_DESC_UNSIGNED, source.GetIntegerField(record, SQL_DESC_UNSIGNED));
         static constexpr SQLSMALLINT kFields[] = {SQL_DESC_PARAMETER_TYPE, SQL_DESC_CASE_SENSITIVE,
                                                   SQL_DESC_UNNAMED};
@@ -192,7 +164,8 @@ void ImplParamDescriptor::CopyDesc(Descriptor& source)
                             nullptr, false);
             SetField(record, SQL_DESC_NAME, text.data(), bytes);
         });
-    }
+    };
+    CopyDescWith(source, 1, resetRecords, copyRecord);
 }
 
 DSI::IParameterSource& ImplParamDescriptor::RegisterParameter(std::uint16_t parameterNumber)

@@ -13,7 +13,6 @@
 
 namespace Orvane::ODBC
 {
-using Support::DIAG_INVALID_DSCPTR_FIELD_IDENT;
 using Support::DIAG_INVALID_DSCPTR_INDEX;
 using Support::orvane_wstring;
 
@@ -129,10 +128,7 @@ void ImplRowDescriptor::GetField(IDiagnosticListener* listener, SQLSMALLINT reco
         GetHeader().GetField(field, value, length);
         return;
     }
-    if (!IsReadableRecordAccess(GetFieldAccess(field)))
-    {
-        ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent"));
-    }
+    RejectUnreadableRecordField(field);
     if (!m_populated)
     {
         ORVANE_THROW(OdbcError(Support::DIAG_STMT_NOT_PREPARED, "StmtNotPrep"));

@@ -279,19 +279,7 @@ inline std::vector<std::shared_ptr<TypedValue>> AllNullsRow()
 
 // A value as text: numbers in decimal, dates and times in ISO form, binary in hexadecimal,
 // characters as their bytes, "NULL" for null.
-// Executes AllTypesRow(1, "Gr\u00FC\u00DFe") and AllNullsRow() as two parameter sets of the prepared
-// kAllTypesInsert.
-template <typename Client>
-void ExecuteAllTypesRows(Client& client, Orvane::Vazedez::QNAvaticaExecutionContext& insert, TestStatuses& statuses,
-                         Orvane::DSI::DSIResults& results)
-{
-    TestParamSetIter sets;
-    sets.Add(AllTypesRow(1, "Gr\xC3\xBC\xC3\x9F" "e"));
-    sets.Add(AllNullsRow());
-    Orvane::Vazedez::ExecuteParameterSets(client, insert, &sets, &statuses, results);
-}
-
-// The two rows ExecuteAllTypesRows stored, read back through `query`.
+// The two rows InsertAllTypesRows stored, read back through `query`.
 inline void ExpectAllTypesRowsStored(const std::function<std::vector<std::string>(const std::string&)>& query)
 {
     EXPECT_EQ(query("SELECT * FROM T WHERE I = 1"),
@@ -446,6 +434,19 @@ std::unique_ptr<Orvane::Vazedez::QNAvaticaExecutionContext> PreparedOn(Client& c
     return context;
 }
 
+// Prepares kAllTypesInsert on the client and executes AllTypesRow(1, "Gr\u00FC\u00DFe") and
+// AllNullsRow() through it as two parameter sets.
+template <typename Client>
+void InsertAllTypesRows(Client& client, TestStatuses& statuses, Orvane::DSI::DSIResults& results)
+{
+    std::unique_ptr<Orvane::Vazedez::QNAvaticaExecutionContext> insert = PreparedOn(client, kAllTypesInsert);
+    ASSERT_EQ(insert->GetNumParams(), 14);
+    TestParamSetIter sets;
+    sets.Add(AllTypesRow(1, "Gr\xC3\xBC\xC3\x9F" "e"));
+    sets.Add(AllNullsRow());
+    Orvane::Vazedez::ExecuteParameterSets(client, *insert, &sets, &statuses, results);
+}
+
 // A failed prepare raises the server's error with its message; its SQLSTATE only when the server
 // sends a real one (the server's "00000" is none: HY000 then).
 template <typename Client>
@@ -518,6 +519,18 @@ inline std::vector<std::string> ReceivedKinds(const QueryServerProcess& server)
 inline void ClearJournal(const QueryServerProcess& server)
 {
     Control(server, "{\"action\":\"clear-journal\"}");
+}
+
+// A close ends the connection with closeConnection; closed, a client sends nothing more.
+template <typename Client>
+void ExpectCloseEndsTheConnectionOnce(const QueryServerProcess& server, Client& client)
+{
+    client.CloseConnection();
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(ReceivedKinds(server).back(), "closeConnection");
+    ClearJournal(server);
+    client.CloseConnection();
+    EXPECT_TRUE(ReceivedKinds(server).empty());
 }
 
 // A local query server with the given options and a connected protobuf client over it.

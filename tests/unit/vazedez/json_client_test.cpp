@@ -156,12 +156,7 @@ TEST_P(JsonClient, ConnectSyncsReadsTheTableTypesAndSendsOnlyTheMembersOfEachReq
         EXPECT_EQ(journal.back().headers.count("request"), 1u);
     }
 
-    client.CloseConnection();
-    EXPECT_FALSE(client.IsConnected());
-    EXPECT_EQ(ReceivedKinds(m_server).back(), "closeConnection");
-    ClearJournal(m_server);
-    client.CloseConnection();
-    EXPECT_TRUE(ReceivedKinds(m_server).empty());
+    ExpectCloseEndsTheConnectionOnce(m_server, client);
 }
 
 TEST_P(JsonClient, AnswersThatAreNoJsonAnswerOfTheirKindFailTheConnect)
@@ -189,11 +184,9 @@ TEST_P(JsonClient, ParametersOfEveryTypeTravelTypedOneSetPerExecuteAndReadBackEx
 {
     Sql(kAllTypesTable);
     Connect();
-    std::unique_ptr<QNAvaticaExecutionContext> insert = Prepared(kAllTypesInsert);
-    ASSERT_EQ(insert->GetNumParams(), 14);
     DSI::DSIResults results;
     TestStatuses statuses;
-    ExecuteAllTypesRows(*m_client, *insert, statuses, results);
+    ASSERT_NO_FATAL_FAILURE(InsertAllTypesRows(*m_client, statuses, results));
 
     const std::vector<ReceivedRequest> executions = Executions();
     ASSERT_EQ(executions.size(), 2u);

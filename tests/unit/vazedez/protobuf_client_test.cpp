@@ -64,13 +64,7 @@ TEST_F(ProtobufClient, ConnectOpensSyncsReadsTheTableTypesAndClosesTheirStatemen
     EXPECT_TRUE(properties["hasReadOnly"].GetBool());
     EXPECT_FALSE(properties.HasMember("readOnly"));
 
-    client.CloseConnection();
-    EXPECT_FALSE(client.IsConnected());
-    EXPECT_EQ(ReceivedKinds(m_server).back(), "closeConnection");
-    // Closed, a client sends nothing more.
-    ClearJournal(m_server);
-    client.CloseConnection();
-    EXPECT_TRUE(ReceivedKinds(m_server).empty());
+    ExpectCloseEndsTheConnectionOnce(m_server, client);
 }
 
 TEST_F(ProtobufClient, AnswersThatAreNoProtobufAnswerFailTheConnect)
@@ -138,11 +132,9 @@ TEST_F(ProtobufClient, ParametersOfEveryTypeTravelAndReadBackExactly)
 {
     Sql(kAllTypesTable);
     Connect();
-    std::unique_ptr<QNAvaticaExecutionContext> insert = Prepared(kAllTypesInsert);
-    ASSERT_EQ(insert->GetNumParams(), 14);
     DSI::DSIResults results;
     TestStatuses statuses;
-    ExecuteAllTypesRows(*m_client, *insert, statuses, results);
+    ASSERT_NO_FATAL_FAILURE(InsertAllTypesRows(*m_client, statuses, results));
 
     // One execute per set, each with only its own values, the values flagged as present.
     const std::vector<ReceivedRequest> executes = ReceivedRequests(m_server, "execute");
@@ -179,10 +171,7 @@ TEST_P(ProtobufFetch, EveryRowArrivesOnceInOrderAndEachFetchAsksFromWhereTheRows
     m_settings.RowsFetchPerBlock = block;
     m_settings.EnableDoubleBuffer = doubleBuffer;
     Connect();
-    std::unique_ptr<QNAvaticaExecutionContext> context = m_client->CreateExecutionContext();
-    m_client->Prepare("SELECT * FROM SPEED", *context);
-    std::unique_ptr<DSI::IResult> result = m_client->Execute(*context, nullptr);
-    const std::vector<std::string> rows = ReadRows(*result);
+    const std::vector<std::string> rows = QueryOn(*m_client, "SELECT * FROM SPEED");
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
     for (int i = 0; i < kRows; ++i)
     {
@@ -229,10 +218,7 @@ protected:
 TEST_F(ProtobufWideFetch, WideRowsComeInFramesOfFewerRowsWithinTheBudget)
 {
     Connect();
-    std::unique_ptr<QNAvaticaExecutionContext> context = m_client->CreateExecutionContext();
-    m_client->Prepare("SELECT * FROM SPEED", *context);
-    std::unique_ptr<DSI::IResult> result = m_client->Execute(*context, nullptr);
-    const std::vector<std::string> rows = ReadRows(*result);
+    const std::vector<std::string> rows = QueryOn(*m_client, "SELECT * FROM SPEED");
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
     EXPECT_EQ(rows[345].substr(0, rows[345].find('|')), "45");
 

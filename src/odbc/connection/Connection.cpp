@@ -9,7 +9,7 @@
 #include "odbc/connection/ConnectionMethodFrames.h"
 #include "odbc/attributes/ConnectionAttributesInfo.h"
 #include "odbc/connection/ConnectionState.h"
-#include "odbc/descriptor/Descriptor.h"
+#include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/diagnostics/PostCurrentException.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/driver/StepEvent.h"
@@ -46,7 +46,26 @@ constexpr const char* kCatalogFunctionNames[] = {
     "SQLProcedureColumns", "SQLGetTypeInfo",
 };
 
-// Enters the connection lock unless the handle functions skip it (driver property 29).
+// Puts a statement that is being freed back on its implicit APD and ARD, so that no explicit
+// descriptor counts it as a user any more. Frees of statements and of descriptors run one at a
+// time (each holds the connection's cancel lock for its whole frame), but a call that walks the
+// connection's statements on another thread (a cursor name check, a transaction end) may hold
+// the statement's last reference; the statement then goes on that thread, outside the frame,
+// where a descriptor freed at the same moment would still call it.
+void LeaveExplicitDescriptors(Statement& statement)
+{
+    CriticalSectionLock lock(statement.GetStatementLock());
+    for (AppDescriptor* used : {&statement.GetCurrentAPD(), &statement.GetCurrentARD()})
+    {
+        // One drop puts back both when the descriptor was the APD and the ARD.
+        if (used->IsUserAllocated() && (used == &statement.GetCurrentAPD() || used == &statement.GetCurrentARD()))
+        {
+            statement.DropDescriptor(*used);
+        }
+    }
+}
+
+// Enters the connection lock unless the handle functions skip it (kDriverHandlesSkipConnectionLock).
 class ConditionalCriticalSectionLock
 {
 public:
@@ -524,6 +543,7 @@ void Connection::AddStatement(std::shared_ptr<Statement> statement)
 
 void Connection::DeleteStatement(Statement& statement)
 {
+    LeaveExplicitDescriptors(statement);
     bool cursorOpen = false;
     {
         CriticalSectionLock cancel(statement.GetCancelLock());
@@ -559,6 +579,7 @@ void Connection::DeleteAllStatements()
     std::int32_t openCursors = 0;
     for (std::shared_ptr<Statement>& statement : statements)
     {
+        LeaveExplicitDescriptors(*statement);
         {
             CriticalSectionLock cancel(statement->GetCancelLock());
             openCursors += statement->IsCursorOpen() ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "driver_support/DSAesCipher.h"
 #include "driver_support/DSCURLUtils.h"
 #include "driver_support/DSProductHelper.h"
+#include "dsi/DSIConnProperties.h"
 #include "dsi/DSIEnvironment.h"
 #include "dsi/IDataEngine.h"
 #include "dsi/IQueryExecutor.h"
@@ -99,21 +100,42 @@ TEST_F(DriverObjects, ConnectsWithoutAuthenticationAndAnswersTheConnectionProper
 
     const struct
     {
-        std::int32_t key;
+        DSI::DSIConnPropertyKey key;
         const char* text;
-    } texts[] = {{101, "Vazedez"}, {41, "Vazedez"}, {42, "Unknown"},  {139, "User"},  {9, "Y"},
-                 {22, "VAZEDEZ#"}, {11, "catalog"}, {99, "schema"},   {96, "procedure"}, {14, "N"},
-                 {62, "UPSERT,INSTR,LPAD,REGEXP_SUBSTR,REGEXP_REPLACE,SPLIT,REVERSE,TO_CHAR"}, {102, ""}};
+    } texts[] = {{DSI::kConnServerName, "Vazedez"},
+                 {DSI::kConnDbmsName, "Vazedez"},
+                 {DSI::kConnDbmsVer, "Unknown"},
+                 {DSI::kConnUserName, "User"},
+                 {DSI::kConnCatalogName, "Y"},
+                 {DSI::kConnCurrentCatalog, "VAZEDEZ#"},
+                 {DSI::kConnCatalogTerm, "catalog"},
+                 {DSI::kConnSchemaTerm, "schema"},
+                 {DSI::kConnProcedureTerm, "procedure"},
+                 {DSI::kConnColumnAlias, "N"},
+                 {DSI::kConnKeywords, "UPSERT,INSTR,LPAD,REGEXP_SUBSTR,REGEXP_REPLACE,SPLIT,REVERSE,TO_CHAR"},
+                 {DSI::kConnSpecialCharacters, ""}};
     for (const auto& t : texts)
     {
         EXPECT_EQ(Text(*connection, t.key), t.text) << t.key;
     }
     const struct
     {
-        std::int32_t key;
+        DSI::DSIConnPropertyKey key;
         std::uint32_t number;
-    } numbers[] = {{12, 0}, {66, 32767}, {81, 32767}, {57, 1}, {98, 3}, {6, 561192}, {19, 1}, {90, 13784865},
-                   {135, 400805}, {154, 393216}, {163, 206}, {136, 0}, {68, 32767}, {76, 32767}};
+    } numbers[] = {{DSI::kConnCatalogUsage, 0},
+                   {DSI::kConnMaxCatalogNameLen, 32767},
+                   {DSI::kConnMaxSchemaNameLen, 32767},
+                   {DSI::kConnIdentifierCase, 1},
+                   {DSI::kConnQuotedIdentifierCase, 3},
+                   {DSI::kConnAlterTable, 561192},
+                   {DSI::kConnAutocommit, 1},
+                   {DSI::kConnNumericFunctions, 13784865},
+                   {DSI::kConnTimedateFunctions, 400805},
+                   {DSI::kConnSql92DatetimeFunctions, 393216},
+                   {DSI::kConnSql92StringFunctions, 206},
+                   {DSI::kConnTxnCapable, 0},
+                   {DSI::kConnMaxColumnNameLen, 32767},
+                   {DSI::kConnMaxIdentifierLen, 32767}};
     // Each value keeps the kind the framework reads the property as.
     OrvaneTest::TestDSITree plain;
     for (const auto& n : numbers)
@@ -123,9 +145,9 @@ TEST_F(DriverObjects, ConnectsWithoutAuthenticationAndAnswersTheConnectionProper
     }
 
     // A reset of the connection's attributes brings the driver's values back.
-    connection->SetProperty(41, Support::MakeNewWStringAttributeData(orvane_wstring(u"changed")));
+    connection->SetProperty(DSI::kConnDbmsName, Support::MakeNewWStringAttributeData(orvane_wstring(u"changed")));
     connection->Reset();
-    EXPECT_EQ(Text(*connection, 41), "Vazedez");
+    EXPECT_EQ(Text(*connection, DSI::kConnDbmsName), "Vazedez");
 
     // A statement's data engine runs over the connection's client.
     std::unique_ptr<DSI::IStatement> statement = connection->CreateStatement();

@@ -3,7 +3,8 @@
 // release, statements allocated and freed while attributes set on the connection reach every
 // statement, commits racing statement calls, and transaction ends and SQLCancel racing
 // executions, fetches, SQLPrepareW and SQLMoreResults, a refused copy into an IRD while the
-// source statement is busy, and explicit descriptors freed while their statement reads its own.
+// source statement is busy, explicit descriptors freed while their statement reads its own or
+// while a statement freed before them goes on another thread.
 // A watchdog ends the process when the threads stop making progress, which is how a deadlock
 // shows.
 #include "../OdbcTestDriver.h"
@@ -265,6 +266,30 @@ TEST_F(OdbcThreadsFixture, FreeingAnExplicitDescriptorRacesTheStatementsCalls)
     reader.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(statement.GetCurrentAPD().GetHandle(), implicitAPD);
+}
+
+// A call that walks the connection's statements (a cursor name check, a transaction end) holds
+// each of them for the walk, so a statement freed meanwhile goes on that thread when the walk
+// ends, outside the frees' frame; a descriptor it used, freed at the same moment, must not reach it.
+TEST_F(OdbcThreadsFixture, AStatementHeldPastItsFreeIsNoLongerReachedByItsDescriptor)
+{
+    ASSERT_EQ(Connect(), SQL_SUCCESS);
+    DeadlockWatchdog watchdog("freed statement threads");
+    for (int i = 0; i < 100; ++i)
+    {
+        const SQLHANDLE handle = AllocStatement();
+        SQLHANDLE descriptor = nullptr;
+        ASSERT_EQ(Dbc().SQLAllocHandle(SQL_HANDLE_DESC, m_hdbc, &descriptor), SQL_SUCCESS);
+        ASSERT_EQ(Stmt(handle).SQLSetStmtAttrW(SQL_ATTR_APP_PARAM_DESC, descriptor, 0), SQL_SUCCESS);
+        ASSERT_EQ(Stmt(handle).SQLSetStmtAttrW(SQL_ATTR_APP_ROW_DESC, descriptor, 0), SQL_SUCCESS);
+        std::vector<std::shared_ptr<Statement>> walk = Dbc().GetStatementSnapshot();
+        ASSERT_EQ(Dbc().SQLFreeHandle(SQL_HANDLE_STMT, handle), SQL_SUCCESS);
+        std::promise<SQLRETURN> freed;
+        std::thread freer([&] { freed.set_value(Dbc().SQLFreeHandle(SQL_HANDLE_DESC, descriptor)); });
+        walk.clear();
+        freer.join();
+        ASSERT_EQ(freed.get_future().get(), SQL_SUCCESS);
+    }
 }
 
 TEST_F(OdbcThreadsFixture, CommitsRaceStatementCallsWithoutDeadlock)

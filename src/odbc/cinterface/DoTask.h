@@ -70,10 +70,12 @@ template <class Task>
 SQLRETURN DoTask(const char* name, SQLHANDLE handle, TextForm form, const typename Task::Arguments& arguments)
 {
     using Handle = typename Task::Handle;
-    ProfileLogger profile(name);
+    EntryLease entry;
+    ProfileLogger profile(name, entry.Lease());
     try
     {
-        Handle* object = HandleKind<Handle>::Find(handle);
+        Handle* object = entry.Find<Handle>(handle);
+        entry.End();
         if (object == nullptr)
         {
             LogInvalidHandle(name, HandleKind<Handle>::kInvalidText);
@@ -124,6 +126,7 @@ SQLRETURN DoTask(const char* name, SQLHANDLE handle, TextForm form, const typena
     }
     catch (...)
     {
+        entry.End();
         PostFrameFailureTo<Handle>(handle, name);
         return SQL_ERROR;
     }

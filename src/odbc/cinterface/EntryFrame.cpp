@@ -4,6 +4,7 @@
 #include "support/exceptions/ErrorException.h"
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
+#include "support/logging/NullLogger.h"
 #include "support/trace/Trace.h"
 
 #include <new>
@@ -52,19 +53,39 @@ ProfileLogger::ProfileLogger(const char* name) noexcept : m_name(name)
 {
     try
     {
-        if (TracesEntries())
-        {
-            trace_printf(4, m_name, __FILE__, __LINE__, "Entering function");
-        }
-        LoggerLease log = FrameLogger();
-        if (log->GetLogLevel() >= kLogLevelTrace)
-        {
-            log->LogFunctionEntrance("", kClass, m_name);
-        }
+        const DriverLease driver;
+        Enter(driver);
     }
     catch (...)
     {
         LogCurrentException(FrameLogger().get(), "", kClass, m_name);
+    }
+}
+
+ProfileLogger::ProfileLogger(const char* name, const DriverLease& driver) noexcept : m_name(name)
+{
+    try
+    {
+        Enter(driver);
+    }
+    catch (...)
+    {
+        LogCurrentException(FrameLogger().get(), "", kClass, m_name);
+    }
+}
+
+void ProfileLogger::Enter(const DriverLease& driver)
+{
+    if (TracesEntries())
+    {
+        trace_printf(4, m_name, __FILE__, __LINE__, "Entering function");
+    }
+    ILogger& log = driver ? *driver->GetLogger() : NullLogger::Instance();
+    const bool traces = log.GetLogLevel() >= kLogLevelTrace;
+    m_exitLooksUpLogger = traces || !driver;
+    if (traces)
+    {
+        log.LogFunctionEntrance("", kClass, m_name);
     }
 }
 
@@ -75,6 +96,10 @@ ProfileLogger::~ProfileLogger()
         if (TracesEntries())
         {
             trace_printf(4, m_name, __FILE__, __LINE__, "----- exit -----");
+        }
+        if (!m_exitLooksUpLogger)
+        {
+            return;
         }
         LoggerLease log = FrameLogger();
         if (log->GetLogLevel() >= kLogLevelTrace)

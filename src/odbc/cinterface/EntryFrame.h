@@ -11,6 +11,8 @@
 #include "odbc/statement/Statement.h"
 #include "support/OdbcTypes.h"
 
+#include <optional>
+
 namespace Orvane::Support
 {
 class ILogger;
@@ -23,17 +25,24 @@ namespace Orvane::ODBC
 LoggerLease FrameLogger();
 
 // Entry and exit lines of one export, at trace level 4 and logger level TRACE. The logger is
-// looked up at each end: the export that frees the last environment ends without a Driver.
+// looked up at each end (the export that frees the last environment ends without a Driver),
+// unless the entry found a Driver whose logger does not trace: a Driver's level is set once, as
+// it starts, so its exit line would not be written either.
 class ProfileLogger
 {
 public:
     explicit ProfileLogger(const char* name) noexcept;
+    // The entry line through the Driver of a lease the caller holds.
+    ProfileLogger(const char* name, const DriverLease& driver) noexcept;
     ~ProfileLogger();
     ProfileLogger(const ProfileLogger&) = delete;
     ProfileLogger& operator=(const ProfileLogger&) = delete;
 
 private:
+    void Enter(const DriverLease& driver);
+
     const char* m_name;
+    bool m_exitLooksUpLogger = true;
 };
 
 // Entry and exit events for the DSI driver's event handler, when it has one.
@@ -85,10 +94,11 @@ struct HandleKind;
 template <>
 struct HandleKind<Environment>
 {
+    static constexpr auto kGet = &Driver::GetEnvironment;
     static constexpr char kInvalidText[] = "Invalid environment handle.";
     static Environment* Find(SQLHANDLE handle)
     {
-        return FindInDriver(&Driver::GetEnvironment, handle);
+        return FindInDriver(kGet, handle);
     }
     static void Arm(EventHandlerHelper& hook, Environment& object)
     {
@@ -99,10 +109,11 @@ struct HandleKind<Environment>
 template <>
 struct HandleKind<Connection>
 {
+    static constexpr auto kGet = &Driver::GetConnection;
     static constexpr char kInvalidText[] = "Invalid connection handle.";
     static Connection* Find(SQLHANDLE handle)
     {
-        return FindInDriver(&Driver::GetConnection, handle);
+        return FindInDriver(kGet, handle);
     }
     static void Arm(EventHandlerHelper& hook, Connection& object)
     {
@@ -113,10 +124,11 @@ struct HandleKind<Connection>
 template <>
 struct HandleKind<Statement>
 {
+    static constexpr auto kGet = &Driver::GetStatement;
     static constexpr char kInvalidText[] = "Invalid statement handle.";
     static Statement* Find(SQLHANDLE handle)
     {
-        return FindInDriver(&Driver::GetStatement, handle);
+        return FindInDriver(kGet, handle);
     }
     static void Arm(EventHandlerHelper& hook, Statement& object)
     {
@@ -127,15 +139,37 @@ struct HandleKind<Statement>
 template <>
 struct HandleKind<Descriptor>
 {
+    static constexpr auto kGet = &Driver::GetDescriptor;
     static constexpr char kInvalidText[] = "Invalid descriptor handle.";
     static Descriptor* Find(SQLHANDLE handle)
     {
-        return FindInDriver(&Driver::GetDescriptor, handle);
+        return FindInDriver(kGet, handle);
     }
     static void Arm(EventHandlerHelper& hook, Descriptor& object)
     {
         hook.Arm(kEventConnection, &object.GetConnection().GetDSIConnection());
     }
+};
+
+// One lease of the Driver over an export's entry line and its handle lookup, ended before the
+// export takes any lock of its own: a lease is never held across a call (LockOrder.cpp).
+class EntryLease
+{
+public:
+    EntryLease() : m_lease(std::in_place) {}
+
+    const DriverLease& Lease() const noexcept { return *m_lease; }
+    // The object a handle value names, or null; only before End.
+    template <class Object>
+    Object* Find(SQLHANDLE handle) const
+    {
+        Driver* driver = m_lease->get();
+        return driver != nullptr ? (driver->*HandleKind<Object>::kGet)(handle) : nullptr;
+    }
+    void End() noexcept { m_lease.reset(); }
+
+private:
+    std::optional<DriverLease> m_lease;
 };
 
 // Only inside a catch block: PostFrameFailure on the handle the value names now, if any.
@@ -160,11 +194,13 @@ void PostFrameFailureTo(SQLHANDLE handle, const char* name)
 template <class Object, class Body>
 SQLRETURN RunExport(const char* name, int functionId, SQLHANDLE handle, Body body)
 {
-    ProfileLogger profile(name);
+    EntryLease entry;
+    ProfileLogger profile(name, entry.Lease());
     EventHandlerHelper hook(functionId);
     try
     {
-        Object* object = HandleKind<Object>::Find(handle);
+        Object* object = entry.Find<Object>(handle);
+        entry.End();
         if (object == nullptr)
         {
             LogInvalidHandle(name, HandleKind<Object>::kInvalidText);
@@ -175,6 +211,7 @@ SQLRETURN RunExport(const char* name, int functionId, SQLHANDLE handle, Body bod
     }
     catch (...)
     {
+        entry.End();
         PostFrameFailureTo<Object>(handle, name);
         return SQL_ERROR;
     }

@@ -6,6 +6,7 @@
 #include "odbc/LockOrder.h"
 #include "support/platform/threading/CriticalSection.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -47,22 +48,28 @@ public:
     HandleMap& operator=(const HandleMap&) = delete;
     virtual ~HandleMap() = default;
 
-    // The object of a value, or null; the last hit answers repeated lookups without the tree.
+    // The object of a value, or null. The last hit answers repeated lookups without the lock or
+    // the tree: it is read between two readings of its version, which a change makes odd while it
+    // lasts and even again after, and taken only when both readings are the same even version.
     T* Find(HandleValue handle)
     {
-        Support::CriticalSectionLock lock(m_lock);
-        if (handle == m_cachedHandle)
+        const std::uint32_t version = m_cacheVersion.load(std::memory_order_acquire);
+        if ((version & 1U) == 0 && m_cachedHandle.load(std::memory_order_acquire) == handle)
         {
-            return m_cachedObject;
+            T* const object = m_cachedObject.load(std::memory_order_acquire);
+            if (m_cacheVersion.load(std::memory_order_acquire) == version)
+            {
+                return object;
+            }
         }
+        Support::CriticalSectionLock lock(m_lock);
         const auto found = m_entries.find(handle);
         if (found == m_entries.end())
         {
             return nullptr;
         }
-        m_cachedHandle = handle;
-        m_cachedObject = found->second;
-        return m_cachedObject;
+        Cache(handle, found->second);
+        return found->second;
     }
 
     T* Find(const void* handle) { return Find(ToHandleValue(handle)); }
@@ -98,8 +105,7 @@ public:
     {
         Support::CriticalSectionLock lock(m_lock);
         m_entries.erase(value);
-        m_cachedHandle = 0;
-        m_cachedObject = nullptr;
+        Cache(0, nullptr);
         m_generator.Release(value);
     }
 
@@ -107,14 +113,24 @@ private:
     void Insert(HandleValue value, T* object)
     {
         m_entries[value] = object;
-        m_cachedHandle = value;
-        m_cachedObject = object;
+        Cache(value, object);
+    }
+
+    // Under the lock. The stores release: a reader that sees a stored value sees the odd version
+    // at its second reading, or a later one.
+    void Cache(HandleValue value, T* object) noexcept
+    {
+        m_cacheVersion.fetch_add(1, std::memory_order_relaxed);
+        m_cachedHandle.store(value, std::memory_order_release);
+        m_cachedObject.store(object, std::memory_order_release);
+        m_cacheVersion.fetch_add(1, std::memory_order_release);
     }
 
     std::map<HandleValue, T*> m_entries;
     Support::CriticalSection m_lock{LockOrder::kHandleMap};
     HandleGenerator& m_generator;
-    HandleValue m_cachedHandle = 0;
-    T* m_cachedObject = nullptr;
+    std::atomic<std::uint32_t> m_cacheVersion{0};
+    std::atomic<HandleValue> m_cachedHandle{0};
+    std::atomic<T*> m_cachedObject{nullptr};
 };
 } // namespace Orvane::ODBC

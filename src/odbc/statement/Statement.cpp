@@ -227,7 +227,6 @@ bool Statement::AreBookmarksOff()
 template <typename Body>
 SQLRETURN Statement::RunMethod(const char* name, Body body)
 {
-    CriticalSectionLock lock(m_lock);
     m_diagnostics.Clear();
     SQLRETURN result = SQL_ERROR;
     ++m_stateCallDepth;

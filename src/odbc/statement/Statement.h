@@ -83,6 +83,11 @@ public:
     // For the states: the current query and its data engine, replaced together under the cancel
     // lock (the IRD forgets the columns of a query that goes); the prepared flag; the cancel.
     QueryManager* GetQueryManager();
+    // The same without the cancel lock, for a state method that the statement's method frame
+    // runs: the frame holds the statement lock and either holds the cancel lock too (SQLCancel
+    // waits) or has marked the call cancelable (SQLCancel replaces the query only while no call
+    // is marked), so no other thread changes the query meanwhile.
+    QueryManager* GetQueryManagerOfCall() noexcept { return m_queryManager.get(); }
     void InstallQuery(std::unique_ptr<QueryManager> query, std::unique_ptr<DSI::IDataEngine> engine);
     void DropQuery();
     void SetPrepared(bool prepared) noexcept { m_prepared = prepared; }
@@ -159,8 +164,8 @@ public:
     void SetCursorName(const Support::orvane_wstring& name);
 
 private:
-    // The method frame: the statement lock, the cancel lock, the cleared diagnostics, the body,
-    // and every failure turned into a record.
+    // The body of a method frame, under the statement lock its caller holds: the cleared
+    // diagnostics, the body, and every failure turned into a record.
     template <typename Body>
     SQLRETURN RunMethod(const char* name, Body body);
     // "Attribute: <name> (<id>)" at info level.

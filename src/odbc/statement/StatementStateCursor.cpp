@@ -33,9 +33,10 @@ using Support::SqlCData;
 
 namespace
 {
+// Only from the state methods that the statement's method frame runs.
 QueryManager& CurrentQuery(Statement& statement)
 {
-    QueryManager* query = statement.GetQueryManager();
+    QueryManager* query = statement.GetQueryManagerOfCall();
     if (query == nullptr)
     {
         ThrowInternal("InvalidQueryMgr");

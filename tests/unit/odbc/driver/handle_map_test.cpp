@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -129,5 +132,52 @@ TEST(HandleMapThreads, ConcurrentRegistrationsNeverShareAValue)
     std::sort(all.begin(), all.end());
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
     EXPECT_EQ(all.size(), 1000u);
+}
+
+// Lookups of two values that stay registered keep moving the one-entry cache between them while
+// a third value comes and goes (each going empties the cache): a lookup answered from the cache
+// must never pair one value with another entry's object, and the thread sanitizer's run of it
+// sees every read of the cache outside the lock.
+TEST(HandleMapThreads, CachedAnswersNeverMixTwoEntries)
+{
+    HandleGenerator generator;
+    HandleMap<Object> map(generator);
+    Object a{1}, b{2}, c{3};
+    const HandleValue ha = map.Register(&a);
+    const HandleValue hb = map.Register(&b);
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::thread churn([&] {
+        for (int i = 0; i < 20000; ++i)
+        {
+            const HandleValue hc = map.Register(&c);
+            if (map.Find(hc) != &c)
+            {
+                ++wrong;
+            }
+            map.Unregister(hc);
+        }
+        stop = true;
+    });
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+    {
+        readers.emplace_back([&, t] {
+            for (int i = 0; !stop; ++i)
+            {
+                const bool first = (i + t) % 2 == 0;
+                if (map.Find(first ? ha : hb) != (first ? &a : &b))
+                {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    churn.join();
+    for (std::thread& reader : readers)
+    {
+        reader.join();
+    }
+    EXPECT_EQ(wrong, 0);
 }
 } // namespace

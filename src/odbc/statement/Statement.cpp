@@ -378,16 +378,17 @@ SQLRETURN Statement::SQLBindParameter(SQLUSMALLINT parameter, SQLSMALLINT ioType
 SQLRETURN Statement::SQLCancel()
 {
     CriticalSectionLock cancel(m_cancelLock);
+    // Pending first: from here to the end of this section no call marks or unmarks itself.
+    const bool reachesCall = (m_cancelWord.fetch_or(kCancelPending, std::memory_order_acq_rel) & kCallMarked) != 0;
     try
     {
         // The diagnostics of a call running on another thread, or of an asynchronous one, stay.
-        if (!m_cancelable && !IsAsyncEnabled())
+        if (!reachesCall && !IsAsyncEnabled())
         {
             m_diagnostics.Clear();
         }
-        m_cancelRequested = true;
         std::unique_ptr<StatementState> next = m_state->SQLCancel();
-        if (next != nullptr && !m_cancelable)
+        if (next != nullptr && !reachesCall)
         {
             TransitionState(std::move(next));
         }
@@ -395,7 +396,7 @@ SQLRETURN Statement::SQLCancel()
     }
     catch (...)
     {
-        if (!m_cancelable)
+        if (!reachesCall)
         {
             PostCurrentException(m_diagnostics, m_log, "Statement", "SQLCancel");
         }
@@ -580,19 +581,18 @@ SQLRETURN Statement::RunStateMethod(const StatementMethodFrame& frame, Body body
     CriticalSectionLock lock(m_lock);
     // A non-cancelable call holds the cancel lock for its whole run, so SQLCancel waits for it; a
     // cancelable one marks itself so that SQLCancel reaches it while it runs. Either way a cancel
-    // left from before is cleared first, under the same hold of the cancel lock.
-    std::unique_lock<CriticalSection> section(m_cancelLock);
-    if (m_cancelRequested)
-    {
-        m_dsiStatement->ClearCancel();
-        m_cancelRequested = false;
-    }
+    // left from before is cleared first.
     const bool cancelable = frame.section == StatementSection::kCancelable;
+    std::unique_lock<CriticalSection> section(m_cancelLock, std::defer_lock);
     if (cancelable)
     {
-        m_cancelable = true;
-        section.unlock();
+        MarkCancelable();
         StepPoint("SetCancelable_", frame.cancelableStep);
+    }
+    else
+    {
+        section.lock();
+        ClearCancelUnderLock();
     }
     if (GetTraceWord() > 3)
     {
@@ -611,10 +611,46 @@ SQLRETURN Statement::RunStateMethod(const StatementMethodFrame& frame, Body body
     }
     if (cancelable)
     {
-        CriticalSectionLock cancel(m_cancelLock);
-        m_cancelable = false;
+        UnmarkCancelable();
     }
     return result;
+}
+
+void Statement::ClearCancelUnderLock()
+{
+    if ((m_cancelWord.load(std::memory_order_relaxed) & kCancelPending) != 0)
+    {
+        m_dsiStatement->ClearCancel();
+        m_cancelWord.fetch_and(~kCancelPending, std::memory_order_relaxed);
+    }
+}
+
+void Statement::MarkCancelable()
+{
+    // With no cancel pending (nor a mark left by a call that did not end its section), one
+    // compare-and-swap: a SQLCancel after it sees the mark, one before it makes it fail.
+    unsigned idle = 0;
+    if (m_cancelWord.compare_exchange_strong(idle, kCallMarked, std::memory_order_acq_rel))
+    {
+        return;
+    }
+    // A cancel from before: cleared and marked in one hold, after that SQLCancel has ended.
+    CriticalSectionLock cancel(m_cancelLock);
+    ClearCancelUnderLock();
+    m_cancelWord.store(kCallMarked, std::memory_order_relaxed);
+}
+
+void Statement::UnmarkCancelable()
+{
+    unsigned marked = kCallMarked;
+    if (m_cancelWord.compare_exchange_strong(marked, 0, std::memory_order_acq_rel))
+    {
+        return;
+    }
+    // A cancel reached the call: the mark goes once that SQLCancel has ended; the cancel stays
+    // pending until the next call clears it.
+    CriticalSectionLock cancel(m_cancelLock);
+    m_cancelWord.fetch_and(~kCallMarked, std::memory_order_relaxed);
 }
 
 QueryManager* Statement::GetQueryManager()
@@ -654,14 +690,15 @@ void Statement::DropQuery()
 
 bool Statement::IsCancelable()
 {
-    CriticalSectionLock cancel(m_cancelLock);
-    return m_cancelable;
+    return (m_cancelWord.load(std::memory_order_acquire) & kCallMarked) != 0;
 }
 
 void Statement::CheckAndThrowCanceledOperation()
 {
+    // Under the lock: a cancel that reached the call has ended before the call fails for it.
     CriticalSectionLock cancel(m_cancelLock);
-    if (m_cancelable && m_cancelRequested)
+    constexpr unsigned kCanceledCall = kCallMarked | kCancelPending;
+    if ((m_cancelWord.load(std::memory_order_relaxed) & kCanceledCall) == kCanceledCall)
     {
         ORVANE_THROW(DSI::OperationCanceledException(ODBC_ERROR, orvane_wstring("OperationCanceled")));
     }

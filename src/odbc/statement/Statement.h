@@ -174,6 +174,12 @@ private:
     // frame table says.
     template <typename Body>
     SQLRETURN RunStateMethod(const StatementMethodFrame& frame, Body body);
+    // Under the cancel lock: a cancel left from before goes (the DSI statement's too).
+    void ClearCancelUnderLock();
+    // The cancelable section of a call: a cancel from before is cleared first; one that comes
+    // while the call is marked reaches it, and the call returns only after that SQLCancel has.
+    void MarkCancelable();
+    void UnmarkCancelable();
 
     const HandleValue m_handle;
     Connection& m_connection;
@@ -199,8 +205,14 @@ private:
     std::unique_ptr<QueryManager> m_queryManager;
     std::unique_ptr<DSI::IDataEngine> m_dataEngine;
     bool m_prepared = false;
-    bool m_cancelRequested = false;
-    bool m_cancelable = false;
+    // How a call and SQLCancel meet: kCallMarked while a cancelable call runs, kCancelPending from
+    // a SQLCancel until the next call clears it. A call marks and unmarks itself with one
+    // compare-and-swap each while no cancel is pending; every other change of the mark, and every
+    // change SQLCancel makes, is made under the cancel lock. So while SQLCancel runs (it sets
+    // kCancelPending first), the mark it saw stays as it saw it.
+    static constexpr unsigned kCallMarked = 1;
+    static constexpr unsigned kCancelPending = 2;
+    std::atomic<unsigned> m_cancelWord{0};
     std::optional<std::pair<SQLSMALLINT, bool>> m_lastTransactionEnd;
 };
 } // namespace Orvane::ODBC

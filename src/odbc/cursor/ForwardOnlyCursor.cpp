@@ -238,7 +238,7 @@ SQLRETURN ForwardOnlyCursor::FetchRowset(SQLSMALLINT orientation, SQLLEN, SQLULE
         m_result.SetRowsetSize(n);
     }
 
-    ard.CaptureBindOffset();
+    ard.CaptureBindOffsetHeld();
     const std::ptrdiff_t bindOffset = ard.GetBindOffsetInEffect();
     const SQLULEN bindType = ard.GetHeader().GetBindType();
     if (TakesBulkPath(n, bindOffset, bindType))

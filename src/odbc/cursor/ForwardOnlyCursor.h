@@ -50,7 +50,8 @@ class Cursor
 {
 public:
     virtual ~Cursor() = default;
-    // Only SQL_FETCH_NEXT; the offset is not used.
+    // Only SQL_FETCH_NEXT; the offset is not used. Under the ARD's lock, which the statement's
+    // fetches hold around it.
     virtual SQLRETURN FetchRowset(SQLSMALLINT orientation, SQLLEN offset, SQLULEN rowsetSize, AppDescriptor& ard,
                                   SQLUSMALLINT* rowStatus, SQLULEN* rowsFetched) = 0;
     // The number of the last row fetched; 24000 outside the result.

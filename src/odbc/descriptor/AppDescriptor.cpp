@@ -154,6 +154,11 @@ void AppDescriptor::CopyDesc(Descriptor& source)
 void AppDescriptor::CaptureBindOffset()
 {
     Support::CriticalSectionLock lock(GetLock());
+    CaptureBindOffsetHeld();
+}
+
+void AppDescriptor::CaptureBindOffsetHeld() noexcept
+{
     const auto* offset = static_cast<const SQLLEN*>(GetHeader().GetBindOffsetPtr());
     m_bindOffsetInEffect = offset != nullptr ? static_cast<std::ptrdiff_t>(*offset) : 0;
 }

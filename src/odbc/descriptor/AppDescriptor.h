@@ -46,6 +46,8 @@ public:
     void RecomputeCount() { m_records.RecomputeCount(); }
     // Captures the value SQL_DESC_BIND_OFFSET_PTR points to (0 without one).
     void CaptureBindOffset();
+    // The same for a caller that holds the descriptor's lock (a fetch: once per row).
+    void CaptureBindOffsetHeld() noexcept;
     std::ptrdiff_t GetBindOffsetInEffect() const noexcept { return m_bindOffsetInEffect; }
     // The next parameter whose length says SQL_DATA_AT_EXEC, after the one given (rows from 1);
     // the outputs change only when one is found.

@@ -2,6 +2,7 @@
 
 #include "driver_support/DSLog.h"
 
+#include <charconv>
 #include <cstring>
 #include <openssl/ssl.h>
 #include <strings.h>
@@ -48,6 +49,27 @@ void AppendPrintable(std::string& out, std::string_view text)
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// Makes room for the body a response announces, so that it lands in one piece of memory instead
+// of one the answer outgrows and copies at every doubling. Only room: a body the limit refuses,
+// or a length that is no number, reserves nothing, and the body itself is taken as it comes.
+void ReserveForBody(RESTExchange& state, std::string_view value)
+{
+    const std::size_t first = value.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+    {
+        return;
+    }
+    value.remove_prefix(first);
+    std::size_t announced = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), announced);
+    if (state.answer == nullptr || error != std::errc() || end == value.data() || announced > state.maxAnswerBytes ||
+        state.answer->size() + announced > state.maxAnswerBytes)
+    {
+        return;
+    }
+    state.answer->reserve(state.answer->size() + announced);
 }
 } // namespace
 
@@ -105,8 +127,13 @@ std::size_t WriteHeaderToString(char* data, std::size_t size, std::size_t count,
     try
     {
         constexpr std::string_view kLocation = "Location:";
+        constexpr std::string_view kContentLength = "Content-Length:";
         std::string_view line(data, length);
-        if (StartsWithNoCase(line, kLocation))
+        if (StartsWithNoCase(line, kContentLength))
+        {
+            ReserveForBody(state, line.substr(kContentLength.size()));
+        }
+        else if (StartsWithNoCase(line, kLocation))
         {
             line.remove_prefix(kLocation.size());
             const std::size_t first = line.find_first_not_of(" \t");

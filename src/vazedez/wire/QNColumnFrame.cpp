@@ -1,6 +1,7 @@
 #include "vazedez/wire/QNColumnFrame.h"
 
 #include "common.pb.h"
+#include "vazedez/base/QNSpareBuffers.h"
 
 namespace Orvane::Vazedez
 {
@@ -10,6 +11,20 @@ namespace
 // wire's enumeration lacks (its number kept in the cell's length, as it carries no payload).
 constexpr std::int32_t kArrayCellRep = -1;
 constexpr std::int32_t kForeignRep = -2;
+
+// The kept memory of frames gone: the cells of a few frames and their texts. Never destroyed: a
+// frame may go after the process's statics have.
+QNSpareBuffers<std::vector<QNColumnFrame::Cell>>& SpareCells()
+{
+    static auto& spare = *new QNSpareBuffers<std::vector<QNColumnFrame::Cell>>(std::size_t{32} * 1024 * 1024);
+    return spare;
+}
+
+QNSpareBuffers<std::string>& SpareHeaps()
+{
+    static auto& spare = *new QNSpareBuffers<std::string>(std::size_t{16} * 1024 * 1024);
+    return spare;
+}
 
 bool IsKnownRep(std::int32_t rep)
 {
@@ -23,12 +38,29 @@ bool ReadsText(const QNWireType& wire)
 }
 } // namespace
 
+QNColumnFrame::~QNColumnFrame()
+{
+    for (Column& column : m_columns)
+    {
+        SpareCells().Give(column.cells);
+    }
+    SpareHeaps().Give(m_heap);
+}
+
 void QNColumnFrame::Start(const std::vector<QNColumnRule>& rules)
 {
     Clear();
     m_columns.resize(rules.size());
+    if (m_heap.capacity() == std::string().capacity())
+    {
+        m_heap = SpareHeaps().Take();
+    }
     for (std::size_t i = 0; i < rules.size(); ++i)
     {
+        if (m_columns[i].cells.capacity() == 0)
+        {
+            m_columns[i].cells = SpareCells().Take();
+        }
         m_columns[i].wire = &WireTypeOf(rules[i].tdwType);
         m_columns[i].elementWire =
             &ElementWireTypeOf(rules[i].isArray ? rules[i].elementType : std::int16_t{0});

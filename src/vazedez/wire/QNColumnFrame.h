@@ -3,7 +3,8 @@
 // was sent as), the texts and bytes of all cells in one heap, and the elements of array cells in
 // one store. Every dialect's decoder fills it by the columns' wire types, so the result set reads
 // the same views whatever the answer was. Its memory is kept from frame to frame (Clear never
-// frees), which spares the allocation and page faults a frame of small objects costs.
+// frees), which spares the allocation and page faults a frame of small objects costs, and from
+// statement to statement: a frame that goes gives its cells and heap to the next frame started.
 #pragma once
 
 #include "vazedez/wire/QNCellView.h"
@@ -39,6 +40,7 @@ public:
     QNColumnFrame() = default;
     QNColumnFrame(const QNColumnFrame&) = delete;
     QNColumnFrame& operator=(const QNColumnFrame&) = delete;
+    ~QNColumnFrame();
 
     // Forgets the rows and makes the frame one of these columns (its memory stays).
     void Start(const std::vector<QNColumnRule>& rules);

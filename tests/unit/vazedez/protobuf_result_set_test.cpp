@@ -12,6 +12,7 @@
 #include "vazedez/client/QNAvaticaProtobufResultSet.h"
 #include "vazedez/wire/QNProtobufAnswer.h"
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -30,7 +31,8 @@ std::string Answer(const google::protobuf::Message& response)
     return envelope.SerializeAsString();
 }
 
-// A client whose exchanges answer from a script, in order; it records the fetch offsets.
+// A client whose exchanges answer from a script, in order; it records the fetch offsets. While
+// fetches are held, a fetch request waits until they are released.
 class ScriptedClient : public QNAvaticaProtobufClient
 {
 public:
@@ -49,16 +51,25 @@ public:
         *response.mutable_frame() = frame;
         Reply(Answer(response));
     }
+    void HoldFetches(bool held)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_fetchesHeld = held;
+        }
+        m_fetchesReleased.notify_all();
+    }
     void SendRequest(const char* data, std::size_t size, std::string& answer, const ExchangeControl&) override
     {
         Protobuf::WireMessage envelope;
         envelope.ParseFromArray(data, static_cast<int>(size));
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         if (envelope.name() == std::string(kRequestNamePrefix) + "FetchRequest")
         {
             Protobuf::FetchRequest fetch;
             fetch.ParseFromString(envelope.wrapped_message());
             offsets.push_back(fetch.offset());
+            m_fetchesReleased.wait(lock, [this] { return !m_fetchesHeld; });
         }
         if (m_replies.empty())
         {
@@ -81,8 +92,30 @@ public:
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_fetchesReleased;
+    bool m_fetchesHeld = false;
     std::deque<std::pair<std::string, bool>> m_replies;
     std::vector<std::uint64_t> offsets;
+};
+
+// Holds the client's fetches while it lives. Declared after a result set, it releases them before
+// the result set goes and waits for its prefetch worker.
+class HeldFetches
+{
+public:
+    explicit HeldFetches(ScriptedClient& client) : m_client(client)
+    {
+        m_client.HoldFetches(true);
+    }
+    ~HeldFetches()
+    {
+        m_client.HoldFetches(false);
+    }
+    HeldFetches(const HeldFetches&) = delete;
+    HeldFetches& operator=(const HeldFetches&) = delete;
+
+private:
+    ScriptedClient& m_client;
 };
 
 Protobuf::TypedValue Text(const std::string& text)
@@ -451,8 +484,11 @@ TEST_P(ProtobufPrefetch, NoPrefetchForALastFirstFrameOrACatalogAnswer)
     EXPECT_FALSE(whole->IsPrefetching());
     EXPECT_TRUE(m_client.Offsets().empty());
 
+    // The worker's one fetch (the last frame) waits until the check is made, so the worker is
+    // still running then.
     const std::unique_ptr<QNAvaticaProtobufResultSet> open = Result(Numbered(0, 1, false));
     m_client.ReplyFrame(Numbered(1, 1, true));
+    const HeldFetches held(m_client);
     ASSERT_TRUE(open->Move(DSI::kMoveNext, 0));
     EXPECT_EQ(open->IsPrefetching(), GetParam());
 }

@@ -1,7 +1,7 @@
 // What an exchange ends with: HTTP statuses as diagnostics (401 and 403 are 28000), Basic and
 // Negotiate authentication, time limits, cancel from another thread, the answer cap, large
-// chunked answers, a peer that drops its TLS connection (no SIGPIPE), and a debug log that
-// shows the wire without its secrets.
+// chunked answers, room made for an announced body within the cap, a peer that drops its TLS
+// connection (no SIGPIPE), and a debug log that shows the wire without its secrets.
 #include "TransportTestSupport.h"
 #include "vazedez/transport/RESTCallbacks.h"
 
@@ -177,6 +177,38 @@ TEST(TransportOutcome, LargeAnswersArriveWholeAndAnswersBeyondTheCapAreRefused)
     EXPECT_EQ(failure.key, "QNAnswerTooLarge");
     EXPECT_EQ(failure.parameters, std::vector<std::string>{"100000"});
     EXPECT_NO_THROW(OpenConnection(capped));
+}
+
+TEST(TransportOutcome, AnAnnouncedBodyGetsRoomWithinTheCapOnly)
+{
+    const struct
+    {
+        const char* line;
+        std::size_t room; // at least this much capacity afterwards; 0: none made
+    } cases[] = {
+        {"Content-Length: 200000\r\n", 200000},
+        {"content-length:\t250000\r\n", 250000},
+        {"Content-Length: 300000\r\n", 300000}, // the cap itself
+        {"Content-Length: 300001\r\n", 0},
+        {"Content-Length: 99999999999999999999999\r\n", 0},
+        {"Content-Length: -5\r\n", 0},
+        {"Content-Length: \r\n", 0},
+        {"Content-Type: 200000\r\n", 0},
+    };
+    for (const auto& c : cases)
+    {
+        std::string answer;
+        RESTExchange exchange;
+        exchange.answer = &answer;
+        exchange.maxAnswerBytes = 300000;
+        std::string line = c.line;
+        EXPECT_EQ(WriteHeaderToString(line.data(), 1, line.size(), &exchange), line.size()) << c.line;
+        if (c.room != 0)
+            EXPECT_GE(answer.capacity(), c.room) << c.line;
+        else
+            EXPECT_LT(answer.capacity(), 1000u) << c.line;
+        EXPECT_TRUE(answer.empty());
+    }
 }
 
 TEST(TransportOutcome, APeerDroppingItsTlsConnectionRaisesNoSigpipe)

@@ -4,13 +4,15 @@
 // cover every wire type, nulls, values of the wrong kind, arrays, special doubles, unsigned longs
 // beyond the signed range, legacy values with and without scalar_value, fields sent twice,
 // unknown fields (groups nested to the bound), known fields of another wire type, text that is
-// no UTF-8, every truncation and single-byte corruptions.
+// no UTF-8, every truncation and single-byte corruptions. Frames started in the memory of frames
+// gone hold only their own rows, and that memory is kept within its bound.
 #include "../VazedezTestSupport.h"
 #include "WireBytes.h"
 #include "common.pb.h"
 #include "responses.pb.h"
 #include "support/typed_data/TDWType.h"
 #include "vazedez/base/ParseFromNetwork.h"
+#include "vazedez/base/QNSpareBuffers.h"
 #include "vazedez/client/QNAvaticaJSONResultSet.h"
 #include "vazedez/wire/QNJsonFrames.h"
 #include "vazedez/wire/QNProtobufAnswer.h"
@@ -746,4 +748,66 @@ TEST(FrameDecoders, TruncatedAndCorruptedJsonAnswersStreamedFailAsTheirDocument)
                                   "byte " + std::to_string(at) + " set to " + std::string(1, byte));
         }
     }
+}
+
+TEST(FrameDecoders, FramesStartedInTheMemoryOfFramesGoneHoldOnlyTheirOwnRows)
+{
+    const std::vector<QNColumnRule> columns = {{TDW_SQL_VARCHAR, 12, 0, false}, {TDW_SQL_SBIGINT, -5, 0, false}};
+    const auto text = [](std::string_view value) { return QNCellView{pb::STRING, false, false, 0, value}; };
+    const auto number = [](std::int64_t value)
+    { return QNCellView{pb::REP_LONG, false, false, static_cast<std::uint64_t>(value), {}}; };
+    // Frames of 20000 rows (cells and heap large enough to be kept) go, one after another.
+    for (int round = 0; round < 3; ++round)
+    {
+        QNColumnFrame gone;
+        gone.Start(columns);
+        for (int row = 0; row < 20000; ++row)
+        {
+            gone.AppendValue(0, text("a text of an earlier statement"));
+            gone.AppendValue(1, number(row));
+            gone.EndRow(2);
+        }
+    }
+    QNColumnFrame next;
+    next.Start(columns);
+    next.AppendValue(0, text("new"));
+    next.AppendValue(1, number(-7));
+    next.EndRow(2);
+    next.AppendValue(0, QNCellView{});
+    next.EndRow(1);
+    ASSERT_EQ(next.RowCount(), 2u);
+    EXPECT_FALSE(next.RowsFit());
+    EXPECT_EQ(next.ColumnCells(0).size(), 2u);
+    EXPECT_EQ(next.Heap(), "new");
+    EXPECT_EQ(next.BytesHeld(), 4 * sizeof(QNColumnFrame::Cell) + 3);
+    EXPECT_EQ(next.View(0, 0), text("new"));
+    EXPECT_EQ(next.View(0, 1), number(-7));
+    EXPECT_TRUE(next.View(1, 0).isNull);
+    EXPECT_TRUE(next.View(1, 1).isNull);
+}
+
+TEST(FrameDecoders, SpareBuffersKeepLargeBuffersEmptiedUpToTheirBound)
+{
+    QNSpareBuffers<std::string> spare(300 * 1024);
+    std::string small(1000, 's');
+    spare.Give(small); // too small to be worth keeping: stays with its owner
+    EXPECT_EQ(small.size(), 1000u);
+    EXPECT_EQ(spare.BytesKept(), 0u);
+
+    std::string first(100 * 1024, 'a');
+    std::string second(150 * 1024, 'b');
+    std::string third(100 * 1024, 'c');
+    spare.Give(first);
+    spare.Give(second);
+    spare.Give(third); // beyond the bound: its owner frees it
+    EXPECT_GE(spare.BytesKept(), 250u * 1024);
+    EXPECT_LE(spare.BytesKept(), 300u * 1024);
+    EXPECT_EQ(third.size(), 100u * 1024);
+
+    const std::string last = spare.Take(); // the one given last comes first, empty
+    EXPECT_TRUE(last.empty());
+    EXPECT_GE(last.capacity(), 150u * 1024);
+    EXPECT_GE(spare.Take().capacity(), 100u * 1024);
+    EXPECT_EQ(spare.BytesKept(), 0u);
+    EXPECT_EQ(spare.Take().capacity(), std::string().capacity());
 }

@@ -4,7 +4,9 @@ another name of ours (one family may have several, e.g. from another program). W
 each side's figure is the median of its runs, and the spread of ours (lowest to highest run) is
 shown. Cases that report their rows (the fetch benchmarks) also show the CPU time per row and
 the peak resident memory. Reads one or more result files; exits with 1 when a case reported an
-error.
+error. The files after "--alone" hold cases run alone, each in a process of its own (bench/run's
+memory pass): the peak memory shown is theirs only, as a process that ran other cases first
+starts from what they left resident; their times are not used.
 
 The fetch goals follow as one markdown table: each figure (client CPU of a side, CPU per row, peak
 memory) and each goal's ratio with its median over the runs and its spread ((max-min)/median). A
@@ -25,30 +27,47 @@ def median(runs, key):
     return statistics.median(r[key] for r in runs)
 
 
-def main(paths):
+def read_results(path, errors):
+    """The program of a result file and its runs as (family, side, run); the errors it reports go
+    to errors."""
+    with open(path) as f:
+        text = f.read()
+    # A program whose cases the filter left out writes nothing.
+    document = json.loads(text) if text.strip() else {}
+    runs = []
+    for r in document.get("benchmarks", []):
+        if r.get("error_occurred"):
+            errors.append(f"{r['name']}: {r.get('error_message', '')}")
+            continue
+        if r.get("run_type") == "aggregate":
+            continue
+        # The runner names a case that measures the process's CPU time "<name>/process_time".
+        name = r["name"].removesuffix("/process_time")
+        family, _, side = name.rpartition("/")
+        if family:
+            runs.append((family, side, r))
+    return os.path.basename(document.get("context", {}).get("executable", path)), runs
+
+
+def main(args):
+    at = args.index("--alone") if "--alone" in args else len(args)
+    paths, alone_paths = args[:at], args[at + 1:]
     cases = {}
     errors = []
     rounds = {}
     for path in paths:
-        with open(path) as f:
-            text = f.read()
-        # A program whose cases the filter left out writes nothing.
-        document = json.loads(text) if text.strip() else {}
-        results = document.get("benchmarks", [])
-        program = os.path.basename(document.get("context", {}).get("executable", path))
+        program, runs = read_results(path, errors)
         round_index = rounds[program] = rounds.get(program, -1) + 1
-        for r in results:
+        for family, side, r in runs:
             r["round"] = round_index
-            if r.get("error_occurred"):
-                errors.append(f"{r['name']}: {r.get('error_message', '')}")
-                continue
-            if r.get("run_type") == "aggregate":
-                continue
-            # The runner names a case that measures the process's CPU time "<name>/process_time".
-            name = r["name"].removesuffix("/process_time")
-            family, _, side = name.rpartition("/")
-            if family:
-                cases.setdefault(family, {}).setdefault(side, []).append(r)
+            cases.setdefault(family, {}).setdefault(side, []).append(r)
+    # A case runs alone once per round: its k-th run is of round k.
+    alone = {}
+    for path in alone_paths:
+        for family, side, r in read_results(path, errors)[1]:
+            runs = alone.setdefault(family, {}).setdefault(side, [])
+            r["round"] = len(runs)
+            runs.append(r)
     lines = []
     for family, sides in cases.items():
         for side, runs in sides.items():
@@ -59,7 +78,8 @@ def main(paths):
             if not baselines:
                 lines.append(f"{label}  missing baseline")
             for base in sorted(baselines):
-                lines.append(row(label if base == "baseline" else f"{label} vs {base}", runs, sides[base]))
+                lines.append(row(label if base == "baseline" else f"{label} vs {base}", runs, sides[base],
+                                 alone.get(family, {}).get(side, [])))
         if not any(not is_baseline(side) for side in sides):
             lines.append(f"{family}  missing ours")
     width = max((len(line.split("  ")[0]) for line in lines), default=10)
@@ -68,7 +88,7 @@ def main(paths):
     for line in lines:
         name, _, rest = line.partition("  ")
         print(f"{name:<{width}}  {rest}")
-    goals = goal_table(cases)
+    goals = goal_table(cases, alone)
     if goals:
         print()
         print("\n".join(goals))
@@ -78,7 +98,7 @@ def main(paths):
     return 1 if errors else 0
 
 
-def row(label, ours_runs, base_runs):
+def row(label, ours_runs, base_runs, alone_runs):
     unit = ours_runs[0]["time_unit"]
     wall, wall_base = median(ours_runs, "real_time"), median(base_runs, "real_time")
     cpu, cpu_base = median(ours_runs, "cpu_time"), median(base_runs, "cpu_time")
@@ -88,7 +108,9 @@ def row(label, ours_runs, base_runs):
     rows = ours_runs[0].get("rows")
     if rows:
         per_row = cpu * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[unit] / rows
-        text += f"  {per_row:>6.2f} us  {median(ours_runs, 'peak_rss_mib'):>4.0f} MiB"
+        text += f"  {per_row:>6.2f} us"
+        if alone_runs:
+            text += f"  {median(alone_runs, 'peak_rss_mib'):>4.0f} MiB"
     return f"{label}  {text}"
 
 
@@ -126,15 +148,17 @@ def paired(top_runs, bottom_runs, top, bottom):
     return [top(r) / bottoms[run_key(r)] for r in top_runs if bottoms.get(run_key(r))]
 
 
-def goal_table(cases):
+def goal_table(cases, alone):
     """The markdown lines of the fetch goals (a row per figure or ratio, a column per size); none
-    when no fetch case ran."""
+    when no fetch case ran. Peak memory is that of the cases run alone."""
     sized = {}
+    sized_alone = {}
     for family, sides in cases.items():
         match = SIZE.match(family)
         if match:
             size = f"{match['columns']}c_{match['rows']}"
             sized.setdefault(match["family"], {})[size] = sides
+            sized_alone.setdefault(match["family"], {})[size] = alone.get(family, {})
     rows = {}  # name -> (goal, {size: cell text})
     counts = set()
 
@@ -166,8 +190,9 @@ def goal_table(cases):
                 put(f"{dialect} {name} CPU ms", "", size, [cpu_ms(r) for r in sides.get(side, [])], "")
             bound = sides.get("unixodbc_bound", [])
             put(f"{dialect} bound CPU us per row", "", size, [cpu_per_row_us(r) for r in bound], "")
-            put(f"{dialect} bound peak RSS MiB", "<= 150 MB (143 MiB) at 100c", size, [peak_mib(r) for r in bound],
-                "")
+            bound_alone = sized_alone[family][size].get("unixodbc_bound", [])
+            put(f"{dialect} bound peak RSS MiB (alone)", "<= 150 MB (143 MiB) at 100c", size,
+                [peak_mib(r) for r in bound_alone], "")
             ratio(f"{dialect} bound / {base_name}", "<= 1.0" if protobuf else "<= 1.5", size, bound,
                   sides.get(base_side, []), cpu_ms)
             ratio(f"{dialect} SQLGetData / bound", "<= 1.3", size, sides.get("unixodbc_getdata", []), bound, cpu_ms)
@@ -177,8 +202,8 @@ def goal_table(cases):
                 small = sizes.get(f"{columns}c_10k", {}).get("unixodbc_bound", [])
                 ratio(f"{dialect} bound CPU per row 1M / 10k", "within 1.3x", size, bound, small, cpu_per_row_us)
                 if columns == 100:
-                    middle = sizes.get(f"{columns}c_100k", {}).get("unixodbc_bound", [])
-                    ratio(f"{dialect} bound peak RSS 1M / 100k", "flat", size, bound, middle, peak_mib)
+                    middle = sized_alone[family].get(f"{columns}c_100k", {}).get("unixodbc_bound", [])
+                    ratio(f"{dialect} bound peak RSS 1M / 100k", "flat", size, bound_alone, middle, peak_mib)
     if not rows:
         return []
     columns = sorted(all_sizes, key=order)

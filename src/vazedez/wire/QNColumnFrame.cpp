@@ -108,9 +108,7 @@ QNColumnFrame::Cell QNColumnFrame::Store(const QNCellView& view)
     {
         return {view.bits, 0, view.rep};
     }
-    const Cell cell{m_heap.size(), static_cast<std::uint32_t>(view.text.size()), view.rep};
-    m_heap.append(view.text);
-    return cell;
+    return TextCell(view.rep, view.text);
 }
 
 QNCellView QNColumnFrame::ViewOf(const Cell& cell, const QNWireType& wire) const
@@ -161,6 +159,15 @@ QNCellView QNColumnFrame::ElementView(std::uint64_t row, std::size_t column, std
     const Column& held = m_columns[column];
     const Cell& cell = held.cells[static_cast<std::size_t>(row)];
     return ViewOf(m_elements[static_cast<std::size_t>(cell.bits) + element], *held.elementWire);
+}
+
+void QNColumnFrame::Reserve(std::uint64_t rows, std::size_t heapBytes)
+{
+    for (Column& column : m_columns)
+    {
+        column.cells.reserve(static_cast<std::size_t>(rows));
+    }
+    m_heap.reserve(heapBytes);
 }
 
 void QNColumnFrame::AppendValue(std::size_t column, const QNCellView& view)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orvane::Vazedez
@@ -70,8 +71,22 @@ public:
     void SetDone(bool done) { m_done = done; }
     const QNWireType& WireType(std::size_t column) const { return *m_columns[column].wire; }
     const QNWireType& ElementWireType(std::size_t column) const { return *m_columns[column].elementWire; }
+    // Room for this many rows in every column and this many bytes of texts, so that a frame of
+    // about that size fills without moving what it holds (an estimate: a frame may hold more).
+    void Reserve(std::uint64_t rows, std::size_t heapBytes);
     // The next value of a column (its text copied into the heap).
     void AppendValue(std::size_t column, const QNCellView& view);
+    // The next value of a column without its view, for decoders that know the representation
+    // (one the wire names): a null, a payload of 64 bits, or a text copied into the heap.
+    void AppendNull(std::size_t column) { m_columns[column].cells.push_back({}); }
+    void AppendBits(std::size_t column, std::int32_t rep, std::uint64_t bits)
+    {
+        m_columns[column].cells.push_back({bits, 0, rep});
+    }
+    void AppendText(std::size_t column, std::int32_t rep, std::string_view text)
+    {
+        m_columns[column].cells.push_back(TextCell(rep, text));
+    }
     // The next value of an array column: the elements appended since elementsBefore.
     void AppendArray(std::size_t column, std::uint32_t elementsBefore);
     std::uint32_t ElementsStored() const { return static_cast<std::uint32_t>(m_elements.size()); }
@@ -91,6 +106,17 @@ private:
     };
 
     Cell Store(const QNCellView& view);
+    // An empty text is stored as no text.
+    Cell TextCell(std::int32_t rep, std::string_view text)
+    {
+        if (text.empty())
+        {
+            return {0, 0, rep};
+        }
+        const Cell cell{m_heap.size(), static_cast<std::uint32_t>(text.size()), rep};
+        m_heap.append(text);
+        return cell;
+    }
     QNCellView ViewOf(const Cell& cell, const QNWireType& wire) const;
 
     std::vector<Column> m_columns;

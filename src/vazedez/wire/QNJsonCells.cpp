@@ -7,6 +7,7 @@
 #include "vazedez/wire/QNBase64.h"
 #include "vazedez/wire/QNWireTypes.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -99,7 +100,8 @@ bool ReadInteger(const QNJsonScalar& value, bool isUnsigned, std::size_t column,
     return true;
 }
 
-bool ReadBytes(const QNJsonScalar& value, Reading& out)
+// A string's bytes from their Base64 text.
+bool BytesOf(const QNJsonScalar& value, std::string& out)
 {
     if (value.kind != kJsonString)
     {
@@ -110,9 +112,7 @@ bool ReadBytes(const QNJsonScalar& value, Reading& out)
     {
         return false;
     }
-    out.scratch = std::move(*bytes);
-    out.value.rep = Protobuf::BYTE_STRING;
-    out.value.bytes = out.scratch;
+    out = std::move(*bytes);
     return true;
 }
 
@@ -134,37 +134,106 @@ bool ReadNumberAsDouble(const QNJsonScalar& value, double& out)
     return ec == std::errc() && p == end;
 }
 
-bool ReadDouble(const QNJsonScalar& value, Reading& out)
+bool DoubleOf(const QNJsonScalar& value, double& out)
 {
-    double number = 0;
-    const bool read = value.kind == kJsonNumber   ? ReadNumberAsDouble(value, number)
-                      : value.kind == kJsonString ? ReadSpecialDouble(value.text, number)
-                                                  : false;
-    if (!read)
-    {
-        return false;
-    }
-    out.value.rep = Protobuf::DOUBLE;
-    out.value.real = number;
-    return true;
+    return value.kind == kJsonNumber   ? ReadNumberAsDouble(value, out)
+           : value.kind == kJsonString ? ReadSpecialDouble(value.text, out)
+                                       : false;
 }
 
-bool ReadDecimal(const QNJsonScalar& value, Reading& out)
+// A decimal's exact digits: a number's text, or a string that is not empty.
+bool DecimalTextOf(const QNJsonScalar& value, std::string& scratch, std::string_view& out)
 {
     if (value.kind == kJsonNumber)
     {
-        out.value.text = NumberText(value, out.scratch);
+        out = NumberText(value, scratch);
     }
     else if (value.kind == kJsonString && !value.text.empty())
     {
-        out.value.text = value.text;
+        out = value.text;
     }
     else
     {
         return false;
     }
-    out.value.rep = Protobuf::BIG_DECIMAL;
     return true;
+}
+
+bool IsBoolean(const QNJsonScalar& value)
+{
+    return value.kind == kJsonTrue || value.kind == kJsonFalse;
+}
+
+// A value of a column that is no array, straight into the column by the wire type of the
+// column's type, as the view of the representation it is read as would be stored.
+bool AppendScalar(const QNJsonScalar& value, const QNWireType& wire, std::size_t column, QNColumnFrame& out)
+{
+    switch (wire.rep)
+    {
+    case QNWireRep::kText:
+        if (value.kind != kJsonString)
+        {
+            return false;
+        }
+        out.AppendText(column, Protobuf::STRING, value.text);
+        return true;
+    case QNWireRep::kBytes:
+    {
+        std::string bytes;
+        if (!BytesOf(value, bytes))
+        {
+            return false;
+        }
+        out.AppendText(column, Protobuf::BYTE_STRING, bytes);
+        return true;
+    }
+    case QNWireRep::kDecimal:
+    {
+        std::string scratch;
+        std::string_view digits;
+        if (!DecimalTextOf(value, scratch, digits))
+        {
+            return false;
+        }
+        out.AppendText(column, Protobuf::BIG_DECIMAL, digits);
+        return true;
+    }
+    case QNWireRep::kBoolean:
+        if (!IsBoolean(value))
+        {
+            return false;
+        }
+        out.AppendBits(column, Protobuf::REP_BOOLEAN, value.kind == kJsonTrue ? 1 : 0);
+        return true;
+    case QNWireRep::kDouble:
+    {
+        double number = 0;
+        if (!DoubleOf(value, number))
+        {
+            return false;
+        }
+        out.AppendBits(column, Protobuf::DOUBLE, std::bit_cast<std::uint64_t>(number));
+        return true;
+    }
+    case QNWireRep::kInteger:
+    case QNWireRep::kDate:
+    case QNWireRep::kTime:
+    case QNWireRep::kTimestamp:
+    {
+        std::int64_t number = 0;
+        if (!ReadInteger(value, wire.TakesUnsignedLong(), column, number))
+        {
+            return false;
+        }
+        out.AppendBits(column, Protobuf::REP_LONG, static_cast<std::uint64_t>(number));
+        return true;
+    }
+    default:
+        // Read as the type says, which fails for a type without a rule: a representation that
+        // carries nothing.
+        out.AppendBits(column, Protobuf::OBJECT, 0);
+        return true;
+    }
 }
 
 bool ReadText(const QNJsonScalar& value, Reading& out)
@@ -178,14 +247,45 @@ bool ReadText(const QNJsonScalar& value, Reading& out)
     return true;
 }
 
+bool ReadBytes(const QNJsonScalar& value, Reading& out)
+{
+    if (!BytesOf(value, out.scratch))
+    {
+        return false;
+    }
+    out.value.rep = Protobuf::BYTE_STRING;
+    out.value.bytes = out.scratch;
+    return true;
+}
+
+bool ReadDecimal(const QNJsonScalar& value, Reading& out)
+{
+    if (!DecimalTextOf(value, out.scratch, out.value.text))
+    {
+        return false;
+    }
+    out.value.rep = Protobuf::BIG_DECIMAL;
+    return true;
+}
+
 bool ReadBoolean(const QNJsonScalar& value, Reading& out)
 {
-    if (value.kind != kJsonTrue && value.kind != kJsonFalse)
+    if (!IsBoolean(value))
     {
         return false;
     }
     out.value.rep = Protobuf::REP_BOOLEAN;
     out.value.boolean = value.kind == kJsonTrue;
+    return true;
+}
+
+bool ReadDouble(const QNJsonScalar& value, Reading& out)
+{
+    if (!DoubleOf(value, out.value.real))
+    {
+        return false;
+    }
+    out.value.rep = Protobuf::DOUBLE;
     return true;
 }
 
@@ -199,33 +299,6 @@ bool ReadLong(const QNJsonScalar& value, const QNWireType& wire, std::size_t col
     out.value.rep = Protobuf::REP_LONG;
     out.value.number = number;
     return true;
-}
-
-// A value of a column that is no array, by the wire type of the column's type.
-bool ReadScalar(const QNJsonScalar& value, const QNWireType& wire, std::size_t column, Reading& out)
-{
-    switch (wire.rep)
-    {
-    case QNWireRep::kText:
-        return ReadText(value, out);
-    case QNWireRep::kBytes:
-        return ReadBytes(value, out);
-    case QNWireRep::kDecimal:
-        return ReadDecimal(value, out);
-    case QNWireRep::kBoolean:
-        return ReadBoolean(value, out);
-    case QNWireRep::kDouble:
-        return ReadDouble(value, out);
-    case QNWireRep::kInteger:
-    case QNWireRep::kDate:
-    case QNWireRep::kTime:
-    case QNWireRep::kTimestamp:
-        return ReadLong(value, wire, column, out);
-    default:
-        // Read as the type says, which fails for a type without a rule.
-        out.value.rep = Protobuf::OBJECT;
-        return true;
-    }
 }
 
 // One element of an array, by the wire type of the elements.
@@ -312,17 +385,14 @@ void AppendJsonCell(const QNJsonScalar& value, const QNColumnRule& rule, std::si
 {
     if (value.kind == kJsonNull)
     {
-        out.AppendValue(column, QNCellView{});
+        out.AppendNull(column);
         return;
     }
-    Reading reading;
-    const QNWireType& wire = out.WireType(column);
     // An array column's values that are no arrays, and arrays in other columns, are of the wrong kind.
-    if (value.kind == kJsonArray || rule.isArray || !ReadScalar(value, wire, column, reading))
+    if (value.kind == kJsonArray || rule.isArray || !AppendScalar(value, out.WireType(column), column, out))
     {
         ThrowWrongJsonKind(rule.sqlType, value.kind);
     }
-    out.AppendValue(column, ResolveValue(reading.value, wire, QNValueUse::kScalar));
 }
 
 void AppendJsonElement(const QNJsonScalar& value, const QNColumnRule& rule, std::size_t column,

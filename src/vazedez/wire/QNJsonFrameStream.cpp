@@ -6,6 +6,7 @@
 #include "vazedez/wire/QNJsonCells.h"
 #include "vazedez/wire/QNJsonFrames.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Orvane::Vazedez
@@ -19,7 +20,11 @@ namespace
 class RowsReader
 {
 public:
-    RowsReader(const std::vector<QNColumnRule>& rules, QNColumnFrame& out) : m_rules(rules), m_out(out) {}
+    RowsReader(const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
+               const rapidjson::MemoryStream& stream)
+        : m_rules(rules), m_out(out), m_stream(stream)
+    {
+    }
 
     // A value that is no array or object.
     void Value(const QNJsonScalar& value)
@@ -48,6 +53,7 @@ public:
         {
             m_level = Level::kRow;
             m_values = 0;
+            m_rowStart = m_stream.Tell();
             return;
         }
         if (m_level == Level::kRow && m_passOver == 0 && m_values < m_rules.size() &&
@@ -181,14 +187,36 @@ private:
         else
         {
             m_out.EndRow(m_rules.size());
+            if (m_out.RowCount() == 1)
+            {
+                ReserveLikeTheFirstRow();
+            }
         }
         m_rowFault.reset();
+    }
+
+    // Room for the rows the rest of the answer holds if they are as wide as the first row (the
+    // rows of a frame mostly are; an eighth more for those that are not), so that filling the
+    // frame does not move its cells again and again as it grows. The texts are bounded by the
+    // answer's bytes, which they are taken from.
+    void ReserveLikeTheFirstRow()
+    {
+        // The row's brackets and the comma before the next.
+        const std::size_t rowBytes = m_stream.Tell() - m_rowStart + 2;
+        const std::size_t rest = m_stream.size_ - m_stream.Tell();
+        std::size_t rows = rest / rowBytes;
+        rows += rows / 8;
+        const std::size_t rowHeap = m_out.Heap().size();
+        const std::size_t heap = rowHeap + std::min(rest, rowHeap * rows);
+        m_out.Reserve(1 + rows, heap);
     }
 
     const std::vector<QNColumnRule>& m_rules;
     QNColumnFrame& m_out;
     Level m_level = Level::kRows;
     int m_passOver = 0; // levels open inside a value whose contents are not read
+    const rapidjson::MemoryStream& m_stream;
+    std::size_t m_rowStart = 0; // where the current row's values start in the answer
     std::size_t m_values = 0;
     std::size_t m_column = 0;
     std::uint32_t m_elementsBefore = 0;
@@ -388,9 +416,9 @@ QNJsonStreamedRows ParseJsonAnswerStreamingRows(std::string_view answer, std::st
                                                 rapidjson::Document& document, QNColumnFrame& rows)
 {
     rows.Start(rules);
-    RowsReader reader(rules, rows);
     rapidjson::Reader parser;
     rapidjson::MemoryStream stream(answer.data(), answer.size());
+    RowsReader reader(rules, rows, stream);
     bool streamed = false;
     auto generate = [&](rapidjson::Document& target)
     {

@@ -97,7 +97,9 @@ const QNJsonValue& ReadJsonFrameHead(const QNJsonValue& frame, QNColumnFrame& ou
 void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, QNColumnFrame& out)
 {
     out.Start(rules);
-    for (const QNJsonValue& row : ReadJsonFrameHead(frame, out).GetArray())
+    const QNJsonValue& rows = ReadJsonFrameHead(frame, out);
+    out.Reserve(rows.Size(), 0);
+    for (const QNJsonValue& row : rows.GetArray())
     {
         if (!row.IsArray() || row.Size() != rules.size())
         {

@@ -17,8 +17,8 @@ namespace Orvane::DSI
 class DSIConnection : public IConnection
 {
 public:
-    // The environment and its driver must outlive the connection (properties 169 and 170 are
-    // copies of the driver's name and version).
+    // The environment and its driver must outlive the connection (kConnDriverName and kConnDriverVer
+    // are copies of the driver's name and version).
     explicit DSIConnection(IEnvironment* environment);
     ~DSIConnection() override;
 
@@ -52,7 +52,7 @@ public:
     void Rollback() override;
     // Deletes the value, then "CustomPropNotFound" with the key.
     void SetCustomProperty(std::int32_t key, std::unique_ptr<Support::AttributeData> value) override;
-    // A current catalog (property 22) that IsValidCatalog refuses throws InvalidCatalogException
+    // A current catalog (kConnCurrentCatalog) that IsValidCatalog refuses throws InvalidCatalogException
     // "InvalidCurrentCatalog" with the catalog, except during Reset.
     void SetProperty(std::int32_t id, std::unique_ptr<Support::AttributeData> value) override;
     void ToNativeSQL(const Support::orvane_wstring& in, Support::orvane_wstring& out) override;

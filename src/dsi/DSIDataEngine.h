@@ -18,7 +18,7 @@ class IStatement;
 class DSIDataEngine : public IDataEngine
 {
 public:
-    // Reads the client kind (environment property 4) and the ODBC version (property 3) of the
+    // Reads the client kind (kEnvClientKind) and the ODBC version (kEnvOdbcVersion) of the
     // statement's environment; a missing property throws "DSIEnvPropNotFound".
     explicit DSIDataEngine(IStatement* statement);
 
@@ -45,7 +45,7 @@ protected:
     bool IsDirectExecute() const { return m_directExecute; }
 
 private:
-    // Driver property 22 is 1: the DSI layer filters every catalog row.
+    // Driver property kDriverFilterCatalogRows is 1: the DSI layer filters every catalog row.
     bool IsDsiFiltering();
     // SQLGetTypeInfo's data type for the ODBC version of the application.
     std::vector<Support::Variant> TypeInfoRestrictions(const std::vector<Support::Variant>& restrictions,

@@ -110,7 +110,7 @@ public:
     // Why start-up failed; none after a start-up that succeeded.
     const std::optional<Support::ErrorException>& GetStartUpError() const noexcept { return m_startUpError; }
 
-    // The statement and connection handle methods skip the connection lock (driver property 29).
+    // The statement and connection handle methods skip the connection lock (kDriverHandlesSkipConnectionLock).
     static bool IsConnectionLockBypassed() noexcept;
 
 private:

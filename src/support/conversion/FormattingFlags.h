@@ -6,13 +6,14 @@ namespace Orvane::Support
 {
 struct FormattingFlags
 {
-    // Exact numeric text: "0.5" instead of ".5" (property 17).
+    // Exact numeric text: "0.5" instead of ".5" (kDriverLeadingZeroForExactNumerics).
     bool LeadingZero = false;
-    // Exact numeric text: zero written as "0" without fraction digits (property 27).
+    // Exact numeric text: zero written as "0" without fraction digits (kDriverExactNumericsNotPadded).
     bool ZeroWithoutFraction = true;
-    // Interval text: the leading field zero-padded to the leading precision (property 21).
+    // Interval text: the leading field zero-padded to the leading precision (kDriverPadIntervalLeadingField).
     bool IntervalZeroPadding = false;
-    // TIMESTAMP and TIME text show a zero fraction with all its digits (properties 25 and 26).
+    // TIMESTAMP and TIME text show a zero fraction with all its digits (kDriverTimestampAlwaysShowsFraction,
+    // kDriverTimeAlwaysShowsFraction).
     bool TimestampFraction = false;
     bool TimeFraction = false;
 

@@ -16,22 +16,47 @@ function(orvane_layer name dir)
 endfunction()
 
 # One GoogleTest executable per layer from <dir>/*_test.cpp.
-# orvane_unit_tests(<name> <dir> libs... [LABELS extra labels...])
+# orvane_unit_tests(<name> <dir> libs... [LABELS extra labels...] [THREAD_TESTS globs...])
+# THREAD_TESTS names (as globs below <dir>) the files whose tests run threads: they build a second
+# executable <name>_threads, which alone carries the label threads, so that the ThreadSanitizer
+# configuration compiles only those test files. Without it the whole executable carries the labels.
 function(orvane_unit_tests name dir)
-  cmake_parse_arguments(T "" "" "LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LABELS;THREAD_TESTS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   if(NOT _sources)
     return()
   endif()
-  add_executable(${name} ${_sources})
+  set(_labels ${T_LABELS})
+  if(T_THREAD_TESTS)
+    set(_thread_sources "")
+    foreach(_glob ${T_THREAD_TESTS})
+      file(GLOB _matched CONFIGURE_DEPENDS ${dir}/${_glob})
+      if(NOT _matched)
+        message(FATAL_ERROR "orvane_unit_tests(${name}): no test file matches ${_glob}")
+      endif()
+      list(APPEND _thread_sources ${_matched})
+    endforeach()
+    list(REMOVE_DUPLICATES _thread_sources)
+    list(REMOVE_ITEM _sources ${_thread_sources})
+    orvane_unit_test_executable(${name}_threads "${_thread_sources}" "${T_LABELS}" ${T_UNPARSED_ARGUMENTS})
+    list(REMOVE_ITEM _labels threads)
+  endif()
+  orvane_unit_test_executable(${name} "${_sources}" "${_labels}" ${T_UNPARSED_ARGUMENTS})
+endfunction()
+
+function(orvane_unit_test_executable name sources labels)
+  add_executable(${name} ${sources})
   orvane_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
   orvane_test_precompiled_headers(${name})
+  # The code under test keeps its optimisation; the test code itself compiles in about half the time
+  # at -O1 instead of -O3, and nothing it checks depends on that (GCC takes the last -O).
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   # Test data is found from here: __FILE__ is relative when ccache rewrites paths to its base dir.
   target_compile_definitions(${name} PRIVATE ORVANE_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS unit)
-  if(T_LABELS)
-    orvane_add_test_labels(${name} ${T_LABELS})
+  if(labels)
+    orvane_add_test_labels(${name} ${labels})
   endif()
 endfunction()
 

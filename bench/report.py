@@ -76,7 +76,8 @@ def main(args):
             label = family if side == "ours" else f"{family}/{side}"
             baselines = [b for b in sides if is_baseline(b)]
             if not baselines:
-                lines.append(f"{label}  missing baseline")
+                # The floor families measure the driver manager alone: they have no baseline.
+                lines.append(row(label, runs, None, []) if is_floor(family) else f"{label}  missing baseline")
             for base in sorted(baselines):
                 lines.append(row(label if base == "baseline" else f"{label} vs {base}", runs, sides[base],
                                  alone.get(family, {}).get(side, [])))
@@ -98,13 +99,22 @@ def main(args):
     return 1 if errors else 0
 
 
+def is_floor(family):
+    return family.startswith("floor_fetch_")
+
+
 def row(label, ours_runs, base_runs, alone_runs):
+    """The figures of a side beside its baseline's; without baseline runs, its own only."""
     unit = ours_runs[0]["time_unit"]
-    wall, wall_base = median(ours_runs, "real_time"), median(base_runs, "real_time")
-    cpu, cpu_base = median(ours_runs, "cpu_time"), median(base_runs, "cpu_time")
+    wall, cpu = median(ours_runs, "real_time"), median(ours_runs, "cpu_time")
     spread = (max(r["cpu_time"] for r in ours_runs) - min(r["cpu_time"] for r in ours_runs)) / cpu if cpu else 0
-    text = (f"{wall:>9.1f} {unit} {wall_base:>9.1f} {unit} {wall_base / wall:6.2f}x  "
-            f"{cpu:>9.1f} {unit} {cpu_base:>9.1f} {unit} {cpu_base / cpu:6.2f}x  {100 * spread:>6.1f}%")
+    if base_runs is None:
+        blank = f"{'':>12} {'':>7}"
+        text = f"{wall:>9.1f} {unit} {blank}  {cpu:>9.1f} {unit} {blank}  {100 * spread:>6.1f}%"
+    else:
+        wall_base, cpu_base = median(base_runs, "real_time"), median(base_runs, "cpu_time")
+        text = (f"{wall:>9.1f} {unit} {wall_base:>9.1f} {unit} {wall_base / wall:6.2f}x  "
+                f"{cpu:>9.1f} {unit} {cpu_base:>9.1f} {unit} {cpu_base / cpu:6.2f}x  {100 * spread:>6.1f}%")
     rows = ours_runs[0].get("rows")
     if rows:
         per_row = cpu * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[unit] / rows
@@ -118,6 +128,8 @@ def row(label, ours_runs, base_runs, alone_runs):
 DIALECTS = (("protobuf_fetch", "protobuf"), ("json_fetch", "JSON 1.5"))
 SIZE = re.compile(r"^(?P<family>.+)_(?P<columns>\d+)c_(?P<rows>[0-9]+[kM])$")
 ROWS = {"k": 1000, "M": 1000000}
+# The rows of one bound fetch (bench/unixodbc/unixodbc_fetch.cpp).
+ROWSET = 1000
 
 
 def run_key(r):
@@ -126,6 +138,18 @@ def run_key(r):
 
 def cpu_ms(r):
     return r["cpu_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
+
+
+def fetch_calls(r, columns, getdata):
+    """The calls through the driver manager of one read: SQLFetch of every row and SQLGetData of
+    every column (getdata), or SQLFetch of every rowset of ROWSET rows; and the SQLFetch that
+    answers SQL_NO_DATA."""
+    rows = int(r["rows"])
+    return (rows * (1 + columns) if getdata else -(-rows // ROWSET)) + 1
+
+
+def cpu_per_call_ns(columns, getdata):
+    return lambda r: cpu_ms(r) * 1e6 / fetch_calls(r, columns, getdata)
 
 
 def cpu_per_row_us(r):
@@ -204,15 +228,61 @@ def goal_table(cases, alone):
                 if columns == 100:
                     middle = sized_alone[family].get(f"{columns}c_100k", {}).get("unixodbc_bound", [])
                     ratio(f"{dialect} bound peak RSS 1M / 100k", "flat", size, bound_alone, middle, peak_mib)
+    floor_rows(sized.get("floor_fetch", {}), sized, put, order)
     if not rows:
         return []
-    columns = sorted(all_sizes, key=order)
+    columns = sorted(all_sizes | set(sized.get("floor_fetch", {})), key=order)
     runs = "-".join(str(n) for n in sorted({min(counts), max(counts)}))
     lines = [f"Client CPU, median (spread = (max-min)/median) of {runs} runs; a ratio is the median of the runs' ratios.",
              "", "| figure | " + " | ".join(columns) + " | goal |", "|---" * (len(columns) + 2) + "|"]
     for name, (goal, cells) in rows.items():
         lines.append(f"| {name} | " + " | ".join(cells.get(size, "") for size in columns) + f" | {goal} |")
     return lines
+
+
+def floor_rows(floor, sized, put, order):
+    """The driver manager's own cost (the floor families: a driver that does no work per call),
+    and what it leaves to ours: per call of each loop, the floor's CPU and ours above it; the
+    SQLGetData / bound ratio that the floor alone forces on top of our bound fetch (a driver whose
+    SQLFetch and SQLGetData cost nothing beyond the bound fetch's work); and, over the column
+    counts of one row count, the floor's split into SQLFetch and SQLGetData."""
+    per_row = {}  # rows label -> {columns: {run key: floor getdata ns per row}}
+    for size, sides in floor.items():
+        columns, _ = order(size)
+        floor_bound, floor_getdata = sides.get("bound", []), sides.get("getdata", [])
+        put("floor ns per call, bound", "", size, [cpu_per_call_ns(columns, False)(r) for r in floor_bound], "")
+        put("floor ns per call, SQLGetData loop", "", size,
+            [cpu_per_call_ns(columns, True)(r) for r in floor_getdata], "")
+        if floor_getdata:
+            per_row.setdefault(size.split("_")[1], {})[columns] = {
+                run_key(r): cpu_ms(r) * 1e6 / r["rows"] for r in floor_getdata}
+        floor_bound_by = {run_key(r): cpu_ms(r) for r in floor_bound}
+        floor_getdata_by = {run_key(r): cpu_ms(r) for r in floor_getdata}
+        for family, dialect in DIALECTS:
+            sides_ours = sized.get(family, {}).get(size, {})
+            bound, getdata = sides_ours.get("unixodbc_bound", []), sides_ours.get("unixodbc_getdata", [])
+            bound_by = {run_key(r): cpu_ms(r) for r in bound}
+            put(f"{dialect} ns per call, SQLGetData loop", "", size,
+                [cpu_per_call_ns(columns, True)(r) for r in getdata], "")
+            above = [(cpu_ms(r) - floor_getdata_by[run_key(r)]) * 1e6 / fetch_calls(r, columns, True)
+                     for r in getdata if run_key(r) in floor_getdata_by]
+            put(f"{dialect} ns per call above the floor, SQLGetData loop", "", size, above, "")
+            put(f"{dialect} SQLGetData / bound forced by the floor", "", size,
+                [(bound_by[k] + floor_getdata_by[k] - floor_bound_by[k]) / bound_by[k]
+                 for k in bound_by if k in floor_getdata_by and k in floor_bound_by], "x")
+    for label, by_columns in per_row.items():
+        if len(by_columns) < 2:
+            continue
+        # Per row, a run costs fetch + columns * getdata: solved from the fewest and the most
+        # columns, run by run.
+        low, high = min(by_columns), max(by_columns)
+        keys = [k for k in by_columns[low] if k in by_columns[high]]
+        getdata_ns = [(by_columns[high][k] - by_columns[low][k]) / (high - low) for k in keys]
+        fetch_ns = [by_columns[low][k] - low * g for k, g in zip(keys, getdata_ns)]
+        for columns in by_columns:
+            size = f"{columns}c_{label}"
+            put("floor ns per SQLGetData (fit over the column counts)", "", size, getdata_ns, "")
+            put("floor ns per SQLFetch of one row (fit over the column counts)", "", size, fetch_ns, "")
 
 
 if __name__ == "__main__":

@@ -6,7 +6,9 @@
 // HTTP exchanges with a plain parse of each answer, no ODBC) are the cases
 // "<dialect>_fetch_<size>/baseline" (and "arena_baseline") of orvane_bench: this program cannot
 // share a process with them, as the driver library and that program both register the same
-// protobuf messages. The sizes and what each case reports: bench/common/FetchSizes.h.
+// protobuf messages. The same two loops also fetch from a driver that does no work per call
+// (bench/floor/floor_driver.c, the family "floor_fetch"): what the driver manager alone costs per
+// SQLFetch and per SQLGetData. The sizes and what each case reports: bench/common/FetchSizes.h.
 #include "../../tests/unit/common/QueryServerProcess.h"
 #include "../../tests/unit/common/TempDirectory.h"
 #include "../common/FetchSizes.h"
@@ -21,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -71,7 +74,9 @@ class Connections
 public:
     Connections()
     {
-        m_registry.Write("odbcinst.ini", "[Vazedez]\nDriver=" + std::string(ORVANE_DRIVER_LIBRARY) + "\n");
+        m_registry.Write("odbcinst.ini", "[Vazedez]\nDriver=" + std::string(ORVANE_DRIVER_LIBRARY) +
+                                             "\n[Floor]\nDriver=" + std::string(ORVANE_FLOOR_DRIVER_LIBRARY) +
+                                             "\n");
         m_registry.Write("odbc.ini", "");
         ::setenv("ODBCSYSINI", m_registry.Path().c_str(), 1);
         ::setenv("ODBCINI", m_registry.File("odbc.ini").c_str(), 1);
@@ -96,6 +101,22 @@ public:
         return entry.connection;
     }
 
+    // A connection to the driver that does no work per call, answering size's rows and columns.
+    SQLHDBC ForFloor(const OrvaneBench::FetchSize& size)
+    {
+        SQLHDBC& connection = m_floorConnections[{size.rows, size.columns}];
+        if (connection == nullptr)
+        {
+            SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection);
+            const std::string text = "DRIVER={Floor};Rows=" + std::to_string(size.rows) +
+                                     ";Columns=" + std::to_string(size.columns);
+            Require(SQLDriverConnect(connection, nullptr, Text(text.c_str()), SQL_NTS, nullptr, 0, nullptr,
+                                     SQL_DRIVER_NOPROMPT),
+                    SQL_HANDLE_DBC, connection, "SQLDriverConnect");
+        }
+        return connection;
+    }
+
 private:
     struct Entry
     {
@@ -105,6 +126,7 @@ private:
     OrvaneTest::TempDirectory m_registry;
     SQLHENV m_environment = nullptr;
     std::map<std::vector<std::string>, Entry> m_connections;
+    std::map<std::pair<std::int64_t, int>, SQLHDBC> m_floorConnections;
 };
 
 Connections& Shared()
@@ -200,7 +222,24 @@ bool Fetch(benchmark::State& state, const std::string& dialect, const OrvaneBenc
     }
 }
 
-// "unixodbc_bound" and "unixodbc_getdata" beside orvane_bench's baselines: bench/run reports them.
+// The same loops over the driver that does no work per call: what the driver manager alone costs.
+template <std::int64_t (*fetch)(SQLHDBC, int)>
+bool FetchFloor(benchmark::State& state, const OrvaneBench::FetchSize& size)
+{
+    try
+    {
+        SQLHDBC connection = Shared().ForFloor(size);
+        return OrvaneBench::TimeReads(state, size, [&] { return fetch(connection, size.columns); });
+    }
+    catch (const std::exception& e)
+    {
+        state.SkipWithError(e.what());
+        return false;
+    }
+}
+
+// "unixodbc_bound" and "unixodbc_getdata" beside orvane_bench's baselines, and the family
+// "floor_fetch" ("bound" and "getdata" of the driver that does no work): bench/run reports them.
 [[maybe_unused]] const bool kRegistered = []
 {
     for (const char* dialect : {"protobuf", "json15"})
@@ -213,6 +252,8 @@ bool Fetch(benchmark::State& state, const std::string& dialect, const OrvaneBenc
                                        [dialect](benchmark::State& state, const OrvaneBench::FetchSize& size)
                                        { return Fetch<&FetchByGetData>(state, dialect, size); });
     }
+    OrvaneBench::RegisterFetchSide("floor_fetch", "bound", &FetchFloor<&FetchBound>);
+    OrvaneBench::RegisterFetchSide("floor_fetch", "getdata", &FetchFloor<&FetchByGetData>);
     return true;
 }();
 } // namespace

@@ -16,8 +16,6 @@ constexpr char kNamespace[] = "Orvane::Vazedez";
 constexpr char kClass[] = "QNAvatica13JSONClient";
 
 #define QN_SITE(fn) DS_LOG_SITE(kNamespace, kClass, fn)
-
-constexpr const char* kExecuteFailedKey = "QNAvaticaExecuteError";
 } // namespace
 
 QNAvatica13JSONClient::QNAvatica13JSONClient(QNConnectionSettings& settings, Support::ILogger& logger)
@@ -28,7 +26,7 @@ QNAvatica13JSONClient::QNAvatica13JSONClient(QNConnectionSettings& settings, Sup
 }
 
 std::unique_ptr<DSI::IResult> QNAvatica13JSONClient::Execute(QNAvaticaExecutionContext& context,
-                                                            DSI::IInputParamSetIter* parameterSets)
+                                                             DSI::IInputParamSetIter* parameterSets)
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("Execute"));
     QNAvaticaJSONExecutionContext& own = JsonContext(context);
@@ -46,8 +44,9 @@ std::unique_ptr<DSI::IResult> QNAvatica13JSONClient::Execute(QNAvaticaExecutionC
             throw;
         }
     }
-    DriverSupport::LogDebugLine(&GetLogger(), QN_SITE("Execute"),
-                                "The server refused typed parameter values; sending bare values from now on.");
+    DriverSupport::LogDebugLine(
+        &GetLogger(), QN_SITE("Execute"),
+        "The server refused typed parameter values; sending bare values from now on.");
     GetSettings().UseUntypedParameterValues = true;
     answer.clear();
     return ExecuteInternal(own, answer, parameterSets);
@@ -79,8 +78,8 @@ void QNAvatica13JSONClient::CloseOwnStatementOfAnswer(const rapidjson::Document&
 }
 
 std::unique_ptr<DSI::IResult> QNAvatica13JSONClient::ExecuteInternal(QNAvaticaJSONExecutionContext& context,
-                                                                    std::string& answer,
-                                                                    DSI::IInputParamSetIter* parameterSets)
+                                                                     std::string& answer,
+                                                                     DSI::IInputParamSetIter* parameterSets)
 {
     rapidjson::Document document;
     if (HasRowCount(context.GetSql()) && !context.HasParameters())
@@ -89,10 +88,8 @@ std::unique_ptr<DSI::IResult> QNAvatica13JSONClient::ExecuteInternal(QNAvaticaJS
         request.Text("connectionId", GetConnectionId());
         request.Text("sql", context.GetSql());
         request.Int64("maxRowCount", -1);
-        Exchange(request, answer, document, kExecuteFailedKey, context.MakeExchangeControl());
         // The answer names the statement the server made for it.
-        std::unique_ptr<DSI::IResult> result =
-            ReadJsonExecuteAnswer(document, context, *this, GetSettings(), GetLogger(), false);
+        std::unique_ptr<DSI::IResult> result = ExecuteExchange(request, answer, document, context, false);
         if (result->GetResultKind() == DSI::kResultRowCount)
         {
             CloseOwnStatementOfAnswer(document, context.GetStatementId());
@@ -102,9 +99,9 @@ std::unique_ptr<DSI::IResult> QNAvatica13JSONClient::ExecuteInternal(QNAvaticaJS
     QNJsonRequest request("fetch");
     WriteFetchMembers(request, context, 0);
     const QNPushedDataMapHandle pushed = context.GetPushedParameterData();
-    WriteJsonParameterValues(request.Member("parameterValues"), context.HasParameters() ? parameterSets : nullptr,
-                             &pushed, GetSettings().UseUntypedParameterValues);
-    Exchange(request, answer, document, kExecuteFailedKey, context.MakeExchangeControl());
-    return ReadJsonExecuteAnswer(document, context, *this, GetSettings(), GetLogger(), true);
+    WriteJsonParameterValues(request.Member("parameterValues"),
+                             context.HasParameters() ? parameterSets : nullptr, &pushed,
+                             GetSettings().UseUntypedParameterValues);
+    return ExecuteExchange(request, answer, document, context, true);
 }
 } // namespace Orvane::Vazedez

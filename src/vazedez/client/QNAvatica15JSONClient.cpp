@@ -33,7 +33,7 @@ void QNAvatica15JSONClient::ConnectInternal()
 }
 
 std::unique_ptr<DSI::IResult> QNAvatica15JSONClient::Execute(QNAvaticaExecutionContext& context,
-                                                            DSI::IInputParamSetIter* parameterSets)
+                                                             DSI::IInputParamSetIter* parameterSets)
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("Execute"));
     QNAvaticaJSONExecutionContext& own = JsonContext(context);
@@ -47,12 +47,11 @@ std::unique_ptr<DSI::IResult> QNAvatica15JSONClient::Execute(QNAvaticaExecutionC
     handle.EndObject();
     handle.EndObject();
     const QNPushedDataMapHandle pushed = own.GetPushedParameterData();
-    WriteJsonParameterValues(request.Member("parameterValues"), own.HasParameters() ? parameterSets : nullptr, &pushed,
-                             false);
+    WriteJsonParameterValues(request.Member("parameterValues"), own.HasParameters() ? parameterSets : nullptr,
+                             &pushed, false);
     request.Uint64("maxRowCount", own.GetRowsPerFrame());
     std::string answer;
     rapidjson::Document document;
-    Exchange(request, answer, document, "QNAvaticaExecuteError", own.MakeExchangeControl());
-    return ReadJsonExecuteAnswer(document, own, *this, GetSettings(), GetLogger(), true);
+    return ExecuteExchange(request, answer, document, own, true);
 }
 } // namespace Orvane::Vazedez

@@ -2,13 +2,13 @@
 
 #include "driver_support/DSLog.h"
 #include "support/trace/TraceMacros.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/base/QNFetchBuffer.h"
+#include "vazedez/base/QNServerError.h"
 #include "vazedez/client/QNAvaticaJSONExecutionContext.h"
 #include "vazedez/client/QNAvaticaJSONResultSet.h"
 #include "vazedez/client/QNConnectionId.h"
-#include "vazedez/base/QNErrors.h"
-#include "vazedez/base/QNFetchBuffer.h"
 #include "vazedez/wire/QNJsonAnswer.h"
-#include "vazedez/base/QNServerError.h"
 
 namespace Orvane::Vazedez
 {
@@ -34,9 +34,10 @@ std::string Restriction(const QNRestrictions& restrictions, std::uint32_t tag)
 }
 } // namespace
 
-QNAvaticaJSONClient::QNAvaticaJSONClient(QNConnectionSettings& settings, Support::ILogger& logger, RequestPlace place,
-                                         bool sendsConnectionIdWithMetadata)
-    : QNAvaticaClient(settings, logger), m_place(place), m_sendsConnectionIdWithMetadata(sendsConnectionIdWithMetadata)
+QNAvaticaJSONClient::QNAvaticaJSONClient(QNConnectionSettings& settings, Support::ILogger& logger,
+                                         RequestPlace place, bool sendsConnectionIdWithMetadata)
+    : QNAvaticaClient(settings, logger), m_place(place),
+      m_sendsConnectionIdWithMetadata(sendsConnectionIdWithMetadata)
 {
 }
 
@@ -72,8 +73,8 @@ void QNAvaticaJSONClient::SendRequest(const char* data, std::size_t size, std::s
     }
     if (m_place == RequestPlace::kBody)
     {
-        transport->Post(kAvaticaContentType, kAvaticaAccept, GetRequestPath(), BuildDefaultHttpHeaders(), answer,
-                        RequestBody{data, size, 0}, control);
+        transport->Post(kAvaticaContentType, kAvaticaAccept, GetRequestPath(), BuildDefaultHttpHeaders(),
+                        answer, RequestBody{data, size, 0}, control);
         return;
     }
     const std::string_view text(data, size);
@@ -84,11 +85,12 @@ void QNAvaticaJSONClient::SendRequest(const char* data, std::size_t size, std::s
     }
     std::vector<std::string> headers = BuildDefaultHttpHeaders();
     headers.push_back("request: " + std::string(text));
-    transport->Post(kAvaticaContentType, kAvaticaAccept, GetRequestPath(), headers, answer, RequestBody{}, control);
+    transport->Post(kAvaticaContentType, kAvaticaAccept, GetRequestPath(), headers, answer, RequestBody{},
+                    control);
 }
 
-void QNAvaticaJSONClient::Exchange(QNJsonRequest& request, std::string& answer, rapidjson::Document& document,
-                                   const char* failureKey, const ExchangeControl& control)
+void QNAvaticaJSONClient::Send(QNJsonRequest& request, std::string& answer, const char* failureKey,
+                               const ExchangeControl& control)
 {
     const std::string_view text = request.Finish();
     try
@@ -99,11 +101,31 @@ void QNAvaticaJSONClient::Exchange(QNJsonRequest& request, std::string& answer, 
     {
         ORVANE_THROW(FailureOfExchange(e, DecodeJsonErrorAnswer(answer), answer, failureKey));
     }
+}
+
+void QNAvaticaJSONClient::Exchange(QNJsonRequest& request, std::string& answer, rapidjson::Document& document,
+                                   const char* failureKey, const ExchangeControl& control)
+{
+    Send(request, answer, failureKey, control);
     ParseJsonAnswer(answer, document);
     if (std::optional<ErrorException> error = ErrorOfAnswer(document))
     {
         ORVANE_THROW(*error);
     }
+}
+
+std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::ExecuteExchange(QNJsonRequest& request,
+                                                                   std::string& answer,
+                                                                   rapidjson::Document& document,
+                                                                   QNAvaticaJSONExecutionContext& context,
+                                                                   bool checkStatementId)
+{
+    Send(request, answer, "QNAvaticaExecuteError", context.MakeExchangeControl());
+    return JsonExecuteResult(
+        ReadJsonExecuteAnswer(answer, ColumnRulesOf(context),
+                              checkStatementId ? std::optional(context.GetStatementId()) : std::nullopt,
+                              document),
+        context, *this, GetSettings(), GetLogger());
 }
 
 void QNAvaticaJSONClient::CheckedExchange(QNJsonRequest& request, const char* expectedKind,
@@ -117,7 +139,8 @@ void QNAvaticaJSONClient::CheckedExchange(QNJsonRequest& request, const char* ex
     }
     catch (const ErrorException& e)
     {
-        DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(expectedKind), "Failed to connect. Response from server: \n%s",
+        DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(expectedKind),
+                                    "Failed to connect. Response from server: \n%s",
                                     DescribeAnswerBytes(answer).c_str());
         ORVANE_THROW(FailureOfExchange(e, DecodeJsonErrorAnswer(answer), answer, nullptr));
     }
@@ -125,8 +148,8 @@ void QNAvaticaJSONClient::CheckedExchange(QNJsonRequest& request, const char* ex
     ReadJsonAnswer(answer, expectedKind, document);
 }
 
-void QNAvaticaJSONClient::CloseExchange(QNJsonRequest& request, const char* expectedKind, const char* operation,
-                                        const char* failureText)
+void QNAvaticaJSONClient::CloseExchange(QNJsonRequest& request, const char* expectedKind,
+                                        const char* operation, const char* failureText)
 {
     const std::string_view text = request.Finish();
     std::string answer;
@@ -150,16 +173,17 @@ void QNAvaticaJSONClient::CloseExchange(QNJsonRequest& request, const char* expe
         // The server got the request; what it answered changes nothing.
         const Support::MessageParameters& parameters = e.GetMessageParameters();
         const std::string reason = parameters.empty() ? std::string() : parameters.front().GetAsUTF8();
-        DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(operation), "%s\n JSON parse error: %s\n Server response: %s",
-                                    failureText, reason.c_str(), DescribeAnswerBytes(answer).c_str());
+        DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(operation),
+                                    "%s\n JSON parse error: %s\n Server response: %s", failureText,
+                                    reason.c_str(), DescribeAnswerBytes(answer).c_str());
         return;
     }
     const std::string kind = OptionalJsonText(document, "response").value_or("");
     if (!SameAnswerKind(kind, expectedKind))
     {
         DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(operation),
-                                    "%s\n Avatica response key mismatch. Expected: %s Actual: %s", failureText,
-                                    expectedKind, DescribeAnswerBytes(kind).c_str());
+                                    "%s\n Avatica response key mismatch. Expected: %s Actual: %s",
+                                    failureText, expectedKind, DescribeAnswerBytes(kind).c_str());
     }
 }
 
@@ -264,7 +288,8 @@ std::unique_ptr<QNAvaticaExecutionContext> QNAvaticaJSONClient::CreateExecutionC
     return std::make_unique<QNAvaticaJSONExecutionContext>(GetSettings(), GetLogger(), *this);
 }
 
-std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::Prepare(const std::string& sql, QNAvaticaExecutionContext& context)
+std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::Prepare(const std::string& sql,
+                                                           QNAvaticaExecutionContext& context)
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("Prepare"));
     QNAvaticaJSONExecutionContext& own = JsonContext(context);
@@ -277,11 +302,12 @@ std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::Prepare(const std::string& sq
     Exchange(request, answer, document, kPrepareFailedKey, own.MakeExchangeControl());
     own.InitializeFromResponse(document, answer);
     // The prepared statement has no rows until it is executed.
-    return std::make_unique<QNAvaticaJSONResultSet>(LastEmptyFrame(own), own, *this,
-                                                    GetSettings(), GetLogger());
+    return std::make_unique<QNAvaticaJSONResultSet>(LastEmptyFrame(own), own, *this, GetSettings(),
+                                                    GetLogger());
 }
 
-void QNAvaticaJSONClient::WriteFetchMembers(QNJsonRequest& request, const QNAvaticaJSONExecutionContext& context,
+void QNAvaticaJSONClient::WriteFetchMembers(QNJsonRequest& request,
+                                            const QNAvaticaJSONExecutionContext& context,
                                             std::uint64_t offset) const
 {
     request.Text("connectionId", m_connectionId);
@@ -290,8 +316,8 @@ void QNAvaticaJSONClient::WriteFetchMembers(QNJsonRequest& request, const QNAvat
     request.Uint64("fetchMaxRowCount", context.GetRowsPerFrame());
 }
 
-void QNAvaticaJSONClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_t offset, QNFetchBuffer& buffer,
-                                const std::function<bool()>& stopRequested) noexcept
+void QNAvaticaJSONClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_t offset,
+                                QNFetchBuffer& buffer, const std::function<bool()>& stopRequested) noexcept
 {
     try
     {
@@ -306,7 +332,8 @@ void QNAvaticaJSONClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_
         }
         catch (const ErrorException& e)
         {
-            buffer.SetError(FailureOfExchange(e, DecodeJsonErrorAnswer(buffer.answer), buffer.answer, kFetchFailedKey));
+            buffer.SetError(
+                FailureOfExchange(e, DecodeJsonErrorAnswer(buffer.answer), buffer.answer, kFetchFailedKey));
         }
     }
     catch (const ErrorException& e)
@@ -317,7 +344,8 @@ void QNAvaticaJSONClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_
     {
         try
         {
-            buffer.SetError(MakeVazedezError(kFetchFailedKey, {orvane_wstring(DescribeAnswerBytes(buffer.answer))}));
+            buffer.SetError(
+                MakeVazedezError(kFetchFailedKey, {orvane_wstring(DescribeAnswerBytes(buffer.answer))}));
         }
         catch (...)
         {
@@ -345,8 +373,8 @@ std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::CatalogResult(QNJsonRequest& 
     auto context = std::make_unique<QNAvaticaJSONExecutionContext>(GetSettings(), GetLogger(), *this);
     context->InitializeFromResponse(document, answer);
     std::unique_ptr<QNColumnFrame> frame = ReadJsonFirstFrame(document, *context);
-    return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), std::move(context), *this, GetSettings(),
-                                                    GetLogger());
+    return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), std::move(context), *this,
+                                                    GetSettings(), GetLogger());
 }
 
 std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::GetTablesMetadata(const QNRestrictions& restrictions)

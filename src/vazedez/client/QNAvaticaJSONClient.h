@@ -9,9 +9,8 @@
 #include "vazedez/client/QNAvaticaClient.h"
 #include "vazedez/wire/QNJsonRequest.h"
 
-#include <rapidjson/document.h>
-
 #include <memory>
+#include <rapidjson/document.h>
 #include <string>
 #include <string_view>
 
@@ -31,7 +30,8 @@ public:
     void Connect() override;
     // The request text goes in the body or, for JSON 1.3, in the header line; a text holding a
     // line break is refused before anything is sent.
-    void SendRequest(const char* data, std::size_t size, std::string& answer, const ExchangeControl& control) final;
+    void SendRequest(const char* data, std::size_t size, std::string& answer,
+                     const ExchangeControl& control) final;
 
     void CloseConnection() override;
     // Sends closeStatement for the context's statement; nothing once the connection is closed.
@@ -43,7 +43,8 @@ public:
     std::unique_ptr<DSI::IResult> GetColumnsMetadata(const QNRestrictions& restrictions) override;
     std::unique_ptr<DSI::IResult> GetSchemasMetadata() override;
     std::unique_ptr<DSI::IResult> GetTablesMetadata(const QNRestrictions& restrictions) override;
-    std::unique_ptr<DSI::IResult> Prepare(const std::string& sql, QNAvaticaExecutionContext& context) override;
+    std::unique_ptr<DSI::IResult> Prepare(const std::string& sql,
+                                          QNAvaticaExecutionContext& context) override;
 
     // Empty before Connect.
     const std::string& GetConnectionId() const { return m_connectionId; }
@@ -65,8 +66,14 @@ protected:
     // exchange raises the server's error when the body carries one, else failureKey (with the
     // body described) for a failed HTTP status when given, else the transport's error; an error
     // answer raises the server's error.
-    void Exchange(QNJsonRequest& request, std::string& answer, rapidjson::Document& document, const char* failureKey,
-                  const ExchangeControl& control);
+    void Exchange(QNJsonRequest& request, std::string& answer, rapidjson::Document& document,
+                  const char* failureKey, const ExchangeControl& control);
+    // An execute request's exchange, failing as Exchange does, and its answer's outcome
+    // (ReadJsonExecuteAnswer), the rows of its first frame read as the answer is parsed.
+    std::unique_ptr<DSI::IResult> ExecuteExchange(QNJsonRequest& request, std::string& answer,
+                                                  rapidjson::Document& document,
+                                                  QNAvaticaJSONExecutionContext& context,
+                                                  bool checkStatementId);
     // An exchange whose answer must be of the expected kind ("QNAvaticaResponseMismatchError").
     void CheckedExchange(QNJsonRequest& request, const char* expectedKind, const ExchangeControl& control);
     // A close request: a failed exchange is logged and raised, an answer that cannot be read or
@@ -81,6 +88,9 @@ protected:
     QNAvaticaJSONExecutionContext& JsonContext(QNAvaticaExecutionContext& context) const;
 
 private:
+    // Sends the request; a failed exchange fails as Exchange says.
+    void Send(QNJsonRequest& request, std::string& answer, const char* failureKey,
+              const ExchangeControl& control);
     std::unique_ptr<DSI::IResult> CatalogResult(QNJsonRequest& request);
     std::unique_ptr<DSI::IResult> GetTableTypes();
     // Starts a catalog request, naming the connection when the dialect does.

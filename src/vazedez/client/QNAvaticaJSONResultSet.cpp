@@ -3,13 +3,13 @@
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlTypeMetadata.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/base/QNServerError.h"
 #include "vazedez/client/QNAvaticaJSONExecutionContext.h"
 #include "vazedez/client/QNAvaticaProtobufRowCountResult.h"
-#include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNJsonAnswer.h"
 #include "vazedez/wire/QNJsonFrameStream.h"
 #include "vazedez/wire/QNJsonFrames.h"
-#include "vazedez/base/QNServerError.h"
 
 namespace Orvane::Vazedez
 {
@@ -81,8 +81,9 @@ public:
 } // namespace
 
 QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
-                                               QNAvaticaJSONExecutionContext& context, IQNAvaticaClient& client,
-                                               const QNConnectionSettings& settings, Support::ILogger& logger)
+                                               QNAvaticaJSONExecutionContext& context,
+                                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                               Support::ILogger& logger)
     : QNAvaticaProtobufResultSet(std::move(firstFrame), context, client, settings, logger,
                                  std::make_unique<JsonFetchAnswerReader>())
 {
@@ -93,8 +94,8 @@ QNAvaticaJSONResultSet::QNAvaticaJSONResultSet(std::unique_ptr<QNColumnFrame> fi
                                                IQNAvaticaClient& client, const QNConnectionSettings& settings,
                                                Support::ILogger& logger)
     : QNAvaticaProtobufResultSet(std::move(firstFrame),
-                                 std::unique_ptr<QNAvaticaProtobufExecutionContext>(std::move(context)), client,
-                                 settings, logger, std::make_unique<JsonFetchAnswerReader>())
+                                 std::unique_ptr<QNAvaticaProtobufExecutionContext>(std::move(context)),
+                                 client, settings, logger, std::make_unique<JsonFetchAnswerReader>())
 {
 }
 
@@ -106,20 +107,24 @@ std::unique_ptr<QNColumnFrame> LastEmptyFrame(const QNAvaticaExecutionContext& c
     return frame;
 }
 
-void ReadJsonFetchAnswer(const QNJsonValue& root, const std::vector<QNColumnRule>& columns, QNColumnFrame& into)
+void ReadJsonFetchAnswer(const QNJsonValue& root, const std::vector<QNColumnRule>& columns,
+                         QNColumnFrame& into)
 {
     ReadJsonFrame(FetchFrameOf(root), columns, into);
 }
 
-void ReadJsonFetchAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns, QNColumnFrame& into)
+void ReadJsonFetchAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns,
+                         QNColumnFrame& into)
 {
     // The document holds all but the rows: a few members.
     rapidjson::Document document;
-    const QNJsonStreamedRows rows = ParseJsonAnswerStreamingRows(answer, "frame", columns, document, into);
-    ReadStreamedJsonFrame(FetchFrameOf(document), columns, rows, into);
+    const QNJsonStreamedRows rows =
+        ParseJsonAnswerStreamingRows(answer, kJsonRootFrame, columns, document, into);
+    ReadStreamedJsonFrame(FetchFrameOf(document), kJsonRootFrame, columns, rows, into);
 }
 
-std::unique_ptr<QNColumnFrame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context)
+std::unique_ptr<QNColumnFrame> ReadJsonFirstFrame(const QNJsonValue& root,
+                                                  const QNAvaticaExecutionContext& context)
 {
     const QNJsonValue* frame = FirstFrameOf(root);
     if (frame == nullptr)
@@ -131,19 +136,26 @@ std::unique_ptr<QNColumnFrame> ReadJsonFirstFrame(const QNJsonValue& root, const
     return out;
 }
 
-std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNAvaticaJSONExecutionContext& context,
-                                                    IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                                                    Support::ILogger& logger, bool checkStatementId)
+QNJsonExecuteOutcome ReadJsonExecuteOutcome(const QNJsonValue& root, const std::vector<QNColumnRule>& columns,
+                                            std::optional<std::uint32_t> statementId,
+                                            const QNJsonStreamedRows& streamed,
+                                            std::unique_ptr<QNColumnFrame> streamedRows)
 {
+    QNJsonExecuteOutcome out;
+    const auto frameAt = [&](const QNJsonValue& frame, QNJsonFramePlace place)
+    {
+        out.frame = streamedRows ? std::move(streamedRows) : std::make_unique<QNColumnFrame>();
+        ReadStreamedJsonFrame(frame, place, columns, streamed, *out.frame);
+        return std::move(out);
+    };
     RaiseIfError(root);
     const std::string kind = AnswerKind(root);
     if (SameAnswerKind(kind, "fetch"))
     {
-        auto frame = std::make_unique<QNColumnFrame>();
-        ReadJsonFetchAnswer(root, ColumnRulesOf(context), *frame);
-        return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), context, client, settings, logger);
+        return frameAt(FetchFrameOf(root), kJsonRootFrame);
     }
     const QNJsonValue* result = &root;
+    QNJsonFramePlace place = kJsonRootFirstFrame;
     if (SameAnswerKind(kind, "executeResults"))
     {
         if (JsonFlag(root, "missingStatement"))
@@ -160,12 +172,13 @@ std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNA
             ORVANE_THROW(MakeVazedezError("ParseCurrentFrameError"));
         }
         result = &(*results)[0];
+        place = kJsonResultFirstFrame;
         const std::optional<std::int64_t> id = OptionalJsonInt64(*result, "statementId");
-        if (checkStatementId && id && *id != static_cast<std::int64_t>(context.GetStatementId()))
+        if (statementId && id && *id != static_cast<std::int64_t>(*statementId))
         {
-            ORVANE_THROW(MakeVazedezError(
-                "QNWrongStmtIDError", {Support::NumberConverter::ConvertUInt32ToWString(context.GetStatementId()),
-                                       Support::NumberConverter::ConvertInt64ToWString(*id)}));
+            ORVANE_THROW(MakeVazedezError("QNWrongStmtIDError",
+                                          {Support::NumberConverter::ConvertUInt32ToWString(*statementId),
+                                           Support::NumberConverter::ConvertInt64ToWString(*id)}));
         }
     }
     else if (!SameAnswerKind(kind, "resultSet"))
@@ -177,10 +190,45 @@ std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNA
     const QNJsonValue* first = FirstFrameOf(*result);
     if (first == nullptr)
     {
-        return RowCount(UpdateCountOf(*result));
+        out.rowCount = UpdateCountOf(*result);
+        return out;
     }
-    auto frame = std::make_unique<QNColumnFrame>();
-    ReadJsonFrame(*first, ColumnRulesOf(context), *frame);
-    return std::make_unique<QNAvaticaJSONResultSet>(std::move(frame), context, client, settings, logger);
+    return frameAt(*first, place);
+}
+
+QNJsonExecuteOutcome ReadJsonExecuteAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns,
+                                           std::optional<std::uint32_t> statementId,
+                                           rapidjson::Document& document)
+{
+    auto rows = std::make_unique<QNColumnFrame>();
+    const QNJsonStreamedRows streamed =
+        ParseJsonAnswerStreamingRows(answer, kJsonExecuteFramePlaces, columns, document, *rows);
+    RaiseIfError(document);
+    return ReadJsonExecuteOutcome(document, columns, statementId, streamed, std::move(rows));
+}
+
+std::unique_ptr<DSI::IResult>
+JsonExecuteResult(QNJsonExecuteOutcome outcome, QNAvaticaJSONExecutionContext& context,
+                  IQNAvaticaClient& client, const QNConnectionSettings& settings, Support::ILogger& logger)
+{
+    if (!outcome.frame)
+    {
+        return RowCount(outcome.rowCount);
+    }
+    return std::make_unique<QNAvaticaJSONResultSet>(std::move(outcome.frame), context, client, settings,
+                                                    logger);
+}
+
+std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root,
+                                                    QNAvaticaJSONExecutionContext& context,
+                                                    IQNAvaticaClient& client,
+                                                    const QNConnectionSettings& settings,
+                                                    Support::ILogger& logger, bool checkStatementId)
+{
+    return JsonExecuteResult(
+        ReadJsonExecuteOutcome(root, ColumnRulesOf(context),
+                               checkStatementId ? std::optional(context.GetStatementId()) : std::nullopt,
+                               QNJsonStreamedRows{}, nullptr),
+        context, client, settings, logger);
 }
 } // namespace Orvane::Vazedez

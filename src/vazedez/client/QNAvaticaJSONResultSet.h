@@ -6,9 +6,12 @@
 
 #include "dsi/results/IResult.h"
 #include "vazedez/client/QNAvaticaProtobufResultSet.h"
+#include "vazedez/wire/QNJsonFrameStream.h"
 #include "vazedez/wire/QNJsonValues.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +25,8 @@ class QNAvaticaJSONResultSet : public QNAvaticaProtobufResultSet
 public:
     // A query's result; the context belongs to the statement and outlives the result set.
     QNAvaticaJSONResultSet(std::unique_ptr<QNColumnFrame> firstFrame, QNAvaticaJSONExecutionContext& context,
-                           IQNAvaticaClient& client, const QNConnectionSettings& settings, Support::ILogger& logger);
+                           IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                           Support::ILogger& logger);
     // A catalog answer's result, which owns its context.
     QNAvaticaJSONResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
                            std::unique_ptr<QNAvaticaJSONExecutionContext> context, IQNAvaticaClient& client,
@@ -35,18 +39,51 @@ std::unique_ptr<QNColumnFrame> LastEmptyFrame(const QNAvaticaExecutionContext& c
 // The frame of a "fetch" answer: "QNStatementNotFound" when the server no longer knows the
 // statement, "QNNoResultsToFetch" when it has no rows for it, the server's error for an error
 // answer, "QNAvaticaResponseMismatchError" for another kind.
-void ReadJsonFetchAnswer(const QNJsonValue& root, const std::vector<QNColumnRule>& columns, QNColumnFrame& into);
+void ReadJsonFetchAnswer(const QNJsonValue& root, const std::vector<QNColumnRule>& columns,
+                         QNColumnFrame& into);
 // The same of an answer's text, its rows read as it is parsed (no document of them).
-void ReadJsonFetchAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns, QNColumnFrame& into);
+void ReadJsonFetchAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns,
+                         QNColumnFrame& into);
 
 // The frame a catalog answer ("resultSet") carries; an empty last frame when it has none.
-std::unique_ptr<QNColumnFrame> ReadJsonFirstFrame(const QNJsonValue& root, const QNAvaticaExecutionContext& context);
+std::unique_ptr<QNColumnFrame> ReadJsonFirstFrame(const QNJsonValue& root,
+                                                  const QNAvaticaExecutionContext& context);
+
+// The places of the frames an execute answer's kind may read, whose rows are streamed.
+inline constexpr unsigned kJsonExecuteFramePlaces =
+    kJsonRootFrame | kJsonRootFirstFrame | kJsonResultFirstFrame;
+
+// What an execute answer gives: its first frame, or without one the row count.
+struct QNJsonExecuteOutcome
+{
+    std::unique_ptr<QNColumnFrame> frame;
+    std::int64_t rowCount = -1;
+};
 
 // The outcome of an execute answer ("executeResults" with exactly one result, whose statement
-// must be the context's when checkStatementId holds: "QNWrongStmtIDError"; or "fetch" or
-// "resultSet" with the first frame): a result set over the first frame, or the row count of a
-// result without one.
-std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root, QNAvaticaJSONExecutionContext& context,
-                                                    IQNAvaticaClient& client, const QNConnectionSettings& settings,
+// must be statementId when given: "QNWrongStmtIDError"; or "fetch" or "resultSet" with the first
+// frame). The rows streamed while the answer was parsed (ParseJsonAnswerStreamingRows into
+// streamedRows, at kJsonExecuteFramePlaces) are read as ReadStreamedJsonFrame says.
+QNJsonExecuteOutcome ReadJsonExecuteOutcome(const QNJsonValue& root, const std::vector<QNColumnRule>& columns,
+                                            std::optional<std::uint32_t> statementId,
+                                            const QNJsonStreamedRows& streamed,
+                                            std::unique_ptr<QNColumnFrame> streamedRows);
+
+// The same of an answer's text as an execute exchange reads it: parsed into the document with the
+// rows of its first frame streamed, the server's error of an error answer, then the outcome.
+QNJsonExecuteOutcome ReadJsonExecuteAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns,
+                                           std::optional<std::uint32_t> statementId,
+                                           rapidjson::Document& document);
+
+// A result set over the outcome's first frame, or the row count of an outcome without one.
+std::unique_ptr<DSI::IResult>
+JsonExecuteResult(QNJsonExecuteOutcome outcome, QNAvaticaJSONExecutionContext& context,
+                  IQNAvaticaClient& client, const QNConnectionSettings& settings, Support::ILogger& logger);
+// The outcome of a parsed answer as a result; the statement checked is the context's when
+// checkStatementId holds.
+std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root,
+                                                    QNAvaticaJSONExecutionContext& context,
+                                                    IQNAvaticaClient& client,
+                                                    const QNConnectionSettings& settings,
                                                     Support::ILogger& logger, bool checkStatementId);
 } // namespace Orvane::Vazedez

@@ -1,12 +1,16 @@
 #include "vazedez/wire/QNJsonFrameStream.h"
 
+#include "common.pb.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNJsonAnswerParse.h"
 #include "vazedez/wire/QNJsonCells.h"
 #include "vazedez/wire/QNJsonFrames.h"
+#include "vazedez/wire/QNWireTypes.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <utility>
 
 namespace Orvane::Vazedez
@@ -20,10 +24,90 @@ namespace
 class RowsReader
 {
 public:
+    // The frame is started with the rules.
     RowsReader(const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
                const rapidjson::MemoryStream& stream)
         : m_rules(rules), m_out(out), m_stream(stream)
     {
+        m_reps.reserve(rules.size());
+        for (std::size_t column = 0; column < rules.size(); ++column)
+        {
+            m_reps.push_back(rules[column].isArray ? QNWireRep::kNone : out.WireType(column).rep);
+        }
+    }
+
+    // The values by their kind: a value that a row's next column takes as it comes is stored
+    // straight away, as AppendJsonCell stores it; any other is read as a scalar (Value).
+    void Null()
+    {
+        if (InCell())
+        {
+            m_out.AppendNull(m_values++);
+            return;
+        }
+        Value(QNJsonScalar{});
+    }
+    void Bool(bool b)
+    {
+        if (InCell() && m_reps[m_values] == QNWireRep::kBoolean)
+        {
+            m_out.AppendBits(m_values++, Protobuf::REP_BOOLEAN, b ? 1 : 0);
+            return;
+        }
+        QNJsonScalar value;
+        value.kind = b ? kJsonTrue : kJsonFalse;
+        Value(value);
+    }
+    void Integer(std::int64_t i)
+    {
+        if (InCell() && TakesInteger(m_reps[m_values]))
+        {
+            m_out.AppendBits(m_values++, Protobuf::REP_LONG, static_cast<std::uint64_t>(i));
+            return;
+        }
+        Value(JsonIntegerScalar(i));
+    }
+    void Unsigned(std::uint64_t u)
+    {
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        {
+            Integer(static_cast<std::int64_t>(u));
+            return;
+        }
+        Value(JsonUnsignedScalar(u));
+    }
+    // A number that is no integer of 64 bits: the parser's double and its exact text.
+    void Number(double d, std::string_view text)
+    {
+        if (InCell())
+        {
+            if (m_reps[m_values] == QNWireRep::kDecimal)
+            {
+                m_out.AppendText(m_values++, Protobuf::BIG_DECIMAL, text);
+                return;
+            }
+            if (m_reps[m_values] == QNWireRep::kDouble && IsExactDouble(text))
+            {
+                m_out.AppendBits(m_values++, Protobuf::DOUBLE, std::bit_cast<std::uint64_t>(d));
+                return;
+            }
+        }
+        QNJsonScalar value;
+        value.kind = kJsonNumber;
+        value.text = text;
+        Value(value);
+    }
+    void String(std::string_view text)
+    {
+        if (InCell() && m_reps[m_values] == QNWireRep::kText)
+        {
+            m_out.AppendText(m_values++, Protobuf::STRING, text);
+            return;
+        }
+        QNJsonScalar value;
+        value.kind = kJsonString;
+        value.text = text;
+        Value(value);
     }
 
     // A value that is no array or object.
@@ -107,6 +191,23 @@ private:
     };
 
     bool Reading() const { return !m_fault && !m_rowFault; }
+    // The next value is a row's value of a column, read while nothing failed.
+    bool InCell() const
+    {
+        return m_level == Level::kRow && m_passOver == 0 && m_values < m_reps.size() && Reading();
+    }
+    static bool TakesInteger(QNWireRep rep)
+    {
+        return rep == QNWireRep::kInteger || rep == QNWireRep::kDate || rep == QNWireRep::kTime ||
+               rep == QNWireRep::kTimestamp;
+    }
+    // The parser's double is the nearest to the text (as the text's own parse gives it) when the
+    // text has no exponent and at most 15 digits: its significand is then an exact double, and
+    // divided once by an exact power of ten.
+    static bool IsExactDouble(std::string_view text)
+    {
+        return text.size() <= 15 && text.find_first_of("eE") == std::string_view::npos;
+    }
 
     // An array or object read as a whole value of its kind, its contents passed over.
     void StartPassedOver(QNJsonKind kind)
@@ -212,6 +313,8 @@ private:
     }
 
     const std::vector<QNColumnRule>& m_rules;
+    // Each column's wire representation, none for an array column: the values it takes as they come.
+    std::vector<QNWireRep> m_reps;
     QNColumnFrame& m_out;
     Level m_level = Level::kRows;
     int m_passOver = 0; // levels open inside a value whose contents are not read
@@ -224,60 +327,91 @@ private:
     std::optional<Support::ErrorException> m_fault;
 };
 
-// The document's handler, but for the rows of the first frameMember of the root object (when an
-// object) and their first "rows" member (when an array), which go to the rows reader and leave
-// an empty array in the document.
+// The document's handler, but for the rows of the first frame at one of the places (see
+// ParseJsonAnswerStreamingRows), which go to the rows reader and leave an empty array in the
+// document. The objects and arrays open from the root down to such a frame are its path; a key
+// or element of the innermost one says what the value that follows it is on the path.
 class StreamingHandler
 {
 public:
-    StreamingHandler(rapidjson::Document& document, const rapidjson::MemoryStream& stream,
-                     std::string_view frameMember, RowsReader& rows)
-        : m_document(document, stream, m_nesting), m_stream(stream), m_frameMember(frameMember), m_rows(rows)
+    StreamingHandler(rapidjson::Document& document, const rapidjson::MemoryStream& stream, unsigned places,
+                     RowsReader& rows)
+        : m_document(document, stream, m_nesting), m_stream(stream), m_places(places), m_rows(rows)
     {
     }
 
-    bool Null() { return m_inRows ? Streamed(QNJsonScalar{}) : Scalar() && m_document.Null(); }
+    bool Null()
+    {
+        if (m_inRows)
+        {
+            m_rows.Null();
+            return true;
+        }
+        return Scalar() && m_document.Null();
+    }
     bool Bool(bool b)
     {
-        QNJsonScalar value;
-        value.kind = b ? kJsonTrue : kJsonFalse;
-        return m_inRows ? Streamed(value) : Scalar() && m_document.Bool(b);
+        if (m_inRows)
+        {
+            m_rows.Bool(b);
+            return true;
+        }
+        return Scalar() && m_document.Bool(b);
     }
-    bool Int(int i) { return m_inRows ? Streamed(JsonIntegerScalar(i)) : Scalar() && m_document.Int(i); }
+    bool Int(int i)
+    {
+        if (m_inRows)
+        {
+            m_rows.Integer(i);
+            return true;
+        }
+        return Scalar() && m_document.Int(i);
+    }
     bool Uint(unsigned u)
     {
-        return m_inRows ? Streamed(JsonUnsignedScalar(u)) : Scalar() && m_document.Uint(u);
+        if (m_inRows)
+        {
+            m_rows.Integer(u);
+            return true;
+        }
+        return Scalar() && m_document.Uint(u);
     }
     bool Int64(std::int64_t i)
     {
-        return m_inRows ? Streamed(JsonIntegerScalar(i)) : Scalar() && m_document.Int64(i);
+        if (m_inRows)
+        {
+            m_rows.Integer(i);
+            return true;
+        }
+        return Scalar() && m_document.Int64(i);
     }
     bool Uint64(std::uint64_t u)
     {
-        return m_inRows ? Streamed(JsonUnsignedScalar(u)) : Scalar() && m_document.Uint64(u);
+        if (m_inRows)
+        {
+            m_rows.Unsigned(u);
+            return true;
+        }
+        return Scalar() && m_document.Uint64(u);
     }
     bool Double(double d)
     {
-        if (!m_inRows)
+        if (m_inRows)
         {
-            return Scalar() && m_document.Double(d);
+            m_rows.Number(d, NumberTextBefore(m_stream));
+            return true;
         }
-        QNJsonScalar value;
-        value.kind = kJsonNumber;
-        value.text = NumberTextBefore(m_stream);
-        return Streamed(value);
+        return Scalar() && m_document.Double(d);
     }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* text, rapidjson::SizeType length, bool copy)
     {
-        if (!m_inRows)
+        if (m_inRows)
         {
-            return Scalar() && m_document.String(text, length, copy);
+            m_rows.String(std::string_view(text, length));
+            return true;
         }
-        QNJsonScalar value;
-        value.kind = kJsonString;
-        value.text = std::string_view(text, length);
-        return Streamed(value);
+        return Scalar() && m_document.String(text, length, copy);
     }
     bool Key(const char* text, rapidjson::SizeType length, bool copy)
     {
@@ -285,18 +419,8 @@ public:
         {
             return true;
         }
-        const std::string_view key(text, length);
-        const int depth = m_nesting.Depth();
-        if (depth == 1 && !m_frameSeen && key == m_frameMember)
-        {
-            m_frameSeen = true;
-            m_next = Next::kFrame;
-        }
-        else if (depth == 2 && m_inFrame && !m_rowsSeen && key == "rows")
-        {
-            m_rowsSeen = true;
-            m_next = Next::kRows;
-        }
+        m_next =
+            m_nesting.Depth() == m_pathDepth ? MemberOnPath(std::string_view(text, length)) : Role::kOther;
         return m_document.Key(text, length, copy);
     }
     bool StartObject()
@@ -305,13 +429,20 @@ public:
         {
             return StartInRows(&RowsReader::StartObject);
         }
-        const bool isFrame = Member() == Next::kFrame;
+        const Role role = Member();
         if (!m_document.StartObject())
         {
             return false;
         }
-        // The frame's object: its "rows" come at depth 2.
-        m_inFrame = m_inFrame || isFrame;
+        if (role == Role::kRoot || role == Role::kResult || role == Role::kFrame)
+        {
+            Enter(role);
+            if (role == Role::kFrame)
+            {
+                m_frame = m_nextFrame;
+                m_rowsSeen = false;
+            }
+        }
         return true;
     }
     bool EndObject(rapidjson::SizeType members)
@@ -322,10 +453,7 @@ public:
             m_nesting.Leave();
             return true;
         }
-        if (m_inFrame && m_nesting.Depth() == 2)
-        {
-            m_inFrame = false;
-        }
+        Leave();
         return m_document.EndObject(members);
     }
     bool StartArray()
@@ -334,15 +462,21 @@ public:
         {
             return StartInRows(&RowsReader::StartArray);
         }
-        const bool isRows = Member() == Next::kRows;
+        const Role role = Member();
         if (!m_document.StartArray())
         {
             return false;
         }
-        if (isRows)
+        if (role == Role::kResults)
+        {
+            Enter(role);
+            // Its first element.
+            m_next = Role::kResult;
+        }
+        else if (role == Role::kRows)
         {
             m_inRows = true;
-            m_streamed = true;
+            m_streamed = m_frame;
         }
         return true;
     }
@@ -359,26 +493,94 @@ public:
             m_inRows = false;
             elements = 0;
         }
+        else
+        {
+            Leave();
+        }
         return m_document.EndArray(elements);
     }
 
-    bool Streamed() const { return m_streamed; }
+    QNJsonFramePlace Streamed() const { return m_streamed; }
 
 private:
-    enum class Next
+    // What a value is on the path to a frame's rows.
+    enum class Role : std::uint8_t
     {
-        kOther,
-        kFrame, // the value of the frame's key
-        kRows,  // the value of the frame's "rows"
+        kOther,   // none of these
+        kRoot,    // the root object
+        kResults, // the root's first "results" array
+        kResult,  // its first element
+        kFrame,   // a frame object at one of the places (m_nextFrame)
+        kRows,    // the first "rows" array of the frame, while no rows were streamed
     };
 
-    // The value that comes now is the one whose key came last; which one it was, once.
-    Next Member() { return std::exchange(m_next, Next::kOther); }
-    // A value that is no object or array: no frame nor rows.
+    // What the value of the member of this name of the innermost object of the path is.
+    Role MemberOnPath(std::string_view key)
+    {
+        switch (m_path[m_pathDepth])
+        {
+        case Role::kRoot:
+            if (key == "frame")
+            {
+                return FirstFrame(m_rootFrameSeen, kJsonRootFrame);
+            }
+            if (key == "firstFrame")
+            {
+                return FirstFrame(m_rootFirstFrameSeen, kJsonRootFirstFrame);
+            }
+            if (key == "results" && !std::exchange(m_resultsSeen, true) &&
+                (m_places & kJsonResultFirstFrame) != 0)
+            {
+                return Role::kResults;
+            }
+            return Role::kOther;
+        case Role::kResult:
+            return key == "firstFrame" ? FirstFrame(m_resultFirstFrameSeen, kJsonResultFirstFrame)
+                                       : Role::kOther;
+        case Role::kFrame:
+            return key == "rows" && !std::exchange(m_rowsSeen, true) && m_streamed == kNoJsonFrame
+                       ? Role::kRows
+                       : Role::kOther;
+        default:
+            return Role::kOther;
+        }
+    }
+
+    // The member of a frame's name: the frame at that place when it is the first of the name.
+    Role FirstFrame(bool& seen, QNJsonFramePlace place)
+    {
+        if (std::exchange(seen, true) || (m_places & place) == 0)
+        {
+            return Role::kOther;
+        }
+        m_nextFrame = place;
+        return Role::kFrame;
+    }
+
+    // The value that comes now is the one whose key (or place in the array) came last; what it
+    // is, once.
+    Role Member() { return std::exchange(m_next, Role::kOther); }
+    // A value that is no object or array: nothing on the path.
     bool Scalar()
     {
-        m_next = Next::kOther;
+        m_next = Role::kOther;
         return true;
+    }
+
+    // An object or array just opened (at the nesting's depth) goes on the path.
+    void Enter(Role role)
+    {
+        m_pathDepth = m_nesting.Depth();
+        m_path[m_pathDepth] = role;
+    }
+    // An object or array ends (at the nesting's depth): the path's innermost one leaves it.
+    void Leave()
+    {
+        m_next = Role::kOther;
+        if (m_nesting.Depth() == m_pathDepth && m_pathDepth != 0)
+        {
+            --m_pathDepth;
+        }
     }
 
     bool StartInRows(void (RowsReader::*start)())
@@ -391,27 +593,29 @@ private:
         return true;
     }
 
-    bool Streamed(const QNJsonScalar& value)
-    {
-        m_rows.Value(value);
-        return true;
-    }
-
     QNJsonNesting m_nesting;
     QNJsonDocumentHandler m_document;
     const rapidjson::MemoryStream& m_stream;
-    std::string_view m_frameMember;
+    unsigned m_places;
     RowsReader& m_rows;
-    Next m_next = Next::kOther;
-    bool m_frameSeen = false;
+    // The roles of the path's objects and arrays by depth (the frame of a result is the deepest).
+    Role m_path[5] = {};
+    int m_pathDepth = 0;
+    // The root value comes first.
+    Role m_next = Role::kRoot;
+    QNJsonFramePlace m_nextFrame = kNoJsonFrame;
+    QNJsonFramePlace m_frame = kNoJsonFrame; // the frame on the path
+    QNJsonFramePlace m_streamed = kNoJsonFrame;
+    bool m_rootFrameSeen = false;
+    bool m_rootFirstFrameSeen = false;
+    bool m_resultsSeen = false;
+    bool m_resultFirstFrameSeen = false;
     bool m_rowsSeen = false;
-    bool m_inFrame = false;
     bool m_inRows = false;
-    bool m_streamed = false;
 };
 } // namespace
 
-QNJsonStreamedRows ParseJsonAnswerStreamingRows(std::string_view answer, std::string_view frameMember,
+QNJsonStreamedRows ParseJsonAnswerStreamingRows(std::string_view answer, unsigned places,
                                                 const std::vector<QNColumnRule>& rules,
                                                 rapidjson::Document& document, QNColumnFrame& rows)
 {
@@ -419,10 +623,10 @@ QNJsonStreamedRows ParseJsonAnswerStreamingRows(std::string_view answer, std::st
     rapidjson::Reader parser;
     rapidjson::MemoryStream stream(answer.data(), answer.size());
     RowsReader reader(rules, rows, stream);
-    bool streamed = false;
+    QNJsonFramePlace streamed = kNoJsonFrame;
     auto generate = [&](rapidjson::Document& target)
     {
-        StreamingHandler handler(target, stream, frameMember, reader);
+        StreamingHandler handler(target, stream, places, reader);
         const bool parsed = !parser.Parse<kJsonParseFlags>(stream, handler).IsError();
         streamed = handler.Streamed();
         return parsed;
@@ -435,10 +639,11 @@ QNJsonStreamedRows ParseJsonAnswerStreamingRows(std::string_view answer, std::st
     return {streamed, reader.TakeFault()};
 }
 
-void ReadStreamedJsonFrame(const QNJsonValue& frame, const std::vector<QNColumnRule>& rules,
-                           const QNJsonStreamedRows& streamed, QNColumnFrame& out)
+void ReadStreamedJsonFrame(const QNJsonValue& frame, QNJsonFramePlace place,
+                           const std::vector<QNColumnRule>& rules, const QNJsonStreamedRows& streamed,
+                           QNColumnFrame& out)
 {
-    if (!streamed.streamed)
+    if (streamed.place != place)
     {
         ReadJsonFrame(frame, rules, out);
         return;

@@ -14,6 +14,7 @@
 #include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNSpareBuffers.h"
 #include "vazedez/client/QNAvaticaJSONResultSet.h"
+#include "vazedez/wire/QNJsonAnswer.h"
 #include "vazedez/wire/QNJsonFrames.h"
 #include "vazedez/wire/QNProtobufAnswer.h"
 #include "vazedez/wire/QNProtobufColumns.h"
@@ -591,6 +592,15 @@ TEST(FrameDecoders, JsonValuesStreamedReadAsTheirDocument)
         "-1.5E-3",
         "1.797e308",
         "1e-400",
+        // Doubles of up to 15 characters and no exponent, and longer ones.
+        "0.1",
+        "-1234567.890123",
+        "123456789012.25",
+        "0.000000000001",
+        "0.0000000000001",
+        "0.30000000000000004",
+        "9007199254740993.5",
+        "2.2250738585072014e-308",
         R"("")",
         R"("Kraków €")",
         R"("a\"b\\c\/\n\u00e9\ud83d\ude00")",
@@ -750,12 +760,226 @@ TEST(FrameDecoders, TruncatedAndCorruptedJsonAnswersStreamedFailAsTheirDocument)
     }
 }
 
+namespace
+{
+// An execute answer's outcome as the execute exchange reads it (its first frame's rows streamed)
+// and through the document (parse, the server's error, then the answer's reader); the statement
+// is 7.
+std::string ExecuteOutcome(const std::function<QNJsonExecuteOutcome()>& read)
+{
+    std::string out;
+    const OrvaneTest::Failure failure = OrvaneTest::FailureOf(
+        [&]
+        {
+            const QNJsonExecuteOutcome outcome = read();
+            out = outcome.frame ? "frame " + DescribeFrame(*outcome.frame)
+                                : "count " + std::to_string(outcome.rowCount);
+        });
+    if (!failure.thrown)
+    {
+        return out;
+    }
+    out = "error " + failure.key + " state " + failure.sqlState;
+    for (const std::string& parameter : failure.parameters)
+    {
+        out += " | " + parameter;
+    }
+    return out;
+}
+
+std::string ExecuteStreamed(const std::string& answer)
+{
+    return ExecuteOutcome(
+        [&]
+        {
+            rapidjson::Document document;
+            return ReadJsonExecuteAnswer(std::string_view(answer), kColumns, 7u, document);
+        });
+}
+
+std::string ExecuteThroughTheDocument(const std::string& answer)
+{
+    return ExecuteOutcome(
+        [&]
+        {
+            rapidjson::Document document;
+            ParseJsonAnswer(answer, document);
+            if (std::optional<Support::ErrorException> error = ErrorOfAnswer(document))
+            {
+                throw *error;
+            }
+            return ReadJsonExecuteOutcome(document, kColumns, 7u, QNJsonStreamedRows{}, nullptr);
+        });
+}
+
+void ExpectSameExecuteOutcome(const std::string& answer, const std::string& what)
+{
+    SCOPED_TRACE(what + ": " + answer.substr(0, 300));
+    EXPECT_EQ(ExecuteStreamed(answer), ExecuteThroughTheDocument(answer));
+}
+
+std::string ExecuteAnswer(const std::string& result,
+                          const std::string& before = R"("missingStatement":false,)")
+{
+    return R"({"response":"executeResults",)" + before + R"("results":[)" + result +
+           R"(],"rpcMetadata":{"response":"rpcMetadata","serverAddress":"127.0.0.1:8765"}})";
+}
+
+std::string Result(const std::string& firstFrame, const std::string& members = R"("statementId":7,)")
+{
+    return R"({"response":"resultSet","connectionId":"c",)" + members +
+           R"("ownStatement":true,"signature":{},)" + R"("firstFrame":)" + firstFrame +
+           R"(,"updateCount":-1})";
+}
+
+std::string JsonFrame(const std::string& rows, const std::string& members = R"("offset":0,"done":false,)")
+{
+    return "{" + members + R"("rows":[)" + rows + "]}";
+}
+} // namespace
+
+// Execute answers of every shape, with their first frame where each kind of answer has it (or
+// elsewhere, or twice), and answers that fail before, among or after the rows: the rows streamed
+// give the same outcome as through the document, which fault is reported first included.
+TEST(FrameDecoders, ExecuteAnswersOfEveryShapeStreamedReadAsTheirDocument)
+{
+    const std::string good = JsonRow({R"("a")", R"("b")", R"("AP8=")", "1.5", "true", "2.5", "-1", "5",
+                                      "18262", "-1", "{}", "[1,2]", R"([1.5,"2"])", R"(["d"])", "[1]"});
+    const std::string other = JsonRow({R"("other")"});
+    const std::string wrongKind = JsonRow({"5"});
+    const std::string rows = good + "," + good;
+    const struct
+    {
+        const char* what;
+        std::string answer;
+    } cases[] = {
+        {"rows", ExecuteAnswer(Result(JsonFrame(rows)))},
+        {"empty frame", ExecuteAnswer(Result(JsonFrame("", R"("offset":0,"done":true,)")))},
+        {"no first frame", ExecuteAnswer(R"({"response":"resultSet","statementId":7,"updateCount":12})")},
+        {"first frame null, a count", ExecuteAnswer(Result("null"))},
+        {"first frame null, no count", ExecuteAnswer(R"({"statementId":7,"firstFrame":null})")},
+        {"result set at the root",
+         R"({"response":"resultSet","statementId":7,"firstFrame":)" + JsonFrame(rows) + "}"},
+        {"result set at the root with a result's frame", R"({"results":[)" + Result(JsonFrame(wrongKind)) +
+                                                             R"(],"response":"resultSet","firstFrame":)" +
+                                                             JsonFrame(other) + "}"},
+        {"fetch answer", FetchAnswer(rows)},
+        {"fetch answer with a first frame before its frame", R"({"firstFrame":)" + JsonFrame(wrongKind) +
+                                                                 R"(,"response":"fetch","frame":)" +
+                                                                 JsonFrame(rows) + "}"},
+        {"result's frame after a frame at the root",
+         R"({"frame":)" + JsonFrame(wrongKind) + R"(,"firstFrame":)" + JsonFrame(other) +
+             R"(,"response":"executeResults","results":[)" + Result(JsonFrame(rows)) + "]}"},
+        {"frame at the root after the result's", R"({"response":"executeResults","results":[)" +
+                                                     Result(JsonFrame(rows)) + R"(],"firstFrame":)" +
+                                                     JsonFrame(wrongKind) + "}"},
+        {"response after the results",
+         R"({"results":[)" + Result(JsonFrame(rows)) + R"(],"response":"executeResults"})"},
+        {"statement missing", ExecuteAnswer(Result(JsonFrame(wrongKind)), R"("missingStatement":true,)")},
+        {"another statement", ExecuteAnswer(Result(JsonFrame(wrongKind), R"("statementId":8,)"))},
+        {"statement not named", ExecuteAnswer(Result(JsonFrame(rows), ""))},
+        {"statement named by a text", ExecuteAnswer(Result(JsonFrame(rows), R"("statementId":"8",)"))},
+        {"no results", R"({"response":"executeResults","firstFrame":)" + JsonFrame(rows) + "}"},
+        {"results empty", ExecuteAnswer("")},
+        {"results no array",
+         R"({"response":"executeResults","results":{"firstFrame":)" + JsonFrame(rows) + "}}"},
+        {"two results", ExecuteAnswer(Result(JsonFrame(rows)) + "," + Result(JsonFrame(other)))},
+        {"result that is no object", ExecuteAnswer("5")},
+        {"result that is an array", ExecuteAnswer("[" + Result(JsonFrame(rows)) + "]")},
+        {"results twice", R"({"response":"executeResults","results":[)" + Result(JsonFrame(rows)) +
+                              R"(],"results":[)" + Result(JsonFrame(wrongKind)) + "]}"},
+        {"results twice, the first empty",
+         R"({"response":"executeResults","results":[],"results":[)" + Result(JsonFrame(rows)) + "]}"},
+        {"first frame twice in the result", ExecuteAnswer(R"({"firstFrame":)" + JsonFrame(rows) +
+                                                          R"(,"firstFrame":)" + JsonFrame(wrongKind) + "}")},
+        {"first frame twice, the first null",
+         ExecuteAnswer(R"({"firstFrame":null,"firstFrame":)" + JsonFrame(rows) + "}")},
+        {"rows twice in the first frame",
+         ExecuteAnswer(Result(R"({"rows":[)" + good + R"(],"rows":[)" + wrongKind + "]}"))},
+        {"rows deeper than the first frame's",
+         ExecuteAnswer(Result(R"({"x":{"rows":[)" + wrongKind + R"(]},"rows":[)" + good + "]}"))},
+        {"first frame deeper than the result's",
+         ExecuteAnswer(R"({"signature":{"firstFrame":)" + JsonFrame(wrongKind) + R"(},"firstFrame":)" +
+                       JsonFrame(rows) + "}")},
+        {"results deeper than the root's", R"({"response":"executeResults","x":{"results":[)" +
+                                               Result(JsonFrame(wrongKind)) + R"(]},"results":[)" +
+                                               Result(JsonFrame(rows)) + "]}"},
+        {"first frame without rows", ExecuteAnswer(Result(R"({"offset":0,"done":true})"))},
+        {"rows null", ExecuteAnswer(Result(R"({"rows":null})"))},
+        {"first frame an array", ExecuteAnswer(Result("[" + good + "]"))},
+        {"first frame a text", ExecuteAnswer(Result(R"("rows")"))},
+        {"offset and done after the rows",
+         ExecuteAnswer(Result(R"({"rows":[)" + good + R"(],"offset":3,"done":true})"))},
+        {"row too short", ExecuteAnswer(Result(JsonFrame(good + "," + JsonRow({}, 3))))},
+        {"row that is a value", ExecuteAnswer(Result(JsonFrame(good + ",5")))},
+        {"wrong kind, then a short row", ExecuteAnswer(Result(JsonFrame(wrongKind + "," + JsonRow({}, 2))))},
+        {"wrong kind, then another statement",
+         ExecuteAnswer(Result(JsonFrame(wrongKind), R"("statementId":8,)"))},
+        {"wrong kind, results after",
+         R"({"response":"executeResults","results":[)" + Result(JsonFrame(wrongKind)) + R"(],"results":5})"},
+        {"wrong kind in an error answer",
+         R"({"response":"error","errorMessage":"gone","sqlState":"HY000","errorCode":3,"results":[)" +
+             Result(JsonFrame(wrongKind)) + "]}"},
+        {"wrong kind in another answer",
+         R"({"response":"prepare","results":[)" + Result(JsonFrame(wrongKind)) + "]}"},
+        {"no response", R"({"results":[)" + Result(JsonFrame(rows)) + "]}"},
+        {"root that is an array", "[" + ExecuteAnswer(Result(JsonFrame(rows))) + "]"},
+        {"nested to the bound in a cell", ExecuteAnswer(Result(JsonFrame(JsonRow({Nested(58, "1")}))))},
+        {"nested beyond the bound in a cell", ExecuteAnswer(Result(JsonFrame(JsonRow({Nested(59, "1")}))))},
+        {"nested beyond the bound after the rows",
+         ExecuteAnswer(Result(JsonFrame(rows)) + "," + Nested(63, "1"))},
+        {"wrong kind, then no JSON", ExecuteAnswer(Result(JsonFrame(wrongKind))).substr(0, 160)},
+        {"trailing value", ExecuteAnswer(Result(JsonFrame(rows))) + " 1"},
+        {"empty answer", ""},
+    };
+    for (const auto& c : cases)
+    {
+        ExpectSameExecuteOutcome(c.answer, c.what);
+    }
+    // Not vacuous: the rows are read, and a fault among them is the one reported.
+    EXPECT_TRUE(ExecuteStreamed(cases[0].answer).starts_with("frame offset 0 done 0 rows 2 fit 1"))
+        << ExecuteStreamed(cases[0].answer);
+    EXPECT_EQ(ExecuteStreamed(cases[1].answer).substr(0, 6), "frame ");
+    EXPECT_EQ(ExecuteStreamed(cases[2].answer), "count 12");
+    // The rows were streamed, not read from the document.
+    rapidjson::Document document;
+    ReadJsonExecuteAnswer(std::string_view(cases[0].answer), kColumns, 7u, document);
+    EXPECT_TRUE(document["results"][0]["firstFrame"]["rows"].Empty());
+    EXPECT_NE(
+        ExecuteStreamed(ExecuteAnswer(Result(JsonFrame(wrongKind)))).find("error QNWrongStmtResultError"),
+        std::string::npos);
+}
+
+TEST(FrameDecoders, TruncatedAndCorruptedExecuteAnswersStreamedFailAsTheirDocument)
+{
+    const std::string answer = ExecuteAnswer(Result(
+        JsonFrame(JsonRow({R"("a\u00e9")", R"("")", R"("AP8=")", "12.50", "false", "-1e-3", "-7",
+                           "18446744073709551615", "1", "2", "null", "[1,null]", R"(["1.5"])", "[]", "[3]"}) +
+                  "," + JsonRow({}))));
+    for (std::size_t size = 0; size < answer.size(); ++size)
+    {
+        ExpectSameExecuteOutcome(answer.substr(0, size), "cut to " + std::to_string(size));
+    }
+    for (std::size_t at = 0; at < answer.size(); ++at)
+    {
+        for (const char byte : {'[', ']', '{', '"', ',', '1', 'n', '\xff'})
+        {
+            std::string corrupted = answer;
+            corrupted[at] = byte;
+            ExpectSameExecuteOutcome(corrupted,
+                                     "byte " + std::to_string(at) + " set to " + std::string(1, byte));
+        }
+    }
+}
+
 TEST(FrameDecoders, FramesStartedInTheMemoryOfFramesGoneHoldOnlyTheirOwnRows)
 {
-    const std::vector<QNColumnRule> columns = {{TDW_SQL_VARCHAR, 12, 0, false}, {TDW_SQL_SBIGINT, -5, 0, false}};
+    const std::vector<QNColumnRule> columns = {{TDW_SQL_VARCHAR, 12, 0, false},
+                                               {TDW_SQL_SBIGINT, -5, 0, false}};
     const auto text = [](std::string_view value) { return QNCellView{pb::STRING, false, false, 0, value}; };
-    const auto number = [](std::int64_t value)
-    { return QNCellView{pb::REP_LONG, false, false, static_cast<std::uint64_t>(value), {}}; };
+    const auto number = [](std::int64_t value) {
+        return QNCellView{pb::REP_LONG, false, false, static_cast<std::uint64_t>(value), {}};
+    };
     // Frames of 20000 rows (cells and heap large enough to be kept) go, one after another.
     for (int round = 0; round < 3; ++round)
     {

@@ -8,8 +8,8 @@
 
 #include "dsi/results/DSIResultSetColumns.h"
 #include "support/logging/ILogger.h"
-#include "vazedez/client/QNAvaticaColumn.h"
 #include "vazedez/base/QNPushedDataMap.h"
+#include "vazedez/client/QNAvaticaColumn.h"
 #include "vazedez/transport/RESTAction.h"
 
 #include <atomic>
@@ -29,9 +29,9 @@ namespace Orvane::Vazedez
 class IQNAvaticaClient;
 struct QNConnectionSettings;
 
-// The memory one frame of a result may take: with double buffering three frames are held at
-// once (the one read and two fetched ahead).
-inline constexpr std::size_t kFrameBudgetBytes = std::size_t{32} * 1024 * 1024;
+// The memory one frame of a result may take with its answer: with double buffering three frames
+// and two answers are held at once (the frame read, and two fetched ahead with their answers).
+inline constexpr std::size_t kFrameBudgetBytes = std::size_t{16} * 1024 * 1024;
 // What a value of a frame takes in memory, for a row width estimated before any frame came.
 inline constexpr std::size_t kEstimatedBytesPerValue = 320;
 

@@ -4,16 +4,16 @@
 #include "requests.pb.h"
 #include "responses.pb.h"
 #include "support/trace/TraceMacros.h"
+#include "vazedez/base/QNErrors.h"
+#include "vazedez/base/QNFetchBuffer.h"
+#include "vazedez/base/QNServerError.h"
 #include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
 #include "vazedez/client/QNAvaticaProtobufResultSet.h"
 #include "vazedez/client/QNAvaticaProtobufRowCountResult.h"
 #include "vazedez/client/QNConnectionId.h"
-#include "vazedez/base/QNErrors.h"
-#include "vazedez/base/QNFetchBuffer.h"
 #include "vazedez/wire/QNProtobufAnswer.h"
-#include "vazedez/wire/QNProtobufFrame.h"
+#include "vazedez/wire/QNProtobufColumns.h"
 #include "vazedez/wire/QNProtobufParameterValues.h"
-#include "vazedez/base/QNServerError.h"
 
 #include <limits>
 
@@ -49,7 +49,7 @@ std::string Restriction(const QNRestrictions& restrictions, std::uint32_t tag)
 
 // What a failed exchange raises (see Exchange).
 ErrorException ProtobufFailure(const ErrorException& transportError, const std::string& answer,
-                                 const char* failureKey)
+                               const char* failureKey)
 {
     return QNAvaticaClient::FailureOfExchange(transportError, DecodeErrorAnswer(answer), answer, failureKey);
 }
@@ -68,11 +68,13 @@ QNAvaticaProtobufClient::~QNAvaticaProtobufClient()
     }
     catch (...)
     {
-        DriverSupport::LogDebugLine(&GetLogger(), QN_SITE("~QNAvaticaProtobufClient"), "Error closing client.");
+        DriverSupport::LogDebugLine(&GetLogger(), QN_SITE("~QNAvaticaProtobufClient"),
+                                    "Error closing client.");
     }
 }
 
-QNAvaticaProtobufExecutionContext& QNAvaticaProtobufClient::ProtobufContext(QNAvaticaExecutionContext& context) const
+QNAvaticaProtobufExecutionContext&
+QNAvaticaProtobufClient::ProtobufContext(QNAvaticaExecutionContext& context) const
 {
     auto* own = dynamic_cast<QNAvaticaProtobufExecutionContext*>(&context);
     if (own == nullptr)
@@ -129,8 +131,8 @@ void QNAvaticaProtobufClient::Connect()
     catch (const ErrorException& e)
     {
         const std::string described = DescribeAnswerBytes(answer);
-        DriverSupport::LogDebugLine(&GetLogger(), QN_SITE("Connect"), "Failed to connect. Response from server: \n%s",
-                                    described.c_str());
+        DriverSupport::LogDebugLine(&GetLogger(), QN_SITE("Connect"),
+                                    "Failed to connect. Response from server: \n%s", described.c_str());
         const Support::DiagState state = e.GetDiagState();
         if (state == Support::DIAG_INVALID_AUTH_SPEC || state == Support::DIAG_TIMEOUT_EXPIRED ||
             EndsDialectFallback(e))
@@ -143,7 +145,8 @@ void QNAvaticaProtobufClient::Connect()
         {
             ORVANE_THROW(*serverError);
         }
-        ORVANE_THROW(MakeVazedezError(kConnectFailedKey, {orvane_wstring("OpenConnectionRequest"), Utf8(described)}));
+        ORVANE_THROW(
+            MakeVazedezError(kConnectFailedKey, {orvane_wstring("OpenConnectionRequest"), Utf8(described)}));
     }
     Protobuf::OpenConnectionResponse opened;
     ReadAnswer(answer, "OpenConnectionRequest", opened);
@@ -252,7 +255,7 @@ std::unique_ptr<QNAvaticaExecutionContext> QNAvaticaProtobufClient::CreateExecut
 }
 
 std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Prepare(const std::string& sql,
-                                                              QNAvaticaExecutionContext& context)
+                                                               QNAvaticaExecutionContext& context)
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("Prepare"));
     QNAvaticaProtobufExecutionContext& own = ProtobufContext(context);
@@ -267,7 +270,8 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Prepare(const std::string
         ORVANE_THROW(MakeVazedezError(kConnectFailedKey,
                                       {orvane_wstring("PrepareRequest"), Utf8(DescribeAnswerBytes(answer))}));
     }
-    own.InitializeFromStatementHandle(std::unique_ptr<Protobuf::StatementHandle>(response.release_statement()));
+    own.InitializeFromStatementHandle(
+        std::unique_ptr<Protobuf::StatementHandle>(response.release_statement()));
     // The prepared statement has no rows until it is executed.
     Protobuf::Frame frame;
     frame.set_done(true);
@@ -276,7 +280,7 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Prepare(const std::string
 }
 
 std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutionContext& context,
-                                                              DSI::IInputParamSetIter* parameterSets)
+                                                               DSI::IInputParamSetIter* parameterSets)
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("Execute"));
     QNAvaticaProtobufExecutionContext& own = ProtobufContext(context);
@@ -294,30 +298,44 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
     // Without it the server ignores the values (and keeps those of the execute before).
     request.set_has_parameter_values(true);
 
-    // The answer is parsed into pooled memory, its first frame decoded out of it.
-    QNProtobufFrame arena;
-    auto& response = *google::protobuf::Arena::CreateMessage<Protobuf::ExecuteResponse>(&arena.Renew());
-    Exchange(request, response, kExecuteFailedKey, own.MakeExchangeControl());
-    if (response.missing_statement())
+    // The answer lands in the memory of answers gone, as a fetch answer does, and its first frame
+    // is decoded straight out of it.
+    const std::string body = WrapRequest(request);
+    QNFetchBuffer received;
+    try
+    {
+        SendRequest(body.data(), body.size(), received.answer, own.MakeExchangeControl());
+    }
+    catch (const ErrorException& e)
+    {
+        ORVANE_THROW(ProtobufFailure(e, received.answer, kExecuteFailedKey));
+    }
+    auto frame = std::make_unique<QNColumnFrame>();
+    QNExecuteAnswerFacts facts;
+    ReadAnswer(received.answer, Protobuf::ExecuteRequest::descriptor()->name(),
+               Protobuf::ExecuteResponse::descriptor()->name(),
+               [&](std::string_view bytes)
+               { return DecodeExecuteResponse(bytes, ColumnRulesOf(own), *frame, facts); });
+    if (facts.missingStatement)
     {
         ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("ExecuteRequest")}));
     }
-    if (response.results_size() == 0)
+    if (!facts.hasResult)
     {
         ORVANE_THROW(MakeVazedezError("QNNoExecuteResult"));
     }
-    Protobuf::ResultSetResponse& result = *response.mutable_results(0);
     // The answer tells: a statement with rows comes with its first frame, anything else with a
     // count (the statement's first word would misread one that starts with a comment).
-    if (!result.has_first_frame())
+    if (!facts.hasFirstFrame)
     {
-        return std::make_unique<QNAvaticaProtobufRowCountResult>(result.update_count());
+        return std::make_unique<QNAvaticaProtobufRowCountResult>(facts.updateCount);
     }
-    return std::make_unique<QNAvaticaProtobufResultSet>(ColumnFrameOf(result.first_frame(), own), own, *this,
-                                                        GetSettings(), GetLogger());
+    return std::make_unique<QNAvaticaProtobufResultSet>(std::move(frame), own, *this, GetSettings(),
+                                                        GetLogger());
 }
 
-void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_t offset, QNFetchBuffer& buffer,
+void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_t offset,
+                                    QNFetchBuffer& buffer,
                                     const std::function<bool()>& stopRequested) noexcept
 {
     try
@@ -368,16 +386,16 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::CatalogResult(const googl
         signature = std::make_unique<Protobuf::Signature>();
     }
     // A catalog answer that opened a statement of its own has it closed with the result.
-    context->InitializeFromSignature(std::move(signature), response.own_statement()
-                                                               ? std::optional<std::uint32_t>(response.statement_id())
-                                                               : std::nullopt);
+    context->InitializeFromSignature(
+        std::move(signature),
+        response.own_statement() ? std::optional<std::uint32_t>(response.statement_id()) : std::nullopt);
     Protobuf::Frame none;
     none.set_done(true);
     // Decoded before the context moves into the result set.
     std::unique_ptr<QNColumnFrame> frame =
         ColumnFrameOf(response.has_first_frame() ? response.first_frame() : none, *context);
-    return std::make_unique<QNAvaticaProtobufResultSet>(std::move(frame), std::move(context), *this, GetSettings(),
-                                                        GetLogger());
+    return std::make_unique<QNAvaticaProtobufResultSet>(std::move(frame), std::move(context), *this,
+                                                        GetSettings(), GetLogger());
 }
 
 std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::GetColumnsMetadata(const QNRestrictions& restrictions)

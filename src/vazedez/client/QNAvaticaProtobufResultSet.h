@@ -7,8 +7,8 @@
 #pragma once
 
 #include "common.pb.h"
-#include "dsi/results/DSISimpleResultSet.h"
 #include "driver_support/DSDoubleBufferManager.h"
+#include "dsi/results/DSISimpleResultSet.h"
 #include "support/logging/ILogger.h"
 #include "vazedez/base/QNFetchBuffer.h"
 #include "vazedez/client/QNBulkColumnBlock.h"
@@ -61,8 +61,10 @@ public:
 class QNAvaticaExecutionContext;
 // What decoding a frame needs to know of the context's columns.
 std::vector<QNColumnRule> ColumnRulesOf(const QNAvaticaExecutionContext& context);
-// A protobuf frame (an execute or catalog answer's first one) decoded for the context's columns.
-std::unique_ptr<QNColumnFrame> ColumnFrameOf(const Protobuf::Frame& frame, const QNAvaticaExecutionContext& context);
+// A protobuf frame (a catalog answer's first one, one built in memory) decoded for the context's
+// columns.
+std::unique_ptr<QNColumnFrame> ColumnFrameOf(const Protobuf::Frame& frame,
+                                             const QNAvaticaExecutionContext& context);
 
 class QNAvaticaProtobufResultSet : public DSI::DSISimpleResultSet
 {
@@ -70,13 +72,15 @@ public:
     // A query's result over its first frame (ColumnFrameOf a protobuf one; none: an empty frame);
     // the context belongs to the statement and outlives the result set. A reader of fetch answers
     // may be given; the protobuf one by default.
-    QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame, QNAvaticaProtobufExecutionContext& context,
-                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                               Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
+    QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
+                               QNAvaticaProtobufExecutionContext& context, IQNAvaticaClient& client,
+                               const QNConnectionSettings& settings, Support::ILogger& logger,
+                               std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
     // A catalog answer's result, which owns its context and never reads ahead.
     QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
-                               std::unique_ptr<QNAvaticaProtobufExecutionContext> context, IQNAvaticaClient& client,
-                               const QNConnectionSettings& settings, Support::ILogger& logger,
+                               std::unique_ptr<QNAvaticaProtobufExecutionContext> context,
+                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                               Support::ILogger& logger,
                                std::unique_ptr<QNFetchAnswerReader> reader = nullptr);
     // Stops the prefetch worker and waits for it before anything it uses goes.
     ~QNAvaticaProtobufResultSet() override;
@@ -103,9 +107,9 @@ protected:
 private:
     // The members of every constructor; owned is the catalog result's context, or none.
     QNAvaticaProtobufResultSet(QNAvaticaProtobufExecutionContext& context,
-                               std::unique_ptr<QNAvaticaProtobufExecutionContext>&& owned, IQNAvaticaClient& client,
-                               const QNConnectionSettings& settings, Support::ILogger& logger,
-                               std::unique_ptr<QNFetchAnswerReader> reader);
+                               std::unique_ptr<QNAvaticaProtobufExecutionContext>&& owned,
+                               IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                               Support::ILogger& logger, std::unique_ptr<QNFetchAnswerReader> reader);
 
     // Reads the columns and takes the first frame (none: an empty one).
     void PrepareColumns(std::unique_ptr<QNColumnFrame> first);
@@ -139,7 +143,7 @@ private:
     std::vector<QNColumnRule> m_rules;
 
     std::unique_ptr<QNColumnFrame> m_frame = std::make_unique<QNColumnFrame>(); // always holds a frame
-    std::uint64_t m_rowIndex = 0;   // in the current frame
+    std::uint64_t m_rowIndex = 0;                                               // in the current frame
     std::uint64_t m_nextOffset = 0; // of the next frame, when fetched on this thread
     bool m_started = false;
     bool m_endReached = false;

@@ -1,10 +1,14 @@
 #include "vazedez/wire/QNProtobufColumns.h"
 
 #include "common.pb.h"
+#include "responses.pb.h"
 #include "vazedez/base/ParseFromNetwork.h"
 
+#include <algorithm>
 #include <cstring>
 #include <google/protobuf/stubs/common.h>
+#include <optional>
+#include <string>
 
 namespace Orvane::Vazedez
 {
@@ -44,6 +48,7 @@ public:
     }
 
     bool AtEnd() const { return m_at == m_end; }
+    const char* At() const { return reinterpret_cast<const char*>(m_at); }
 
     bool Varint(std::uint64_t& value, unsigned maxBytes = 10)
     {
@@ -368,8 +373,56 @@ bool ReadRow(std::string_view bytes, int depth, QNColumnFrame& out)
     return read;
 }
 
+// The rows the bytes of a Frame hold, counted by their fields without reading them (as far as the
+// bytes can be walked: a frame that cannot is refused by its decode).
+std::uint64_t CountRows(std::string_view bytes, int depth)
+{
+    Input input(bytes);
+    std::uint64_t rows = 0;
+    std::uint32_t tag = 0;
+    while (!input.AtEnd() && input.Tag(tag) && (tag & 7) != kEndGroup && input.Skip(tag, depth))
+    {
+        rows += tag == Key(3, kLengthDelimited) ? 1 : 0;
+    }
+    return rows;
+}
+
+// Room for the rows of a Frame's bytes, counted first, so that its cells are not moved again and
+// again as the frame fills; and once its first row is read, for texts as long as that row's in
+// every row (an eighth more for rows with longer ones), bounded by the bytes they are taken from.
+class FrameRoom
+{
+public:
+    FrameRoom(std::string_view bytes, int depth, QNColumnFrame& out)
+        : m_out(out), m_rows(out.RowCount() + CountRows(bytes, depth)), m_rowsBefore(out.RowCount()),
+          m_heapBefore(out.Heap().size()), m_bytes(bytes.size())
+    {
+        m_out.Reserve(m_rows, 0);
+    }
+
+    void RowRead()
+    {
+        if (m_out.RowCount() != m_rowsBefore + 1)
+        {
+            return;
+        }
+        const std::size_t rowHeap = m_out.Heap().size() - m_heapBefore;
+        const std::uint64_t rest = m_rows - m_out.RowCount();
+        const std::uint64_t heap = std::min<std::uint64_t>(m_bytes, rowHeap * (rest + rest / 8));
+        m_out.Reserve(m_rows, m_out.Heap().size() + static_cast<std::size_t>(heap));
+    }
+
+private:
+    QNColumnFrame& m_out;
+    const std::uint64_t m_rows;
+    const std::uint64_t m_rowsBefore;
+    const std::size_t m_heapBefore;
+    const std::size_t m_bytes;
+};
+
 bool ReadFrame(std::string_view bytes, int depth, QNColumnFrame& out)
 {
+    FrameRoom room(bytes, depth, out);
     return Fields(bytes, depth,
                   [&](Input& input, std::uint32_t tag)
                   {
@@ -387,12 +440,65 @@ bool ReadFrame(std::string_view bytes, int depth, QNColumnFrame& out)
                           out.SetDone(done);
                           return outcome;
                       case Key(3, kLengthDelimited):
-                          return ReadMessage(input, [&](std::string_view message)
-                                             { return ReadRow(message, depth - 1, out); });
+                          outcome = ReadMessage(input, [&](std::string_view message)
+                                                { return ReadRow(message, depth - 1, out); });
+                          room.RowRead();
+                          return outcome;
                       default:
                           return kUnknown;
                       }
                   });
+}
+
+// A length-delimited field of these bytes, appended to out.
+void AppendField(std::string& out, std::uint32_t field, std::string_view bytes)
+{
+    std::uint64_t value = Key(field, kLengthDelimited);
+    for (std::uint64_t size : {value, static_cast<std::uint64_t>(bytes.size())})
+    {
+        while (size >= 0x80)
+        {
+            out.push_back(static_cast<char>((size & 0x7F) | 0x80));
+            size >>= 7;
+        }
+        out.push_back(static_cast<char>(size));
+    }
+    out.append(bytes);
+}
+
+// Walks the fields of a message as Fields does, copying the bytes of each one into rest but those
+// that take (true: read, false: refused; none: not taken).
+template <typename Take> bool FieldsBut(std::string_view bytes, int depth, std::string& rest, Take&& take)
+{
+    if (depth < 0)
+    {
+        return false;
+    }
+    Input input(bytes);
+    while (!input.AtEnd())
+    {
+        const char* start = input.At();
+        std::uint32_t tag = 0;
+        if (!input.Tag(tag) || (tag & 7) == kEndGroup)
+        {
+            return false;
+        }
+        const std::optional<bool> taken = take(input, tag);
+        if (taken.has_value())
+        {
+            if (!*taken)
+            {
+                return false;
+            }
+            continue;
+        }
+        if (!input.Skip(tag, depth))
+        {
+            return false;
+        }
+        rest.append(start, input.At());
+    }
+    return true;
 }
 
 bool ReadRpcMetadata(std::string_view bytes, int depth)
@@ -411,6 +517,7 @@ void FillColumnFrame(const Protobuf::Frame& frame, const std::vector<QNColumnRul
     out.Start(rules);
     out.SetOffset(frame.offset());
     out.SetDone(frame.done());
+    out.Reserve(static_cast<std::uint64_t>(frame.rows_size()), 0);
     for (const Protobuf::Row& row : frame.rows())
     {
         const auto values = static_cast<std::size_t>(row.value_size());
@@ -470,5 +577,60 @@ bool DecodeFetchResponse(std::string_view bytes, const std::vector<QNColumnRule>
         out.Clear();
     }
     return read;
+}
+
+bool DecodeExecuteResponse(std::string_view bytes, const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
+                           QNExecuteAnswerFacts& facts)
+{
+    facts = {};
+    out.Start(rules);
+    const int depth = Protobuf::kMaxNestingDepth;
+    // The answer without the first result's frames, which the runtime's parse reads.
+    std::string rest;
+    bool firstResult = true;
+    bool hasFrame = false;
+    const bool split =
+        bytes.size() <= Protobuf::kMaxAnswerBytes &&
+        FieldsBut(bytes, depth, rest,
+                  [&](Input& input, std::uint32_t tag) -> std::optional<bool>
+                  {
+                      if (tag != Key(1, kLengthDelimited) || !firstResult)
+                      {
+                          return std::nullopt;
+                      }
+                      firstResult = false;
+                      std::string_view result;
+                      std::string kept;
+                      if (!input.Bytes(result) ||
+                          !FieldsBut(result, depth - 1, kept,
+                                     [&](Input& field, std::uint32_t inner) -> std::optional<bool>
+                                     {
+                                         if (inner != Key(5, kLengthDelimited))
+                                         {
+                                             return std::nullopt;
+                                         }
+                                         hasFrame = true;
+                                         return ReadMessage(field, [&](std::string_view message)
+                                                            { return ReadFrame(message, depth - 2, out); }) ==
+                                                kRead;
+                                     }))
+                      {
+                          return false;
+                      }
+                      AppendField(rest, 1, kept);
+                      return true;
+                  });
+    Protobuf::ExecuteResponse response;
+    if (!split || !Protobuf::ParseFromNetwork(rest, response))
+    {
+        facts = {};
+        out.Clear();
+        return false;
+    }
+    facts.missingStatement = response.missing_statement();
+    facts.hasResult = response.results_size() > 0;
+    facts.hasFirstFrame = facts.hasResult && hasFrame;
+    facts.updateCount = facts.hasResult ? response.results(0).update_count() : 0;
+    return true;
 }
 } // namespace Orvane::Vazedez

@@ -1,12 +1,13 @@
 // Protobuf frames into column frames, two ways that give the same cells: from the runtime's
-// messages (the first frame of an execute answer, frames built in memory), and straight from the
-// bytes of a fetch answer, with no message in between. A cell takes its scalar_value when it has
-// one and its first legacy value otherwise; the decode reads the legacy values only as far as
-// checking them takes, as the runtime's parse checks them.
+// messages (the first frame of a catalog answer, frames built in memory), and straight from the
+// bytes of a fetch or execute answer, with no message in between. A cell takes its scalar_value
+// when it has one and its first legacy value otherwise; the decode reads the legacy values only as
+// far as checking them takes, as the runtime's parse checks them.
 #pragma once
 
 #include "vazedez/wire/QNColumnFrame.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -33,4 +34,20 @@ struct QNFetchAnswerFacts
 // parse refuses, leaving no frame.
 bool DecodeFetchResponse(std::string_view bytes, const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
                          QNFetchAnswerFacts& facts);
+
+// What an execute answer says of its first result beside that result's first frame.
+struct QNExecuteAnswerFacts
+{
+    bool missingStatement = false;
+    bool hasResult = false;
+    bool hasFirstFrame = false;
+    std::uint64_t updateCount = 0;
+};
+
+// Decodes the bytes of an ExecuteResponse as the bounded parse reads it: the first result's first
+// frame straight into out, as a fetch answer's, and everything else through the runtime's parse
+// (the answer copied without that frame, so that its rows never become messages). False for
+// bytes the parse refuses, leaving no frame.
+bool DecodeExecuteResponse(std::string_view bytes, const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
+                           QNExecuteAnswerFacts& facts);
 } // namespace Orvane::Vazedez

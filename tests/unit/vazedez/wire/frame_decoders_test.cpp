@@ -4,7 +4,8 @@
 // cover every wire type, nulls, values of the wrong kind, arrays, special doubles, unsigned longs
 // beyond the signed range, legacy values with and without scalar_value, fields sent twice,
 // unknown fields (groups nested to the bound), known fields of another wire type, text that is
-// no UTF-8, every truncation and single-byte corruptions. Frames started in the memory of frames
+// no UTF-8, every truncation and single-byte corruptions; execute answers, whose first result's
+// frame is decoded the same way, likewise. Frames started in the memory of frames
 // gone hold only their own rows, and that memory is kept within its bound.
 #include "../VazedezTestSupport.h"
 #include "WireBytes.h"
@@ -419,6 +420,142 @@ TEST(FrameDecoders, TruncatedAndCorruptedAnswersFailAlike)
     const std::string failed = Envelope(error.SerializeAsString(), "ErrorResponse");
     EXPECT_EQ(Decoded(failed), ThroughTheRuntime(failed));
     EXPECT_NE(Decoded(failed).find("no such statement"), std::string::npos);
+}
+
+namespace
+{
+// An execute answer's outcome: its error, or what it says and its first frame cell by cell.
+std::string ExecuteOutcome(const std::function<void(QNColumnFrame&, QNExecuteAnswerFacts&)>& read)
+{
+    QNColumnFrame frame;
+    QNExecuteAnswerFacts facts;
+    const OrvaneTest::Failure failure = OrvaneTest::FailureOf([&] { read(frame, facts); });
+    if (failure.thrown)
+    {
+        return "error " + failure.key;
+    }
+    return "missing " + std::to_string(facts.missingStatement) + " result " +
+           std::to_string(facts.hasResult) + " frame " + std::to_string(facts.hasFirstFrame) + " count " +
+           std::to_string(facts.updateCount) + " " + (facts.hasFirstFrame ? DescribeFrame(frame) : "");
+}
+
+std::string ExecuteThroughTheRuntime(const std::string& answer)
+{
+    return ExecuteOutcome(
+        [&](QNColumnFrame& frame, QNExecuteAnswerFacts& facts)
+        {
+            pb::ExecuteResponse response;
+            ReadAnswer(answer, "ExecuteRequest", response);
+            facts.missingStatement = response.missing_statement();
+            facts.hasResult = response.results_size() > 0;
+            if (facts.hasResult)
+            {
+                facts.hasFirstFrame = response.results(0).has_first_frame();
+                facts.updateCount = response.results(0).update_count();
+                FillColumnFrame(response.results(0).first_frame(), kColumns, frame);
+            }
+        });
+}
+
+std::string ExecuteDecoded(const std::string& answer)
+{
+    return ExecuteOutcome(
+        [&](QNColumnFrame& frame, QNExecuteAnswerFacts& facts)
+        {
+            ReadAnswer(answer, "ExecuteRequest", "ExecuteResponse",
+                       [&](std::string_view bytes)
+                       { return DecodeExecuteResponse(bytes, kColumns, frame, facts); });
+        });
+}
+
+void ExpectSameExecuteOutcome(const std::string& body, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    const std::string answer = Envelope(body, "ExecuteResponse");
+    EXPECT_EQ(ExecuteDecoded(answer), ExecuteThroughTheRuntime(answer));
+}
+
+// A result of a query: its signature and its first frame.
+std::string ResultBody(const std::string& frameBody, std::uint64_t updateCount = 0)
+{
+    pb::ResultSetResponse result;
+    result.set_connection_id("c1");
+    result.set_statement_id(7);
+    result.mutable_signature()->set_sql("SELECT * FROM T");
+    result.mutable_signature()->add_columns()->set_column_name("Zürich");
+    result.set_update_count(updateCount);
+    return result.SerializeAsString() + (frameBody.empty() ? "" : Field(5, frameBody));
+}
+
+// A Frame of one row whose first cell holds these TypedValue bytes as its scalar_value.
+std::string FrameOfScalarBytes(const std::string& typedValue)
+{
+    return Field(3, Field(1, Field(4, typedValue)));
+}
+
+// A FetchResponse's frame as the bytes of a Frame.
+std::string FrameBody(const std::vector<pb::Row>& rows, std::uint64_t offset = 0, bool done = false)
+{
+    pb::FetchResponse response;
+    ReadAnswer(Envelope(FetchBody(rows, offset, done)), "FetchRequest", response);
+    return response.frame().SerializeAsString();
+}
+} // namespace
+
+TEST(FrameDecoders, ExecuteAnswersDecodeAsTheRuntimeParsesThem)
+{
+    const google::protobuf::LogSilencer quiet;
+    const std::string every = FrameBody(EveryValueInEveryColumn(), 0, true);
+    const std::string small = FrameBody({Row({Cell(Text("a")), Cell(Text("b"))}), Row({}, 2)}, 0, false);
+    pb::ExecuteResponse missing;
+    missing.set_missing_statement(true);
+    const struct
+    {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"no result", ""},
+        {"missing statement", missing.SerializeAsString()},
+        {"every value", Field(1, ResultBody(every))},
+        {"a count, no frame", Field(1, ResultBody("", 42))},
+        {"an empty frame", Field(1, ResultBody(Field(2, "") + std::string("\x10\x01", 2)))},
+        {"frame twice, merged", Field(1, ResultBody(small) + Field(5, FrameBody({Row({})}, 9, true)))},
+        {"a second result, its frame read by the runtime alone",
+         Field(1, ResultBody(small)) + Field(1, ResultBody(every, 3))},
+        {"a second result with a frame refused",
+         Field(1, ResultBody(small)) + Field(1, Field(5, "\x1a\x02\x0a"))},
+        {"the frame as another wire type", Field(1, ResultBody("") + "\x28\x05")},
+        {"unknown fields around the result",
+         "\xa0\x06\x01" + Field(1, "\xb8\x06\x02" + ResultBody(small)) + Field(3, Field(1, "127.0.0.1"))},
+        {"signature text not UTF-8", Field(1, Field(4, Field(1, "\xff")) + Field(5, small))},
+        {"frame text not UTF-8", Field(1, Field(5, FrameOfScalarBytes("\x1a\x01\xff")))},
+        {"frame with groups nested to the bound", Field(1, Field(5, FrameOfScalarBytes(NestedGroups(95))))},
+        {"frame with groups nested beyond the bound",
+         Field(1, Field(5, FrameOfScalarBytes(NestedGroups(96))))},
+    };
+    for (const auto& c : cases)
+    {
+        ExpectSameExecuteOutcome(c.body, c.what);
+    }
+    // The decode is not vacuous: the frame holds every row.
+    EXPECT_NE(ExecuteDecoded(Envelope(Field(1, ResultBody(every)), "ExecuteResponse")).find("rows 30 fit 1"),
+              std::string::npos);
+
+    const std::string body = Field(1, ResultBody(small, 5)) + Field(3, Field(1, "h"));
+    for (std::size_t size = 0; size < body.size(); ++size)
+    {
+        ExpectSameExecuteOutcome(body.substr(0, size), "cut to " + std::to_string(size));
+    }
+    for (std::size_t at = 0; at < body.size(); ++at)
+    {
+        for (const unsigned char byte : {0x00, 0x07, 0x80, 0xff})
+        {
+            std::string corrupted = body;
+            corrupted[at] = static_cast<char>(byte);
+            ExpectSameExecuteOutcome(corrupted,
+                                     "byte " + std::to_string(at) + " set to " + std::to_string(byte));
+        }
+    }
 }
 
 // The JSON decode gives the views of the messages the JSON frames were read into before: each

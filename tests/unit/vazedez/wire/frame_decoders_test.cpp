@@ -949,7 +949,7 @@ std::string ExecuteThroughTheDocument(const std::string& answer)
         });
 }
 
-void ExpectSameExecuteOutcome(const std::string& answer, const std::string& what)
+void ExpectSameJsonExecuteOutcome(const std::string& answer, const std::string& what)
 {
     SCOPED_TRACE(what + ": " + answer.substr(0, 300));
     EXPECT_EQ(ExecuteStreamed(answer), ExecuteThroughTheDocument(answer));
@@ -1071,7 +1071,7 @@ TEST(FrameDecoders, ExecuteAnswersOfEveryShapeStreamedReadAsTheirDocument)
     };
     for (const auto& c : cases)
     {
-        ExpectSameExecuteOutcome(c.answer, c.what);
+        ExpectSameJsonExecuteOutcome(c.answer, c.what);
     }
     // Not vacuous: the rows are read, and a fault among them is the one reported.
     EXPECT_TRUE(ExecuteStreamed(cases[0].answer).starts_with("frame offset 0 done 0 rows 2 fit 1"))
@@ -1095,7 +1095,7 @@ TEST(FrameDecoders, TruncatedAndCorruptedExecuteAnswersStreamedFailAsTheirDocume
                   "," + JsonRow({}))));
     for (std::size_t size = 0; size < answer.size(); ++size)
     {
-        ExpectSameExecuteOutcome(answer.substr(0, size), "cut to " + std::to_string(size));
+        ExpectSameJsonExecuteOutcome(answer.substr(0, size), "cut to " + std::to_string(size));
     }
     for (std::size_t at = 0; at < answer.size(); ++at)
     {
@@ -1103,7 +1103,7 @@ TEST(FrameDecoders, TruncatedAndCorruptedExecuteAnswersStreamedFailAsTheirDocume
         {
             std::string corrupted = answer;
             corrupted[at] = byte;
-            ExpectSameExecuteOutcome(corrupted,
+            ExpectSameJsonExecuteOutcome(corrupted,
                                      "byte " + std::to_string(at) + " set to " + std::string(1, byte));
         }
     }

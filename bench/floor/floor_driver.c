@@ -64,6 +64,15 @@ static long NumberAfter(const char* text, size_t length, const char* key, long f
     return fallback;
 }
 
+/* The tag of a handle type's objects, 0 for another type. */
+static int TagOf(SQLSMALLINT type)
+{
+    return type == SQL_HANDLE_ENV    ? kEnvironmentTag
+           : type == SQL_HANDLE_DBC  ? kConnectionTag
+           : type == SQL_HANDLE_STMT ? kStatementTag
+                                     : 0;
+}
+
 FLOOR_EXPORT SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output)
 {
     if (output == NULL)
@@ -71,62 +80,37 @@ FLOOR_EXPORT SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input,
         return SQL_ERROR;
     }
     *output = SQL_NULL_HANDLE;
-    switch (type)
+    /* A connection comes from an environment, a statement from a connection. */
+    const int parent = type == SQL_HANDLE_DBC    ? kEnvironmentTag
+                       : type == SQL_HANDLE_STMT ? kConnectionTag
+                                                 : 0;
+    if (parent != 0 && !Is(input, parent))
     {
-    case SQL_HANDLE_ENV:
-    {
-        FloorEnvironment* environment = calloc(1, sizeof *environment);
-        if (environment == NULL)
-        {
-            return SQL_ERROR;
-        }
-        environment->tag = kEnvironmentTag;
-        *output = environment;
-        return SQL_SUCCESS;
+        return SQL_INVALID_HANDLE;
     }
-    case SQL_HANDLE_DBC:
+    const size_t size = type == SQL_HANDLE_ENV   ? sizeof(FloorEnvironment)
+                        : type == SQL_HANDLE_DBC ? sizeof(FloorConnection)
+                                                 : sizeof(FloorStatement);
+    const int tag = TagOf(type);
+    int* handle = tag == 0 ? NULL : calloc(1, size);
+    if (handle == NULL)
     {
-        if (!Is(input, kEnvironmentTag))
-        {
-            return SQL_INVALID_HANDLE;
-        }
-        FloorConnection* connection = calloc(1, sizeof *connection);
-        if (connection == NULL)
-        {
-            return SQL_ERROR;
-        }
-        connection->tag = kConnectionTag;
-        *output = connection;
-        return SQL_SUCCESS;
-    }
-    case SQL_HANDLE_STMT:
-    {
-        if (!Is(input, kConnectionTag))
-        {
-            return SQL_INVALID_HANDLE;
-        }
-        FloorStatement* statement = calloc(1, sizeof *statement);
-        if (statement == NULL)
-        {
-            return SQL_ERROR;
-        }
-        statement->tag = kStatementTag;
-        statement->connection = input;
-        statement->rowsetSize = 1;
-        *output = statement;
-        return SQL_SUCCESS;
-    }
-    default:
         return SQL_ERROR;
     }
+    *handle = tag;
+    if (type == SQL_HANDLE_STMT)
+    {
+        FloorStatement* statement = (FloorStatement*)handle;
+        statement->connection = input;
+        statement->rowsetSize = 1;
+    }
+    *output = handle;
+    return SQL_SUCCESS;
 }
 
 FLOOR_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle)
 {
-    const int tag = type == SQL_HANDLE_ENV    ? kEnvironmentTag
-                    : type == SQL_HANDLE_DBC  ? kConnectionTag
-                    : type == SQL_HANDLE_STMT ? kStatementTag
-                                              : 0;
+    const int tag = TagOf(type);
     if (tag == 0 || !Is(handle, tag))
     {
         return SQL_INVALID_HANDLE;

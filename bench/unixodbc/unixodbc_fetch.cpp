@@ -207,12 +207,13 @@ std::int64_t FetchByGetData(SQLHDBC connection, int columns)
     return rows;
 }
 
-template <std::int64_t (*fetch)(SQLHDBC, int)>
-bool Fetch(benchmark::State& state, const std::string& dialect, const OrvaneBench::FetchSize& size)
+// Times fetch over the connection that connect gives (made on the case's first run).
+template <std::int64_t (*fetch)(SQLHDBC, int), typename Connect>
+bool TimeFetch(benchmark::State& state, const OrvaneBench::FetchSize& size, Connect&& connect)
 {
     try
     {
-        SQLHDBC connection = Shared().For(dialect, size);
+        SQLHDBC connection = connect();
         return OrvaneBench::TimeReads(state, size, [&] { return fetch(connection, size.columns); });
     }
     catch (const std::exception& e)
@@ -222,20 +223,17 @@ bool Fetch(benchmark::State& state, const std::string& dialect, const OrvaneBenc
     }
 }
 
+template <std::int64_t (*fetch)(SQLHDBC, int)>
+bool Fetch(benchmark::State& state, const std::string& dialect, const OrvaneBench::FetchSize& size)
+{
+    return TimeFetch<fetch>(state, size, [&] { return Shared().For(dialect, size); });
+}
+
 // The same loops over the driver that does no work per call: what the driver manager alone costs.
 template <std::int64_t (*fetch)(SQLHDBC, int)>
 bool FetchFloor(benchmark::State& state, const OrvaneBench::FetchSize& size)
 {
-    try
-    {
-        SQLHDBC connection = Shared().ForFloor(size);
-        return OrvaneBench::TimeReads(state, size, [&] { return fetch(connection, size.columns); });
-    }
-    catch (const std::exception& e)
-    {
-        state.SkipWithError(e.what());
-        return false;
-    }
+    return TimeFetch<fetch>(state, size, [&] { return Shared().ForFloor(size); });
 }
 
 // "unixodbc_bound" and "unixodbc_getdata" beside orvane_bench's baselines, and the family

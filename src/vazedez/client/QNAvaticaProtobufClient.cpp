@@ -100,8 +100,16 @@ std::string QNAvaticaProtobufClient::Exchange(const google::protobuf::Message& r
                                               google::protobuf::Message& response, const char* failureKey,
                                               const ExchangeControl& control)
 {
-    const std::string body = WrapRequest(request);
     std::string answer;
+    Send(request, answer, failureKey, control);
+    ReadAnswer(answer, request.GetDescriptor()->name(), response);
+    return answer;
+}
+
+void QNAvaticaProtobufClient::Send(const google::protobuf::Message& request, std::string& answer,
+                                   const char* failureKey, const ExchangeControl& control)
+{
+    const std::string body = WrapRequest(request);
     try
     {
         SendRequest(body.data(), body.size(), answer, control);
@@ -110,8 +118,6 @@ std::string QNAvaticaProtobufClient::Exchange(const google::protobuf::Message& r
     {
         ORVANE_THROW(ProtobufFailure(e, answer, failureKey));
     }
-    ReadAnswer(answer, request.GetDescriptor()->name(), response);
-    return answer;
 }
 
 void QNAvaticaProtobufClient::Connect()
@@ -300,16 +306,8 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
 
     // The answer lands in the memory of answers gone, as a fetch answer does, and its first frame
     // is decoded straight out of it.
-    const std::string body = WrapRequest(request);
     QNFetchBuffer received;
-    try
-    {
-        SendRequest(body.data(), body.size(), received.answer, own.MakeExchangeControl());
-    }
-    catch (const ErrorException& e)
-    {
-        ORVANE_THROW(ProtobufFailure(e, received.answer, kExecuteFailedKey));
-    }
+    Send(request, received.answer, kExecuteFailedKey, own.MakeExchangeControl());
     auto frame = std::make_unique<QNColumnFrame>();
     QNExecuteAnswerFacts facts;
     ReadAnswer(received.answer, Protobuf::ExecuteRequest::descriptor()->name(),

@@ -49,6 +49,9 @@ private:
     // the body described) for a failed HTTP status when given, else the transport's error.
     std::string Exchange(const google::protobuf::Message& request, google::protobuf::Message& response,
                          const char* failureKey, const ExchangeControl& control);
+    // The sending half of Exchange: the answer's bytes into answer, a failed exchange raised alike.
+    void Send(const google::protobuf::Message& request, std::string& answer, const char* failureKey,
+              const ExchangeControl& control);
     // A close request: a failed exchange is logged and raised, an answer that cannot be read is
     // only logged.
     void CloseExchange(const google::protobuf::Message& request, google::protobuf::Message& response,

@@ -342,76 +342,38 @@ public:
 
     bool Null()
     {
-        if (m_inRows)
-        {
-            m_rows.Null();
-            return true;
-        }
-        return Scalar() && m_document.Null();
+        return Route([&] { m_rows.Null(); }, [&] { return m_document.Null(); });
     }
     bool Bool(bool b)
     {
-        if (m_inRows)
-        {
-            m_rows.Bool(b);
-            return true;
-        }
-        return Scalar() && m_document.Bool(b);
+        return Route([&] { m_rows.Bool(b); }, [&] { return m_document.Bool(b); });
     }
     bool Int(int i)
     {
-        if (m_inRows)
-        {
-            m_rows.Integer(i);
-            return true;
-        }
-        return Scalar() && m_document.Int(i);
+        return Route([&] { m_rows.Integer(i); }, [&] { return m_document.Int(i); });
     }
     bool Uint(unsigned u)
     {
-        if (m_inRows)
-        {
-            m_rows.Integer(u);
-            return true;
-        }
-        return Scalar() && m_document.Uint(u);
+        return Route([&] { m_rows.Integer(u); }, [&] { return m_document.Uint(u); });
     }
     bool Int64(std::int64_t i)
     {
-        if (m_inRows)
-        {
-            m_rows.Integer(i);
-            return true;
-        }
-        return Scalar() && m_document.Int64(i);
+        return Route([&] { m_rows.Integer(i); }, [&] { return m_document.Int64(i); });
     }
     bool Uint64(std::uint64_t u)
     {
-        if (m_inRows)
-        {
-            m_rows.Unsigned(u);
-            return true;
-        }
-        return Scalar() && m_document.Uint64(u);
+        return Route([&] { m_rows.Unsigned(u); }, [&] { return m_document.Uint64(u); });
     }
     bool Double(double d)
     {
-        if (m_inRows)
-        {
-            m_rows.Number(d, NumberTextBefore(m_stream));
-            return true;
-        }
-        return Scalar() && m_document.Double(d);
+        return Route([&] { m_rows.Number(d, NumberTextBefore(m_stream)); },
+                     [&] { return m_document.Double(d); });
     }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* text, rapidjson::SizeType length, bool copy)
     {
-        if (m_inRows)
-        {
-            m_rows.String(std::string_view(text, length));
-            return true;
-        }
-        return Scalar() && m_document.String(text, length, copy);
+        return Route([&] { m_rows.String(std::string_view(text, length)); },
+                     [&] { return m_document.String(text, length, copy); });
     }
     bool Key(const char* text, rapidjson::SizeType length, bool copy)
     {
@@ -503,6 +465,17 @@ public:
     QNJsonFramePlace Streamed() const { return m_streamed; }
 
 private:
+    // A value that is no object or array: to the rows reader inside the rows, else to the document.
+    template <typename ToRows, typename ToDocument> bool Route(ToRows&& toRows, ToDocument&& toDocument)
+    {
+        if (m_inRows)
+        {
+            toRows();
+            return true;
+        }
+        return Scalar() && toDocument();
+    }
+
     // What a value is on the path to a frame's rows.
     enum class Role : std::uint8_t
     {

@@ -21,11 +21,13 @@
 #include "vazedez/wire/QNProtobufColumns.h"
 #include "vazedez/wire/QNTypeMapping.h"
 
+#include <cctype>
 #include <functional>
 #include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 using namespace Orvane;
 using namespace Orvane::Vazedez;
@@ -255,6 +257,33 @@ std::string DescribeFrame(const QNColumnFrame& frame)
     return out.str();
 }
 
+// Calls expect(bytes, what) with every cut of body short of its end, and with body with each of
+// the replacements written over each of its bytes in turn; what names the cut or the byte.
+template <typename Expect>
+void ForEveryCutAndCorruption(const std::string& body, std::string_view replacements, Expect&& expect)
+{
+    for (std::size_t size = 0; size < body.size(); ++size)
+    {
+        expect(body.substr(0, size), "cut to " + std::to_string(size));
+    }
+    for (std::size_t at = 0; at < body.size(); ++at)
+    {
+        for (const char byte : replacements)
+        {
+            std::string corrupted = body;
+            corrupted[at] = byte;
+            const auto code = static_cast<unsigned char>(byte);
+            expect(corrupted, "byte " + std::to_string(at) + " set to " +
+                                  (std::isprint(code) ? std::string(1, byte) : std::to_string(code)));
+        }
+    }
+}
+
+// The bytes written over a protobuf answer's: a zero, a small field, a varint's continuation, all ones.
+constexpr std::string_view kProtobufCorruptions("\x00\x07\x80\xff", 4);
+// The bytes written over a JSON answer's: structure, a number's digit, a literal's start, no UTF-8.
+constexpr std::string_view kJsonCorruptions("[]{\",1n\xff");
+
 // The outcome of reading an answer: its error, or its frame described cell by cell.
 std::string Outcome(const std::function<void(QNColumnFrame&, QNFetchAnswerFacts&)>& read)
 {
@@ -398,19 +427,7 @@ TEST(FrameDecoders, TruncatedAndCorruptedAnswersFailAlike)
                         Cell(Text("1.5", pb::BIG_DECIMAL)), Cell(Full(pb::REP_BOOLEAN))}),
                    Row({}, 2)},
                   3, false);
-    for (std::size_t size = 0; size < body.size(); ++size)
-    {
-        ExpectSameOutcome(body.substr(0, size), "cut to " + std::to_string(size));
-    }
-    for (std::size_t at = 0; at < body.size(); ++at)
-    {
-        for (const unsigned char byte : {0x00, 0x07, 0x80, 0xff})
-        {
-            std::string corrupted = body;
-            corrupted[at] = static_cast<char>(byte);
-            ExpectSameOutcome(corrupted, "byte " + std::to_string(at) + " set to " + std::to_string(byte));
-        }
-    }
+    ForEveryCutAndCorruption(body, kProtobufCorruptions, ExpectSameOutcome);
     // Another answer's type and the server's error read as before.
     EXPECT_EQ(Decoded(Envelope(body, "ExecuteResponse")),
               ThroughTheRuntime(Envelope(body, "ExecuteResponse")));
@@ -542,20 +559,7 @@ TEST(FrameDecoders, ExecuteAnswersDecodeAsTheRuntimeParsesThem)
               std::string::npos);
 
     const std::string body = Field(1, ResultBody(small, 5)) + Field(3, Field(1, "h"));
-    for (std::size_t size = 0; size < body.size(); ++size)
-    {
-        ExpectSameExecuteOutcome(body.substr(0, size), "cut to " + std::to_string(size));
-    }
-    for (std::size_t at = 0; at < body.size(); ++at)
-    {
-        for (const unsigned char byte : {0x00, 0x07, 0x80, 0xff})
-        {
-            std::string corrupted = body;
-            corrupted[at] = static_cast<char>(byte);
-            ExpectSameExecuteOutcome(corrupted,
-                                     "byte " + std::to_string(at) + " set to " + std::to_string(byte));
-        }
-    }
+    ForEveryCutAndCorruption(body, kProtobufCorruptions, ExpectSameExecuteOutcome);
 }
 
 // The JSON decode gives the views of the messages the JSON frames were read into before: each
@@ -881,20 +885,7 @@ TEST(FrameDecoders, TruncatedAndCorruptedJsonAnswersStreamedFailAsTheirDocument)
         JsonRow({R"("a\u00e9")", R"("")", R"("AP8=")", "12.50", "false", "-1e-3", "-7",
                  "18446744073709551615", "1", "2", "null", "[1,null]", R"(["1.5"])", "[]", "[3]"}) +
         "," + JsonRow({}));
-    for (std::size_t size = 0; size < answer.size(); ++size)
-    {
-        ExpectSameJsonOutcome(answer.substr(0, size), "cut to " + std::to_string(size));
-    }
-    for (std::size_t at = 0; at < answer.size(); ++at)
-    {
-        for (const char byte : {'[', ']', '{', '"', ',', '1', 'n', '\xff'})
-        {
-            std::string corrupted = answer;
-            corrupted[at] = byte;
-            ExpectSameJsonOutcome(corrupted,
-                                  "byte " + std::to_string(at) + " set to " + std::string(1, byte));
-        }
-    }
+    ForEveryCutAndCorruption(answer, kJsonCorruptions, ExpectSameJsonOutcome);
 }
 
 namespace
@@ -1093,20 +1084,7 @@ TEST(FrameDecoders, TruncatedAndCorruptedExecuteAnswersStreamedFailAsTheirDocume
         JsonFrame(JsonRow({R"("a\u00e9")", R"("")", R"("AP8=")", "12.50", "false", "-1e-3", "-7",
                            "18446744073709551615", "1", "2", "null", "[1,null]", R"(["1.5"])", "[]", "[3]"}) +
                   "," + JsonRow({}))));
-    for (std::size_t size = 0; size < answer.size(); ++size)
-    {
-        ExpectSameJsonExecuteOutcome(answer.substr(0, size), "cut to " + std::to_string(size));
-    }
-    for (std::size_t at = 0; at < answer.size(); ++at)
-    {
-        for (const char byte : {'[', ']', '{', '"', ',', '1', 'n', '\xff'})
-        {
-            std::string corrupted = answer;
-            corrupted[at] = byte;
-            ExpectSameJsonExecuteOutcome(corrupted,
-                                     "byte " + std::to_string(at) + " set to " + std::string(1, byte));
-        }
-    }
+    ForEveryCutAndCorruption(answer, kJsonCorruptions, ExpectSameJsonExecuteOutcome);
 }
 
 TEST(FrameDecoders, FramesStartedInTheMemoryOfFramesGoneHoldOnlyTheirOwnRows)

@@ -203,7 +203,6 @@ QNJsonExecuteOutcome ReadJsonExecuteAnswer(std::string_view answer, const std::v
     auto rows = std::make_unique<QNColumnFrame>();
     const QNJsonStreamedRows streamed =
         ParseJsonAnswerStreamingRows(answer, kJsonExecuteFramePlaces, columns, document, *rows);
-    RaiseIfError(document);
     return ReadJsonExecuteOutcome(document, columns, statementId, streamed, std::move(rows));
 }
 
@@ -217,18 +216,5 @@ JsonExecuteResult(QNJsonExecuteOutcome outcome, QNAvaticaJSONExecutionContext& c
     }
     return std::make_unique<QNAvaticaJSONResultSet>(std::move(outcome.frame), context, client, settings,
                                                     logger);
-}
-
-std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root,
-                                                    QNAvaticaJSONExecutionContext& context,
-                                                    IQNAvaticaClient& client,
-                                                    const QNConnectionSettings& settings,
-                                                    Support::ILogger& logger, bool checkStatementId)
-{
-    return JsonExecuteResult(
-        ReadJsonExecuteOutcome(root, ColumnRulesOf(context),
-                               checkStatementId ? std::optional(context.GetStatementId()) : std::nullopt,
-                               QNJsonStreamedRows{}, nullptr),
-        context, client, settings, logger);
 }
 } // namespace Orvane::Vazedez

@@ -79,11 +79,4 @@ QNJsonExecuteOutcome ReadJsonExecuteAnswer(std::string_view answer, const std::v
 std::unique_ptr<DSI::IResult>
 JsonExecuteResult(QNJsonExecuteOutcome outcome, QNAvaticaJSONExecutionContext& context,
                   IQNAvaticaClient& client, const QNConnectionSettings& settings, Support::ILogger& logger);
-// The outcome of a parsed answer as a result; the statement checked is the context's when
-// checkStatementId holds.
-std::unique_ptr<DSI::IResult> ReadJsonExecuteAnswer(const QNJsonValue& root,
-                                                    QNAvaticaJSONExecutionContext& context,
-                                                    IQNAvaticaClient& client,
-                                                    const QNConnectionSettings& settings,
-                                                    Support::ILogger& logger, bool checkStatementId);
 } // namespace Orvane::Vazedez

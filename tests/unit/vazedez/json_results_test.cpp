@@ -61,7 +61,9 @@ protected:
         context.InitializeFromResponse(m_document, "");
         Parse(answer);
         std::unique_ptr<DSI::IResult> result =
-            ReadJsonExecuteAnswer(m_document, context, m_client, m_settings, m_logger, true);
+            JsonExecuteResult(ReadJsonExecuteOutcome(m_document, ColumnRulesOf(context),
+                                                     context.GetStatementId(), QNJsonStreamedRows{}, nullptr),
+                              context, m_client, m_settings, m_logger);
         if (result->GetResultKind() == DSI::kResultRowCount)
         {
             return {"count " + std::to_string(result->GetRowCount())};

@@ -6,4 +6,16 @@ if(ORVANE_SANITIZE)
   endif()
   add_compile_options(${_flags})
   add_link_options(-fsanitize=${ORVANE_SANITIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang links the ASan runtime into executables only, so the shared libraries, which resolve
+    # every symbol at link time, could not link. With the runtime shared (as GCC's is) every binary
+    # uses the one copy, which the end-to-end tests also preload into their clients. (TSan's shared
+    # runtime does not start in these binaries, and the TSan configuration builds no shared library.)
+    if(ORVANE_SANITIZE MATCHES "address")
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+                      OUTPUT_VARIABLE _runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+      add_link_options(-shared-libsan "LINKER:-rpath,${_runtime_dir}")
+    endif()
+    add_compile_options(-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/sanitizer-ignorelist.txt)
+  endif()
 endif()

@@ -15,7 +15,6 @@ namespace Orvane::Support
 {
 namespace
 {
-constexpr std::int32_t kMaxExponent = TDWExactNumericType::kMaxExponent;
 // Significant digits a double and a float keep.
 constexpr std::int32_t kDoubleDigits = 17;
 constexpr std::int32_t kFloatDigits = 9;

@@ -2,6 +2,7 @@
 // in-memory test driver library; unixODBC's own library is opened at run time (the test never
 // links the driver manager), and isql and pyodbc connect through it.
 #include "../common/QueryServerProcess.h"
+#include "../common/Sanitized.h"
 #include "../common/TempDirectory.h"
 #include "../common/ThreadCount.h"
 
@@ -53,7 +54,7 @@ UnixOdbcRegistry& Registry()
 // isql and python are not built with the sanitizers, so they cannot load a sanitized driver.
 bool IsSanitized()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ORVANE_TEST_SANITIZED)
     return true;
 #else
     return false;

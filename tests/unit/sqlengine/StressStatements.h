@@ -2,6 +2,7 @@
 // one operator and the deepest nesting accepted, generated on a worker thread's stack.
 #pragma once
 
+#include "../common/Sanitized.h"
 #include "SqlEngineTestSupport.h"
 #include "sqlengine/PSNestingDepth.h"
 
@@ -57,7 +58,7 @@ inline std::vector<std::string> DeepestAcceptedStatements()
 inline std::string ParseAndGenerateOnAWorkerStack(const std::string& sql,
                                                   const std::function<std::string(PSParseNode*)>& generate)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ORVANE_TEST_SANITIZED)
     constexpr std::size_t kStack = 4 * 1024 * 1024; // sanitizer frames are several times larger
 #else
     constexpr std::size_t kStack = 512 * 1024;

@@ -171,8 +171,10 @@ TEST(SettingsReader, OutOfRangeNumbersAreClampedWithAWarningOrRefused)
     for (const auto& [key, value] : {std::pair{"RowsFetchPerBlock", "-1"}, std::pair{"ArrayColumnLength", "many"},
                                      std::pair{"ConnectionSyncInterval", "4294967296"}})
     {
-        const OrvaneTest::Failure failure = FailureOf([&] { Read(Map({{"Host", "h"}, {key, value}})); });
-        EXPECT_TRUE(failure.key.starts_with("StrToNumConvFailed")) << key << "=" << value << ": " << failure.key;
+        const OrvaneTest::Failure failure =
+            FailureOf([&, key = key, value = value] { Read(Map({{"Host", "h"}, {key, value}})); });
+        EXPECT_TRUE(failure.key.starts_with("StrToNumConvFailed"))
+            << key << "=" << value << ": " << failure.key;
     }
 }
 

@@ -184,7 +184,7 @@ TEST_F(OptionDialogs, LoggingLevelsReadAsTheLevelParserReadsThemAndAreWrittenAsN
         configuration->SetSetting(W("LogFileCount"), W("5"));
         configuration->SetSetting(W("LogFileSize"), W("20"));
         ASSERT_TRUE(Logging(*configuration,
-                            [&](DSDialog& d)
+                            [&, index = index, stored = stored](DSDialog& d)
                             {
                                 EXPECT_EQ(d.GetSelection(L::kLogLevel), index) << stored;
                                 d.UserPress(kIdOk);

@@ -616,7 +616,8 @@ TEST_F(StatementExecutionTest, AnOwedTransactionEndIsDeliveredBeforePrepareAndMo
             EXPECT_EQ(m_statement->SQLMoreResults(), SQL_NO_DATA);
             EXPECT_EQ(StateNumber(), 1);
         }
-        EXPECT_EQ(typeid(other.GetState()), typeid(StatementState1));
+        const auto& state = other.GetState();
+        EXPECT_EQ(typeid(state), typeid(StatementState1));
     }
 }
 } // namespace

@@ -232,7 +232,8 @@ TEST_F(SqlToCBulkFrame, DefaultCTypeIsResolvedBeforeTheLookup)
     const auto classOf = [&](TDWType sql, TDWType c) -> const std::type_info&
     {
         m_kept.push_back(ConverterFor(sql, c));
-        return typeid(*m_kept.back());
+        const auto& converter = *m_kept.back();
+        return typeid(converter);
     };
     EXPECT_EQ(classOf(TDW_SQL_SINTEGER, TDW_C_DEFAULT), classOf(TDW_SQL_SINTEGER, TDW_C_SLONG));
     EXPECT_EQ(classOf(TDW_SQL_NUMERIC, TDW_C_DEFAULT), classOf(TDW_SQL_NUMERIC, TDW_C_CHAR));

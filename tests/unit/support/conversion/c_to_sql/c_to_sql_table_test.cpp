@@ -92,7 +92,8 @@ std::string ConverterClass(TDWType c, TDWType s)
     SqlCData source(TypeFacts::OdbcCode(c));
     source.GetMetadata().SetTDWType(c);
     auto converter = factory.CreateNewCToSqlConverter(source, *value);
-    return typeid(*converter).name();
+    const auto& made = *converter;
+    return typeid(made).name();
 }
 
 class CToSqlTableTest : public SqlToCTest

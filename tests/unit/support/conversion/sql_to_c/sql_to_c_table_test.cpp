@@ -108,7 +108,8 @@ protected:
     const std::type_info& ClassOf(TDWType sql, TDWType c)
     {
         const auto converter = ConverterFor(sql, c);
-        return typeid(*converter);
+        const auto& made = *converter;
+        return typeid(made);
     }
 
     SqlConverterFactory m_factory;

@@ -49,7 +49,8 @@ struct Column
     }
 };
 
-inline std::string Hex(const std::uint8_t* bytes, std::size_t count)
+// Bytes as hex digits without a prefix (GoldenText.h has the 0x-prefixed form under the name Hex).
+inline std::string HexDigits(const std::uint8_t* bytes, std::size_t count)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
@@ -196,7 +197,7 @@ inline std::string ShowValue(SqlData& value)
     }
     if (TypeFacts::IsWideCharacter(type) || TypeFacts::IsBinary(type))
     {
-        return Hex(bytes, static_cast<std::size_t>(value.GetLength()));
+        return HexDigits(bytes, static_cast<std::size_t>(value.GetLength()));
     }
     char text[64] = {};
     switch (type)

@@ -150,7 +150,12 @@ void QNBulkColumnBlock::Values(const QNColumnFrame& frame, const QNColumnReader&
 {
     const std::int32_t length = Support::TypeFacts::ValueSize(reader.tdwType);
     const auto size = static_cast<std::size_t>(length);
-    m_values.resize(count * size);
+    // Only grown: the columns of a rowset take values of other sizes in turn, and each would
+    // otherwise zero the store again.
+    if (m_values.size() < count * size)
+    {
+        m_values.resize(count * size);
+    }
     m_lengths.resize(count);
     Rows(
         count,

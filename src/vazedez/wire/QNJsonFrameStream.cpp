@@ -221,14 +221,20 @@ private:
             {
                 break;
             }
-            const char* next = SkipJsonSpace(after, end);
+            // Room for the delimiter and the byte after it (a string may end near the end).
+            if (end - after < 2)
+            {
+                break;
+            }
+            const char* next = MaybeJsonSpace(*after) ? SkipJsonSpace(after, end) : after;
             if (next == end || (*next != ',' && *next != ']'))
             {
                 break;
             }
             if (*next == ',')
             {
-                const char* const value = SkipJsonSpace(next + 1, end);
+                const char* const value =
+                    next + 1 != end && MaybeJsonSpace(next[1]) ? SkipJsonSpace(next + 1, end) : next + 1;
                 if (value == end || *value == ']')
                 {
                     break;

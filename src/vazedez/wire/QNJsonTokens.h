@@ -35,12 +35,17 @@ struct QNJsonToken
 // The white space the parser skips.
 inline const char* SkipJsonSpace(const char* p, const char* end)
 {
-    while (p != end && static_cast<unsigned char>(*p) <= ' ' &&
-           (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+    while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
     {
         ++p;
     }
     return p;
+}
+
+// False for a byte that is surely no white space (most are not).
+inline bool MaybeJsonSpace(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
 }
 
 namespace JsonTokenDetail
@@ -270,6 +275,16 @@ inline const char* ReadPlainJsonValue(const char* p, const char* end, QNJsonToke
 {
     using namespace JsonTokenDetail;
     out.kind = QNJsonTokenKind::kNone;
+    // Numbers first: most values are.
+    if (IsDigit(*p) || *p == '-')
+    {
+        const char* const after = NumberEnd(p, out);
+        if (after == nullptr)
+        {
+            out.kind = QNJsonTokenKind::kNone;
+        }
+        return after;
+    }
     switch (*p)
     {
     case '"':
@@ -293,18 +308,7 @@ inline const char* ReadPlainJsonValue(const char* p, const char* end, QNJsonToke
         out.kind = Literal(p, "false") ? QNJsonTokenKind::kFalse : QNJsonTokenKind::kNone;
         return out.kind == QNJsonTokenKind::kNone ? nullptr : p + 5;
     default:
-    {
-        if (*p != '-' && !IsDigit(*p))
-        {
-            return nullptr;
-        }
-        const char* const after = NumberEnd(p, out);
-        if (after == nullptr)
-        {
-            out.kind = QNJsonTokenKind::kNone;
-        }
-        return after;
-    }
+        return nullptr;
     }
 }
 } // namespace Orvane::Vazedez

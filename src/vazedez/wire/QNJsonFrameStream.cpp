@@ -221,27 +221,39 @@ private:
             {
                 break;
             }
-            // Room for the delimiter and the byte after it (a string may end near the end).
-            if (end - after < 2)
+            // The value's end leaves room for two bytes (QNJsonTokens.h): its delimiter and the
+            // byte after it are read without checks while no white space comes.
+            const char* next = after;
+            if (MaybeJsonSpace(*next))
             {
-                break;
-            }
-            const char* next = MaybeJsonSpace(*after) ? SkipJsonSpace(after, end) : after;
-            if (next == end || (*next != ',' && *next != ']'))
-            {
-                break;
+                next = SkipJsonSpace(next, end);
+                if (end - next < 2)
+                {
+                    break;
+                }
             }
             if (*next == ',')
             {
-                const char* const value =
-                    next + 1 != end && MaybeJsonSpace(next[1]) ? SkipJsonSpace(next + 1, end) : next + 1;
-                if (value == end || *value == ']')
+                const char* value = next + 1;
+                if (MaybeJsonSpace(*value))
+                {
+                    value = SkipJsonSpace(value, end);
+                    if (value == end)
+                    {
+                        break;
+                    }
+                }
+                if (*value == ']')
                 {
                     break;
                 }
                 Plain(token);
                 p = value;
                 continue;
+            }
+            if (*next != ']')
+            {
+                break;
             }
             Plain(token);
             // The row's end: the next row is read here when a comma and its start follow.

@@ -270,7 +270,8 @@ inline bool Literal(const char* p, std::string_view word)
 inline constexpr std::ptrdiff_t kPlainJsonRoom = 64;
 
 // The value at p (after white space, at least kPlainJsonRoom bytes before the end), read into
-// out; its end, or null (out's kind none) when it is no value read here.
+// out; its end, at least two bytes before the end, or null (out's kind none) when it is no value
+// read here (or a string that ends nearer the end).
 inline const char* ReadPlainJsonValue(const char* p, const char* end, QNJsonToken& out)
 {
     using namespace JsonTokenDetail;
@@ -290,7 +291,7 @@ inline const char* ReadPlainJsonValue(const char* p, const char* end, QNJsonToke
     case '"':
     {
         const char* const close = PlainStringEnd(p + 1, end);
-        if (close == nullptr)
+        if (close == nullptr || end - close < 2)
         {
             return nullptr;
         }

@@ -133,8 +133,9 @@ bool EpochMillisToTimestamp(std::int64_t millis, Support::TDWTimestamp& timestam
     {
         return false;
     }
-    const std::int64_t millisOfDay = dayAndMillis.remainder;
-    const std::int64_t secondsOfDay = millisOfDay / 1000;
+    // Below 86,400,000: the time of day in 32 bits.
+    const auto millisOfDay = static_cast<std::uint32_t>(dayAndMillis.remainder);
+    const std::uint32_t secondsOfDay = millisOfDay / 1000;
     timestamp.Year = date.Year;
     timestamp.Month = date.Month;
     timestamp.Day = date.Day;

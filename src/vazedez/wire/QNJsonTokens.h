@@ -50,6 +50,9 @@ inline bool MaybeJsonSpace(char c)
 
 namespace JsonTokenDetail
 {
+// Eight bytes are read as one number whose low byte is the first.
+static_assert(std::endian::native == std::endian::little);
+
 inline constexpr std::uint64_t kOnes = 0x0101010101010101;
 inline constexpr std::uint64_t kHighs = 0x8080808080808080;
 

@@ -4,7 +4,6 @@
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/OutputValue.h"
-
 #include "support/conversion/bulk/ISqlToCBulkConverterFactory.h"
 #include "support/conversion/bulk/SqlToCBulkSource.h"
 #include "support/exceptions/SupportException.h"
@@ -25,6 +24,17 @@ namespace
 [[noreturn]] void ThrowInvalidBulkFetch()
 {
     throw ODBCInternalException(orvane_wstring("InvalidBulkFetch"));
+}
+
+// The octet length written for a converter's length of a value that is not null (a reserved
+// length writes none; a negative one its magnitude).
+SQLLEN OctetLengthOf(std::int32_t length)
+{
+    if (length >= Support::kBulkFirstReservedLength && length <= Support::kBulkLastReservedLength)
+    {
+        return 0;
+    }
+    return length < 0 ? -SQLLEN{length} : SQLLEN{length};
 }
 
 SQLLEN* RowAddress(SQLLEN* first, std::ptrdiff_t stride, std::uint64_t rowIndex)
@@ -85,13 +95,29 @@ void SqlToCBulkConverterWrapper::Convert(const Support::SqlToCBulkSource& block)
     char* target = m_target.data == nullptr
                        ? nullptr
                        : m_target.data + static_cast<std::ptrdiff_t>(m_rowsDone) * m_target.dataStride;
-    const std::uint64_t done =
-        std::min<std::uint64_t>(m_converter->Convert(block, target, m_target.elementLength, m_target.dataStride,
-                                                     m_lengths.data(), sizeof(std::int32_t), m_listener),
-                                count);
-    for (std::uint64_t i = 0; i < done; ++i)
+    const std::uint64_t done = std::min<std::uint64_t>(
+        m_converter->Convert(block, target, m_target.elementLength, m_target.dataStride, m_lengths.data(),
+                             sizeof(std::int32_t), m_listener),
+        count);
+    SQLLEN* const indicator = RowAddress(m_target.indicator, m_target.indicatorStride, m_rowsDone);
+    if (indicator != nullptr && m_target.octetLength == m_target.indicator)
     {
-        WriteLengths(m_rowsDone + i, m_lengths[i], firstRow + static_cast<std::int32_t>(i));
+        // The common binding, one length or indicator per row: each row's is its length, or the
+        // null indicator (as WriteLengths writes it), stepping from row to row.
+        auto* at = reinterpret_cast<char*>(indicator);
+        for (std::uint64_t i = 0; i < done; ++i, at += m_target.indicatorStride)
+        {
+            WriteOutputValue<SQLLEN>(at, m_lengths[i] == Support::kBulkNullLength
+                                             ? SQLLEN{SQL_NULL_DATA}
+                                             : OctetLengthOf(m_lengths[i]));
+        }
+    }
+    else
+    {
+        for (std::uint64_t i = 0; i < done; ++i)
+        {
+            WriteLengths(m_rowsDone + i, m_lengths[i], firstRow + static_cast<std::int32_t>(i));
+        }
     }
     m_rowsDone += done;
     m_listener.row = firstRow + static_cast<std::int32_t>(done);
@@ -109,7 +135,8 @@ void SqlToCBulkConverterWrapper::Fail(Support::ErrorException& error)
     ++m_rowsDone;
 }
 
-void SqlToCBulkConverterWrapper::WriteLengths(std::uint64_t rowIndex, std::int32_t length, std::int32_t rowNumber)
+void SqlToCBulkConverterWrapper::WriteLengths(std::uint64_t rowIndex, std::int32_t length,
+                                              std::int32_t rowNumber)
 {
     SQLLEN* indicator = RowAddress(m_target.indicator, m_target.indicatorStride, rowIndex);
     SQLLEN* octetLength = RowAddress(m_target.octetLength, m_target.indicatorStride, rowIndex);
@@ -131,18 +158,9 @@ void SqlToCBulkConverterWrapper::WriteLengths(std::uint64_t rowIndex, std::int32
         }
         return;
     }
-    SQLLEN value = length;
-    if (length >= Support::kBulkFirstReservedLength && length <= Support::kBulkLastReservedLength)
-    {
-        value = 0;
-    }
-    else if (length < 0)
-    {
-        value = -value;
-    }
     if (octetLength != nullptr)
     {
-        WriteOutputValue<SQLLEN>(octetLength, value);
+        WriteOutputValue<SQLLEN>(octetLength, OctetLengthOf(length));
     }
     if (indicator != nullptr && !shared)
     {

@@ -97,8 +97,72 @@ void TDWExactNumericType::SetFromText(const char* text, std::size_t length, bool
     }
 }
 
+namespace
+{
+// The commonest text, a sign, digits and at most one point with digits on both sides, of at most
+// nineteen digits: its sign, its digits as one number and its exponent, as the general reading
+// below gives them (trailing zeros of a text without a point go into the exponent).
+bool ReadPlainDecimal(const char* text, std::size_t length, std::int8_t& sign, std::uint64_t& digits,
+                      std::int32_t& exponent)
+{
+    std::size_t i = 0;
+    sign = 1;
+    if (length > 0 && (text[0] == '-' || text[0] == '+'))
+    {
+        sign = text[0] == '-' ? -1 : 1;
+        ++i;
+    }
+    const std::size_t start = i;
+    std::uint64_t value = 0;
+    std::size_t count = 0;
+    std::size_t point = length; // where the point is
+    for (; i < length; ++i)
+    {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+        {
+            value = value * 10 + static_cast<unsigned>(c - '0');
+            ++count;
+        }
+        else if (c != '.' || point != length || i == start || i + 1 == length)
+        {
+            return false;
+        }
+        else
+        {
+            point = i;
+        }
+    }
+    if (count == 0 || count > 19)
+    {
+        return false;
+    }
+    exponent = 0;
+    if (point != length)
+    {
+        exponent = -static_cast<std::int32_t>(length - point - 1);
+    }
+    else
+    {
+        while (value != 0 && value % 10 == 0)
+        {
+            value /= 10;
+            ++exponent;
+        }
+    }
+    digits = value;
+    return true;
+}
+} // namespace
+
 void TDWExactNumericType::FromString(const char* text, std::size_t length)
 {
+    std::uint64_t plain = 0;
+    if (ReadPlainDecimal(text, length, m_sign, plain, m_exponent))
+    {
+        m_magnitude = LargeInteger(plain);
+        return;
+    }
     m_sign = 1;
     m_exponent = 0;
     const auto fail = [&](SupportErrorType code)
@@ -682,8 +746,9 @@ std::size_t TDWExactNumericType::WriteText(char* buffer, bool leadingZero) const
     if (m_magnitude.GetWordCount() <= 2 && m_exponent <= 0)
     {
         // A magnitude of 64 bits, the common column value: its digits once, the point placed.
-        const std::uint64_t magnitude = (m_magnitude.GetWordCount() > 1 ? std::uint64_t{m_magnitude.GetWord(1)} << 32 : 0) |
-                                        m_magnitude.GetWord(0);
+        const std::uint64_t magnitude =
+            (m_magnitude.GetWordCount() > 1 ? std::uint64_t{m_magnitude.GetWord(1)} << 32 : 0) |
+            m_magnitude.GetWord(0);
         char digits[21];
         const char* first = NumberConverter::FormatUInt64Backwards(magnitude, digits, sizeof(digits));
         const auto n = static_cast<std::size_t>(digits + sizeof(digits) - 1 - first);

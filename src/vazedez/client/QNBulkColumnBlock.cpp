@@ -3,13 +3,16 @@
 #include "common.pb.h"
 #include "dsi/results/IResult.h"
 #include "support/exceptions/ErrorException.h"
+#include "support/typed_data/TDWExactNumericType.h"
 #include "support/typed_data/TypeFacts.h"
 #include "vazedez/client/QNCellReading.h"
+#include "vazedez/wire/QNAvaticaDates.h"
 #include "vazedez/wire/QNColumnFrame.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -49,6 +52,79 @@ QNCellView ScalarView(const QNColumnFrame& frame, const QNColumnReader& reader, 
         ThrowWrongKind(reader.sqlType, Protobuf::ARRAY);
     }
     return view;
+}
+
+// Which representations a column of the wire type takes, looked up once per block rather than
+// per cell.
+std::array<bool, 32> RepsTakenBy(const QNWireType& wire)
+{
+    std::array<bool, 32> takes{};
+    for (std::size_t rep = 0; rep < takes.size(); ++rep)
+    {
+        takes[rep] = Holds(KindsTakenBy(wire.rep), KindOfRep(static_cast<std::int32_t>(rep)));
+    }
+    return takes;
+}
+
+// The SQL value of a cell of a known representation that a column of a date, time, timestamp,
+// boolean or decimal type takes, written straight from the cell (the decimal's digits, when it
+// came with them); false when it is to be read as the row path reads it (which then throws its
+// error, or reads it otherwise), with nothing written.
+bool ReadCellStraight(const QNColumnFrame& frame, const QNWireType& wire, const QNColumnFrame::Cell& cell,
+                      void* buffer)
+{
+    const auto integer = static_cast<std::int64_t>(cell.bits);
+    switch (wire.rep)
+    {
+    case QNWireRep::kDecimal:
+    {
+        if (cell.length == 0)
+        {
+            return false;
+        }
+        Support::TDWExactNumericType decimal;
+        decimal.SetFromText(frame.Heap().data() + cell.bits, cell.length, true);
+        std::memcpy(buffer, &decimal, sizeof decimal);
+        return true;
+    }
+    case QNWireRep::kBoolean:
+    {
+        const auto flag = static_cast<std::uint8_t>(cell.bits != 0 ? 1 : 0);
+        std::memcpy(buffer, &flag, sizeof flag);
+        return true;
+    }
+    case QNWireRep::kDate:
+    {
+        Support::TDWDate date;
+        if (!EpochDaysToDate(integer, date))
+        {
+            return false;
+        }
+        std::memcpy(buffer, &date, sizeof date);
+        return true;
+    }
+    case QNWireRep::kTime:
+    case QNWireRep::kTimestamp:
+    {
+        Support::TDWTimestamp stamp;
+        if (!EpochMillisToTimestamp(integer, stamp))
+        {
+            return false;
+        }
+        if (wire.rep == QNWireRep::kTime)
+        {
+            const Support::TDWTime time(stamp.Hour, stamp.Minute, stamp.Second, stamp.Fraction);
+            std::memcpy(buffer, &time, sizeof time);
+        }
+        else
+        {
+            std::memcpy(buffer, &stamp, sizeof stamp);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 // Reads every row; a row that throws ends the block before it (handed over) and is failed.
@@ -107,12 +183,7 @@ void QNBulkColumnBlock::Cells(const QNColumnFrame& frame, const QNColumnReader& 
 {
     const std::span<const QNColumnFrame::Cell> cells = frame.ColumnCells(column).subspan(first, count);
     const QNWireType& wire = *reader.wire;
-    // Which representations the column takes, looked up once rather than per cell.
-    std::array<bool, 32> takes{};
-    for (std::size_t rep = 0; rep < takes.size(); ++rep)
-    {
-        takes[rep] = Holds(KindsTakenBy(wire.rep), KindOfRep(static_cast<std::int32_t>(rep)));
-    }
+    const std::array<bool, 32> takes = RepsTakenBy(wire);
     const bool integer = wire.rep == QNWireRep::kInteger;
     const std::int32_t length = Support::TypeFacts::ValueSize(reader.tdwType);
     m_lengths.resize(count);
@@ -150,19 +221,32 @@ void QNBulkColumnBlock::Values(const QNColumnFrame& frame, const QNColumnReader&
 {
     const std::int32_t length = Support::TypeFacts::ValueSize(reader.tdwType);
     const auto size = static_cast<std::size_t>(length);
-    m_values.resize(count * size);
+    // Only grown: the columns of a rowset take values of other sizes in turn, and each would
+    // otherwise zero the store again.
+    if (m_values.size() < count * size)
+    {
+        m_values.resize(count * size);
+    }
     m_lengths.resize(count);
+    const std::span<const QNColumnFrame::Cell> cells = frame.ColumnCells(column).subspan(first, count);
+    const std::array<bool, 32> takes = RepsTakenBy(*reader.wire);
     Rows(
         count,
         [&](std::uint32_t r)
         {
-            const QNCellView view = ScalarView(frame, reader, column, first + r);
-            if (view.isNull)
+            const QNColumnFrame::Cell& cell = cells[r];
+            if (cell.rep == kNullRep)
             {
                 m_lengths[r] = Support::kBulkNullLength;
                 return;
             }
-            ReadFixedValue(reader, column, view, m_values.data() + r * size);
+            unsigned char* const value = m_values.data() + r * size;
+            const bool taken = static_cast<std::uint32_t>(cell.rep) < takes.size() &&
+                               takes[static_cast<std::size_t>(cell.rep)];
+            if (!taken || !ReadCellStraight(frame, *reader.wire, cell, value))
+            {
+                ReadFixedValue(reader, column, ScalarView(frame, reader, column, first + r), value);
+            }
             m_lengths[r] = length;
         },
         [&](std::uint32_t start, std::uint32_t end)

@@ -6,6 +6,7 @@
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNAvaticaDates.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -74,8 +75,19 @@ QNWireRepSet KindsTakenBy(QNWireRep rep)
 
 QNWireRep RequireKind(const QNColumnReader& reader, std::int32_t rep)
 {
+    // KindsTakenBy of every representation, worked out once: this runs for every cell.
+    static const auto kTaken = []
+    {
+        std::array<QNWireRepSet, static_cast<std::size_t>(QNWireRep::kAsSent) + 1> taken{};
+        for (std::size_t i = 0; i < taken.size(); ++i)
+        {
+            taken[i] = KindsTakenBy(static_cast<QNWireRep>(i));
+        }
+        return taken;
+    }();
     const QNWireRep kind = KindOfRep(rep);
-    if (kind == QNWireRep::kNone || !Holds(KindsTakenBy(reader.wire->rep), kind))
+    const auto wire = static_cast<std::size_t>(reader.wire->rep);
+    if (kind == QNWireRep::kNone || wire >= kTaken.size() || !Holds(kTaken[wire], kind))
     {
         ThrowWrongKind(reader.sqlType, rep);
     }

@@ -49,23 +49,36 @@ bool DaysOfCivil(std::int64_t year, std::uint16_t month, std::uint16_t day, std:
     return true;
 }
 
-// The civil date of a day number (days since 1970-01-01), in eras of 400 years.
+// The days from year -32800 (a multiple of 400 years before year 0) to 1970-01-01: day numbers
+// from there on are counted in 32 bits.
+constexpr std::int64_t kDaysFromShiftedYearZero = 719468 + 146097 * 82;
+constexpr std::int64_t kShiftedYears = 400 * 82;
+
+// The civil date of a day number (days since 1970-01-01) of at least -kDaysFromShiftedYearZero
+// and below 2^30 - kDaysFromShiftedYearZero, in 32-bit arithmetic of centuries, years of
+// a century and days of a year that starts on 1 March (Neri and Schneider's Euclidean affine
+// functions: each division is a multiplication by a constant).
 void CivilOfDays(std::int64_t days, std::int64_t& year, std::uint16_t& month, std::uint16_t& day)
 {
-    const FloorDivision era = DivideFloor(days + 719468, 146097);
-    const std::int64_t dayOfEra = era.remainder;
-    const std::int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-    day = static_cast<std::uint16_t>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-    month = static_cast<std::uint16_t>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-    year = yearOfEra + 400 * era.quotient + (month <= 2 ? 1 : 0);
+    const auto n = static_cast<std::uint32_t>(days + kDaysFromShiftedYearZero);
+    const std::uint32_t centuryDays = 4 * n + 3;
+    const std::uint32_t century = centuryDays / 146097;
+    const std::uint32_t dayOfCentury = centuryDays % 146097 / 4;
+    const std::uint64_t yearParts = std::uint64_t{2939745} * (4 * dayOfCentury + 3);
+    const auto yearOfCentury = static_cast<std::uint32_t>(yearParts >> 32);
+    const std::uint32_t dayOfYear = static_cast<std::uint32_t>(yearParts) / 2939745 / 4;
+    const std::uint32_t monthParts = 2141 * dayOfYear + 197913;
+    const std::uint32_t shiftedMonth = monthParts >> 16;
+    const bool january = dayOfYear >= 306; // January or February, of the next civil year
+    year = static_cast<std::int64_t>(100 * century + yearOfCentury) - kShiftedYears + (january ? 1 : 0);
+    month = static_cast<std::uint16_t>(january ? shiftedMonth - 12 : shiftedMonth);
+    day = static_cast<std::uint16_t>((monthParts & 0xFFFF) / 2141 + 1);
 }
 
 bool FitsYear(std::int64_t year)
 {
-    return year >= std::numeric_limits<std::int16_t>::min() && year <= std::numeric_limits<std::int16_t>::max();
+    return year >= std::numeric_limits<std::int16_t>::min() &&
+           year <= std::numeric_limits<std::int16_t>::max();
 }
 } // namespace
 
@@ -95,9 +108,8 @@ bool TimeToEpochMillis(const Support::TDWTime& time, std::int64_t& millis)
 
 bool EpochDaysToDate(std::int64_t days, Support::TDWDate& date)
 {
-    // Far beyond any year a date holds; keeps the era arithmetic clear of overflow.
-    constexpr std::int64_t kDayLimit = std::int64_t{1} << 40;
-    if (days > kDayLimit || days < -kDayLimit)
+    // Beyond the years a date holds either way (before year -32800, after year 2.9 million).
+    if (days < -kDaysFromShiftedYearZero || days >= (std::int64_t{1} << 30) - kDaysFromShiftedYearZero)
     {
         return false;
     }
@@ -121,8 +133,9 @@ bool EpochMillisToTimestamp(std::int64_t millis, Support::TDWTimestamp& timestam
     {
         return false;
     }
-    const std::int64_t millisOfDay = dayAndMillis.remainder;
-    const std::int64_t secondsOfDay = millisOfDay / 1000;
+    // Below 86,400,000: the time of day in 32 bits.
+    const auto millisOfDay = static_cast<std::uint32_t>(dayAndMillis.remainder);
+    const std::uint32_t secondsOfDay = millisOfDay / 1000;
     timestamp.Year = date.Year;
     timestamp.Month = date.Month;
     timestamp.Day = date.Day;

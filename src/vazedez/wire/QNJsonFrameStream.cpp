@@ -6,6 +6,7 @@
 #include "vazedez/wire/QNJsonAnswerParse.h"
 #include "vazedez/wire/QNJsonCells.h"
 #include "vazedez/wire/QNJsonFrames.h"
+#include "vazedez/wire/QNJsonTokens.h"
 #include "vazedez/wire/QNWireTypes.h"
 
 #include <algorithm>
@@ -24,9 +25,8 @@ namespace
 class RowsReader
 {
 public:
-    // The frame is started with the rules.
-    RowsReader(const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
-               const rapidjson::MemoryStream& stream)
+    // The frame is started with the rules; the stream is the parser's.
+    RowsReader(const std::vector<QNColumnRule>& rules, QNColumnFrame& out, rapidjson::MemoryStream& stream)
         : m_rules(rules), m_out(out), m_stream(stream)
     {
         m_reps.reserve(rules.size());
@@ -77,7 +77,9 @@ public:
         Value(JsonUnsignedScalar(u));
     }
     // A number that is no integer of 64 bits: the parser's double and its exact text.
-    void Number(double d, std::string_view text)
+    void Number(double d, std::string_view text) { Number(d, text, IsExactDouble(text)); }
+    // The same when it is known whether the double is the nearest to the text.
+    void Number(double d, std::string_view text, bool exact)
     {
         if (InCell())
         {
@@ -86,7 +88,7 @@ public:
                 m_out.AppendText(m_values++, Protobuf::BIG_DECIMAL, text);
                 return;
             }
-            if (m_reps[m_values] == QNWireRep::kDouble && IsExactDouble(text))
+            if (m_reps[m_values] == QNWireRep::kDouble && exact)
             {
                 m_out.AppendBits(m_values++, Protobuf::DOUBLE, std::bit_cast<std::uint64_t>(d));
                 return;
@@ -135,9 +137,8 @@ public:
     {
         if (m_level == Level::kRows && m_passOver == 0)
         {
-            m_level = Level::kRow;
-            m_values = 0;
-            m_rowStart = m_stream.Tell();
+            StartRow();
+            ReadPlainValues();
             return;
         }
         if (m_level == Level::kRow && m_passOver == 0 && m_values < m_rules.size() &&
@@ -189,6 +190,119 @@ private:
         kRow,   // between the values of a row
         kArray, // between the elements of an array value
     };
+
+    void StartRow()
+    {
+        m_level = Level::kRow;
+        m_values = 0;
+        m_rowStart = m_stream.Tell();
+    }
+
+    // Inside a row, where the parser expects a value or the row's end: reads the plain values
+    // (QNJsonTokens.h) that come next, and the rows after this one while they hold only such
+    // values, as the parser's events would; the stream then stands where the parser goes on, at
+    // the value not read here or at the end of the row it is in. A value is read only once what
+    // follows it is known to be a comma before another value or the row's end, so the parser never
+    // goes on where it would not be after the same events (after a comma, before the row's end).
+    void ReadPlainValues()
+    {
+        const char* const end = m_stream.end_;
+        const char* p = SkipJsonSpace(m_stream.src_, end);
+        QNJsonToken token;
+        // At a value's start, or at the row's end.
+        for (;;)
+        {
+            if (end - p < kPlainJsonRoom)
+            {
+                break;
+            }
+            const char* const after = ReadPlainJsonValue(p, end, token);
+            if (after == nullptr)
+            {
+                break;
+            }
+            // The value's end leaves room for two bytes (QNJsonTokens.h): its delimiter and the
+            // byte after it are read without checks while no white space comes.
+            const char* next = after;
+            if (MaybeJsonSpace(*next))
+            {
+                next = SkipJsonSpace(next, end);
+                if (end - next < 2)
+                {
+                    break;
+                }
+            }
+            if (*next == ',')
+            {
+                const char* value = next + 1;
+                if (MaybeJsonSpace(*value))
+                {
+                    value = SkipJsonSpace(value, end);
+                    if (value == end)
+                    {
+                        break;
+                    }
+                }
+                if (*value == ']')
+                {
+                    break;
+                }
+                Plain(token);
+                p = value;
+                continue;
+            }
+            if (*next != ']')
+            {
+                break;
+            }
+            Plain(token);
+            // The row's end: the next row is read here when a comma and its start follow.
+            p = next;
+            next = SkipJsonSpace(next + 1, end);
+            if (next == end || *next != ',')
+            {
+                break;
+            }
+            next = SkipJsonSpace(next + 1, end);
+            if (next == end || *next != '[')
+            {
+                break;
+            }
+            m_stream.src_ = p + 1;
+            End();
+            m_stream.src_ = next + 1;
+            StartRow();
+            p = SkipJsonSpace(next + 1, end);
+        }
+        m_stream.src_ = p;
+    }
+
+    void Plain(const QNJsonToken& token)
+    {
+        switch (token.kind)
+        {
+        case QNJsonTokenKind::kNull:
+            Null();
+            return;
+        case QNJsonTokenKind::kTrue:
+            Bool(true);
+            return;
+        case QNJsonTokenKind::kFalse:
+            Bool(false);
+            return;
+        case QNJsonTokenKind::kInteger:
+            Integer(token.integer);
+            return;
+        case QNJsonTokenKind::kFraction:
+            Number(token.real, token.text, token.exact);
+            return;
+        case QNJsonTokenKind::kString:
+            String(token.text);
+            return;
+        case QNJsonTokenKind::kNone:
+            return;
+        }
+    }
 
     bool Reading() const { return !m_fault && !m_rowFault; }
     // The next value is a row's value of a column, read while nothing failed.
@@ -318,7 +432,7 @@ private:
     QNColumnFrame& m_out;
     Level m_level = Level::kRows;
     int m_passOver = 0; // levels open inside a value whose contents are not read
-    const rapidjson::MemoryStream& m_stream;
+    rapidjson::MemoryStream& m_stream;
     std::size_t m_rowStart = 0; // where the current row's values start in the answer
     std::size_t m_values = 0;
     std::size_t m_column = 0;

@@ -1,9 +1,8 @@
 // Avatica day and millisecond numbers against dates, times and timestamps: known days on both
 // sides of 1970, leap years, every era the values can hold, floor arithmetic before the epoch,
 // and the numbers no date can hold.
-#include "vazedez/wire/QNAvaticaDates.h"
-
 #include "support/exceptions/ErrorException.h"
+#include "vazedez/wire/QNAvaticaDates.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -23,9 +22,9 @@ struct DayCase
 };
 
 constexpr DayCase kDays[] = {
-    {1970, 1, 1, 0},         {1969, 12, 31, -1},      {2000, 3, 1, 11017},     {2000, 2, 29, 11016},
-    {1900, 3, 1, -25508},    {0, 1, 1, -719528},      {1, 1, 1, -719162},      {1582, 10, 15, -141427},
-    {2038, 1, 19, 24855},    {3001, 1, 1, 376565},    {9999, 12, 31, 2932896},
+    {1970, 1, 1, 0},      {1969, 12, 31, -1},   {2000, 3, 1, 11017},     {2000, 2, 29, 11016},
+    {1900, 3, 1, -25508}, {0, 1, 1, -719528},   {1, 1, 1, -719162},      {1582, 10, 15, -141427},
+    {2038, 1, 19, 24855}, {3001, 1, 1, 376565}, {9999, 12, 31, 2932896},
 };
 
 TDWTimestamp Timestamp(std::int16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour,
@@ -73,9 +72,13 @@ TEST(AvaticaDates, EveryDayOfTheRepresentableYearsRoundTripsAndFollowsTheDayBefo
 {
     std::int64_t first = 0;
     std::int64_t last = 0;
-    ASSERT_TRUE(Vazedez::DateToEpochDays(TDWDate{0, 1, 1}, first));
     ASSERT_TRUE(Vazedez::DateToEpochDays(TDWDate{32767, 12, 31}, last));
-    TDWDate previous{0, 1, 1};
+    // Negative years (which DateToEpochDays refuses) follow the same calendar: 400 years before
+    // are the days of an era before.
+    constexpr std::int64_t kEra = 146097;
+    ASSERT_TRUE(Vazedez::DateToEpochDays(TDWDate{32, 1, 1}, first));
+    first -= 82 * kEra; // year -32768
+    TDWDate previous{-32768, 1, 1};
     // A prime stride visits every month and day of month many times over the whole range.
     for (std::int64_t day = first; day <= last; day += 97)
     {
@@ -84,9 +87,13 @@ TEST(AvaticaDates, EveryDayOfTheRepresentableYearsRoundTripsAndFollowsTheDayBefo
         ASSERT_TRUE(date.Month >= 1 && date.Month <= 12 && date.Day >= 1 &&
                     date.Day <= TDWDate::GetDaysInMonth(date.Year, date.Month))
             << day;
+        // The same day of the year 400 years on (or the day itself from year 0).
+        const int eras = date.Year < 0 ? (399 - date.Year) / 400 : 0;
+        TDWDate later = date;
+        later.Year = static_cast<std::int16_t>(date.Year + 400 * eras);
         std::int64_t back = 0;
-        ASSERT_TRUE(Vazedez::DateToEpochDays(date, back));
-        ASSERT_EQ(back, day);
+        ASSERT_TRUE(Vazedez::DateToEpochDays(later, back));
+        ASSERT_EQ(back - eras * kEra, day);
         ASSERT_GE(date.Year, previous.Year);
         previous = date;
     }
@@ -94,8 +101,16 @@ TEST(AvaticaDates, EveryDayOfTheRepresentableYearsRoundTripsAndFollowsTheDayBefo
     EXPECT_FALSE(Vazedez::EpochDaysToDate(last + 1, date)) << "beyond year 32767";
     EXPECT_FALSE(Vazedez::EpochDaysToDate(std::numeric_limits<std::int64_t>::max(), date));
     EXPECT_FALSE(Vazedez::EpochDaysToDate(std::numeric_limits<std::int64_t>::min(), date));
-    EXPECT_TRUE(Vazedez::EpochDaysToDate(first - 1, date)) << "year -1 is still a date value";
+    std::int64_t yearZero = 0;
+    ASSERT_TRUE(Vazedez::DateToEpochDays(TDWDate{0, 1, 1}, yearZero));
+    EXPECT_TRUE(Vazedez::EpochDaysToDate(yearZero - 1, date)) << "year -1 is still a date value";
     EXPECT_EQ(date.Year, -1);
+    // The first day of year -32768 and the day before it.
+    EXPECT_TRUE(Vazedez::EpochDaysToDate(first, date));
+    EXPECT_EQ(date.Year, -32768);
+    EXPECT_EQ(date.Month, 1);
+    EXPECT_EQ(date.Day, 1);
+    EXPECT_FALSE(Vazedez::EpochDaysToDate(first - 1, date)) << "before year -32768";
 }
 
 TEST(AvaticaDates, NegativeYearsAndMonthsOutsideTheYearAreRefused)
@@ -107,7 +122,8 @@ TEST(AvaticaDates, NegativeYearsAndMonthsOutsideTheYearAreRefused)
         EXPECT_FALSE(Vazedez::DateToEpochDays(date, days)) << date.Year << "-" << date.Month;
         EXPECT_EQ(days, 77);
         std::int64_t millis = 77;
-        EXPECT_FALSE(Vazedez::TimestampToEpochMillis(Timestamp(date.Year, date.Month, date.Day, 0, 0, 0, 0), millis));
+        EXPECT_FALSE(
+            Vazedez::TimestampToEpochMillis(Timestamp(date.Year, date.Month, date.Day, 0, 0, 0, 0), millis));
         EXPECT_EQ(millis, 77);
     }
 }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 using Orvane::Support::ErrorException;
 using Orvane::Support::TDWExactNumericType;
@@ -103,6 +104,52 @@ TEST(ExactNumeric, ParsesDecimalText)
         EXPECT_EQ(value.GetExponent(), c.exponent) << c.text;
         EXPECT_EQ(value.GetSign(), c.sign) << c.text;
         EXPECT_FALSE(value.IsInvalid());
+    }
+}
+
+// Texts of a sign, digits and a point read as the same value as the same text with an exponent
+// of zero (which the general reading takes): every digit count up to 20, points at every place,
+// leading and trailing zeros.
+TEST(ExactNumeric, PlainTextReadsAsWithAZeroExponent)
+{
+    std::mt19937_64 random(7);
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "+0",
+                                      "00",
+                                      "0.0",
+                                      "-0.00",
+                                      "10",
+                                      "1200",
+                                      "000120",
+                                      "9.90",
+                                      "18446744073709551615",
+                                      "9999999999999999999",
+                                      "0000000000000000001"};
+    for (int digits = 1; digits <= 20; ++digits)
+    {
+        for (int round = 0; round < 20; ++round)
+        {
+            std::string text;
+            for (int i = 0; i < digits; ++i)
+            {
+                // Zeros often, so that runs of them lead and trail.
+                const auto pick = random() % 14;
+                text += static_cast<char>('0' + (pick >= 10 ? 0 : pick));
+            }
+            const auto point = static_cast<std::size_t>(random() % (digits + 1));
+            if (point > 0 && point < text.size())
+            {
+                text.insert(point, ".");
+            }
+            texts.push_back((round % 3 == 0 ? "-" : round % 3 == 1 ? "+" : "") + text);
+        }
+    }
+    for (const std::string& text : texts)
+    {
+        const TDWExactNumericType plain = Parse(text);
+        const TDWExactNumericType general = Parse(text + "e0");
+        EXPECT_EQ(std::memcmp(&plain, &general, sizeof plain), 0) << text;
     }
 }
 

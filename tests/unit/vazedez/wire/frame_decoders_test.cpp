@@ -886,6 +886,76 @@ TEST(FrameDecoders, TruncatedAndCorruptedJsonAnswersStreamedFailAsTheirDocument)
                  "18446744073709551615", "1", "2", "null", "[1,null]", R"(["1.5"])", "[]", "[3]"}) +
         "," + JsonRow({}));
     ForEveryCutAndCorruption(answer, kJsonCorruptions, ExpectSameJsonOutcome);
+    // Rows of plain values only, which are read without the parser until a cut or a corruption.
+    const std::string plain = JsonRow(
+        {R"("abc")", R"("x")", "null", "-12.5", "true", "0.25", "-7", "123456789", "18262", "1577836800000"});
+    ForEveryCutAndCorruption(FetchAnswer(plain + "," + plain + ",\n " + plain), kJsonCorruptions,
+                             ExpectSameJsonOutcome);
+}
+
+// Texts with each kind of UTF-8 sequence, well-formed or not, at every place of the eight bytes
+// read at once and across their end, and numbers of every length in every kind of column: the
+// plain values read without the parser are read as their document reads them, and the others
+// fail as it fails.
+TEST(FrameDecoders, PlainJsonValuesAtEveryPlaceReadAsTheirDocument)
+{
+    const std::string sequences[] = {
+        "\xc3\xa9",
+        "\xe2\x82\xac",
+        "\xf0\x9f\x98\x80",
+        "\xe0\xa0\x80",
+        "\xed\x9f\xbf",
+        "\xee\x80\x80",
+        "\xf4\x8f\xbf\xbf",
+        "\xf1\x80\x80\x80",
+        "\xc0\x80",
+        "\xc1\xbf",
+        "\xe0\x80\x80",
+        "\xed\xa0\x80",
+        "\xf0\x80\x80\x80",
+        "\xf4\x90\x80\x80",
+        "\xf5\x80\x80\x80",
+        "\x80",
+        "\xc3",
+        "\xe2\x82",
+        "\xc3\x28",
+        "\x1f",
+        "\\n",
+        "\\\"",
+        "\"",
+        "\x7f",
+    };
+    for (const std::string& sequence : sequences)
+    {
+        for (std::size_t before = 0; before <= 17; ++before)
+        {
+            for (const std::string after : {"", "z", "0123456789abcdef"})
+            {
+                const std::string text = "\"" + std::string(before, 'a') + sequence + after + "\"";
+                ExpectSameJsonOutcome(FetchAnswer(JsonRow({text}) + "," + JsonRow({text})),
+                                      "text of " + std::to_string(before) + " bytes, then a sequence");
+            }
+        }
+    }
+    std::vector<std::string> numbers = {"0", "-0", "00", "-", "0.", ".5", "1.", "1.5e3", "-0.0", "1E2"};
+    for (std::size_t digits = 1; digits <= 21; ++digits)
+    {
+        const std::string run = std::string("9876543210987654321012").substr(0, digits);
+        numbers.insert(numbers.end(), {run, "-" + run, "1." + run, "-0." + run, run + ".5",
+                                       "9" + std::string(digits - 1, '0')});
+    }
+    numbers.insert(numbers.end(), {"9223372036854775807", "-9223372036854775808", "9223372036854775808",
+                                   "-9223372036854775809", "0.1234567890123", "0.12345678901234"});
+    for (const std::string& number : numbers)
+    {
+        for (const std::size_t column : {0, 3, 5, 6, 7, 8, 9})
+        {
+            std::vector<std::string> row(column + 1, "null");
+            row[column] = number;
+            ExpectSameJsonOutcome(FetchAnswer(JsonRow(row) + "," + JsonRow(row)),
+                                  number + " in column " + std::to_string(column));
+        }
+    }
 }
 
 namespace

@@ -2,6 +2,12 @@
 
 namespace Orvane::DriverSupport
 {
+DSDoubleBufferManager::DSDoubleBufferManager(Support::ThreadPool* workers)
+    : m_ownWorkers(workers == nullptr ? std::make_unique<Support::ThreadPool>() : nullptr),
+      m_workers(workers == nullptr ? *m_ownWorkers : *workers)
+{
+}
+
 DSDoubleBufferManager::~DSDoubleBufferManager()
 {
     Shutdown();
@@ -29,7 +35,7 @@ void DSDoubleBufferManager::StartWorker()
     }
     try
     {
-        Start();
+        m_workers.PostTask(this);
     }
     catch (...)
     {
@@ -40,6 +46,18 @@ void DSDoubleBufferManager::StartWorker()
         m_changed.notify_all();
         throw;
     }
+}
+
+bool DSDoubleBufferManager::IsWorkerRunning()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_started && !m_stopRequested && !m_workerEnded;
+}
+
+void DSDoubleBufferManager::Join()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_started || m_workerEnded; });
 }
 
 void* DSDoubleBufferManager::GetNextBuffer()
@@ -65,39 +83,24 @@ void DSDoubleBufferManager::Shutdown()
         {
             return;
         }
-    }
-    Stop();
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
         m_stopRequested = true;
         m_full.clear();
     }
     m_changed.notify_all();
 }
 
-void DSDoubleBufferManager::OnStop()
-{
-    // Called under the thread's lock; only the manager's own lock is taken here, never the other
-    // way round.
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopRequested = true;
-    }
-    m_changed.notify_all();
-}
-
 void DSDoubleBufferManager::Run()
 {
-    // However the worker ends, a consumer waiting for a buffer learns of it.
+    // However the worker ends, a consumer waiting for a buffer learns of it. The notice is given
+    // under the lock: a Join that sees the end may destroy the manager as soon as the lock is
+    // free, and the worker touches nothing of it after.
     struct EndNotice
     {
         DSDoubleBufferManager& manager;
         ~EndNotice()
         {
-            {
-                const std::lock_guard<std::mutex> lock(manager.m_mutex);
-                manager.m_workerEnded = true;
-            }
+            const std::lock_guard<std::mutex> lock(manager.m_mutex);
+            manager.m_workerEnded = true;
             manager.m_changed.notify_all();
         }
     } endNotice{*this};
@@ -133,9 +136,9 @@ void DSDoubleBufferManager::Run()
     }
 }
 
-std::unique_ptr<DSDoubleBufferManager> DBMCreate()
+std::unique_ptr<DSDoubleBufferManager> DBMCreate(Support::ThreadPool* workers)
 {
-    return std::make_unique<DSDoubleBufferManager>();
+    return std::make_unique<DSDoubleBufferManager>(workers);
 }
 
 void DBMAddBuffer(DSDoubleBufferManager& manager, void* buffer)

@@ -2,10 +2,12 @@
 // The client factory creates and connects it, the connection closes it, the query executor and
 // the data engine prepare, execute and cancel through it, the result sets fetch frames through
 // it, and the catalog sources ask it for catalog answers. The protobuf and JSON clients implement
-// it through QNAvaticaClient; the keep-alive client forwards to one of them.
+// it through QNAvaticaClient; the keep-alive client forwards to one of them. Each client keeps the
+// threads its result sets read ahead on.
 #pragma once
 
 #include "support/logging/ILogger.h"
+#include "support/platform/threading/ThreadPool.h"
 #include "support/text/orvane_wstring.h"
 #include "vazedez/base/QNConnectionSettings.h"
 #include "vazedez/transport/RESTAction.h"
@@ -71,6 +73,11 @@ public:
     QNConnectionSettings& GetSettings() const { return m_settings; }
     Support::ILogger& GetLogger() const { return m_logger; }
     bool IsConnected() const { return m_connected.load(); }
+    // The threads the prefetch workers of this client's result sets run on: started as result
+    // sets read ahead, one per result set reading ahead at once, idle between them, and joined
+    // when the client goes (after every result set over it), so a statement starts no thread of
+    // its own.
+    Support::ThreadPool& GetPrefetchWorkers() { return m_prefetchWorkers; }
 
 protected:
     IQNAvaticaClient(QNConnectionSettings& settings, Support::ILogger& logger) : m_settings(settings), m_logger(logger)
@@ -83,5 +90,6 @@ private:
     QNConnectionSettings& m_settings;
     Support::ILogger& m_logger;
     std::atomic<bool> m_connected{false};
+    Support::ThreadPool m_prefetchWorkers;
 };
 } // namespace Orvane::Vazedez

@@ -346,7 +346,7 @@ void QNAvaticaProtobufResultSet::StartPrefetch()
     m_prefetchOffset = m_nextOffset;
     m_prefetchEnded = false;
     m_stopPrefetch.store(false);
-    m_prefetch = DriverSupport::DBMCreate();
+    m_prefetch = DriverSupport::DBMCreate(&m_client.GetPrefetchWorkers());
     for (QNProtobufFetchBuffer& buffer : m_buffers)
     {
         DriverSupport::DBMAddBuffer(*m_prefetch, &buffer);

@@ -1,9 +1,9 @@
 // The forward-only cursor over the rows of an answer (a protobuf one, or a JSON one read into the
-// same frames): it walks the rows of the current
-// Frame, fetches the next frame when the current one runs out (with double buffering on, one
-// frame ahead on the prefetch worker), checks that every row has a value per column of a kind the
-// column can take, and turns each value into the column's SQL type. Catalog answers use it too;
-// such a result set owns its execution context.
+// same frames): it walks the rows of the current Frame, fetches the next frame when the current
+// one runs out (with double buffering on, one frame ahead on the prefetch worker, which runs on a
+// thread its client keeps), checks that every row has a value per column of a kind the column can
+// take, and turns each value into the column's SQL type. Catalog answers use it too; such a
+// result set owns its execution context.
 #pragma once
 
 #include "common.pb.h"

@@ -1,6 +1,7 @@
 // The double-buffer manager: filled buffers in fill order, never more ahead than buffers were
 // given, the end after a callback that stops, a shutdown that wakes a waiting consumer and a
-// waiting worker, and a destroy that always waits for a callback still running.
+// waiting worker, a destroy that always waits for a callback still running, and workers on a
+// shared pool: one thread for managers one after the other, one each for managers at once.
 #include "driver_support/DSDoubleBufferManager.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,10 @@ struct Filler
     }
 };
 
-std::unique_ptr<DSDoubleBufferManager> Started(Filler& filler, std::vector<int>& buffers)
+std::unique_ptr<DSDoubleBufferManager> Started(Filler& filler, std::vector<int>& buffers,
+                                               Orvane::Support::ThreadPool* workers = nullptr)
 {
-    std::unique_ptr<DSDoubleBufferManager> manager = DBMCreate();
+    std::unique_ptr<DSDoubleBufferManager> manager = DBMCreate(workers);
     for (int& buffer : buffers)
     {
         DBMAddBuffer(*manager, &buffer);
@@ -98,6 +100,57 @@ TEST(DoubleBufferManager, BuffersComeInFillOrderAndTheEndFollowsTheLastFilled)
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
     DBMDestroy(manager);
+}
+
+// Every buffer of the manager until its end, each given back once read.
+std::vector<int> ReadAll(DSDoubleBufferManager& manager)
+{
+    std::vector<int> seen;
+    int* taken = nullptr;
+    for (;;)
+    {
+        if (taken != nullptr)
+        {
+            DBMAddBuffer(manager, taken);
+        }
+        taken = static_cast<int*>(DBMGetNextBuffer(manager));
+        if (taken == nullptr)
+        {
+            return seen;
+        }
+        seen.push_back(*taken);
+    }
+}
+
+TEST(DoubleBufferManager, WorkersOnASharedPoolReuseItsIdleThreadAndRunSideBySide)
+{
+    Orvane::Support::ThreadPool pool;
+    for (int round = 0; round < 3; ++round)
+    {
+        Filler filler;
+        filler.last = 3;
+        std::vector<int> buffers(2, 0);
+        std::unique_ptr<DSDoubleBufferManager> manager = Started(filler, buffers, &pool);
+        EXPECT_EQ(ReadAll(*manager), (std::vector<int>{1, 2, 3}));
+        DBMDestroy(manager);
+        EXPECT_EQ(pool.GetWorkerCount(), 1u);
+        // Let the worker go back to waiting for a task before the next start.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Two managers at once, both started before either is read: neither waits for the other's
+    // end (its worker holds its thread until then).
+    Filler first;
+    Filler second;
+    first.last = second.last = 4;
+    std::vector<int> firstBuffers(2, 0);
+    std::vector<int> secondBuffers(2, 0);
+    std::unique_ptr<DSDoubleBufferManager> a = Started(first, firstBuffers, &pool);
+    std::unique_ptr<DSDoubleBufferManager> b = Started(second, secondBuffers, &pool);
+    EXPECT_EQ(ReadAll(*b), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(ReadAll(*a), (std::vector<int>{1, 2, 3, 4}));
+    DBMDestroy(a);
+    DBMDestroy(b);
+    EXPECT_EQ(pool.GetWorkerCount(), 2u);
 }
 
 TEST(DoubleBufferManager, TheWorkerRunsNoMoreBuffersAheadThanItWasGiven)

@@ -1,6 +1,7 @@
 // The client's other threads against the local query server: a cancel from another thread ends
 // an execute the server is slow to answer, closing a result ends its prefetch while a fetch is
-// in flight, and the keep-alive thread syncs on its interval, keeps syncing after failures, sends
+// in flight, result sets read ahead on the client's threads (in turn on one, interleaved on one
+// each), and the keep-alive thread syncs on its interval, keeps syncing after failures, sends
 // nothing more when stopped, and lets a disconnect end a sync in flight.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
@@ -82,6 +83,40 @@ TEST_F(ClientThreads, ClosingAResultEndsItsPrefetchWhileAFetchIsInFlight)
     std::unique_ptr<QNAvaticaExecutionContext> again = m_client->CreateExecutionContext();
     m_client->Prepare("SELECT 1", *again);
     EXPECT_EQ(ReadRows(*m_client->Execute(*again, nullptr)), (std::vector<std::string>{"1"}));
+}
+
+TEST_F(ClientThreads, ResultSetsReadAheadOnTheClientsThreadsInTurnOrInterleaved)
+{
+    m_settings.RowsFetchPerBlock = 50;
+    Connect();
+    const auto query = [&](QNAvaticaExecutionContext& context)
+    {
+        m_client->Prepare("SELECT * FROM SPEED", context);
+        return m_client->Execute(context, nullptr);
+    };
+    std::vector<std::unique_ptr<QNAvaticaExecutionContext>> contexts;
+    for (int i = 0; i < 3; ++i)
+    {
+        contexts.push_back(m_client->CreateExecutionContext());
+    }
+    const std::size_t rows = ReadRows(*query(*contexts[0])).size();
+    EXPECT_EQ(rows, 500u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ReadRows(*query(*contexts[0])).size(), rows);
+    EXPECT_EQ(m_client->GetPrefetchWorkers().GetWorkerCount(), 1u);
+
+    // Two cursors read row by row in turn, each reading ahead on a thread of its own.
+    std::unique_ptr<DSI::IResult> first = query(*contexts[1]);
+    std::unique_ptr<DSI::IResult> second = query(*contexts[2]);
+    std::size_t read = 0;
+    while (first->Move(DSI::kMoveNext, 0))
+    {
+        ASSERT_TRUE(second->Move(DSI::kMoveNext, 0));
+        ++read;
+    }
+    EXPECT_FALSE(second->Move(DSI::kMoveNext, 0));
+    EXPECT_EQ(read, rows);
+    EXPECT_EQ(m_client->GetPrefetchWorkers().GetWorkerCount(), 2u);
 }
 
 TEST_F(ClientThreads, AClosedKeepAliveSendsNoSyncAfterTheConnectOne)

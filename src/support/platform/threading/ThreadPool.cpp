@@ -133,7 +133,12 @@ void ThreadPool::PostTask(ITask* task)
     State& state = *m_state;
     CriticalSectionLock lock(state.event);
     state.queue.push_back(task);
-    if (state.idleCount == 0 && (state.maxWorkerCount == 0 || state.workerCount < state.maxWorkerCount))
+    // An idle worker woken for an earlier task still counts as idle until it takes one: a task
+    // needs a new worker whenever the queue holds more tasks than there are idle workers, or it
+    // would wait behind a task that may run for long (a prefetch worker runs until its result
+    // set goes).
+    if (state.queue.size() > state.idleCount &&
+        (state.maxWorkerCount == 0 || state.workerCount < state.maxWorkerCount))
     {
         auto worker = std::make_shared<Worker>();
         try

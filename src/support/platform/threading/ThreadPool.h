@@ -1,7 +1,8 @@
-// The process-wide pool of worker threads that runs the asynchronous ODBC calls. Workers start on
-// demand and live until the last user leaves; then every worker is joined, after its task has
-// returned. The pool sets no time limit: a task that can block (network) is bounded by its own
-// time-outs.
+// A pool of worker threads: the process-wide one runs the asynchronous ODBC calls, and each server
+// client keeps one for the prefetch workers of its result sets. Workers start on demand (a task
+// never waits behind another while the pool may grow) and live until the last user leaves or the
+// pool goes; then every worker is joined, after its task has returned. The pool sets no time
+// limit: a task that can block (network) is bounded by its own time-outs.
 #pragma once
 
 #include "support/platform/threading/CriticalSection.h"

@@ -89,6 +89,27 @@ TEST(ThreadPool, TasksPostedWhileTheWorkerIsBusyStartMoreWorkers)
     EXPECT_EQ(a.runs + b.runs + busy.runs, 3);
 }
 
+TEST(ThreadPool, ATaskPostedRightAfterAnotherWokeTheIdleWorkerDoesNotWaitBehindIt)
+{
+    ThreadPool pool;
+    pool.AddUser();
+    GateTask warm;
+    pool.PostTask(&warm);
+    ASSERT_TRUE(warm.done.Wait(5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Both posts come before the idle worker wakes for the first: the second needs a worker of
+    // its own, as the first holds its worker until let go.
+    GateTask first(true);
+    GateTask second(true);
+    pool.PostTask(&first);
+    pool.PostTask(&second);
+    EXPECT_TRUE(first.started.Wait(5000));
+    EXPECT_TRUE(second.started.Wait(5000));
+    first.gate.Release();
+    second.gate.Release();
+    pool.RemoveUser();
+}
+
 TEST(ThreadPool, LastUserLeavingRunsTheQueueAndJoinsEveryWorker)
 {
     const int before = ThreadCount();

@@ -36,22 +36,24 @@ void SqlCData::Reset(std::int16_t cType)
     }
     const auto spare = std::find_if(m_spareMetadata.begin(), m_spareMetadata.end(),
                                     [cType](const auto& metadata) { return metadata->GetCType() == cType; });
-    std::unique_ptr<SqlCTypeMetadata> next;
     if (spare != m_spareMetadata.end())
     {
-        next = std::move(*spare);
-        m_spareMetadata.erase(spare);
-        factory.ResetTypeDefaults(*next);
+        // The current metadata takes the spare's place: no element moves.
+        factory.ResetTypeDefaults(**spare);
+        spare->swap(m_metadata);
+        return;
+    }
+    std::unique_ptr<SqlCTypeMetadata> next = factory.CreateNewSqlCTypeMetadata(cType);
+    if (m_spareMetadata.size() < kMaxSpareMetadata)
+    {
+        m_spareMetadata.push_back(std::move(m_metadata));
     }
     else
     {
-        next = factory.CreateNewSqlCTypeMetadata(cType);
-        if (m_spareMetadata.size() == kMaxSpareMetadata)
-        {
-            m_spareMetadata.erase(m_spareMetadata.begin());
-        }
+        // Full: the spares are replaced in turn.
+        m_spareMetadata[m_nextReplaced].swap(m_metadata);
+        m_nextReplaced = (m_nextReplaced + 1) % kMaxSpareMetadata;
     }
-    m_spareMetadata.push_back(std::move(m_metadata));
     m_metadata = std::move(next);
 }
 

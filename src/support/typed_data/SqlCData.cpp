@@ -38,9 +38,11 @@ void SqlCData::Reset(std::int16_t cType)
                                     [cType](const auto& metadata) { return metadata->GetCType() == cType; });
     if (spare != m_spareMetadata.end())
     {
-        // The current metadata takes the spare's place: no element moves.
+        // The spare becomes the current one and the current one the newest spare, in two swaps:
+        // the last spare takes the found one's place.
         factory.ResetTypeDefaults(**spare);
-        spare->swap(m_metadata);
+        spare->swap(m_spareMetadata.back());
+        m_spareMetadata.back().swap(m_metadata);
         return;
     }
     std::unique_ptr<SqlCTypeMetadata> next = factory.CreateNewSqlCTypeMetadata(cType);
@@ -50,9 +52,9 @@ void SqlCData::Reset(std::int16_t cType)
     }
     else
     {
-        // Full: the spares are replaced in turn.
-        m_spareMetadata[m_nextReplaced].swap(m_metadata);
-        m_nextReplaced = (m_nextReplaced + 1) % kMaxSpareMetadata;
+        // Full: the oldest goes, and the current one is the newest.
+        std::move(m_spareMetadata.begin() + 1, m_spareMetadata.end(), m_spareMetadata.begin());
+        m_spareMetadata.back() = std::move(m_metadata);
     }
     m_metadata = std::move(next);
 }

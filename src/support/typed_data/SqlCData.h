@@ -54,8 +54,7 @@ public:
 
 private:
     std::unique_ptr<SqlCTypeMetadata> m_metadata;
-    std::vector<std::unique_ptr<SqlCTypeMetadata>> m_spareMetadata; // of other C types
-    std::size_t m_nextReplaced = 0; // the spare a new C type replaces when full
+    std::vector<std::unique_ptr<SqlCTypeMetadata>> m_spareMetadata; // of other C types, the newest last
     SQLLEN m_offset = 0;
     SQLLEN m_bufferLength = 0;
     void* m_baseAddress = nullptr;

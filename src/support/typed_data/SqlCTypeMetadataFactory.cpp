@@ -18,9 +18,18 @@ constexpr bool CodeMapMatchesRows()
 {
     for (std::int32_t code = kLowestTypeCode; code <= kHighestTypeCode; ++code)
     {
-        const CCodeRow* row = TypeFacts::FindCCode(static_cast<std::int16_t>(code));
-        const TDWType index = TypeFacts::IndexOfCCode(static_cast<std::int16_t>(code));
-        if (row == nullptr ? index != TDW_SQL_NOTYPE : index != row->index)
+        TDWType found = TDW_SQL_NOTYPE;
+        bool hasRow = false;
+        for (const CCodeRow& row : kCCodeRows)
+        {
+            if (!hasRow && row.code == code)
+            {
+                found = row.index;
+                hasRow = true;
+            }
+        }
+        if ((hasRow && found == TDW_SQL_NOTYPE) ||
+            TypeFacts::IndexOfCCode(static_cast<std::int16_t>(code)) != found)
         {
             return false;
         }

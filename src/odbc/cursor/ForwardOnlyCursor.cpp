@@ -467,15 +467,25 @@ std::int16_t ForwardOnlyCursor::ResolveCType(std::uint16_t column, std::int16_t 
     return Support::TypeConversionInfo::GetODBCTypeCode(c);
 }
 
+void ForwardOnlyCursor::CheckGetDataConversion(std::uint16_t column, std::int16_t cType)
+{
+    ColumnInfo& info = m_columns[column - 1];
+    if (info.getDataConvertible == cType)
+    {
+        return;
+    }
+    CheckConversion(info.sqlType, ResolveCType(column, cType), column);
+    info.getDataConvertible = cType;
+}
+
 void ForwardOnlyCursor::GetData(SQLUSMALLINT column, Support::SqlCData& target, SQLLEN* lengthOrIndicator)
 {
     CheckForGetDataErrors(column);
     const std::int16_t cType = target.GetMetadata().GetCType();
-    const std::int16_t sqlType = m_columns[column - 1].sqlType;
     bool probe = false;
     if (target.GetBufferLength() == 0 && m_outputs[column] == nullptr)
     {
-        CheckConversion(sqlType, ResolveCType(column, cType), column);
+        CheckGetDataConversion(column, cType);
         if (lengthOrIndicator != nullptr)
         {
             WriteOutputValue<SQLLEN>(lengthOrIndicator, SQL_NO_TOTAL);
@@ -503,11 +513,12 @@ void ForwardOnlyCursor::GetData(SQLUSMALLINT column, Support::SqlCData& target, 
         throw ColumnError(Support::DIAG_INVALID_DSCPTR_INDEX, "NotAllowedToGetSpecifiedColumn", column);
     }
 
-    if (UsesColumnOutput(column, cType))
+    const bool byOutput = UsesColumnOutput(column, cType);
+    if (byOutput)
     {
         try
         {
-            CheckConversion(sqlType, ResolveCType(column, cType), column);
+            CheckGetDataConversion(column, cType);
             if (m_outputs[column] == nullptr)
             {
                 m_outputs[column] = std::make_unique<ColumnOutput>(m_result, *m_columns[column - 1].metadata, column,
@@ -525,7 +536,7 @@ void ForwardOnlyCursor::GetData(SQLUSMALLINT column, Support::SqlCData& target, 
     }
     else
     {
-        CheckConversion(sqlType, ResolveCType(column, cType), column);
+        CheckGetDataConversion(column, cType);
         if (m_readers[column] == nullptr)
         {
             m_readers[column] = std::make_unique<ColumnValueReader>(m_result, *m_columns[column - 1].metadata, column,
@@ -541,7 +552,7 @@ void ForwardOnlyCursor::GetData(SQLUSMALLINT column, Support::SqlCData& target, 
         return;
     }
     m_lastGetDataColumn = column;
-    m_lastGetDataByOutput = UsesColumnOutput(column, cType);
+    m_lastGetDataByOutput = byOutput;
     m_rowRead = true;
     m_noData = true;
 }

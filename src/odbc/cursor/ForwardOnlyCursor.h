@@ -84,6 +84,9 @@ private:
         const Support::SqlTypeMetadata* metadata;
         std::int16_t sqlType;
         bool characterOrBinary;
+        // The C type SQLGetData last found the column converts into (0: none yet): the check
+        // depends on the two types alone.
+        std::int16_t getDataConvertible = 0;
     };
     struct Truncation
     {
@@ -105,6 +108,9 @@ private:
     void PostTruncations();
     void CheckConversion(std::int16_t sqlType, std::int16_t cType, std::uint16_t column) const;
     void CheckForGetDataErrors(SQLUSMALLINT column);
+    // CheckConversion of the column into cType (SQL_C_DEFAULT: the column's default), done once
+    // per column and C type.
+    void CheckGetDataConversion(std::uint16_t column, std::int16_t cType);
     bool UsesColumnOutput(std::uint16_t column, std::int16_t cType) const;
     std::int16_t ResolveCType(std::uint16_t column, std::int16_t cType) const;
     void ResetGetDataState();

@@ -259,13 +259,8 @@ void DiagManager::PostWarning(DiagState state, std::int32_t componentId, const o
     PostKey(false, state, nullptr, componentId, messageKey, nullptr, rowNumber, columnNumber);
 }
 
-void DiagManager::Clear()
+void DiagManager::ClearPosted()
 {
-    // Most calls find nothing to clear: they take no lock for it.
-    if (!m_hasError && !m_hasWarning)
-    {
-        return;
-    }
     CriticalSectionLock lock(m_lock);
     if (!m_hasError && !m_hasWarning)
     {
@@ -469,11 +464,6 @@ bool DiagManager::HasSqlState(const SqlState& state)
 bool DiagManager::HasError()
 {
     return m_hasError;
-}
-
-bool DiagManager::HasWarning()
-{
-    return m_hasWarning;
 }
 
 std::int32_t DiagManager::GetRecordCount()

@@ -85,8 +85,15 @@ public:
                      std::int32_t rowNumber, std::int32_t columnNumber) override;
 
     // At the start of a call: the records go back to the pool, and the header counts are reset,
-    // only when something was posted since the last Clear.
-    void Clear();
+    // only when something was posted since the last Clear (checked inline: most calls find
+    // nothing to clear).
+    void Clear()
+    {
+        if (m_hasError || m_hasWarning)
+        {
+            ClearPosted();
+        }
+    }
 
     // SQLGetDiagRec: the buffer length counts characters; the SQLSTATE buffer holds 6.
     SQLRETURN GetDiagRec(SQLSMALLINT recordNumber, void* sqlState, SQLINTEGER* nativeError, void* messageText,
@@ -103,7 +110,7 @@ public:
     bool HasSqlState(const Support::SqlState& state);
 
     bool HasError();
-    bool HasWarning();
+    bool HasWarning() { return m_hasWarning; }
     std::int32_t GetRecordCount();
     void SetRowCount(SQLLEN rowCount);
     void SetCursorRowCount(SQLLEN rowCount);
@@ -112,6 +119,9 @@ public:
     Support::CriticalSection& GetLock() noexcept { return m_lock; }
 
 private:
+    // Clear once something was posted: takes the lock and looks again.
+    void ClearPosted();
+
     DiagRecord& AllocateRecord(bool isError);
     void PostRecord(bool isError, std::int32_t diagState, const Support::SqlState* customState,
                     std::int32_t nativeError, const Support::orvane_wstring& text, std::int32_t rowNumber,

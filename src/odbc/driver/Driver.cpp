@@ -197,20 +197,20 @@ Driver* Driver::GetExistingDriver()
     return TheProcessDriver().published.load(std::memory_order_acquire);
 }
 
-DriverLease::DriverLease()
+DriverLease::DriverLease() : m_depth(&t_leaseDepth)
 {
     ProcessDriver& process = TheProcessDriver();
-    if (t_leaseDepth == 0)
+    if (*m_depth == 0)
     {
         process.life.lock_shared();
     }
-    ++t_leaseDepth;
+    ++*m_depth;
     m_driver = process.published.load(std::memory_order_acquire);
 }
 
 DriverLease::~DriverLease()
 {
-    if (--t_leaseDepth == 0)
+    if (--*m_depth == 0)
     {
         TheProcessDriver().life.unlock_shared();
     }

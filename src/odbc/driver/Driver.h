@@ -43,6 +43,9 @@ public:
 
 private:
     Driver* m_driver;
+    // The thread's lease depth, looked up once: the library is loaded at run time, so each
+    // access of a thread's variable is a call.
+    int* m_depth;
 };
 
 // The Driver's logger for one use, or one that writes nothing while there is no Driver; hold one

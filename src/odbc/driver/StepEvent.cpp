@@ -6,12 +6,8 @@
 
 namespace Orvane::ODBC
 {
-void StepPoint(const char* prefix, const char* stepName)
+void SendStepPoint(const char* prefix, const char* stepName)
 {
-    if (stepName == nullptr)
-    {
-        return;
-    }
     if (Support::StepPointContext* context = Support::GetCurrentStepPointContext())
     {
         Support::trace_step_point(context, (std::string(prefix) + stepName).c_str());

@@ -4,6 +4,16 @@
 
 namespace Orvane::ODBC
 {
-// Sends prefix + stepName; does nothing for a null step name or without a context.
-void StepPoint(const char* prefix, const char* stepName);
+// Sends prefix + stepName without a null check.
+void SendStepPoint(const char* prefix, const char* stepName);
+
+// Sends prefix + stepName; does nothing for a null step name (checked inline: most frames have
+// none) or without a context.
+inline void StepPoint(const char* prefix, const char* stepName)
+{
+    if (stepName != nullptr)
+    {
+        SendStepPoint(prefix, stepName);
+    }
+}
 } // namespace Orvane::ODBC

@@ -229,7 +229,10 @@ SQLRETURN Statement::RunMethod(const char* name, Body body)
 {
     m_diagnostics.Clear();
     SQLRETURN result = SQL_ERROR;
-    ++m_stateCallDepth;
+    // Changed only under the statement lock, which the caller holds: a plain load and store, no
+    // locked read-modify-write.
+    const int depth = m_stateCallDepth.load(std::memory_order_relaxed);
+    m_stateCallDepth.store(depth + 1, std::memory_order_relaxed);
     try
     {
         result = body();
@@ -243,7 +246,8 @@ SQLRETURN Statement::RunMethod(const char* name, Body body)
         PostCurrentException(m_diagnostics, m_log, "Statement", name);
         result = SQL_ERROR;
     }
-    if (--m_stateCallDepth == 0)
+    m_stateCallDepth.store(depth, std::memory_order_relaxed);
+    if (depth == 0)
     {
         m_retiredStates.clear();
     }

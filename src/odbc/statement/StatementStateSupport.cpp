@@ -13,6 +13,7 @@
 #include "support/typed_data/CTypeUtilities.h"
 #include "support/typed_data/SqlTypeUtilities.h"
 #include "support/typed_data/TypeConversionInfo.h"
+#include "support/typed_data/TypeFacts.h"
 #include "support/typed_data/TypedDataGlobals.h"
 
 namespace Orvane::ODBC::StatementStateSupport
@@ -56,9 +57,9 @@ bool IsKnownCType(SQLSMALLINT code)
         const CTypeUtilities* utilities = TypedDataGlobals::FindCTypeUtilities();
         return utilities != nullptr && utilities->IsCustomType(code);
     }
-    return code >= TypeConversionInfo::kMinCode && code <= TypeConversionInfo::kMaxCode &&
-           TypeConversionInfo::GetTDWTypeForCType(code) != TDW_SQL_NOTYPE &&
-           TypeConversionInfo::GetTDWTypeForCType(code) != TDW_C_NOTYPE;
+    // The code map itself (TypeConversionInfo::GetTDWTypeForCType), read inline.
+    const TDWType index = TypeFacts::IndexOfCCode(code);
+    return index != TDW_SQL_NOTYPE && index != TDW_C_NOTYPE;
 }
 
 std::uint32_t DriverProperty32(DSI::DSIDriverPropertyKey id)

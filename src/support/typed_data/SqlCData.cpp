@@ -36,22 +36,26 @@ void SqlCData::Reset(std::int16_t cType)
     }
     const auto spare = std::find_if(m_spareMetadata.begin(), m_spareMetadata.end(),
                                     [cType](const auto& metadata) { return metadata->GetCType() == cType; });
-    std::unique_ptr<SqlCTypeMetadata> next;
     if (spare != m_spareMetadata.end())
     {
-        next = std::move(*spare);
-        m_spareMetadata.erase(spare);
-        factory.ResetTypeDefaults(*next);
+        // The spare becomes the current one and the current one the newest spare, in two swaps:
+        // the last spare takes the found one's place.
+        factory.ResetTypeDefaults(**spare);
+        spare->swap(m_spareMetadata.back());
+        m_spareMetadata.back().swap(m_metadata);
+        return;
+    }
+    std::unique_ptr<SqlCTypeMetadata> next = factory.CreateNewSqlCTypeMetadata(cType);
+    if (m_spareMetadata.size() < kMaxSpareMetadata)
+    {
+        m_spareMetadata.push_back(std::move(m_metadata));
     }
     else
     {
-        next = factory.CreateNewSqlCTypeMetadata(cType);
-        if (m_spareMetadata.size() == kMaxSpareMetadata)
-        {
-            m_spareMetadata.erase(m_spareMetadata.begin());
-        }
+        // Full: the oldest goes, and the current one is the newest.
+        std::move(m_spareMetadata.begin() + 1, m_spareMetadata.end(), m_spareMetadata.begin());
+        m_spareMetadata.back() = std::move(m_metadata);
     }
-    m_spareMetadata.push_back(std::move(m_metadata));
     m_metadata = std::move(next);
 }
 

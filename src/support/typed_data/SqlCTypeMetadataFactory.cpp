@@ -11,6 +11,32 @@ namespace Orvane::Support
 namespace
 {
 constexpr const char* kSourceFile = "typed_data/SqlCTypeMetadataFactory";
+
+// The code map gives what a search of the C code rows finds: the index of the first row of each
+// code, none for a code without a row. A reset looks the code up in the map.
+constexpr bool CodeMapMatchesRows()
+{
+    for (std::int32_t code = kLowestTypeCode; code <= kHighestTypeCode; ++code)
+    {
+        TDWType found = TDW_SQL_NOTYPE;
+        bool hasRow = false;
+        for (const CCodeRow& row : kCCodeRows)
+        {
+            if (!hasRow && row.code == code)
+            {
+                found = row.index;
+                hasRow = true;
+            }
+        }
+        if ((hasRow && found == TDW_SQL_NOTYPE) ||
+            TypeFacts::IndexOfCCode(static_cast<std::int16_t>(code)) != found)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(CodeMapMatchesRows());
 } // namespace
 
 bool SqlCTypeMetadataFactory::ResetCustomTypeDefaults(SqlCTypeMetadata&)
@@ -46,9 +72,9 @@ void SqlCTypeMetadataFactory::ResetTypeDefaults(SqlCTypeMetadata& metadata)
     const std::int16_t code = metadata.m_cType;
     metadata.SetEncoding(code == SQL_C_CHAR ? orvane_wstring::GetAnsiEncoding()
                                             : orvane_wstring::GetDriverManagerEncoding());
-    if (const CCodeRow* codeRow = TypeFacts::FindCCode(code))
+    if (const TDWType index = TypeFacts::IndexOfCCode(code); index != TDW_SQL_NOTYPE)
     {
-        const CTypeRow& row = TypeFacts::C(codeRow->index);
+        const CTypeRow& row = TypeFacts::C(index);
         metadata.SetTDWType(row.index);
         metadata.m_fixedLength = row.fixedLength;
         metadata.m_fixedSize = row.fixedSize;

@@ -292,7 +292,9 @@ TEST_F(CursorTest, GetDataDeliversPartsThenNoData)
 
     EXPECT_EQ(Thrown([&] { cursor.GetData(4, text, &length); }), "InvalidColNumInResultSet");
     EXPECT_EQ(Thrown([&] { cursor.GetData(0, text, &length); }), "BookmarkColumnNotSupported");
+    // A column read as one C type is still checked for another, and a failed check stays failed.
     SqlCData date(SQL_C_TYPE_DATE);
+    EXPECT_EQ(Thrown([&] { cursor.GetData(2, date, &length); }), "DataConvNotSupported");
     EXPECT_EQ(Thrown([&] { cursor.GetData(2, date, &length); }), "DataConvNotSupported");
 }
 

@@ -202,11 +202,26 @@ TEST_F(TypedDataObjectFactoryTest, ResettingToAnEarlierCTypeReusesItsMetadataWit
         EXPECT_EQ(&value.GetMetadata(), slongMetadata);
         EXPECT_EQ(value.GetMetadata().GetPrecision(), SqlCData(SQL_C_SLONG).GetMetadata().GetPrecision());
     }
-    // Many types in turn: each still arrives with its own type.
-    for (const std::int16_t cType : {SQL_C_SBIGINT, SQL_C_DOUBLE, SQL_C_BIT, SQL_C_TYPE_DATE, SQL_C_TYPE_TIMESTAMP,
-                                     SQL_C_WCHAR, SQL_C_BINARY, SQL_C_FLOAT, SQL_C_NUMERIC, SQL_C_CHAR, SQL_C_SLONG})
+    // More types in turn than the value keeps, twice: each still arrives with its own type and
+    // its defaults, whether its metadata was kept or made anew.
+    for (int round = 0; round < 2; ++round)
     {
-        value.Reset(cType);
-        EXPECT_EQ(value.GetMetadata().GetCType(), cType);
+        for (const std::int16_t cType :
+             {SQL_C_SBIGINT, SQL_C_DOUBLE, SQL_C_BIT, SQL_C_TYPE_DATE, SQL_C_TYPE_TIMESTAMP, SQL_C_WCHAR,
+              SQL_C_BINARY, SQL_C_FLOAT, SQL_C_NUMERIC, SQL_C_CHAR, SQL_C_SLONG})
+        {
+            value.Reset(cType);
+            const SqlCData fresh(cType);
+            EXPECT_EQ(value.GetMetadata().GetCType(), cType);
+            EXPECT_EQ(value.GetMetadata().GetTDWType(), fresh.GetMetadata().GetTDWType());
+            EXPECT_EQ(value.GetMetadata().GetPrecision(), fresh.GetMetadata().GetPrecision());
+            EXPECT_EQ(value.GetMetadata().GetScale(), fresh.GetMetadata().GetScale());
+            EXPECT_EQ(value.GetMetadata().GetLengthOrIntervalPrecision(),
+                      fresh.GetMetadata().GetLengthOrIntervalPrecision());
+            EXPECT_EQ(value.GetMetadata().GetFixedSize(), fresh.GetMetadata().GetFixedSize());
+            value.GetMetadata().SetPrecision(77);
+            value.GetMetadata().SetScale(7);
+            value.GetMetadata().SetLengthOrIntervalPrecision(777);
+        }
     }
 }

@@ -47,6 +47,9 @@ public:
     // record, as the row path posts it, and nothing is written for it. By default the failure
     // ends the fetch.
     virtual void Fail(std::uint16_t i, Support::ErrorException& error);
+    // Whether the i-th bound column's converter reads blocks of the layout (SqlToCBulkSource.h)
+    // besides the strided and the indexed one, which every converter reads. By default none.
+    virtual bool ReadsLayout(std::uint16_t i, std::int32_t layout) const;
 };
 
 class IResult

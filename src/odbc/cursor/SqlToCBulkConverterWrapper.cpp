@@ -4,6 +4,7 @@
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/output/OutputValue.h"
+#include "support/conversion/bulk/ISqlToCBulkConverter.h"
 #include "support/conversion/bulk/ISqlToCBulkConverterFactory.h"
 #include "support/conversion/bulk/SqlToCBulkSource.h"
 #include "support/exceptions/SupportException.h"
@@ -14,6 +15,7 @@
 #include "support/typed_data/TypeConversionInfo.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Orvane::ODBC
 {
@@ -75,6 +77,11 @@ void SqlToCBulkConverterWrapper::Point(const BulkTarget& target)
     m_listener.errors.clear();
 }
 
+bool SqlToCBulkConverterWrapper::ReadsLayout(std::int32_t layout) const
+{
+    return m_converter->ReadsLayout(layout);
+}
+
 void SqlToCBulkConverterWrapper::Convert(const Support::SqlToCBulkSource& block)
 {
     const std::uint64_t count = block.rowCount;
@@ -104,12 +111,17 @@ void SqlToCBulkConverterWrapper::Convert(const Support::SqlToCBulkSource& block)
     {
         // The common binding, one length or indicator per row: each row's is its length, or the
         // null indicator (as WriteLengths writes it), stepping from row to row.
+        // The members read once: a write through bytes may alias any of them, which would reload
+        // them on every row.
         auto* at = reinterpret_cast<char*>(indicator);
-        for (std::uint64_t i = 0; i < done; ++i, at += m_target.indicatorStride)
+        const std::int32_t* const lengths = m_lengths.data();
+        const std::ptrdiff_t stride = m_target.indicatorStride;
+        for (std::uint64_t i = 0; i < done; ++i, at += stride)
         {
-            WriteOutputValue<SQLLEN>(at, m_lengths[i] == Support::kBulkNullLength
-                                             ? SQLLEN{SQL_NULL_DATA}
-                                             : OctetLengthOf(m_lengths[i]));
+            const std::int32_t length = lengths[i];
+            const SQLLEN value =
+                length == Support::kBulkNullLength ? SQLLEN{SQL_NULL_DATA} : OctetLengthOf(length);
+            std::memcpy(at, &value, sizeof value);
         }
     }
     else
@@ -201,6 +213,15 @@ std::uint16_t BulkFetchColumns::GetColumnNumber(std::uint16_t i) const
         ThrowInvalidBulkFetch();
     }
     return m_wrappers[i]->GetColumnIndex();
+}
+
+bool BulkFetchColumns::ReadsLayout(std::uint16_t i, std::int32_t layout) const
+{
+    if (i >= m_wrappers.size())
+    {
+        ThrowInvalidBulkFetch();
+    }
+    return m_wrappers[i]->ReadsLayout(layout);
 }
 
 void BulkFetchColumns::Convert(std::uint16_t i, const Support::SqlToCBulkSource& block)

@@ -51,6 +51,8 @@ public:
     std::uint16_t GetColumnIndex() const { return m_listener.column - 1u; }
     // A new rowset into these buffers: rows count from 1 again and nothing is recorded.
     void Point(const BulkTarget& target);
+    // Whether the converter reads blocks of the layout.
+    bool ReadsLayout(std::int32_t layout) const;
     // Converts the next block of rows after those already converted in this rowset.
     void Convert(const Support::SqlToCBulkSource& block);
     // The next row could not be read: it is in error with this record, nothing written for it.
@@ -98,6 +100,7 @@ public:
     std::uint16_t GetColumnNumber(std::uint16_t i) const override;
     void Convert(std::uint16_t i, const Support::SqlToCBulkSource& block) override;
     void Fail(std::uint16_t i, Support::ErrorException& error) override;
+    bool ReadsLayout(std::uint16_t i, std::int32_t layout) const override;
 
 private:
     std::vector<std::unique_ptr<SqlToCBulkConverterWrapper>>& m_wrappers;

@@ -5,6 +5,7 @@
 #include "support/conversion/FormattingFlags.h"
 #include "support/conversion/IntervalRecords.h"
 #include "support/conversion/KernelResults.h"
+#include "support/numbers/PlainDecimalText.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ private:
 
 // Zero: "0", or with the zero-without-fraction flag off the point and as many zeros as the scale
 // fit ("0.00" or ".00" by the leading-zero flag); a point or zero that did not fit is 01004.
-void WriteZero(const TDWExactNumericType& value, char* target, SQLLEN capacity, SQLLEN& length,
+void WriteZero(std::int32_t exponent, char* target, SQLLEN capacity, SQLLEN& length,
                IWarningListener& listener, SQLLEN terminator, const FormattingFlags& flags)
 {
     if (capacity == 0 || (terminator == 1 && capacity == 1))
@@ -55,7 +56,6 @@ void WriteZero(const TDWExactNumericType& value, char* target, SQLLEN capacity, 
         PostTargetTooShort(listener);
         return;
     }
-    const std::int32_t exponent = value.GetExponent();
     SQLLEN room = capacity - terminator;
     const bool fractionWanted = exponent < 0 && !flags.ZeroWithoutFraction && room > 1;
     char* out = target;
@@ -158,7 +158,7 @@ void ConvertExactNumericToChar(const TDWExactNumericType& value, char* target, S
     const FormattingFlags& flags = FormattingFlags::Get();
     if (value.IsZero())
     {
-        WriteZero(value, target, capacity, length, listener, terminator, flags);
+        WriteZero(value.GetExponent(), target, capacity, length, listener, terminator, flags);
         return;
     }
     const std::int64_t scaleDigits = exponent < 0 ? -static_cast<std::int64_t>(exponent) : exponent;
@@ -198,6 +198,123 @@ void ConvertExactNumericToChar(const TDWExactNumericType& value, char* target, S
     }
     PostStringRightTruncation(listener);
     length = fullLength;
+}
+
+void ConvertPlainDecimalToChar(const PlainDecimalText& value, char* target, SQLLEN& length,
+                               IWarningListener& listener, bool terminate)
+{
+    if (target == nullptr)
+    {
+        // The whole text's length, as written into room that holds it.
+        char room[64];
+        SQLLEN whole = sizeof room;
+        ConvertPlainDecimalToChar(value, room, whole, listener, terminate);
+        length = whole;
+        return;
+    }
+    // The value's facts as TDWExactNumericType holds them: the whole part's digits after its
+    // leading zeros, the exponent (the fraction's digits, or the whole part's trailing zeros
+    // without a point) and the magnitude's digits.
+    const char* whole = value.whole;
+    std::size_t wholeDigits = value.wholeLength;
+    while (wholeDigits > 0 && *whole == '0')
+    {
+        ++whole;
+        --wholeDigits;
+    }
+    const std::size_t fractionDigits = value.fractionLength;
+    std::size_t fractionZeros = 0; // leading
+    while (fractionZeros < fractionDigits && value.fraction[fractionZeros] == '0')
+    {
+        ++fractionZeros;
+    }
+    const bool zero = wholeDigits == 0 && fractionZeros == fractionDigits;
+    std::int32_t exponent = -static_cast<std::int32_t>(fractionDigits);
+    std::size_t digits = wholeDigits != 0 ? wholeDigits + fractionDigits : fractionDigits - fractionZeros;
+    if (value.fraction == nullptr && !zero)
+    {
+        while (whole[digits - 1] == '0')
+        {
+            --digits;
+            ++exponent;
+        }
+    }
+    const bool negative = value.negative && !zero;
+    const SQLLEN capacity = Capacity(length);
+    const SQLLEN terminator = terminate ? 1 : 0;
+    const auto wholeLength = static_cast<SQLLEN>(zero ? (exponent < 0 ? 0 : 1) : wholeDigits);
+    if (capacity < wholeLength + (negative ? 1 : 0) + terminator)
+    {
+        PostTargetTooShort(listener);
+        return;
+    }
+    const FormattingFlags& flags = FormattingFlags::Get();
+    if (zero)
+    {
+        WriteZero(exponent, target, capacity, length, listener, terminator, flags);
+        return;
+    }
+    // The sign, the whole part without its leading zeros (a zero before the point by the flag),
+    // the point and the fraction.
+    const bool zeroBeforePoint = wholeDigits == 0 && flags.LeadingZero;
+    const std::size_t textLength = (negative ? 1 : 0) + wholeDigits + (zeroBeforePoint ? 1 : 0) +
+                                   (value.fraction != nullptr ? 1 + fractionDigits : 0);
+    const auto writeText = [&](char* out)
+    {
+        if (negative)
+        {
+            *out++ = '-';
+        }
+        if (zeroBeforePoint)
+        {
+            *out++ = '0';
+        }
+        std::memcpy(out, whole, wholeDigits);
+        out += wholeDigits;
+        if (value.fraction != nullptr)
+        {
+            *out++ = '.';
+            std::memcpy(out, value.fraction, fractionDigits);
+        }
+    };
+    const std::int64_t scaleDigits = exponent < 0 ? -static_cast<std::int64_t>(exponent) : exponent;
+    if (capacity >= static_cast<SQLLEN>(digits) + scaleDigits + 4)
+    {
+        // Room for every text of this many digits and its NUL: written in place.
+        writeText(target);
+        target[textLength] = '\0';
+        length = static_cast<SQLLEN>(textLength);
+        return;
+    }
+    char text[32];
+    writeText(text);
+    if (static_cast<SQLLEN>(textLength) + terminator <= capacity)
+    {
+        std::memcpy(target, text, textLength);
+        if (terminate)
+        {
+            target[textLength] = '\0';
+        }
+        length = static_cast<SQLLEN>(textLength);
+        return;
+    }
+    auto kept = static_cast<std::size_t>(capacity - terminator);
+    if (kept > 0 && text[kept - 1] == '.')
+    {
+        --kept;
+    }
+    if (std::none_of(text, text + kept, [](char c) { return c >= '0' && c <= '9'; }))
+    {
+        PostTargetTooShort(listener);
+        return;
+    }
+    std::memcpy(target, text, kept);
+    if (terminate)
+    {
+        target[kept] = '\0';
+    }
+    PostStringRightTruncation(listener);
+    length = static_cast<SQLLEN>(textLength);
 }
 
 void ConvertExactNumericToWChar(const TDWExactNumericType& value, void* target, SQLLEN& length,

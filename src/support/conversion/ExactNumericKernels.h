@@ -12,7 +12,8 @@
 namespace Orvane::Support
 {
 class TDWExactNumericType;
-}
+struct PlainDecimalText;
+} // namespace Orvane::Support
 
 namespace Orvane::Support::ConversionKernels
 {
@@ -27,6 +28,10 @@ void ConvertExactNumericToNumeric(const TDWExactNumericType& value, SQL_NUMERIC_
 // and leaves everything untouched; cut fraction digits post 01004. The length becomes the whole
 // text's length. The leading-zero and zero-without-fraction flags shape the text.
 void ConvertExactNumericToChar(const TDWExactNumericType& value, char* target, SQLLEN& length,
+                               IWarningListener& listener, bool terminate);
+// The same as ConvertExactNumericToChar of the value a plain decimal text reads as
+// (PlainDecimalText.h), written from the text's own digits without the value.
+void ConvertPlainDecimalToChar(const PlainDecimalText& value, char* target, SQLLEN& length,
                                IWarningListener& listener, bool terminate);
 // The same text in a wide encoding, whole or not at all (22003 info 2, the target zero-filled).
 void ConvertExactNumericToWChar(const TDWExactNumericType& value, void* target, SQLLEN& length,

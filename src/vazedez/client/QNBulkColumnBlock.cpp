@@ -3,6 +3,7 @@
 #include "common.pb.h"
 #include "dsi/results/IResult.h"
 #include "support/exceptions/ErrorException.h"
+#include "support/numbers/PlainDecimalText.h"
 #include "support/typed_data/TDWExactNumericType.h"
 #include "support/typed_data/TypeFacts.h"
 #include "vazedez/client/QNCellReading.h"
@@ -171,6 +172,14 @@ void QNBulkColumnBlock::Fetch(const QNColumnFrame& frame, const QNColumnReader& 
     case QNWireRep::kBytes:
         Entries(frame, reader, column, first, count, columns, i);
         return;
+    case QNWireRep::kDecimal:
+        if (columns.ReadsLayout(i, Support::kBulkLayoutPlainDecimal))
+        {
+            PlainDecimals(frame, reader, column, first, count, columns, i);
+            return;
+        }
+        Values(frame, reader, column, first, count, columns, i);
+        return;
     default:
         Values(frame, reader, column, first, count, columns, i);
         return;
@@ -252,6 +261,54 @@ void QNBulkColumnBlock::Values(const QNColumnFrame& frame, const QNColumnReader&
         [&](std::uint32_t start, std::uint32_t end)
         { return Strided(end - start, m_values.data() + start * size, size, m_lengths.data() + start); },
         columns, i);
+}
+
+void QNBulkColumnBlock::PlainDecimals(const QNColumnFrame& frame, const QNColumnReader& reader,
+                                      std::uint16_t column, std::uint64_t first, std::uint32_t count,
+                                      DSI::IBulkFetchColumns& columns, std::uint16_t i)
+{
+    const std::span<const QNColumnFrame::Cell> cells = frame.ColumnCells(column).subspan(first, count);
+    const std::array<bool, 32> takes = RepsTakenBy(*reader.wire);
+    const char* const heap = frame.Heap().data();
+    m_entries.resize(count);
+    std::uint32_t start = 0; // the first row not handed over
+    const auto handOver = [&](std::uint32_t end)
+    {
+        if (end > start)
+        {
+            SqlToCBulkSource source;
+            source.layout = Support::kBulkLayoutPlainDecimal;
+            source.rowCount = end - start;
+            source.data = m_entries.data() + start;
+            columns.Convert(i, source);
+        }
+    };
+    for (std::uint32_t r = 0; r < count; ++r)
+    {
+        const QNColumnFrame::Cell& cell = cells[r];
+        if (cell.rep == kNullRep)
+        {
+            m_entries[r] = {nullptr, Support::kBulkNullLength};
+            continue;
+        }
+        // A cell of a representation the column takes, with a text: the text the value is read
+        // from (ReadCellStraight), handed over when plain.
+        if (static_cast<std::uint32_t>(cell.rep) < takes.size() &&
+            takes[static_cast<std::size_t>(cell.rep)] && cell.length != 0)
+        {
+            const char* const text = heap + cell.bits;
+            Support::PlainDecimalText plain;
+            if (Support::ReadPlainDecimalText(text, cell.length, plain))
+            {
+                m_entries[r] = {text, static_cast<std::int32_t>(cell.length)};
+                continue;
+            }
+        }
+        handOver(r);
+        Values(frame, reader, column, first + r, 1, columns, i);
+        start = r + 1;
+    }
+    handOver(count);
 }
 
 void QNBulkColumnBlock::Entries(const QNColumnFrame& frame, const QNColumnReader& reader,

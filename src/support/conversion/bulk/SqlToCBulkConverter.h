@@ -1,7 +1,8 @@
 // The bulk converter of a cell of the SQL-to-C table: the row loops of the two source layouts
-// around the cell's single-value step, so that each row gets exactly what the single-value
-// converter of the pair gives one value (bytes, length, result). A row's result is posted to the
-// listener while its row number is current, and the loop goes on.
+// (and of plain decimal texts, for a step that writes them from the text) around the cell's
+// single-value step, so that each row gets exactly what the single-value converter of the pair
+// gives one value (bytes, length, result). A row's result is posted to the listener while its row
+// number is current, and the loop goes on.
 #pragma once
 
 #include "support/conversion/SimpleWarningListener.h"
@@ -9,11 +10,15 @@
 #include "support/conversion/bulk/ISqlToCBulkConverter.h"
 #include "support/conversion/bulk/SqlToCBulkSource.h"
 #include "support/conversion/sql_to_c/SqlToCConverter.h"
+#include "support/numbers/PlainDecimalText.h"
 #include "support/typed_data/ConversionResult.h"
+#include "support/typed_data/TDWExactNumericType.h"
 #include "support/utilities/SaturateToInt32.h"
 
+#include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace Orvane::Support
@@ -110,10 +115,27 @@ inline void StoreIndicator(char* indicator, std::int32_t value)
 }
 } // namespace BulkRows
 
+// A step of an exact number that also writes the value of a plain decimal text from the text.
+template <typename Step>
+concept ReadsPlainDecimal = std::same_as<typename Step::Source, TDWExactNumericType> &&
+    requires(const Step& step, const PlainDecimalText& text, SqlToCSteps::CTarget target,
+             IWarningListener& listener)
+{
+    {
+        step(text, target, listener)
+        } -> std::same_as<SQLLEN>;
+};
+
 template <typename Step> class SqlToCBulkConverter final : public ISqlToCBulkConverter
 {
 public:
     SqlToCBulkConverter(Step step, SqlToCTargetRoom room) : m_step(std::move(step)), m_room(room) {}
+
+    bool ReadsLayout(std::int32_t layout) const override
+    {
+        return ISqlToCBulkConverter::ReadsLayout(layout) ||
+               (layout == kBulkLayoutPlainDecimal && ReadsPlainDecimal<Step>);
+    }
 
     std::uint32_t Convert(const SqlToCBulkSource& source, void* target, std::int32_t targetLength,
                           std::int32_t targetStride, std::int32_t* indicators, std::int32_t indicatorStride,
@@ -128,6 +150,14 @@ public:
         {
             return ConvertRows(BulkRows::Indexed(source), source.rowCount, target, targetLength, targetStride,
                                indicators, indicatorStride, listener);
+        }
+        if constexpr (ReadsPlainDecimal<Step>)
+        {
+            if (source.layout == kBulkLayoutPlainDecimal)
+            {
+                return ConvertRows<true>(BulkRows::Indexed(source), source.rowCount, target, targetLength,
+                                         targetStride, indicators, indicatorStride, listener);
+            }
         }
         if (static_cast<std::uint32_t>(source.layout) >= static_cast<std::uint32_t>(kBulkLayoutCustom))
         {
@@ -146,7 +176,8 @@ public:
     const Step& GetStep() const { return m_step; }
 
 private:
-    template <typename Rows>
+    // Plain: the rows are plain decimal texts.
+    template <bool Plain = false, typename Rows>
     std::uint32_t ConvertRows(const Rows& rows, std::uint32_t count, void* target, std::int32_t targetLength,
                               std::int32_t targetStride, std::int32_t* indicators,
                               std::int32_t indicatorStride, IBulkWarningListener& listener)
@@ -174,8 +205,8 @@ private:
             }
             else
             {
-                BulkRows::StoreIndicator(indicator,
-                                         ConvertRow(rows.Value(i), length, element, targetLength, listener));
+                BulkRows::StoreIndicator(
+                    indicator, ConvertRow<Plain>(rows.Value(i), length, element, targetLength, listener));
             }
             ++*rowNumber;
             indicator += indicatorStride;
@@ -187,11 +218,23 @@ private:
         return static_cast<std::uint32_t>(*rowNumber - start);
     }
 
+    template <bool Plain>
     std::int32_t ConvertRow(const void* bytes, std::int32_t length, void* element, std::int32_t targetLength,
                             IBulkWarningListener& listener)
     {
-        typename Step::Source value{};
-        if (!BulkRows::Read(bytes, length, value))
+        std::conditional_t<Plain, PlainDecimalText, typename Step::Source> value{};
+        bool read = false;
+        if constexpr (Plain)
+        {
+            read = bytes != nullptr && length >= 0 &&
+                   ReadPlainDecimalText(static_cast<const char*>(bytes), static_cast<std::size_t>(length),
+                                        value);
+        }
+        else
+        {
+            read = BulkRows::Read(bytes, length, value);
+        }
+        if (!read)
         {
             listener.PostResult(ConversionResult::CONV_INVALID_DATA());
             return targetLength;

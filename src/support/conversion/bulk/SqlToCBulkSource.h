@@ -1,5 +1,6 @@
 // One result column over a block of rows, as a result hands it to a bulk converter: either the
-// values and their lengths at fixed strides, or an array of (address, length) entries.
+// values and their lengths at fixed strides, or an array of (address, length) entries (of the
+// values, or of the texts of exact numbers).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@ enum SqlToCBulkLayout : std::int32_t
 {
     kBulkLayoutStrided = 1,
     kBulkLayoutIndexed = 2,
+    // The indexed layout's entries, each a plain decimal text (support/numbers/PlainDecimalText.h)
+    // of an exact number, for the converters that read it (ISqlToCBulkConverter::ReadsLayout).
+    kBulkLayoutPlainDecimal = 3,
     // This value and above (compared unsigned) are layouts of a custom converter.
     kBulkLayoutCustom = 0x8000,
 };

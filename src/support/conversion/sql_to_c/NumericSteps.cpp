@@ -37,6 +37,13 @@ SQLLEN ExactToText::operator()(const TDWExactNumericType& value, CTarget target,
     return length;
 }
 
+SQLLEN ExactToText::operator()(const PlainDecimalText& text, CTarget target, IWarningListener& listener) const
+{
+    SQLLEN length = target.Capacity;
+    ConvertPlainDecimalToChar(text, target.As<char>(), length, listener, true);
+    return length;
+}
+
 SQLLEN ExactToWideText::operator()(const TDWExactNumericType& value, CTarget target, IWarningListener& listener) const
 {
     SQLLEN length = target.Capacity;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/conversion/sql_to_c/SqlToCStep.h"
+#include "support/numbers/PlainDecimalText.h"
 #include "support/text/EncodingType.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
@@ -39,6 +40,8 @@ struct ExactToText : NoCapture
     using NoCapture::NoCapture;
     using Source = TDWExactNumericType;
     SQLLEN operator()(const TDWExactNumericType& value, CTarget target, IWarningListener& listener) const;
+    // The same of the value a plain decimal text reads as, from the text.
+    SQLLEN operator()(const PlainDecimalText& text, CTarget target, IWarningListener& listener) const;
 };
 
 struct ExactToWideText : TargetEncoding

@@ -3,6 +3,7 @@
 #include "support/conversion/ApproximateNumericKernels.h"
 #include "support/conversion/ExactNumericKernels.h"
 #include "support/conversion/IntegerKernels.h"
+#include "support/numbers/PlainDecimalText.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,92 @@ TEST(ExactNumericKernels, ZeroAndLeadingZeroFlags)
                   c.expected)
             << c.value << " into " << c.capacity;
     }
+}
+
+TEST(ExactNumericKernels, PlainDecimalTextWritesWhatItsValueWrites)
+{
+    // Signs, leading zeros, trailing zeros with and without a point, zeros of every scale, a
+    // fraction below one, nineteen digits: the text kernel against the value's, into every
+    // capacity from none to past the text (cuts of the fraction, 01004, 22003), with and without
+    // the terminator and a target, under each setting of the two zero flags.
+    const char* const kTexts[] = {"0",
+                                  "-0",
+                                  "+0",
+                                  "000",
+                                  "0.00",
+                                  "-0.00",
+                                  "0.0000",
+                                  "5",
+                                  "+5",
+                                  "-5",
+                                  "1200",
+                                  "-1200",
+                                  "007.50",
+                                  "-007.50",
+                                  "12.50",
+                                  "123.45",
+                                  "-123.45",
+                                  "0.05",
+                                  "-0.05",
+                                  "0.5",
+                                  "00.001",
+                                  "999999.99",
+                                  "100.00",
+                                  "10",
+                                  "1234567890123456789",
+                                  "-123456789.0123456789",
+                                  "0.000000000000000001"};
+    for (const bool leadingZero : {false, true})
+    {
+        for (const bool zeroWithoutFraction : {false, true})
+        {
+            FormattingFlags flags;
+            flags.LeadingZero = leadingZero;
+            flags.ZeroWithoutFraction = zeroWithoutFraction;
+            FlagsScope scope(flags);
+            for (const char* text : kTexts)
+            {
+                PlainDecimalText plain;
+                ASSERT_TRUE(ReadPlainDecimalText(text, std::strlen(text), plain)) << text;
+                for (const bool terminate : {true, false})
+                {
+                    for (SQLLEN capacity = -1; capacity <= 26; ++capacity)
+                    {
+                        EXPECT_EQ(
+                            RunTextKernel(capacity, [&](char* t, SQLLEN& l, auto& s)
+                                          { ConvertPlainDecimalToChar(plain, t, l, s, terminate); }),
+                            RunTextKernel(capacity, [&](char* t, SQLLEN& l, auto& s)
+                                          { ConvertExactNumericToChar(Exact(text), t, l, s, terminate); }))
+                            << text << " into " << capacity << (terminate ? "" : " unterminated")
+                            << ", flags " << leadingZero << zeroWithoutFraction;
+                    }
+                    SQLLEN plainLength = 3;
+                    SQLLEN exactLength = 3;
+                    RecordingListener plainPosted;
+                    RecordingListener exactPosted;
+                    ConvertPlainDecimalToChar(plain, nullptr, plainLength, plainPosted, terminate);
+                    ConvertExactNumericToChar(Exact(text), nullptr, exactLength, exactPosted, terminate);
+                    EXPECT_EQ(plainLength, exactLength) << text << " without a target";
+                    EXPECT_EQ(plainPosted.Text(), exactPosted.Text()) << text << " without a target";
+                }
+            }
+        }
+    }
+}
+
+TEST(ExactNumericKernels, PlainDecimalTextIsOnlyTheCommonestForm)
+{
+    for (const char* text : {"", "-", "+", ".5", "-.5", "5.", "1.2.3", "1e3", " 5", "5 ", "0x1", "1,5", "--1",
+                             "12345678901234567890", "1234567890.1234567890"})
+    {
+        PlainDecimalText plain;
+        EXPECT_FALSE(ReadPlainDecimalText(text, std::strlen(text), plain)) << text;
+    }
+    PlainDecimalText plain;
+    ASSERT_TRUE(ReadPlainDecimalText("-012.340", 8, plain));
+    EXPECT_TRUE(plain.negative);
+    EXPECT_EQ(std::string(plain.whole, plain.wholeLength), "012");
+    EXPECT_EQ(std::string(plain.fraction, plain.fractionLength), "340");
 }
 
 TEST(ExactNumericKernels, BitIntegersAndIntervals)

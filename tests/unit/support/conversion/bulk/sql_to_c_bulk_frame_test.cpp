@@ -1,11 +1,15 @@
 // The bulk converters' frame and factory: the layouts a converter refuses, the calls that touch no
-// row, a listener that throws in the middle of a block, and which pairs the factory answers.
+// row, a listener that throws in the middle of a block, the plain decimal texts, and which pairs
+// the factory answers.
 #include "BulkTestSupport.h"
 #include "support/exceptions/InvalidArgumentException.h"
+#include "support/typed_data/TDWExactNumericType.h"
 
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -186,6 +190,74 @@ TEST_F(SqlToCBulkFrame, PaddingOfARowNeverReachesItsImage)
         EXPECT_EQ(targets, expected) << c.sql;
         EXPECT_EQ(indicators, (std::array<std::int32_t, 2>{size, size})) << c.sql;
         EXPECT_EQ(listener.RowsWithResults(), 0u) << c.sql;
+    }
+}
+
+// Plain decimal texts into SQL_C_CHAR against their values in the strided layout: the same bytes,
+// indicators and results at every target length, with NULL rows, a text of another form and a
+// negative length (no value), and no target; converters of other pairs refuse such blocks.
+TEST_F(SqlToCBulkFrame, PlainDecimalTextsConvertAsTheirValues)
+{
+    const std::vector<std::string> texts = {"12.50", "-0.001", "0.00", "-007.5", "1200", "+3", "0", "1e3"};
+    std::vector<SqlToCBulkEntry> entries;
+    std::vector<TDWExactNumericType> values(texts.size() + 2);
+    std::vector<std::int32_t> lengths;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+    {
+        entries.push_back({texts[i].data(), static_cast<std::int32_t>(texts[i].size())});
+        values[i].SetFromText(texts[i], false);
+        // The text of no plain form is a row whose bytes hold no value.
+        lengths.push_back(texts[i] == "1e3" ? 2 : static_cast<std::int32_t>(sizeof(TDWExactNumericType)));
+    }
+    entries.push_back({nullptr, kBulkNullLength});
+    lengths.push_back(kBulkNullLength);
+    entries.push_back({texts[0].data(), -5});
+    lengths.push_back(-5);
+    const auto rows = static_cast<std::uint32_t>(entries.size());
+    SqlToCBulkSource plain;
+    plain.layout = kBulkLayoutPlainDecimal;
+    plain.rowCount = rows;
+    plain.data = entries.data();
+    SqlToCBulkSource strided;
+    strided.rowCount = rows;
+    strided.data = values.data();
+    strided.dataStride = sizeof(TDWExactNumericType);
+    strided.lengths = lengths.data();
+    for (const TDWType sql : {TDW_SQL_DECIMAL, TDW_SQL_NUMERIC})
+    {
+        const auto converter = ConverterFor(sql, TDW_C_CHAR);
+        ASSERT_TRUE(converter->ReadsLayout(kBulkLayoutPlainDecimal));
+        for (std::int32_t targetLength = 0; targetLength <= 9; ++targetLength)
+        {
+            for (const bool withTarget : {true, false})
+            {
+                const auto convert = [&](const SqlToCBulkSource& source)
+                {
+                    std::vector<char> buffer(rows * 10, '#');
+                    std::vector<std::int32_t> indicators(rows, 7);
+                    RecordingBulkListener listener;
+                    const std::uint32_t done =
+                        converter->Convert(source, withTarget ? buffer.data() : nullptr, targetLength, 10,
+                                           indicators.data(), 4, listener);
+                    std::string posted;
+                    for (std::int32_t row = 1; row <= static_cast<std::int32_t>(rows); ++row)
+                    {
+                        posted += listener.PostedOn(row) + ";";
+                    }
+                    return std::make_tuple(done, buffer, indicators, posted);
+                };
+                EXPECT_EQ(convert(plain), convert(strided))
+                    << sql << " into " << targetLength << (withTarget ? "" : " without a target");
+            }
+        }
+    }
+    for (const auto& [sql, c] :
+         {std::pair{TDW_SQL_DECIMAL, TDW_C_WCHAR}, std::pair{TDW_SQL_DECIMAL, TDW_C_SLONG},
+          std::pair{TDW_SQL_SINTEGER, TDW_C_CHAR}})
+    {
+        const auto converter = ConverterFor(sql, c);
+        EXPECT_FALSE(converter->ReadsLayout(kBulkLayoutPlainDecimal)) << sql << " to " << c;
+        EXPECT_TRUE(converter->ReadsLayout(kBulkLayoutStrided) && converter->ReadsLayout(kBulkLayoutIndexed));
     }
 }
 

@@ -262,23 +262,30 @@ TEST_F(StatementCallThreads, ATaskStartedBetweenSynchronousCallsAnswersTheCallsU
 // on and off: every call ends, and the statement can be freed once no task runs.
 TEST_F(StatementCallThreads, CallsOfTwoThreadsRaceAsynchronousSwitches)
 {
+    // A task writes the buffers of the call that started it after that call returned: each
+    // thread's buffers outlive every task.
+    SQLINTEGER values[2] = {};
+    SQLLEN indicators[2] = {};
     std::atomic<int> running{2};
     std::vector<std::future<void>> callers;
     for (int thread = 0; thread < 2; ++thread)
     {
-        callers.push_back(std::async(std::launch::async,
-                                     [&, thread]
-                                     {
-                                         for (int i = 0; i < 300; ++i)
-                                         {
-                                             const SQLRETURN result = kCalls[(i + thread) % 2].call(m_stmt);
-                                             EXPECT_TRUE(result == SQL_SUCCESS ||
-                                                         result == SQL_STILL_EXECUTING ||
-                                                         result == SQL_NO_DATA || result == SQL_ERROR)
-                                                 << result;
-                                         }
-                                         --running;
-                                     }));
+        callers.push_back(std::async(
+            std::launch::async,
+            [&, thread]
+            {
+                for (int i = 0; i < 300; ++i)
+                {
+                    const SQLRETURN result =
+                        (i + thread) % 2 == 0
+                            ? SQLFetch(m_stmt)
+                            : SQLGetData(m_stmt, 1, SQL_C_SLONG, &values[thread], 0, &indicators[thread]);
+                    EXPECT_TRUE(result == SQL_SUCCESS || result == SQL_STILL_EXECUTING ||
+                                result == SQL_NO_DATA || result == SQL_ERROR)
+                        << result;
+                }
+                --running;
+            }));
     }
     std::future<void> switcher = std::async(std::launch::async,
                                             [&]

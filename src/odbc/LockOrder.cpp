@@ -7,7 +7,9 @@
 // The order follows a call downwards: the driver, the environment, the handle's task lock of an
 // asynchronous-capable call, the connection, a statement, the connection's bookkeeping the
 // statement reports to, names and information, attribute containers, descriptors, and the leaves
-// (tasks, handle maps, diagnostics), which call out to no other lock.
+// (tasks, handle maps, diagnostics), which call out to no other lock. A synchronous fetch or
+// SQLGetData with no task pending takes the statement's lock without its task lock (DoTask.h); a
+// free, which must wait for it, takes the statement's lock under the task lock.
 //
 // Not ranked:
 // - Statement::m_cancelLock. A call that cannot be cancelled holds it for its whole run, so it
@@ -15,8 +17,9 @@
 //   under its parameter descriptors' locks, so it also comes after them. Both happen only under
 //   the statement's own lock, which keeps the two apart; SQLCancel and the short reads under it
 //   take no descriptor of the statement's parameters.
-// - The Driver's lease lock: a reader lock held shared around a call's logging at any depth and
-//   taken exclusively only to drain the leases, with the process lock alone held.
+// - The Driver's leases: no lock but a count, held around a call's logging and handle lookups at
+//   any depth, that the last environment's release waits to see drained, with the process lock
+//   alone held.
 #include "odbc/LockOrder.h"
 
 namespace Orvane::ODBC::LockOrder

@@ -84,7 +84,7 @@ SQLRETURN SetConnectAttr(SQLHDBC handle, Set set)
             return SQL_INVALID_HANDLE;
         }
         CriticalSectionLock lock(connection->GetTaskLock());
-        if (const std::unique_ptr<ODBCTask>& pending = connection->GetPendingTask())
+        if (ODBCTask* pending = connection->GetPendingTask())
         {
             return pending->IsDone() ? RefuseWhileTaskPending(connection->GetDiagManager())
                                      : SQLRETURN{SQL_STILL_EXECUTING};

@@ -2,15 +2,23 @@
 // lock: while a pending task runs, every call answers SQL_STILL_EXECUTING and does nothing (a
 // record posted now would count as a failure of the work still running); a finished task is
 // collected into this call's buffers by a call of its own function only, and a call of another
-// function is a function sequence error (HY010) that leaves the task for its own; otherwise the call's copies are taken and the work either starts on the
-// thread pool (SQL_STILL_EXECUTING) or runs here.
+// function is a function sequence error (HY010) that leaves the task for its own; otherwise the
+// call's copies are taken and the work either starts on the thread pool (SQL_STILL_EXECUTING) or
+// runs here.
+//
+// A statement function whose work takes no lock before the statement's own (DoUnderStatementLock)
+// runs synchronously under the statement lock alone when asynchronous execution is off, no task is
+// pending and no other thread holds the statement lock: a task that starts meanwhile has its
+// worker wait for that lock, which is the order the task lock would give, and a free waits for
+// the call (AsyncTaskHolder::HasRunningTask). Anything else takes the task lock as above.
 //
 // A task class Task gives: Handle (Connection or Statement); kIndex (its place in the
 // asynchronous-function table); kApiNumber; kTaskName; Arguments, the export's arguments after the
 // handle, with their ODBC types; a constructor (TextForm, const Arguments&) that takes owned copies
 // of every input; DoSynchronously(Handle&), the work, on either thread; Deliver(result, Handle&,
 // TextForm, const Arguments&), the outputs of the collecting call; and optionally
-// CheckStart(Handle&), which throws when the call may not start.
+// CheckStart(Handle&), which throws when the call may not start, and DoUnderStatementLock(Handle&),
+// the work for a caller that holds the statement lock.
 #pragma once
 
 #include "odbc/attributes/ConnectionAttributesInfo.h"
@@ -66,6 +74,27 @@ inline bool IsAsyncCapable(int index)
     return GetAsyncFunctionTable()[static_cast<std::size_t>(index)] == -1;
 }
 
+// The synchronous run of a statement function under the statement lock without the task lock,
+// when it may (see above); false when the call has to take the task lock.
+template <class Task>
+bool RunUnderStatementLock(Statement& statement, TextForm form, const typename Task::Arguments& arguments,
+                           SQLRETURN& result)
+{
+    if (statement.IsAsyncEnabled() || statement.MayHavePendingTask())
+    {
+        return false;
+    }
+    const Support::CriticalSectionTryLock lock(statement.GetLock());
+    // Seen under the lock: a task whose worker ran before this call.
+    if (!lock || statement.MayHavePendingTask())
+    {
+        return false;
+    }
+    Task call(form, arguments);
+    result = call.Deliver(call.DoUnderStatementLock(statement), statement, form, arguments);
+    return true;
+}
+
 template <class Task>
 SQLRETURN DoTask(const char* name, SQLHANDLE handle, TextForm form, const typename Task::Arguments& arguments)
 {
@@ -81,9 +110,16 @@ SQLRETURN DoTask(const char* name, SQLHANDLE handle, TextForm form, const typena
             LogInvalidHandle(name, HandleKind<Handle>::kInvalidText);
             return SQL_INVALID_HANDLE;
         }
+        if constexpr (requires(Task & call) { call.DoUnderStatementLock(*object); })
+        {
+            SQLRETURN result = SQL_ERROR;
+            if (RunUnderStatementLock<Task>(*object, form, arguments, result))
+            {
+                return result;
+            }
+        }
         Support::CriticalSectionLock lock(object->GetTaskLock());
-        std::unique_ptr<ODBCTask>& pending = object->GetPendingTask();
-        if (pending != nullptr)
+        if (ODBCTask* pending = object->GetPendingTask())
         {
             if (!pending->IsDone())
             {
@@ -95,7 +131,7 @@ SQLRETURN DoTask(const char* name, SQLHANDLE handle, TextForm form, const typena
             }
             auto& finished = static_cast<HandleTask<Task>&>(*pending);
             const SQLRETURN result = finished.Call().Deliver(finished.GetResult(), *object, form, arguments);
-            pending.reset();
+            object->ClearPendingTask();
             return result;
         }
         if constexpr (requires { Task::CheckStart(*object); })
@@ -108,7 +144,7 @@ SQLRETURN DoTask(const char* name, SQLHANDLE handle, TextForm form, const typena
             object->GetDiagManager().Clear();
             auto task = std::make_unique<HandleTask<Task>>(*object, std::move(call));
             HandleTask<Task>& started = *task;
-            pending = std::move(task);
+            object->SetPendingTask(std::move(task));
             try
             {
                 PostTask(started);
@@ -116,7 +152,7 @@ SQLRETURN DoTask(const char* name, SQLHANDLE handle, TextForm form, const typena
             catch (...)
             {
                 // Nothing was queued: the call fails with nothing run.
-                pending.reset();
+                object->ClearPendingTask();
                 throw;
             }
             return SQL_STILL_EXECUTING;

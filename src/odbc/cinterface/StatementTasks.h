@@ -140,6 +140,10 @@ struct SQLFetchTask : PlainDelivery
     };
     SQLFetchTask(TextForm, const Arguments&) {}
     SQLRETURN DoSynchronously(Statement& statement) { return statement.SQLFetch(); }
+    SQLRETURN DoUnderStatementLock(Statement& statement)
+    {
+        return statement.SQLFetch(Statement::LockUse::kHeld);
+    }
 };
 
 struct SQLFetchScrollTask : PlainDelivery
@@ -158,6 +162,10 @@ struct SQLFetchScrollTask : PlainDelivery
     {
     }
     SQLRETURN DoSynchronously(Statement& statement) { return statement.SQLFetchScroll(orientation, offset); }
+    SQLRETURN DoUnderStatementLock(Statement& statement)
+    {
+        return statement.SQLFetchScroll(orientation, offset, Statement::LockUse::kHeld);
+    }
 
     SQLSMALLINT orientation;
     SQLLEN offset;
@@ -182,6 +190,11 @@ struct SQLGetDataTask : PlainDelivery
     {
         return statement.SQLGetData(arguments.column, arguments.targetType, arguments.target,
                                     arguments.bufferLength, arguments.indicator);
+    }
+    SQLRETURN DoUnderStatementLock(Statement& statement)
+    {
+        return statement.SQLGetData(arguments.column, arguments.targetType, arguments.target,
+                                    arguments.bufferLength, arguments.indicator, Statement::LockUse::kHeld);
     }
 
     Arguments arguments;

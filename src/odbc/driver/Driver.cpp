@@ -16,10 +16,10 @@
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
 #include "support/logging/NullLogger.h"
-#include "support/text/Platform.h"
 #include "support/platform/PlatformInfo.h"
 #include "support/platform/threading/RankedMutex.h"
 #include "support/security/CredentialFactoryHolder.h"
+#include "support/text/Platform.h"
 #include "support/trace/TraceMacros.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@
 #include <clocale>
 #include <mutex>
 #include <new>
-#include <shared_mutex>
+#include <thread>
 
 namespace Orvane::ODBC
 {
@@ -42,9 +42,12 @@ struct ProcessDriver
     RankedMutex lock{LockOrder::kProcessDriver};
     std::unique_ptr<Driver> driver;
     std::atomic<Driver*> published{nullptr};
-    // Held shared by each logger lease; taken exclusively once before a Driver is destroyed,
-    // so no lease still points into it.
-    std::shared_mutex life;
+    // The leases alive, counted in the slot of the phase they began in. Before a Driver is
+    // destroyed its release withdraws it, moves to the other phase and waits until the slot of
+    // the old one is empty: every lease that may have seen the Driver began in the old phase, and
+    // a later one finds none (or the next Driver, whose release waits for it in turn).
+    std::atomic<unsigned> phase{0};
+    std::atomic<unsigned> leases[2] = {0, 0};
 };
 
 ProcessDriver& TheProcessDriver()
@@ -56,9 +59,6 @@ ProcessDriver& TheProcessDriver()
 }
 
 std::atomic<bool> g_connectionLockBypassed{false};
-
-// The leases this thread holds: only the outermost takes the shared lock.
-thread_local int t_leaseDepth = 0;
 
 // Whether a driver property holds the integer 1; a missing one, a text and a pointer do not.
 bool PropertyIsOne(DSI::IDriver& driver, std::int32_t id)
@@ -197,23 +197,32 @@ Driver* Driver::GetExistingDriver()
     return TheProcessDriver().published.load(std::memory_order_acquire);
 }
 
-DriverLease::DriverLease() : m_depth(&t_leaseDepth)
+// The count and the reads around it are sequentially consistent, as are the release's
+// withdrawal, phase change and reads of the count: either the release sees this lease counted, or
+// this lease sees the Driver withdrawn. A phase that changed between its read and the count is
+// read again, so the lease is counted in the slot of the phase it began in.
+DriverLease::DriverLease()
 {
     ProcessDriver& process = TheProcessDriver();
-    if (*m_depth == 0)
+    unsigned phase = process.phase.load();
+    for (;;)
     {
-        process.life.lock_shared();
+        m_count = &process.leases[phase];
+        m_count->fetch_add(1);
+        const unsigned now = process.phase.load();
+        if (now == phase)
+        {
+            break;
+        }
+        m_count->fetch_sub(1, std::memory_order_release);
+        phase = now;
     }
-    ++*m_depth;
-    m_driver = process.published.load(std::memory_order_acquire);
+    m_driver = process.published.load();
 }
 
 DriverLease::~DriverLease()
 {
-    if (--*m_depth == 0)
-    {
-        TheProcessDriver().life.unlock_shared();
-    }
+    m_count->fetch_sub(1, std::memory_order_release);
 }
 
 LoggerLease::LoggerLease()
@@ -264,10 +273,13 @@ SQLRETURN Driver::ReleaseEnvironment(SQLHENV handle)
         // The last environment went: the next allocation starts everything again.
         process.published = nullptr;
         std::unique_ptr<Driver> last = std::move(process.driver);
-        // Wait out the leases taken before the Driver was withdrawn. The Driver is destroyed
-        // outside this lock: its teardown may log through a lease of its own.
+        // Wait out the leases that may have seen the Driver. The Driver is destroyed outside
+        // their count: its teardown may log through a lease of its own.
+        const unsigned old = process.phase.load();
+        process.phase.store(old ^ 1U);
+        while (process.leases[old].load() != 0)
         {
-            std::unique_lock<std::shared_mutex> drain(process.life);
+            std::this_thread::yield();
         }
         last.reset();
     }

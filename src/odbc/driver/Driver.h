@@ -10,6 +10,7 @@
 #include "support/OdbcTypes.h"
 #include "support/exceptions/ErrorException.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -28,7 +29,8 @@ class Statement;
 
 // The Driver for one short use (a handle lookup, a property read), or null while there is none.
 // While a lease lives the Driver is not destroyed: the last environment's release waits for it.
-// Leases nest on one thread; never hold one across a call that may free an environment.
+// A lease is one count up and down, taken at any depth; leases nest on one thread; never hold
+// one across a call that may free an environment.
 class DriverLease
 {
 public:
@@ -43,9 +45,8 @@ public:
 
 private:
     Driver* m_driver;
-    // The thread's lease depth, looked up once: the library is loaded at run time, so each
-    // access of a thread's variable is a call.
-    int* m_depth;
+    // The count this lease is in.
+    std::atomic<unsigned>* m_count;
 };
 
 // The Driver's logger for one use, or one that writes nothing while there is no Driver; hold one

@@ -254,6 +254,11 @@ SQLRETURN Statement::RunMethod(const char* name, Body body)
     return result;
 }
 
+void Statement::WaitForCallWithoutTaskLock()
+{
+    CriticalSectionLock lock(m_lock);
+}
+
 bool Statement::IsCursorOpen()
 {
     CriticalSectionLock cancel(m_cancelLock);
@@ -444,19 +449,24 @@ SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT* dataT
     });
 }
 
-SQLRETURN Statement::SQLFetch()
+SQLRETURN Statement::SQLFetch(LockUse lockUse)
 {
-    return RunStateMethod(StatementFrameOf("SQLFetch"), [&] {
-        return Settle(m_state->SQLFetch(), [&](auto next) { TransitionState(std::move(next)); });
-    });
+    return RunStateMethod(
+        StatementFrameOf("SQLFetch"),
+        [&] { return Settle(m_state->SQLFetch(), [&](auto next) { TransitionState(std::move(next)); }); },
+        lockUse);
 }
 
-SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset)
+SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset, LockUse lockUse)
 {
-    return RunStateMethod(StatementFrameOf("SQLFetchScroll"), [&] {
-        return Settle(m_state->SQLFetchScroll(orientation, offset),
-                      [&](auto next) { TransitionState(std::move(next)); });
-    });
+    return RunStateMethod(
+        StatementFrameOf("SQLFetchScroll"),
+        [&]
+        {
+            return Settle(m_state->SQLFetchScroll(orientation, offset),
+                          [&](auto next) { TransitionState(std::move(next)); });
+        },
+        lockUse);
 }
 
 SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset, SQLULEN* rowCount,
@@ -491,20 +501,24 @@ SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength,
     });
 }
 
-SQLRETURN Statement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
-                                SQLLEN* indicator)
+SQLRETURN Statement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target,
+                                SQLLEN bufferLength, SQLLEN* indicator, LockUse lockUse)
 {
-    return RunStateMethod(StatementFrameOf("SQLGetData"), [&] {
-        try
+    return RunStateMethod(
+        StatementFrameOf("SQLGetData"),
+        [&]
         {
-            return Settle(m_state->SQLGetData(column, cType, target, bufferLength, indicator),
-                          [&](auto next) { TransitionState(std::move(next)); });
-        }
-        catch (const NoDataException&)
-        {
-            return SQLRETURN{SQL_NO_DATA};
-        }
-    });
+            try
+            {
+                return Settle(m_state->SQLGetData(column, cType, target, bufferLength, indicator),
+                              [&](auto next) { TransitionState(std::move(next)); });
+            }
+            catch (const NoDataException&)
+            {
+                return SQLRETURN{SQL_NO_DATA};
+            }
+        },
+        lockUse);
 }
 
 SQLRETURN Statement::SQLMoreResults()
@@ -568,7 +582,7 @@ SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* name, SQLSMALLINT length)
 }
 
 template <typename Body>
-SQLRETURN Statement::RunStateMethod(const StatementMethodFrame& frame, Body body)
+SQLRETURN Statement::RunStateMethod(const StatementMethodFrame& frame, Body body, LockUse lockUse)
 {
     // The connection lock, unless the driver lets statements skip it; the step event either way.
     std::optional<CriticalSectionLock> connectionLock;
@@ -582,7 +596,11 @@ SQLRETURN Statement::RunStateMethod(const StatementMethodFrame& frame, Body body
     {
         m_connection.GetTransactionManager().NotifyStatementsOfTransactionEnd();
     }
-    CriticalSectionLock lock(m_lock);
+    std::unique_lock<CriticalSection> lock(m_lock, std::defer_lock);
+    if (lockUse == LockUse::kTake)
+    {
+        lock.lock();
+    }
     // A non-cancelable call holds the cancel lock for its whole run, so SQLCancel waits for it; a
     // cancelable one marks itself so that SQLCancel reaches it while it runs. Either way a cancel
     // left from before is cleared first.

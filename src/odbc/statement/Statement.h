@@ -127,15 +127,21 @@ public:
                               SQLSMALLINT* nullable);
     SQLRETURN SQLDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT* dataType, SQLULEN* parameterSize,
                                SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable);
-    SQLRETURN SQLFetch();
-    SQLRETURN SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset);
+    // Whether a fetch or SQLGetData takes the statement lock or runs under its caller's hold.
+    enum class LockUse
+    {
+        kTake,
+        kHeld,
+    };
+    SQLRETURN SQLFetch(LockUse lockUse = LockUse::kTake);
+    SQLRETURN SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset, LockUse lockUse = LockUse::kTake);
     SQLRETURN SQLExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset, SQLULEN* rowCount, SQLUSMALLINT* rowStatus);
     // The row number keeps its full width: no row of a rowset is ever named by a wrapped value.
     SQLRETURN SQLSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lockType);
     SQLRETURN SQLFreeStmt(SQLUSMALLINT option);
     SQLRETURN SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength);
     SQLRETURN SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
-                         SQLLEN* indicator);
+                         SQLLEN* indicator, LockUse lockUse = LockUse::kTake);
     SQLRETURN SQLMoreResults();
     SQLRETURN SQLNumParams(SQLSMALLINT* count);
     SQLRETURN SQLNumResultCols(SQLSMALLINT* count);
@@ -163,6 +169,10 @@ public:
     // After the connection's checks: a name beginning SQL_CUR or SQLCUR is refused (34000).
     void SetCursorName(const Support::orvane_wstring& name);
 
+protected:
+    // A fetch or SQLGetData may run under the statement lock without the task lock (DoTask.h).
+    void WaitForCallWithoutTaskLock() override;
+
 private:
     // The body of a method frame, under the statement lock its caller holds: the cleared
     // diagnostics, the body, and every failure turned into a record.
@@ -171,9 +181,10 @@ private:
     // "Attribute: <name> (<id>)" at info level.
     void LogAttribute(const char* function, SQLINTEGER attribute);
     // The frame of a method that hands the call to the state, run as the method's row of the
-    // frame table says.
+    // frame table says; a method that takes no lock before the statement's may run under its
+    // caller's hold of the statement lock.
     template <typename Body>
-    SQLRETURN RunStateMethod(const StatementMethodFrame& frame, Body body);
+    SQLRETURN RunStateMethod(const StatementMethodFrame& frame, Body body, LockUse lockUse = LockUse::kTake);
     // Under the cancel lock: a cancel left from before goes (the DSI statement's too).
     void ClearCancelUnderLock();
     // The cancelable section of a call: a cancel from before is cleared first; one that comes

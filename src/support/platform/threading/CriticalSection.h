@@ -32,6 +32,27 @@ public:
 #endif
         m_mutex.lock();
     }
+    // Enters only when no other thread holds the section; false leaves it as it was.
+    bool TryEnter()
+    {
+#if ORVANE_LOCK_ORDER_CHECKS
+        if (m_rank != nullptr)
+        {
+            LockOrder::Acquiring(this, *m_rank);
+        }
+#endif
+        if (m_mutex.try_lock())
+        {
+            return true;
+        }
+#if ORVANE_LOCK_ORDER_CHECKS
+        if (m_rank != nullptr)
+        {
+            LockOrder::Released(this);
+        }
+#endif
+        return false;
+    }
     void Leave()
     {
         // The check's bookkeeping comes first: once unlocked, another thread may destroy the section.
@@ -64,6 +85,30 @@ public:
     CriticalSectionLock(const CriticalSectionLock&) = delete;
     CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
     ~CriticalSectionLock() { m_section->Leave(); }
+
+private:
+    CriticalSection* m_section;
+};
+
+// Enters the section when no other thread holds it, and then leaves it however the scope ends.
+class CriticalSectionTryLock
+{
+public:
+    explicit CriticalSectionTryLock(CriticalSection& section) noexcept
+        : m_section(section.TryEnter() ? &section : nullptr)
+    {
+    }
+    CriticalSectionTryLock(const CriticalSectionTryLock&) = delete;
+    CriticalSectionTryLock& operator=(const CriticalSectionTryLock&) = delete;
+    ~CriticalSectionTryLock()
+    {
+        if (m_section != nullptr)
+        {
+            m_section->Leave();
+        }
+    }
+
+    explicit operator bool() const noexcept { return m_section != nullptr; }
 
 private:
     CriticalSection* m_section;

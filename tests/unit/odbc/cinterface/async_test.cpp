@@ -249,7 +249,7 @@ TEST_F(AsyncExports, NeitherAStatementNorItsConnectionGoesWhileAWorkerRunsOnIt)
     ODBC::Statement& stmt = *ODBC::Driver::Current().GetStatement(statement);
     {
         Support::CriticalSectionLock lock(stmt.GetTaskLock());
-        stmt.GetPendingTask() = std::make_unique<RunningTask>();
+        stmt.SetPendingTask(std::make_unique<RunningTask>());
     }
     EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_ERROR);
     EXPECT_EQ(SQLFreeStmt(statement, SQL_DROP), SQL_ERROR);
@@ -269,7 +269,7 @@ TEST_F(AsyncExports, NeitherAStatementNorItsConnectionGoesWhileAWorkerRunsOnIt)
     ODBC::Connection& connection = *ODBC::Driver::Current().GetConnection(m_dbc);
     {
         Support::CriticalSectionLock lock(connection.GetTaskLock());
-        connection.GetPendingTask() = std::make_unique<RunningTask>();
+        connection.SetPendingTask(std::make_unique<RunningTask>());
     }
     EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_DBC, m_dbc), SQL_ERROR);
     // Nor its environment, which would free it along.
@@ -284,7 +284,7 @@ TEST_F(AsyncExports, NeitherAStatementNorItsConnectionGoesWhileAWorkerRunsOnIt)
     EXPECT_NE(connection.GetPendingTask(), nullptr);
     {
         Support::CriticalSectionLock lock(connection.GetTaskLock());
-        connection.GetPendingTask().reset();
+        connection.ClearPendingTask();
     }
     EXPECT_EQ(SQLDisconnect(m_dbc), SQL_SUCCESS);
 }

@@ -6,7 +6,6 @@
 
 #include "../cursor/TableResult.h"
 #include "PreparedQueryDouble.h"
-
 #include "dsi/DSIException.h"
 #include "dsi/IDataEngine.h"
 #include "dsi/IQueryExecutor.h"
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +40,8 @@ struct ExecutionPlan
     std::atomic<int> executes{0};
     std::atomic<int> closedCursors{0};
     std::atomic<int> directs{0};
+    // Runs at every move to a row and every read of a value (a test that holds a call there).
+    std::function<void()> onRead;
 
     static ExecutionPlan& Get()
     {
@@ -51,6 +53,7 @@ struct ExecutionPlan
         queries.clear();
         describedAsRows.clear();
         executes = closedCursors = directs = 0;
+        onRead = nullptr;
     }
 };
 
@@ -72,8 +75,27 @@ public:
         return m_plan.types.empty() ? nullptr : TableResult::GetSelectColumns();
     }
     void CloseCursor() override { ++ExecutionPlan::Get().closedCursors; }
+    bool Move(std::int32_t direction, std::int64_t offset) override
+    {
+        Read();
+        return TableResult::Move(direction, offset);
+    }
+    bool RetrieveData(std::uint16_t column, Orvane::Support::SqlData& target, std::int64_t offset,
+                      std::int64_t maxSize) override
+    {
+        Read();
+        return TableResult::RetrieveData(column, target, offset, maxSize);
+    }
 
 private:
+    static void Read()
+    {
+        if (const std::function<void()>& onRead = ExecutionPlan::Get().onRead)
+        {
+            onRead();
+        }
+    }
+
     PlannedResult m_plan;
 };
 

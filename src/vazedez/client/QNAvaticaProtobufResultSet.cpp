@@ -243,7 +243,7 @@ bool QNAvaticaProtobufResultSet::MoveToNextRow()
     {
         m_started = true;
         CheckRowWidths(CurrentFrame());
-        if (m_settings.EnableDoubleBuffer && !m_isCatalogResult && !CurrentFrame().Done())
+        if (WorthReadingAhead())
         {
             StartPrefetch();
         }
@@ -268,6 +268,18 @@ bool QNAvaticaProtobufResultSet::MoveToNextRow()
     return true;
 }
 
+bool QNAvaticaProtobufResultSet::WorthReadingAhead() const
+{
+    if (!m_settings.EnableDoubleBuffer || m_isCatalogResult || CurrentFrame().Done())
+    {
+        return false;
+    }
+    // A frame much smaller than a fetch brings (a server's capped first frame) is read long
+    // before the next one could arrive: the reader would wait for the worker's fetch at once, so
+    // that fetch runs on the reading thread instead, without the hand-offs between two threads.
+    return CurrentFrame().RowCount() * kSmallFrameDivisor >= m_context.GetRowsPerFrame();
+}
+
 void QNAvaticaProtobufResultSet::FetchNextFrame()
 {
     if (!m_prefetch)
@@ -277,6 +289,11 @@ void QNAvaticaProtobufResultSet::FetchNextFrame()
         buffer.RaiseIfFailed();
         m_nextOffset += buffer.frame->RowCount();
         TakeFrame(buffer);
+        // The worker reads ahead from the frame after this one.
+        if (WorthReadingAhead())
+        {
+            StartPrefetch();
+        }
         return;
     }
     if (m_takenBuffer != nullptr)

@@ -1,9 +1,9 @@
 // The forward-only cursor over the rows of an answer (a protobuf one, or a JSON one read into the
 // same frames): it walks the rows of the current Frame, fetches the next frame when the current
 // one runs out (with double buffering on, one frame ahead on the prefetch worker, which runs on a
-// thread its client keeps), checks that every row has a value per column of a kind the column can
-// take, and turns each value into the column's SQL type. Catalog answers use it too; such a
-// result set owns its execution context.
+// thread its client keeps, from the first frame that is not small), checks that every row has a
+// value per column of a kind the column can take, and turns each value into the column's SQL
+// type. Catalog answers use it too; such a result set owns its execution context.
 #pragma once
 
 #include "common.pb.h"
@@ -46,6 +46,11 @@ public:
 
 // Empty frames that do not end the result are fetched again this often, then the result fails.
 inline constexpr int kMaxEmptyFramesInARow = 5;
+
+// A frame holding fewer than 1/kSmallFrameDivisor of the rows a fetch asks for is not read ahead
+// from: the next frame is fetched on the reading thread when it is needed, and reading ahead
+// starts from the frame after it.
+inline constexpr std::uint64_t kSmallFrameDivisor = 8;
 
 // Reads the frame out of a fetch answer, on the reading thread or the prefetch worker; throws
 // for an answer that holds none. The protobuf dialect decodes its FetchResponse; the JSON dialects
@@ -118,6 +123,10 @@ private:
     void TakeFrame(QNProtobufFetchBuffer& buffer);
     const QNColumnFrame& CurrentFrame() const { return *m_frame; }
     void CheckRowWidths(const QNColumnFrame& frame) const;
+    // True when the worker should fetch the next frames while the current one is read: double
+    // buffering is on, the result is no catalog answer, and the current frame is neither the
+    // last nor small (kSmallFrameDivisor).
+    bool WorthReadingAhead() const;
     void FetchNextFrame();
     // One fetch into the buffer, again while the server answers with empty frames that do not
     // end the result (at most kMaxEmptyFramesInARow); the buffer ends with a frame or an error.

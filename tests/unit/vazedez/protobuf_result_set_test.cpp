@@ -1,8 +1,9 @@
 // The protobuf result set over scripted answers (a client whose exchanges return bytes the test
 // builds): row widths and value kinds checked against the columns, the reading rule of each
 // type, arrays as text, pieces of long values, empty frames that do not end the result, 64-bit
-// fetch offsets with and without prefetch, fetch failures raised where the rows are read, and
-// the execute answers the client refuses.
+// fetch offsets with and without prefetch, fetch failures raised where the rows are read, the
+// frame after a small first one fetched on the reading thread (read ahead from the next one on),
+// and the execute answers the client refuses.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
 #include "requests.pb.h"
@@ -12,9 +13,11 @@
 #include "vazedez/client/QNAvaticaProtobufResultSet.h"
 #include "vazedez/wire/QNProtobufAnswer.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 using namespace Orvane;
 using namespace Orvane::Vazedez;
@@ -421,8 +424,12 @@ TEST_F(ProtobufResultSet, EmptyFramesThatDoNotEndTheResultAreFetchedAgainAFewTim
     EXPECT_EQ(FailureOf([&] { stuck->Move(DSI::kMoveNext, 0); }).key, "QNEmptyFrames");
 }
 
+// A fetch asks for two rows: the first frames here are not small, so the worker reads ahead from
+// the first move on.
 class ProtobufPrefetch : public ProtobufResultSet, public testing::WithParamInterface<bool>
 {
+protected:
+    ProtobufPrefetch() { m_settings.RowsFetchPerBlock = 2; }
 };
 
 TEST_P(ProtobufPrefetch, OffsetsFollowTheRowsReceivedIn64Bits)
@@ -456,20 +463,25 @@ TEST_P(ProtobufPrefetch, FetchFailuresAreRaisedWhereTheRowsAreRead)
         {{Answer(missingResults), false}, "QNNoResultsToFetch"},
         {{Answer(Protobuf::PrepareResponse()), false}, "QNAvaticaProtobufResponseError"},
     };
-    for (const auto& [reply, key] : cases)
+    // The failing fetch runs on the worker, or after a small first frame on the reading thread.
+    for (const std::uint32_t rowsPerFetch : {2u, 10000u})
     {
-        SCOPED_TRACE(key);
-        Statement({{"INTEGER", 11}});
-        m_client.Reply(reply.first, reply.second);
-        const std::unique_ptr<QNAvaticaProtobufResultSet> result = Result(Numbered(0, 1, false));
-        ASSERT_TRUE(result->Move(DSI::kMoveNext, 0));
-        const Failure failure = FailureOf([&] { result->Move(DSI::kMoveNext, 0); });
-        EXPECT_EQ(failure.key, key);
-        for (const std::string& parameter : failure.parameters)
+        m_settings.RowsFetchPerBlock = rowsPerFetch;
+        for (const auto& [reply, key] : cases)
         {
-            for (const char c : parameter)
+            SCOPED_TRACE(std::string(key) + ", rows per fetch " + std::to_string(rowsPerFetch));
+            Statement({{"INTEGER", 11}});
+            m_client.Reply(reply.first, reply.second);
+            const std::unique_ptr<QNAvaticaProtobufResultSet> result = Result(Numbered(0, 1, false));
+            ASSERT_TRUE(result->Move(DSI::kMoveNext, 0));
+            const Failure failure = FailureOf([&] { result->Move(DSI::kMoveNext, 0); });
+            EXPECT_EQ(failure.key, key);
+            for (const std::string& parameter : failure.parameters)
             {
-                EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
+                for (const char c : parameter)
+                {
+                    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
+                }
             }
         }
     }
@@ -491,6 +503,49 @@ TEST_P(ProtobufPrefetch, NoPrefetchForALastFirstFrameOrACatalogAnswer)
     const HeldFetches held(m_client);
     ASSERT_TRUE(open->Move(DSI::kMoveNext, 0));
     EXPECT_EQ(open->IsPrefetching(), GetParam());
+}
+
+TEST_P(ProtobufPrefetch, ASmallFrameIsReadBeforeTheNextIsFetchedOnTheReadingThread)
+{
+    m_settings.EnableDoubleBuffer = GetParam();
+    // A frame of one row is small beside the sixteen a fetch asks for; one of two is not.
+    m_settings.RowsFetchPerBlock = 16;
+    {
+        Statement({{"INTEGER", 11}});
+        m_client.ReplyFrame(Numbered(1, 2, false));
+        m_client.ReplyFrame(Numbered(3, 2, true));
+        const std::unique_ptr<QNAvaticaProtobufResultSet> result = Result(Numbered(0, 1, false));
+        ASSERT_TRUE(result->Move(DSI::kMoveNext, 0));
+        EXPECT_FALSE(result->IsPrefetching());
+        EXPECT_TRUE(m_client.Offsets().empty());
+        // The second frame comes on this thread; with double buffering the worker then reads the
+        // third one ahead, before it is needed.
+        ASSERT_TRUE(result->Move(DSI::kMoveNext, 0));
+        if (GetParam())
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (m_client.Offsets().size() < 2 && std::chrono::steady_clock::now() < deadline)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{1, 3}));
+        }
+        else
+        {
+            EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{1}));
+        }
+        EXPECT_EQ(ReadRows(*result), (std::vector<std::string>{"2", "3", "4"}));
+        EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{1, 3}));
+    }
+
+    // Closed while its small first frame is read: nothing more is fetched, and no row follows.
+    Statement({{"INTEGER", 11}});
+    m_client.ReplyFrame(Numbered(1, 2, true));
+    const std::unique_ptr<QNAvaticaProtobufResultSet> closed = Result(Numbered(0, 1, false));
+    ASSERT_TRUE(closed->Move(DSI::kMoveNext, 0));
+    closed->CloseCursor();
+    EXPECT_FALSE(closed->Move(DSI::kMoveNext, 0));
+    EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{1, 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(DoubleBuffer, ProtobufPrefetch, testing::Bool());

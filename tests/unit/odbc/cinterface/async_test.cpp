@@ -2,6 +2,7 @@
 // task is pending, handles that cannot go while a worker runs on them, inputs copied before the
 // call returns, a post that fails, and cancels and attribute sets that never wait for a running
 // call.
+#include "../../common/Gate.h"
 #include "ExportFixture.h"
 #include "odbc/cinterface/DoTask.h"
 #include "odbc/task/TaskPosting.h"
@@ -22,43 +23,13 @@ namespace
 {
 using namespace std::chrono_literals;
 
-// Holds every connect until it is opened.
-class Gate
-{
-public:
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        ++m_waiting;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-    void WaitForArrival()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_waiting > 0; });
-    }
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_waiting = 0;
-    bool m_open = false;
-};
-
 class AsyncExports : public ExportFixture
 {
 protected:
     void SetUp() override
     {
         ExportFixture::SetUp();
-        OdbcTestScript::Get().onConnect = [this] { m_gate.Wait(); };
+        OdbcTestScript::Get().onConnect = [this] { m_gate.Pass(); };
     }
     void TearDown() override
     {
@@ -204,7 +175,7 @@ TEST_F(AsyncExports, CancelAndAsyncSwitchesNeverWaitForARunningCall)
         Support::CriticalSectionLock task(stmt.GetTaskLock());
         Support::CriticalSectionLock lock(stmt.GetLock());
         holding.set_value();
-        running.Wait();
+        running.Pass();
     });
     holding.get_future().wait();
     std::future<SQLRETURN> cancelStatement = std::async(std::launch::async, [&] { return SQLCancel(statement); });

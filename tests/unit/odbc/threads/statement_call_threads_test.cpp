@@ -3,6 +3,7 @@
 // synchronous call to end, a cancel reaches it without waiting, and once a task was started the
 // calls are answered by the task (SQL_STILL_EXECUTING, HY010, the collecting call) whether
 // asynchronous execution is still on or not.
+#include "../../common/Gate.h"
 #include "../cinterface/ExportFixture.h"
 #include "../statement/ExecutionDouble.h"
 
@@ -29,36 +30,6 @@ SQLCHAR* Ansi(const char* text)
 {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
 }
-
-// Holds every caller of Pass until it is opened.
-class Gate
-{
-public:
-    void Pass()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        ++m_arrived;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-    void WaitForArrival()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_arrived > 0; });
-    }
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_arrived = 0;
-    bool m_open = false;
-};
 
 SQLRETURN Fetch(SQLHSTMT statement)
 {

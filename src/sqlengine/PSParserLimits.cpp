@@ -4,6 +4,10 @@
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 
+#include <algorithm>
+#include <array>
+#include <mutex>
+
 namespace Orvane::SQLEngine
 {
 using Support::NumberConverter;
@@ -35,6 +39,73 @@ bool DefaultLocaleUpperCasesAsciiPlainly()
     letters.ToUpper();
     return letters == orvane_wstring(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
+
+using ReservedKeywords = PSParserLimits::ReservedKeywords;
+
+std::shared_ptr<const ReservedKeywords> BuildKeywordSets(const orvane_wstring& text)
+{
+    auto sets = std::make_shared<ReservedKeywords>();
+    // Pieces keep their blanks: "FOO, BAR" holds " BAR", which no word can equal.
+    const orvane_wstring comma(u",");
+    std::int32_t position = 0;
+    while (position != -1)
+    {
+        orvane_wstring keyword = text.GetNextToken(position, comma);
+        if (keyword.IsNull())
+        {
+            continue;
+        }
+        keyword.ToUpper();
+        sets->utf8.insert(keyword.GetAsUTF8());
+        sets->wide.insert(keyword.GetAsWString());
+    }
+    sets->asciiUpperIsPlain = sets->wide.empty() || DefaultLocaleUpperCasesAsciiPlainly();
+    return sets;
+}
+
+// The keyword sets of the last few texts, newest first: a process holds a connection or a few,
+// each of whose parses asks for the same text again.
+class KeywordSetCache
+{
+public:
+    std::shared_ptr<const ReservedKeywords> Get(const orvane_wstring& text)
+    {
+        const std::u16string key = text.GetAsWString();
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            for (std::size_t i = 0; i < m_entries.size(); ++i)
+            {
+                if (m_entries[i].sets != nullptr && m_entries[i].text == key)
+                {
+                    std::rotate(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(i),
+                                m_entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                    return m_entries.front().sets;
+                }
+            }
+        }
+        // Built outside the lock; two parses that miss at once each build, the last one is kept.
+        std::shared_ptr<const ReservedKeywords> sets = BuildKeywordSets(text);
+        const std::lock_guard<std::mutex> guard(m_lock);
+        std::rotate(m_entries.rbegin(), m_entries.rbegin() + 1, m_entries.rend());
+        m_entries.front() = {key, sets};
+        return sets;
+    }
+
+private:
+    struct Entry
+    {
+        std::u16string text;
+        std::shared_ptr<const ReservedKeywords> sets;
+    };
+    std::mutex m_lock;
+    std::array<Entry, 4> m_entries;
+};
+
+KeywordSetCache& KeywordSets()
+{
+    static KeywordSetCache cache;
+    return cache;
+}
 } // namespace
 
 PSParserLimits::PSParserLimits() = default;
@@ -45,21 +116,7 @@ void PSParserLimits::BuildReservedKeywords()
     {
         return;
     }
-    // Pieces keep their blanks: "FOO, BAR" holds " BAR", which no word can equal.
-    const orvane_wstring comma(u",");
-    std::int32_t position = 0;
-    while (position != -1)
-    {
-        orvane_wstring keyword = m_reservedKeywordText.GetNextToken(position, comma);
-        if (keyword.IsNull())
-        {
-            continue;
-        }
-        keyword.ToUpper();
-        m_reservedUtf8.insert(keyword.GetAsUTF8());
-        m_reservedKeywords.insert(keyword.GetAsWString());
-    }
-    m_asciiUpperIsPlain = m_reservedKeywords.empty() || DefaultLocaleUpperCasesAsciiPlainly();
+    m_reservedKeywords = KeywordSets().Get(m_reservedKeywordText);
 }
 
 void PSParserLimits::ResetCounts()
@@ -111,13 +168,13 @@ void PSParserLimits::ThrowLimitExceeded(std::uint32_t maximum, SEErrorType code)
 
 void PSParserLimits::CheckReservedKeyword(const orvane_wstring& identifier) const
 {
-    if (m_reservedKeywords.empty())
+    if (!HasReservedKeywords())
     {
         return;
     }
     orvane_wstring upper(identifier);
     upper.ToUpper();
-    if (m_reservedKeywords.count(upper.GetAsWString()) != 0)
+    if (m_reservedKeywords->wide.count(upper.GetAsWString()) != 0)
     {
         ORVANE_THROW(SESqlErrorException(SEError(SE_ERR_RESERVED_KEYWORD_USED), {identifier}));
     }
@@ -125,11 +182,11 @@ void PSParserLimits::CheckReservedKeyword(const orvane_wstring& identifier) cons
 
 void PSParserLimits::CheckReservedKeyword(std::string_view utf8Identifier) const
 {
-    if (m_reservedKeywords.empty())
+    if (!HasReservedKeywords())
     {
         return;
     }
-    if (!m_asciiUpperIsPlain || !IsAscii(utf8Identifier))
+    if (!m_reservedKeywords->asciiUpperIsPlain || !IsAscii(utf8Identifier))
     {
         CheckReservedKeyword(FromUtf8(utf8Identifier));
         return;
@@ -142,7 +199,7 @@ void PSParserLimits::CheckReservedKeyword(std::string_view utf8Identifier) const
             c = static_cast<char>(c - 'a' + 'A');
         }
     }
-    if (m_reservedUtf8.count(upper) != 0)
+    if (m_reservedKeywords->utf8.count(upper) != 0)
     {
         ORVANE_THROW(SESqlErrorException(SEError(SE_ERR_RESERVED_KEYWORD_USED), {FromUtf8(utf8Identifier)}));
     }

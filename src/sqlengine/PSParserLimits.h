@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,7 +38,7 @@ public:
     // The same check for a word as the scanner reads it, without a wide copy in the common case.
     void CheckReservedKeyword(std::string_view utf8Identifier) const;
 
-    bool HasReservedKeywords() const { return !m_reservedKeywords.empty(); }
+    bool HasReservedKeywords() const { return m_reservedKeywords != nullptr && !m_reservedKeywords->wide.empty(); }
 
     // Sets the four counts to 0; every parse starts with it.
     void ResetCounts();
@@ -72,16 +73,23 @@ public:
     const DSI::IConnection* m_connection = nullptr;
     bool m_enforcementOff = false;
 
-    // Fills the reserved-keyword set from the reserved-keyword text; with enforcement off it stays
-    // empty.
+    // Takes the reserved-keyword set of the reserved-keyword text; with enforcement off it stays
+    // empty. The sets of the texts seen last are kept for the process, so a parse on a
+    // connection whose keywords are those of the parse before builds nothing.
     void BuildReservedKeywords();
 
+    // The reserved keywords of one text, upper-cased by the process's default locale.
+    struct ReservedKeywords
+    {
+        // Compared by code unit.
+        std::set<std::u16string> wide;
+        // The same keywords as UTF-8, for the scanner's ASCII words.
+        std::unordered_set<std::string> utf8;
+        // Whether upper-casing ASCII letters by the default locale's rules can differ from A-Z.
+        bool asciiUpperIsPlain = true;
+    };
+
 private:
-    // Upper-cased keywords, compared by code unit.
-    std::set<std::u16string> m_reservedKeywords;
-    // The same keywords as UTF-8, for the scanner's ASCII words.
-    std::unordered_set<std::string> m_reservedUtf8;
-    // Whether upper-casing ASCII letters by the default locale's rules can differ from A-Z.
-    bool m_asciiUpperIsPlain = true;
+    std::shared_ptr<const ReservedKeywords> m_reservedKeywords;
 };
 } // namespace Orvane::SQLEngine

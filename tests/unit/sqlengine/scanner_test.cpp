@@ -235,6 +235,40 @@ TEST(Scanner, ChecksMadeOnlyWhereTheirLimitsApply)
     EXPECT_THROW(Scan("a", limits), Orvane::Support::ErrorException);
 }
 
+// The keyword sets are kept per text across parses: connections with different keywords, in turn
+// and more of them than are kept, each reserve their own words and no other's.
+TEST(Scanner, ReservesTheWordsOfEachConnectionsOwnKeywordText)
+{
+    const std::vector<std::string> texts = {"ALPHA", "BETA,GAMMA", "", "DELTA", "EPSILON", "ZETA", "ALPHA"};
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const std::string& text : texts)
+        {
+            PSParserLimits limits;
+            limits.m_reservedKeywordText = Orvane::Support::orvane_wstring::FromUTF8(text);
+            limits.BuildReservedKeywords();
+            EXPECT_EQ(!text.empty(), limits.HasReservedKeywords()) << text;
+            for (const std::string other : {"alpha", "beta", "gamma", "delta", "epsilon", "zeta"})
+            {
+                std::string upper = other;
+                for (char& c : upper)
+                {
+                    c = static_cast<char>(c - 'a' + 'A');
+                }
+                const bool reserved = ("," + text + ",").find("," + upper + ",") != std::string::npos;
+                if (reserved)
+                {
+                    EXPECT_THROW(Scan("x " + other, limits), Orvane::Support::ErrorException) << text << " " << other;
+                }
+                else
+                {
+                    EXPECT_EQ(2u, Scan("x " + other, limits).size()) << text << " " << other;
+                }
+            }
+        }
+    }
+}
+
 TEST(ScannerTables, HoldEveryWordOnce)
 {
     EXPECT_EQ(118u, GetKeywords().size());

@@ -126,8 +126,8 @@ def row(label, ours_runs, base_runs, alone_runs):
 
 # The fetch families and their dialect's names in the goal table.
 DIALECTS = (("protobuf_fetch", "protobuf"), ("json_fetch", "JSON 1.5"))
-SIZE = re.compile(r"^(?P<family>.+)_(?P<columns>\d+)c_(?P<rows>[0-9]+[kM])$")
-ROWS = {"k": 1000, "M": 1000000}
+SIZE = re.compile(r"^(?P<family>.+)_(?P<columns>\d+)c_(?P<rows>[0-9]+[kM]?)$")
+ROWS = {"": 1, "k": 1000, "M": 1000000}
 # The rows of one bound fetch (bench/unixodbc/unixodbc_fetch.cpp).
 ROWSET = 1000
 
@@ -197,7 +197,7 @@ def goal_table(cases, alone):
         put(name, goal, size, paired(top_runs, bottom_runs, value, value), "x")
 
     def order(size):
-        match = re.match(r"(\d+)c_(\d+)([kM])", size)
+        match = re.match(r"(\d+)c_(\d+)([kM]?)$", size)
         return int(match[1]), int(match[2]) * ROWS[match[3]]
 
     all_sizes = set()
@@ -225,6 +225,13 @@ def goal_table(cases, alone):
                 # Beside the large size: how it compares with the small one(s).
                 small = sizes.get(f"{columns}c_10k", {}).get("unixodbc_bound", [])
                 ratio(f"{dialect} bound CPU per row 1M / 10k", "within 1.3x", size, bound, small, cpu_per_row_us)
+                # What the same ratio would be with a driver that adds nothing to a statement's
+                # exchanges: the baseline's cost at one row (the exchanges, next to nothing parsed)
+                # added to 10k rows at the 1M cost per row.
+                exchanges = {run_key(r): cpu_ms(r) for r in sizes.get(f"{columns}c_1", {}).get(base_side, [])}
+                per_row = [(run_key(r), cpu_per_row_us(r)) for r in bound]
+                put(f"{dialect} bound CPU per row 1M / 10k forced by one statement's exchanges", "", size,
+                    [v / (v + exchanges[k] * 1e3 / 10000) for k, v in per_row if k in exchanges], "x")
                 if columns == 100:
                     middle = sized_alone[family].get(f"{columns}c_100k", {}).get("unixodbc_bound", [])
                     ratio(f"{dialect} bound peak RSS 1M / 100k", "flat", size, bound_alone, middle, peak_mib)

@@ -1,5 +1,6 @@
 // The sizes every fetch benchmark runs at (10k, 100k and 1M rows of 1, 10 and 100 columns of the
-// local query server's speed table), the server options that serve them, and the registration of
+// local query server's speed table, and one row of one column: what a statement costs beside its
+// rows, the same exchanges with next to nothing to read), the server options that serve them, and the registration of
 // one side of a fetch family at each size. A case is named "<family>_<columns>c_<rows>/<side>",
 // its size last so that bench/run --short can leave out the large ones; it measures the CPU time
 // of every thread of the process (the prefetch worker's too) beside the wall time, and reports
@@ -28,6 +29,7 @@ struct FetchSize
 };
 
 inline constexpr FetchSize kFetchSizes[] = {
+    {1, 1, "1"},
     {10000, 1, "10k"},   {100000, 1, "100k"},   {1000000, 1, "1M"},
     {10000, 10, "10k"},  {100000, 10, "100k"},  {1000000, 10, "1M"},
     {10000, 100, "10k"}, {100000, 100, "100k"}, {1000000, 100, "1M"},

@@ -16,6 +16,13 @@ if(ORVANE_SANITIZE)
                       OUTPUT_VARIABLE _runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
       add_link_options(-shared-libsan "LINKER:-rpath,${_runtime_dir}")
     endif()
-    add_compile_options(-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/sanitizer-ignorelist.txt)
+    # Named from the build folder, where Ninja runs every compile: an absolute path would make each
+    # clone's compilations differ for the compiler cache, which rewrites only the paths of options
+    # it knows (include folders and the like).
+    set(_ignorelist ${PROJECT_SOURCE_DIR}/cmake/sanitizer-ignorelist.txt)
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+      file(RELATIVE_PATH _ignorelist ${CMAKE_BINARY_DIR} ${_ignorelist})
+    endif()
+    add_compile_options(-fsanitize-ignorelist=${_ignorelist})
   endif()
 endif()

@@ -241,7 +241,8 @@ SQLRETURN ForwardOnlyCursor::FetchRowset(SQLSMALLINT orientation, SQLLEN, SQLULE
     ard.CaptureBindOffsetHeld();
     const std::ptrdiff_t bindOffset = ard.GetBindOffsetInEffect();
     const SQLULEN bindType = ard.GetHeader().GetBindType();
-    if (TakesBulkPath(n, bindOffset, bindType))
+    // A single row takes the bulk path only to leave it (TakesBulkPath).
+    if ((n > 1 || m_bulk) && TakesBulkPath(n, bindOffset, bindType))
     {
         return FetchBulkRowset(n, rowStatus, rowsFetched);
     }
@@ -278,8 +279,10 @@ SQLRETURN ForwardOnlyCursor::FetchRowset(SQLSMALLINT orientation, SQLLEN, SQLULE
             notFetched = n - r + 1;
             break;
         }
-        const SQLUSMALLINT status =
-            FetchRow(static_cast<std::int64_t>(r), bindType, static_cast<std::int64_t>(r - 1), bindOffset);
+        const SQLUSMALLINT status = m_highestBound == 0
+                                        ? SQLUSMALLINT{SQL_ROW_SUCCESS}
+                                        : FetchRow(static_cast<std::int64_t>(r), bindType,
+                                                   static_cast<std::int64_t>(r - 1), bindOffset);
         if (status != SQL_ROW_SUCCESS && status != SQL_ROW_ERROR && status != SQL_ROW_SUCCESS_WITH_INFO)
         {
             throw ODBCInternalException(orvane_wstring("InvalidRowStatus"));
@@ -396,7 +399,7 @@ void ForwardOnlyCursor::AddTruncation(std::int64_t row, std::uint16_t column)
     m_truncations[m_truncationCount++] = {Support::SaturateToInt32(row), column};
 }
 
-void ForwardOnlyCursor::PostTruncations()
+void ForwardOnlyCursor::PostTruncationsHeld()
 {
     for (std::size_t i = 0; i < m_truncationCount; ++i)
     {
@@ -407,13 +410,6 @@ void ForwardOnlyCursor::PostTruncations()
     m_truncationCount = 0;
 }
 
-void ForwardOnlyCursor::ResetGetDataState()
-{
-    m_lastGetDataColumn = 0;
-    m_noData = true;
-    m_rowRead = false;
-}
-
 SQLULEN ForwardOnlyCursor::GetRowNumber()
 {
     if (m_position != Position::kInside)
@@ -421,6 +417,14 @@ SQLULEN ForwardOnlyCursor::GetRowNumber()
         throw ErrorException(Support::DIAG_INVALID_CURSOR_STATE, Support::ODBC_ERROR, orvane_wstring("InvalidCursorPos"));
     }
     return m_rowsHandedOut;
+}
+
+bool ForwardOnlyCursor::GetDataAllowed(SQLUSMALLINT column) const
+{
+    // Every condition CheckForGetDataErrors tests, as one that passes them all.
+    return m_previousRowsetSize <= 1 && column != 0 && column < m_retrievable.size() &&
+           m_retrievable[column] && (!m_settings.restrictedColumns || column >= m_lastGetDataColumn) &&
+           m_position == Position::kInside;
 }
 
 void ForwardOnlyCursor::CheckForGetDataErrors(SQLUSMALLINT column)
@@ -480,7 +484,10 @@ void ForwardOnlyCursor::CheckGetDataConversion(std::uint16_t column, std::int16_
 
 void ForwardOnlyCursor::GetData(SQLUSMALLINT column, Support::SqlCData& target, SQLLEN* lengthOrIndicator)
 {
-    CheckForGetDataErrors(column);
+    if (!GetDataAllowed(column))
+    {
+        CheckForGetDataErrors(column);
+    }
     const std::int16_t cType = target.GetMetadata().GetCType();
     bool probe = false;
     if (target.GetBufferLength() == 0 && m_outputs[column] == nullptr)

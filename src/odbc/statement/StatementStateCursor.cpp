@@ -162,7 +162,10 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
 {
     Statement& statement = GetStatement();
     SqlCData& data = *m_getDataTarget;
-    if (cType != SQL_ARD_TYPE && cType != SQL_C_DEFAULT && !IsKnownCType(cType))
+    // The C type the target was last reset to by name: a known one, whose defaults the target
+    // still holds but for the lengths set below on every call.
+    const bool sameNamedType = cType == m_targetNamedType;
+    if (!sameNamedType && cType != SQL_ARD_TYPE && cType != SQL_C_DEFAULT && !IsKnownCType(cType))
     {
         ORVANE_THROW(OdbcError(Support::DIAG_INVALID_APP_BUFFER_TYPE, "SqlCTypeNotSupported"));
     }
@@ -176,6 +179,7 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
     }
     if (cType == SQL_ARD_TYPE || cType == SQL_C_DEFAULT)
     {
+        m_targetNamedType = kNoNamedType;
         AppDescriptor& ard = statement.GetCurrentARD();
         CriticalSectionLock lock(ard.GetLock());
         AppDescriptorRecord* record =
@@ -195,7 +199,16 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
     }
     else
     {
-        data.Reset(cType);
+        if (sameNamedType)
+        {
+            data.ResetValue();
+        }
+        else
+        {
+            m_targetNamedType = kNoNamedType;
+            data.Reset(cType);
+            m_targetNamedType = cType;
+        }
         if (cType == SQL_C_CHAR)
         {
             data.GetMetadata().SetLengthOrIntervalPrecision(static_cast<std::int32_t>(

@@ -5,6 +5,8 @@
 
 #include "odbc/statement/StatementState.h"
 
+#include <cstdint>
+
 namespace Orvane::Support
 {
 class SqlCData;
@@ -49,7 +51,13 @@ protected:
     SQLRETURN DoExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset, SQLULEN* rowCount, SQLUSMALLINT* rowStatus);
 
 private:
+    // Outside the range of C type codes.
+    static constexpr std::int32_t kNoNamedType = INT32_MIN;
+
     std::unique_ptr<Support::SqlCData> m_getDataTarget;
+    // The C type SQLGetData last reset the target to by its code (not SQL_ARD_TYPE nor
+    // SQL_C_DEFAULT, whose calls copy record fields into the metadata); kNoNamedType: none.
+    std::int32_t m_targetNamedType = kNoNamedType;
 };
 
 // S5: the cursor is open; the first fetch positions it.

@@ -22,12 +22,7 @@ SqlCData::SqlCData(std::int16_t cType)
 
 void SqlCData::Reset(std::int16_t cType)
 {
-    m_offset = 0;
-    m_baseAddress = nullptr;
-    m_lengthOrIndicator = 0;
-    m_isNull = false;
-    m_hasBuffer = true;
-    m_hasIndicator = true;
+    ResetValue();
     SqlCTypeMetadataFactory& factory = TypedDataGlobals::GetSqlCTypeMetadataFactory();
     if (m_metadata->GetCType() == cType)
     {

@@ -23,6 +23,17 @@ public:
     // length kept, the metadata reset to the type's defaults. The metadata of the last few C
     // types is kept, so that reading columns of different types in turn (SQLGetData) makes none.
     void Reset(std::int16_t cType);
+    // Ready for a new value of the same C type: position, indicator and flags cleared, the buffer
+    // length and the metadata kept as they are.
+    void ResetValue()
+    {
+        m_offset = 0;
+        m_baseAddress = nullptr;
+        m_lengthOrIndicator = 0;
+        m_isNull = false;
+        m_hasBuffer = true;
+        m_hasIndicator = true;
+    }
 
     SqlCTypeMetadata& GetMetadata() { return *m_metadata; }
     const SqlCTypeMetadata& GetMetadata() const { return *m_metadata; }

@@ -237,7 +237,11 @@ bool QNAvaticaProtobufResultSet::MoveToNextRow()
     if (m_started)
     {
         ++m_rowIndex;
-        m_arrayTexts.clear();
+        // Clearing an empty map still clears its buckets.
+        if (!m_arrayTexts.empty())
+        {
+            m_arrayTexts.clear();
+        }
     }
     else
     {

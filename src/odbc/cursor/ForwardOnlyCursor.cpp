@@ -36,11 +36,6 @@ ErrorException ColumnError(Support::DiagState state, const char* key, std::uint1
 {
     return ErrorException(state, Support::ODBC_ERROR, orvane_wstring(key), 0, column);
 }
-
-bool IsTextOrBinaryCType(std::int16_t cType)
-{
-    return cType == SQL_C_CHAR || cType == SQL_C_WCHAR || cType == SQL_C_BINARY || cType == SQL_C_DEFAULT;
-}
 } // namespace
 
 ForwardOnlyCursor::ForwardOnlyCursor(DSI::IResult& result, DiagManager& diagnostics, const CursorSettings& settings,
@@ -147,11 +142,6 @@ void ForwardOnlyCursor::RebuildRetrievable()
     {
         m_result.SetColumnNeeded(static_cast<std::uint16_t>(c - 1), m_retrievable[c] || m_boundRecords[c] != nullptr);
     }
-}
-
-bool ForwardOnlyCursor::UsesColumnOutput(std::uint16_t column, std::int16_t cType) const
-{
-    return m_columns[column - 1].characterOrBinary && IsTextOrBinaryCType(cType);
 }
 
 void ForwardOnlyCursor::AssignReaders()
@@ -419,14 +409,6 @@ SQLULEN ForwardOnlyCursor::GetRowNumber()
     return m_rowsHandedOut;
 }
 
-bool ForwardOnlyCursor::GetDataAllowed(SQLUSMALLINT column) const
-{
-    // Every condition CheckForGetDataErrors tests, as one that passes them all.
-    return m_previousRowsetSize <= 1 && column != 0 && column < m_retrievable.size() &&
-           m_retrievable[column] && (!m_settings.restrictedColumns || column >= m_lastGetDataColumn) &&
-           m_position == Position::kInside;
-}
-
 void ForwardOnlyCursor::CheckForGetDataErrors(SQLUSMALLINT column)
 {
     if (m_previousRowsetSize > 1)
@@ -471,13 +453,9 @@ std::int16_t ForwardOnlyCursor::ResolveCType(std::uint16_t column, std::int16_t 
     return Support::TypeConversionInfo::GetODBCTypeCode(c);
 }
 
-void ForwardOnlyCursor::CheckGetDataConversion(std::uint16_t column, std::int16_t cType)
+void ForwardOnlyCursor::CheckNewGetDataConversion(std::uint16_t column, std::int16_t cType)
 {
     ColumnInfo& info = m_columns[column - 1];
-    if (info.getDataConvertible == cType)
-    {
-        return;
-    }
     CheckConversion(info.sqlType, ResolveCType(column, cType), column);
     info.getDataConvertible = cType;
 }

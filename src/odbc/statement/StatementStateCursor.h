@@ -6,6 +6,7 @@
 #include "odbc/statement/StatementState.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Orvane::Support
 {
@@ -51,13 +52,15 @@ protected:
     SQLRETURN DoExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset, SQLULEN* rowCount, SQLUSMALLINT* rowStatus);
 
 private:
-    // Outside the range of C type codes.
-    static constexpr std::int32_t kNoNamedType = INT32_MIN;
-
     std::unique_ptr<Support::SqlCData> m_getDataTarget;
-    // The C type SQLGetData last reset the target to by its code (not SQL_ARD_TYPE nor
-    // SQL_C_DEFAULT, whose calls copy record fields into the metadata); kNoNamedType: none.
-    std::int32_t m_targetNamedType = kNoNamedType;
+    // The C types SQLGetData reset the target to by their codes whose metadata only such calls
+    // changed since (SQL_ARD_TYPE and SQL_C_DEFAULT copy record fields into the metadata of the
+    // type they reset to, which leaves the list): a few, the types a row is read as.
+    std::vector<std::int16_t> m_typesKeptAsDefaults;
+    // The last of them SQLGetData read by, the one asked first (kNoNamedType, outside the C type
+    // codes: none, or a call by SQL_ARD_TYPE or SQL_C_DEFAULT since).
+    static constexpr std::int32_t kNoNamedType = INT32_MIN;
+    std::int32_t m_lastNamedType = kNoNamedType;
 };
 
 // S5: the cursor is open; the first fetch positions it.

@@ -746,6 +746,57 @@ TEST_F(StatementExecutionTest, GetDataSwitchesTypesLengthsAndColumnsFromCallToCa
 
 namespace
 {
+// A C type SQLGetData reads by SQL_ARD_TYPE takes the record's precision and scale; by its code,
+// before or after that, it has its own defaults (a column's first read makes its converter from
+// them, so columns read for the first time show which the target held).
+TEST_F(StatementExecutionTest, GetDataByCodeAfterArdTypeHasTheTypesDefaults)
+{
+    Plan()["SELECT n"] = {PlannedResult{{SQL_INTEGER, SQL_INTEGER, SQL_INTEGER, SQL_INTEGER},
+                                        {{TableResult::Int(7), TableResult::Int(8), TableResult::Int(9),
+                                          TableResult::Int(10)},
+                                         {TableResult::Int(17), TableResult::Int(18), TableResult::Int(19),
+                                          TableResult::Int(20)}},
+                                        0}};
+    ASSERT_EQ(Direct("SELECT n"), SQL_SUCCESS);
+    AppDescriptor& ard = m_statement->GetCurrentARD();
+    ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_TYPE, reinterpret_cast<SQLPOINTER>(SQL_C_NUMERIC), 0), SQL_SUCCESS);
+    ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_PRECISION, reinterpret_cast<SQLPOINTER>(10), 0), SQL_SUCCESS);
+    ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_SCALE, reinterpret_cast<SQLPOINTER>(2), 0), SQL_SUCCESS);
+    struct Call
+    {
+        SQLUSMALLINT column;
+        SQLSMALLINT cType;
+        std::uint64_t value; // the unscaled value
+        SQLSCHAR scale;
+    };
+    const std::vector<std::vector<Call>> rows = {
+        {{2, SQL_C_NUMERIC, 8, 0}, {1, SQL_ARD_TYPE, 700, 2}, {3, SQL_C_NUMERIC, 9, 0}},
+        {{1, SQL_ARD_TYPE, 1700, 2}, {4, SQL_C_NUMERIC, 20, 0}, {2, SQL_C_NUMERIC, 18, 0}},
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        ASSERT_EQ(m_statement->SQLFetch(), SQL_SUCCESS);
+        for (const Call& call : rows[r])
+        {
+            SCOPED_TRACE(testing::Message() << "row " << r + 1 << " column " << call.column);
+            SQL_NUMERIC_STRUCT number{};
+            SQLLEN length = 0;
+            ASSERT_EQ(m_statement->SQLGetData(call.column, call.cType, &number, sizeof number, &length), SQL_SUCCESS);
+            std::uint64_t value = 0;
+            for (int i = 7; i >= 0; --i)
+            {
+                value = value << 8 | number.val[i];
+            }
+            EXPECT_EQ(value, call.value);
+            EXPECT_EQ(number.scale, call.scale);
+            EXPECT_EQ(number.sign, 1);
+        }
+    }
+}
+} // namespace
+
+namespace
+{
 // SQLDescribeParam reads the digits by the parameter's type: the scale of a DECIMAL, the
 // precision of a TIMESTAMP, 0 for an INTEGER; the size goes out as a whole SQLULEN.
 TEST_F(StatementExecutionTest, DescribeParamReadsDigitsByType)

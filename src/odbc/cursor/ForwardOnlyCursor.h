@@ -119,8 +119,9 @@ private:
     // passed.
     bool GetDataAllowed(SQLUSMALLINT column) const
     {
-        return m_previousRowsetSize <= 1 && column != 0 && column < m_retrievable.size() && m_retrievable[column] &&
-               (!m_settings.restrictedColumns || column >= m_lastGetDataColumn) && m_position == Position::kInside;
+        return m_previousRowsetSize <= 1 && column != 0 && column < m_retrievable.size() &&
+               m_retrievable[column] && (!m_settings.restrictedColumns || column >= m_lastGetDataColumn) &&
+               m_position == Position::kInside;
     }
     void CheckForGetDataErrors(SQLUSMALLINT column);
     // CheckConversion of the column into cType (SQL_C_DEFAULT: the column's default), done once
@@ -135,8 +136,8 @@ private:
     void CheckNewGetDataConversion(std::uint16_t column, std::int16_t cType);
     bool UsesColumnOutput(std::uint16_t column, std::int16_t cType) const
     {
-        return m_columns[column - 1].characterOrBinary &&
-               (cType == SQL_C_CHAR || cType == SQL_C_WCHAR || cType == SQL_C_BINARY || cType == SQL_C_DEFAULT);
+        return m_columns[column - 1].characterOrBinary && (cType == SQL_C_CHAR || cType == SQL_C_WCHAR ||
+                                                           cType == SQL_C_BINARY || cType == SQL_C_DEFAULT);
     }
     std::int16_t ResolveCType(std::uint16_t column, std::int16_t cType) const;
     void ResetGetDataState()

@@ -165,8 +165,8 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
     // A C type the target was reset to by name before: a known one, whose kept metadata still
     // holds its defaults but for the lengths set below on every call.
     const bool keptAsDefaults =
-        cType == m_lastNamedType ||
-        std::find(m_typesKeptAsDefaults.begin(), m_typesKeptAsDefaults.end(), cType) != m_typesKeptAsDefaults.end();
+        cType == m_lastNamedType || std::find(m_typesKeptAsDefaults.begin(), m_typesKeptAsDefaults.end(),
+                                              cType) != m_typesKeptAsDefaults.end();
     if (!keptAsDefaults && cType != SQL_ARD_TYPE && cType != SQL_C_DEFAULT && !IsKnownCType(cType))
     {
         ORVANE_THROW(OdbcError(Support::DIAG_INVALID_APP_BUFFER_TYPE, "SqlCTypeNotSupported"));

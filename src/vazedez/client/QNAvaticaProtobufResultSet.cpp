@@ -489,7 +489,7 @@ bool QNAvaticaProtobufResultSet::ReadArray(const QNColumnReader& reader, std::ui
 }
 
 bool QNAvaticaProtobufResultSet::ReadTextOrBytes(const QNColumnReader& reader, const QNCellView& value,
-                                                  SqlData& target, std::int64_t offset, std::int64_t maxSize)
+                                                 SqlData& target, std::int64_t offset, std::int64_t maxSize)
 {
     RequireKind(reader, value.rep);
     if (reader.wire->rep == QNWireRep::kBytes)

@@ -136,8 +136,8 @@ private:
     // Whether a scalar cell's payload lives in the heap: a text, bytes, or a decimal's digits.
     static bool PayloadInHeap(const Cell& cell, const QNWireType& wire)
     {
-        return wire.rep == QNWireRep::kText || wire.rep == QNWireRep::kAsSent || wire.rep == QNWireRep::kBytes ||
-               (wire.rep == QNWireRep::kDecimal && cell.length != 0);
+        return wire.rep == QNWireRep::kText || wire.rep == QNWireRep::kAsSent ||
+               wire.rep == QNWireRep::kBytes || (wire.rep == QNWireRep::kDecimal && cell.length != 0);
     }
 
     std::vector<Column> m_columns;

@@ -351,7 +351,10 @@ TEST_F(CursorTest, RestrictedOrderRefusesEarlierAndRepeatedColumns)
          {3, "no data", 0},
          {2, "NotAllowedToGetSpecifiedColumn", 0},
          {3, "NotAllowedToGetSpecifiedColumn", 0}},
-        {{2, "none", 21}, {3, "none", 31}, {2, "NotAllowedToGetSpecifiedColumn", 0}, {0, "BookmarkColumnNotSupported", 0}},
+        {{2, "none", 21},
+         {3, "none", 31},
+         {2, "NotAllowedToGetSpecifiedColumn", 0},
+         {0, "BookmarkColumnNotSupported", 0}},
     };
     for (std::size_t r = 0; r < rows.size(); ++r)
     {

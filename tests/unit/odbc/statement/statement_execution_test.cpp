@@ -697,7 +697,8 @@ TEST_F(StatementExecutionTest, GetDataSwitchesTypesLengthsAndColumnsFromCallToCa
             alignas(8) char buffer[32];
             std::memset(buffer, 0x7F, sizeof buffer);
             SQLLEN length = -7;
-            EXPECT_EQ(m_statement->SQLGetData(call.column, call.cType, buffer, call.bufferLength, &length), call.rc);
+            EXPECT_EQ(m_statement->SQLGetData(call.column, call.cType, buffer, call.bufferLength, &length),
+                      call.rc);
             if (call.rc == SQL_NO_DATA)
             {
                 continue;
@@ -751,15 +752,15 @@ namespace
 // them, so columns read for the first time show which the target held).
 TEST_F(StatementExecutionTest, GetDataByCodeAfterArdTypeHasTheTypesDefaults)
 {
-    Plan()["SELECT n"] = {PlannedResult{{SQL_INTEGER, SQL_INTEGER, SQL_INTEGER, SQL_INTEGER},
-                                        {{TableResult::Int(7), TableResult::Int(8), TableResult::Int(9),
-                                          TableResult::Int(10)},
-                                         {TableResult::Int(17), TableResult::Int(18), TableResult::Int(19),
-                                          TableResult::Int(20)}},
-                                        0}};
+    Plan()["SELECT n"] = {PlannedResult{
+        {SQL_INTEGER, SQL_INTEGER, SQL_INTEGER, SQL_INTEGER},
+        {{TableResult::Int(7), TableResult::Int(8), TableResult::Int(9), TableResult::Int(10)},
+         {TableResult::Int(17), TableResult::Int(18), TableResult::Int(19), TableResult::Int(20)}},
+        0}};
     ASSERT_EQ(Direct("SELECT n"), SQL_SUCCESS);
     AppDescriptor& ard = m_statement->GetCurrentARD();
-    ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_TYPE, reinterpret_cast<SQLPOINTER>(SQL_C_NUMERIC), 0), SQL_SUCCESS);
+    ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_TYPE, reinterpret_cast<SQLPOINTER>(SQL_C_NUMERIC), 0),
+              SQL_SUCCESS);
     ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_PRECISION, reinterpret_cast<SQLPOINTER>(10), 0), SQL_SUCCESS);
     ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_SCALE, reinterpret_cast<SQLPOINTER>(2), 0), SQL_SUCCESS);
     struct Call
@@ -781,7 +782,8 @@ TEST_F(StatementExecutionTest, GetDataByCodeAfterArdTypeHasTheTypesDefaults)
             SCOPED_TRACE(testing::Message() << "row " << r + 1 << " column " << call.column);
             SQL_NUMERIC_STRUCT number{};
             SQLLEN length = 0;
-            ASSERT_EQ(m_statement->SQLGetData(call.column, call.cType, &number, sizeof number, &length), SQL_SUCCESS);
+            ASSERT_EQ(m_statement->SQLGetData(call.column, call.cType, &number, sizeof number, &length),
+                      SQL_SUCCESS);
             std::uint64_t value = 0;
             for (int i = 7; i >= 0; --i)
             {

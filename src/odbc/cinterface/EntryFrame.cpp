@@ -49,7 +49,7 @@ LoggerLease FrameLogger()
     return LoggerLease();
 }
 
-ProfileLogger::ProfileLogger(const char* name) noexcept : m_name(name)
+ProfileLogger::ProfileLogger(const char* name) noexcept : m_name(name), m_writes(true)
 {
     try
     {
@@ -62,7 +62,7 @@ ProfileLogger::ProfileLogger(const char* name) noexcept : m_name(name)
     }
 }
 
-ProfileLogger::ProfileLogger(const char* name, const DriverLease& driver) noexcept : m_name(name)
+void ProfileLogger::EnterWriting(const DriverLease& driver) noexcept
 {
     try
     {
@@ -89,7 +89,7 @@ void ProfileLogger::Enter(const DriverLease& driver)
     }
 }
 
-ProfileLogger::~ProfileLogger()
+void ProfileLogger::ExitWriting() noexcept
 {
     try
     {

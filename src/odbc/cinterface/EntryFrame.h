@@ -10,13 +10,10 @@
 #include "odbc/environment/Environment.h"
 #include "odbc/statement/Statement.h"
 #include "support/OdbcTypes.h"
+#include "support/logging/ILogger.h"
+#include "support/trace/Trace.h"
 
 #include <optional>
-
-namespace Orvane::Support
-{
-class ILogger;
-}
 
 namespace Orvane::ODBC
 {
@@ -28,20 +25,45 @@ LoggerLease FrameLogger();
 // looked up at each end (the export that frees the last environment ends without a Driver),
 // unless the entry found a Driver whose logger does not trace: a Driver's level is set once, as
 // it starts, so its exit line would not be written either.
+//
+// The common case, nothing to write at either end, is decided inline from one reading of the trace
+// word and of the Driver's log level: a configured word below level 4 stays so for the call (it is
+// configured once), and so does the level.
 class ProfileLogger
 {
 public:
     explicit ProfileLogger(const char* name) noexcept;
     // The entry line through the Driver of a lease the caller holds.
-    ProfileLogger(const char* name, const DriverLease& driver) noexcept;
-    ~ProfileLogger();
+    ProfileLogger(const char* name, const DriverLease& driver) noexcept : m_name(name)
+    {
+        if (!WritesNothing(driver))
+        {
+            m_writes = true;
+            EnterWriting(driver);
+        }
+    }
+    ~ProfileLogger()
+    {
+        if (m_writes)
+        {
+            ExitWriting();
+        }
+    }
     ProfileLogger(const ProfileLogger&) = delete;
     ProfileLogger& operator=(const ProfileLogger&) = delete;
 
 private:
+    static bool WritesNothing(const DriverLease& driver) noexcept
+    {
+        const std::int32_t word = Support::GetTraceWord();
+        return (word & 0xFF) < 4 && driver && driver->GetLogger()->GetLogLevel() < Support::kLogLevelTrace;
+    }
+    void EnterWriting(const DriverLease& driver) noexcept;
     void Enter(const DriverLease& driver);
+    void ExitWriting() noexcept;
 
     const char* m_name;
+    bool m_writes = false;
     bool m_exitLooksUpLogger = true;
 };
 

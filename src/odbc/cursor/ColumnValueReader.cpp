@@ -27,15 +27,10 @@ ColumnValueReader::ColumnValueReader(DSI::IResult& result, const Support::SqlTyp
 
 ColumnValueReader::~ColumnValueReader() = default;
 
-void ColumnValueReader::Bind(Support::SqlCData& target)
+void ColumnValueReader::MakeConverter(Support::SqlCData& target)
 {
-    m_target = &target;
-    const std::int16_t cType = target.GetMetadata().GetCType();
-    if (m_converter == nullptr || m_converterCType != cType)
-    {
-        m_converter = Support::TypedDataGlobals::GetConverterFactory().CreateNewSqlToCConverter(*m_data, target);
-        m_converterCType = cType;
-    }
+    m_converter = Support::TypedDataGlobals::GetConverterFactory().CreateNewSqlToCConverter(*m_data, target);
+    m_converterCType = target.GetMetadata().GetCType();
 }
 
 bool ColumnValueReader::Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/OdbcTypes.h"
+#include "support/typed_data/SqlCData.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,6 @@
 namespace Orvane::Support
 {
 class ISqlToCConverter;
-class SqlCData;
 class SqlData;
 class SqlTypeMetadata;
 } // namespace Orvane::Support
@@ -32,12 +32,22 @@ public:
                       DiagManager& diagnostics);
     ~ColumnValueReader();
 
-    void Bind(Support::SqlCData& target);
+    // The converter made for a C type serves every later target of that type.
+    void Bind(Support::SqlCData& target)
+    {
+        m_target = &target;
+        if (m_converter == nullptr || m_converterCType != target.GetMetadata().GetCType())
+        {
+            MakeConverter(target);
+        }
+    }
     // The current row's value into the target; NULL without an indicator is 22002. True when the
     // conversion posted a warning for the row.
     bool Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row);
 
 private:
+    void MakeConverter(Support::SqlCData& target);
+
     DSI::IResult& m_result;
     std::unique_ptr<Support::SqlData> m_data;
     Support::SqlCData* m_target = nullptr;

@@ -36,11 +36,6 @@ ErrorException ColumnError(Support::DiagState state, const char* key, std::uint1
 {
     return ErrorException(state, Support::ODBC_ERROR, orvane_wstring(key), 0, column);
 }
-
-bool IsTextOrBinaryCType(std::int16_t cType)
-{
-    return cType == SQL_C_CHAR || cType == SQL_C_WCHAR || cType == SQL_C_BINARY || cType == SQL_C_DEFAULT;
-}
 } // namespace
 
 ForwardOnlyCursor::ForwardOnlyCursor(DSI::IResult& result, DiagManager& diagnostics, const CursorSettings& settings,
@@ -149,11 +144,6 @@ void ForwardOnlyCursor::RebuildRetrievable()
     }
 }
 
-bool ForwardOnlyCursor::UsesColumnOutput(std::uint16_t column, std::int16_t cType) const
-{
-    return m_columns[column - 1].characterOrBinary && IsTextOrBinaryCType(cType);
-}
-
 void ForwardOnlyCursor::AssignReaders()
 {
     for (std::uint16_t c = 1; c <= m_columnCount; ++c)
@@ -241,7 +231,8 @@ SQLRETURN ForwardOnlyCursor::FetchRowset(SQLSMALLINT orientation, SQLLEN, SQLULE
     ard.CaptureBindOffsetHeld();
     const std::ptrdiff_t bindOffset = ard.GetBindOffsetInEffect();
     const SQLULEN bindType = ard.GetHeader().GetBindType();
-    if (TakesBulkPath(n, bindOffset, bindType))
+    // A single row takes the bulk path only to leave it (TakesBulkPath).
+    if ((n > 1 || m_bulk) && TakesBulkPath(n, bindOffset, bindType))
     {
         return FetchBulkRowset(n, rowStatus, rowsFetched);
     }
@@ -278,8 +269,10 @@ SQLRETURN ForwardOnlyCursor::FetchRowset(SQLSMALLINT orientation, SQLLEN, SQLULE
             notFetched = n - r + 1;
             break;
         }
-        const SQLUSMALLINT status =
-            FetchRow(static_cast<std::int64_t>(r), bindType, static_cast<std::int64_t>(r - 1), bindOffset);
+        const SQLUSMALLINT status = m_highestBound == 0
+                                        ? SQLUSMALLINT{SQL_ROW_SUCCESS}
+                                        : FetchRow(static_cast<std::int64_t>(r), bindType,
+                                                   static_cast<std::int64_t>(r - 1), bindOffset);
         if (status != SQL_ROW_SUCCESS && status != SQL_ROW_ERROR && status != SQL_ROW_SUCCESS_WITH_INFO)
         {
             throw ODBCInternalException(orvane_wstring("InvalidRowStatus"));
@@ -396,7 +389,7 @@ void ForwardOnlyCursor::AddTruncation(std::int64_t row, std::uint16_t column)
     m_truncations[m_truncationCount++] = {Support::SaturateToInt32(row), column};
 }
 
-void ForwardOnlyCursor::PostTruncations()
+void ForwardOnlyCursor::PostTruncationsHeld()
 {
     for (std::size_t i = 0; i < m_truncationCount; ++i)
     {
@@ -405,13 +398,6 @@ void ForwardOnlyCursor::PostTruncations()
                                   m_truncations[i].column);
     }
     m_truncationCount = 0;
-}
-
-void ForwardOnlyCursor::ResetGetDataState()
-{
-    m_lastGetDataColumn = 0;
-    m_noData = true;
-    m_rowRead = false;
 }
 
 SQLULEN ForwardOnlyCursor::GetRowNumber()
@@ -467,20 +453,19 @@ std::int16_t ForwardOnlyCursor::ResolveCType(std::uint16_t column, std::int16_t 
     return Support::TypeConversionInfo::GetODBCTypeCode(c);
 }
 
-void ForwardOnlyCursor::CheckGetDataConversion(std::uint16_t column, std::int16_t cType)
+void ForwardOnlyCursor::CheckNewGetDataConversion(std::uint16_t column, std::int16_t cType)
 {
     ColumnInfo& info = m_columns[column - 1];
-    if (info.getDataConvertible == cType)
-    {
-        return;
-    }
     CheckConversion(info.sqlType, ResolveCType(column, cType), column);
     info.getDataConvertible = cType;
 }
 
 void ForwardOnlyCursor::GetData(SQLUSMALLINT column, Support::SqlCData& target, SQLLEN* lengthOrIndicator)
 {
-    CheckForGetDataErrors(column);
+    if (!GetDataAllowed(column))
+    {
+        CheckForGetDataErrors(column);
+    }
     const std::int16_t cType = target.GetMetadata().GetCType();
     bool probe = false;
     if (target.GetBufferLength() == 0 && m_outputs[column] == nullptr)

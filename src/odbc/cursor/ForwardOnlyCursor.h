@@ -105,15 +105,47 @@ private:
     void AssignReaders();
     SQLUSMALLINT FetchRow(std::int64_t row, SQLULEN bindType, std::int64_t rowIndex, std::ptrdiff_t bindOffset);
     void AddTruncation(std::int64_t row, std::uint16_t column);
-    void PostTruncations();
+    // The truncation warnings held, in their order.
+    void PostTruncations()
+    {
+        if (m_truncationCount != 0)
+        {
+            PostTruncationsHeld();
+        }
+    }
+    void PostTruncationsHeld();
     void CheckConversion(std::int16_t sqlType, std::int16_t cType, std::uint16_t column) const;
+    // Whether SQLGetData of the column may go on: every condition CheckForGetDataErrors tests,
+    // passed.
+    bool GetDataAllowed(SQLUSMALLINT column) const
+    {
+        return m_previousRowsetSize <= 1 && column != 0 && column < m_retrievable.size() &&
+               m_retrievable[column] && (!m_settings.restrictedColumns || column >= m_lastGetDataColumn) &&
+               m_position == Position::kInside;
+    }
     void CheckForGetDataErrors(SQLUSMALLINT column);
     // CheckConversion of the column into cType (SQL_C_DEFAULT: the column's default), done once
     // per column and C type.
-    void CheckGetDataConversion(std::uint16_t column, std::int16_t cType);
-    bool UsesColumnOutput(std::uint16_t column, std::int16_t cType) const;
+    void CheckGetDataConversion(std::uint16_t column, std::int16_t cType)
+    {
+        if (m_columns[column - 1].getDataConvertible != cType)
+        {
+            CheckNewGetDataConversion(column, cType);
+        }
+    }
+    void CheckNewGetDataConversion(std::uint16_t column, std::int16_t cType);
+    bool UsesColumnOutput(std::uint16_t column, std::int16_t cType) const
+    {
+        return m_columns[column - 1].characterOrBinary && (cType == SQL_C_CHAR || cType == SQL_C_WCHAR ||
+                                                           cType == SQL_C_BINARY || cType == SQL_C_DEFAULT);
+    }
     std::int16_t ResolveCType(std::uint16_t column, std::int16_t cType) const;
-    void ResetGetDataState();
+    void ResetGetDataState()
+    {
+        m_lastGetDataColumn = 0;
+        m_noData = true;
+        m_rowRead = false;
+    }
     // Rowsets of several rows through the result's bulk fetch, when it offers it for the bound columns.
     bool TakesBulkPath(SQLULEN n, std::ptrdiff_t bindOffset, SQLULEN bindType);
     // Whether the connection's bulk converters take every bound column's pair; those they do not

@@ -377,11 +377,6 @@ Connection* Driver::GetConnection(SQLHANDLE handle)
     return m_connections.Find(handle);
 }
 
-Statement* Driver::GetStatement(SQLHANDLE handle)
-{
-    return m_statements.Find(handle);
-}
-
 Descriptor* Driver::GetDescriptor(SQLHANDLE handle)
 {
     Descriptor* descriptor = m_implicitDescriptors.Find(handle);

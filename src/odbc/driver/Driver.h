@@ -87,7 +87,7 @@ public:
 
     Environment* GetEnvironment(SQLHANDLE handle);
     Connection* GetConnection(SQLHANDLE handle);
-    Statement* GetStatement(SQLHANDLE handle);
+    Statement* GetStatement(SQLHANDLE handle) { return m_statements.Find(handle); }
     // Implicit descriptors first, then application descriptors.
     Descriptor* GetDescriptor(SQLHANDLE handle);
     Descriptor* GetAppDescriptor(SQLHANDLE handle);

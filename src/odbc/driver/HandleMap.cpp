@@ -7,17 +7,6 @@
 
 namespace Orvane::ODBC
 {
-void* ToSqlHandle(HandleValue value) noexcept
-{
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value));
-}
-
-HandleValue ToHandleValue(const void* handle) noexcept
-{
-    const auto bits = reinterpret_cast<std::uintptr_t>(handle);
-    return bits > std::numeric_limits<HandleValue>::max() ? 0 : static_cast<HandleValue>(bits);
-}
-
 HandleValue HandleGenerator::Allocate()
 {
     Support::CriticalSectionLock lock(m_lock);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 
 namespace Orvane::ODBC
@@ -17,8 +18,15 @@ using HandleValue = std::uint32_t;
 
 // The handle an application receives for a value, and the value of an application's handle. A
 // handle with bits above the low 32 set names no value (0), never a truncated live one.
-void* ToSqlHandle(HandleValue value) noexcept;
-HandleValue ToHandleValue(const void* handle) noexcept;
+inline void* ToSqlHandle(HandleValue value) noexcept
+{
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value));
+}
+inline HandleValue ToHandleValue(const void* handle) noexcept
+{
+    const auto bits = reinterpret_cast<std::uintptr_t>(handle);
+    return bits > std::numeric_limits<HandleValue>::max() ? 0 : static_cast<HandleValue>(bits);
+}
 
 class HandleGenerator
 {

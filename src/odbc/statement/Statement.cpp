@@ -142,11 +142,6 @@ Statement::~Statement()
     m_dsiStatement->SetWarningListener(nullptr);
 }
 
-Descriptor& Statement::GetImplicitDescriptor(DescriptorKind kind)
-{
-    return *m_implicitDescriptors[static_cast<std::size_t>(kind)];
-}
-
 ImplParamDescriptor& Statement::GetIPD()
 {
     return static_cast<ImplParamDescriptor&>(GetImplicitDescriptor(DescriptorKind::kImplementationParameter));
@@ -155,16 +150,6 @@ ImplParamDescriptor& Statement::GetIPD()
 ImplRowDescriptor& Statement::GetIRD()
 {
     return static_cast<ImplRowDescriptor&>(GetImplicitDescriptor(DescriptorKind::kImplementationRow));
-}
-
-AppDescriptor& Statement::GetCurrentARD()
-{
-    return *m_currentARD;
-}
-
-AppDescriptor& Statement::GetCurrentAPD()
-{
-    return *m_currentAPD;
 }
 
 namespace
@@ -329,7 +314,10 @@ template <typename Apply>
 SQLRETURN Settle(StateResult result, Apply&& transition)
 {
     const SQLRETURN rc = result.rc;
-    transition(std::move(result.next));
+    if (result.next != nullptr)
+    {
+        transition(std::move(result.next));
+    }
     return rc;
 }
 } // namespace

@@ -69,12 +69,15 @@ public:
     Support::ILogger* GetLog() noexcept { return m_log; }
     Support::CriticalSection& GetLock() noexcept { return m_lock; }
     Support::CriticalSection& GetCancelLock() noexcept { return m_cancelLock; }
-    Descriptor& GetImplicitDescriptor(DescriptorKind kind);
+    Descriptor& GetImplicitDescriptor(DescriptorKind kind)
+    {
+        return *m_implicitDescriptors[static_cast<std::size_t>(kind)];
+    }
     ImplParamDescriptor& GetIPD();
     ImplRowDescriptor& GetIRD();
     // The application descriptors in use: the implicit ones or explicit ones of this connection.
-    AppDescriptor& GetCurrentARD();
-    AppDescriptor& GetCurrentAPD();
+    AppDescriptor& GetCurrentARD() noexcept { return *m_currentARD; }
+    AppDescriptor& GetCurrentAPD() noexcept { return *m_currentAPD; }
     // Makes a descriptor current, moving this statement's registration from an explicit one to
     // the next.
     void SetAppRowDescriptor(AppDescriptor& descriptor);

@@ -162,7 +162,12 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
 {
     Statement& statement = GetStatement();
     SqlCData& data = *m_getDataTarget;
-    if (cType != SQL_ARD_TYPE && cType != SQL_C_DEFAULT && !IsKnownCType(cType))
+    // A C type the target was reset to by name before: a known one, whose kept metadata still
+    // holds its defaults but for the lengths set below on every call.
+    const bool keptAsDefaults =
+        cType == m_lastNamedType || std::find(m_typesKeptAsDefaults.begin(), m_typesKeptAsDefaults.end(),
+                                              cType) != m_typesKeptAsDefaults.end();
+    if (!keptAsDefaults && cType != SQL_ARD_TYPE && cType != SQL_C_DEFAULT && !IsKnownCType(cType))
     {
         ORVANE_THROW(OdbcError(Support::DIAG_INVALID_APP_BUFFER_TYPE, "SqlCTypeNotSupported"));
     }
@@ -184,7 +189,12 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
         {
             ORVANE_THROW(OdbcError(Support::DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
         }
-        data.Reset(record != nullptr && cType == SQL_ARD_TYPE ? record->GetConciseType() : SQL_C_DEFAULT);
+        const std::int16_t resetType =
+            record != nullptr && cType == SQL_ARD_TYPE ? record->GetConciseType() : SQL_C_DEFAULT;
+        // The record's fields go into the type's metadata: no longer its defaults.
+        m_lastNamedType = kNoNamedType;
+        std::erase(m_typesKeptAsDefaults, resetType);
+        data.Reset(resetType);
         if (record != nullptr)
         {
             const Support::SqlCTypeMetadata& bound = record->GetCData().GetMetadata();
@@ -195,7 +205,16 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
     }
     else
     {
-        data.Reset(cType);
+        if (keptAsDefaults)
+        {
+            data.ResetKeepingMetadata(cType);
+        }
+        else
+        {
+            data.Reset(cType);
+            m_typesKeptAsDefaults.push_back(cType);
+        }
+        m_lastNamedType = cType;
         if (cType == SQL_C_CHAR)
         {
             data.GetMetadata().SetLengthOrIntervalPrecision(static_cast<std::int32_t>(

@@ -18,17 +18,19 @@
 
 namespace Orvane::Support
 {
+constinit std::atomic<std::int32_t> TraceWordStore::g_word{kTraceNotConfigured};
+
 namespace
 {
 constexpr std::size_t kLineBufferSize = 10000;
 constexpr std::size_t kSuffixRoom = 666;
 constexpr std::size_t kStreamBufferSize = 4096;
 
-// Process-wide state. The word and the stream are read by every thread without a lock; the
-// mutex only serialises configuration, which is idempotent.
+// Process-wide state. The word (TraceWordStore::g_word) and the stream are read by every thread
+// without a lock; the mutex only serialises configuration, which is idempotent.
 struct TraceState
 {
-    std::atomic<std::int32_t> word{kTraceNotConfigured};
+    std::atomic<std::int32_t>& word = TraceWordStore::g_word;
     std::atomic<std::FILE*> stream{nullptr};
     std::FILE* ownedStream = nullptr;
     std::atomic<double> startTime{0.0};
@@ -208,11 +210,6 @@ const char* BaseName(const char* path) noexcept
     return base;
 }
 } // namespace
-
-std::int32_t GetTraceWord() noexcept
-{
-    return State().word.load(std::memory_order_relaxed);
-}
 
 void trace_init() noexcept
 {

@@ -3,6 +3,7 @@
 // It never throws and allocates only for long lines.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +20,20 @@ inline constexpr std::int32_t kTraceFlagNoFile = 0x800;  // n
 inline constexpr std::int32_t kTraceFlagPid = 0x1000;    // p
 inline constexpr std::int32_t kTraceNotConfigured = 255;
 
+namespace TraceWordStore
+{
+// Initialised before any code runs (a constant), so that reading it needs no guard; written only
+// by the configuration (Trace.cpp).
+extern constinit std::atomic<std::int32_t> g_word;
+} // namespace TraceWordStore
+
 // The trace word: 255 until configured, then the level ORed with the flag bits, 0 when off.
 // Callers test it before building any argument: level-1 lines need it non-zero, entry lines
-// need it above 3.
-std::int32_t GetTraceWord() noexcept;
+// need it above 3. One relaxed load, inline: every export reads it.
+inline std::int32_t GetTraceWord() noexcept
+{
+    return TraceWordStore::g_word.load(std::memory_order_relaxed);
+}
 
 void trace_init() noexcept;
 void trace_vprintf(std::int32_t level, const char* functionName, const char* sourceFile, int line,

@@ -22,16 +22,19 @@ SqlCData::SqlCData(std::int16_t cType)
 
 void SqlCData::Reset(std::int16_t cType)
 {
-    m_offset = 0;
-    m_baseAddress = nullptr;
-    m_lengthOrIndicator = 0;
-    m_isNull = false;
-    m_hasBuffer = true;
-    m_hasIndicator = true;
+    ResetValue();
+    UseMetadataOf(cType, true);
+}
+
+void SqlCData::UseMetadataOf(std::int16_t cType, bool resetDefaults)
+{
     SqlCTypeMetadataFactory& factory = TypedDataGlobals::GetSqlCTypeMetadataFactory();
     if (m_metadata->GetCType() == cType)
     {
-        factory.ResetTypeDefaults(*m_metadata);
+        if (resetDefaults)
+        {
+            factory.ResetTypeDefaults(*m_metadata);
+        }
         return;
     }
     const auto spare = std::find_if(m_spareMetadata.begin(), m_spareMetadata.end(),
@@ -40,7 +43,10 @@ void SqlCData::Reset(std::int16_t cType)
     {
         // The spare becomes the current one and the current one the newest spare, in two swaps:
         // the last spare takes the found one's place.
-        factory.ResetTypeDefaults(**spare);
+        if (resetDefaults)
+        {
+            factory.ResetTypeDefaults(**spare);
+        }
         spare->swap(m_spareMetadata.back());
         m_spareMetadata.back().swap(m_metadata);
         return;

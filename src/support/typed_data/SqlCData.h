@@ -23,6 +23,28 @@ public:
     // length kept, the metadata reset to the type's defaults. The metadata of the last few C
     // types is kept, so that reading columns of different types in turn (SQLGetData) makes none.
     void Reset(std::int16_t cType);
+    // Reset, with the kept metadata of the C type as it is: for a caller that knows nothing
+    // changed it since its last Reset to the type. New metadata (a type never kept, or one that
+    // was dropped since) gets the type's defaults.
+    void ResetKeepingMetadata(std::int16_t cType)
+    {
+        ResetValue();
+        if (m_metadata->GetCType() != cType)
+        {
+            UseMetadataOf(cType, false);
+        }
+    }
+    // Ready for a new value of the same C type: position, indicator and flags cleared, the buffer
+    // length and the metadata kept as they are.
+    void ResetValue()
+    {
+        m_offset = 0;
+        m_baseAddress = nullptr;
+        m_lengthOrIndicator = 0;
+        m_isNull = false;
+        m_hasBuffer = true;
+        m_hasIndicator = true;
+    }
 
     SqlCTypeMetadata& GetMetadata() { return *m_metadata; }
     const SqlCTypeMetadata& GetMetadata() const { return *m_metadata; }
@@ -53,6 +75,10 @@ public:
     void SetHasIndicator(bool hasIndicator) { m_hasIndicator = hasIndicator; }
 
 private:
+    // Makes the C type's metadata current: the kept one (with the type's defaults again when
+    // asked), else new metadata.
+    void UseMetadataOf(std::int16_t cType, bool resetDefaults);
+
     std::unique_ptr<SqlCTypeMetadata> m_metadata;
     std::vector<std::unique_ptr<SqlCTypeMetadata>> m_spareMetadata; // of other C types, the newest last
     SQLLEN m_offset = 0;

@@ -237,7 +237,11 @@ bool QNAvaticaProtobufResultSet::MoveToNextRow()
     if (m_started)
     {
         ++m_rowIndex;
-        m_arrayTexts.clear();
+        // Clearing an empty map still clears its buckets.
+        if (!m_arrayTexts.empty())
+        {
+            m_arrayTexts.clear();
+        }
     }
     else
     {
@@ -448,12 +452,13 @@ bool QNAvaticaProtobufResultSet::RetrieveData(std::uint16_t column, SqlData& tar
     {
         ThrowWrongKind(reader.sqlType, view.rep);
     }
-    return ReadValue(reader, column, view, target, offset, maxSize);
-}
-
-QNCellView QNAvaticaProtobufResultSet::CellView(std::uint16_t column) const
-{
-    return CurrentFrame().View(m_rowIndex, column);
+    if (reader.wire->rep != QNWireRep::kText && reader.wire->rep != QNWireRep::kBytes)
+    {
+        ReadFixedValue(reader, column, view, target.GetBuffer());
+        target.SetNull(false);
+        return false;
+    }
+    return ReadTextOrBytes(reader, view, target, offset, maxSize);
 }
 
 bool QNAvaticaProtobufResultSet::ReadArray(const QNColumnReader& reader, std::uint16_t column,
@@ -483,32 +488,22 @@ bool QNAvaticaProtobufResultSet::ReadArray(const QNColumnReader& reader, std::ui
     return CopyUtf8(cached->second, target, offset, maxSize);
 }
 
-bool QNAvaticaProtobufResultSet::ReadValue(const QNColumnReader& reader, std::uint16_t column,
-                                           const QNCellView& value, SqlData& target, std::int64_t offset,
-                                           std::int64_t maxSize)
+bool QNAvaticaProtobufResultSet::ReadTextOrBytes(const QNColumnReader& reader, const QNCellView& value,
+                                                 SqlData& target, std::int64_t offset, std::int64_t maxSize)
 {
-    switch (reader.wire->rep)
+    RequireKind(reader, value.rep);
+    if (reader.wire->rep == QNWireRep::kBytes)
     {
-    case QNWireRep::kText:
-    {
-        RequireKind(reader, value.rep);
-        const std::uint64_t padding = PaddingOf(reader, value.text);
-        if (padding == 0)
-        {
-            return CopyUtf8(value.text, target, offset, maxSize);
-        }
-        std::string padded(value.text);
-        padded.append(static_cast<std::size_t>(padding), ' ');
-        return CopyUtf8(padded, target, offset, maxSize);
-    }
-    case QNWireRep::kBytes:
-        RequireKind(reader, value.rep);
         return DSI::DSITypeUtilities::CopyBytesToSqlData(
             value.text.data(), static_cast<std::int64_t>(value.text.size()), target, offset, maxSize);
-    default:
-        ReadFixedValue(reader, column, value, target.GetBuffer());
-        target.SetNull(false);
-        return false;
     }
+    const std::uint64_t padding = PaddingOf(reader, value.text);
+    if (padding == 0)
+    {
+        return CopyUtf8(value.text, target, offset, maxSize);
+    }
+    std::string padded(value.text);
+    padded.append(static_cast<std::size_t>(padding), ' ');
+    return CopyUtf8(padded, target, offset, maxSize);
 }
 } // namespace Orvane::Vazedez

@@ -136,9 +136,10 @@ private:
     static int FillFetchBuffer(DriverSupport::DSDoubleBufferManager& manager, void* context, void* buffer);
 
     // The current row's value of a column.
-    QNCellView CellView(std::uint16_t column) const;
-    bool ReadValue(const QNColumnReader& reader, std::uint16_t column, const QNCellView& value,
-                   Support::SqlData& target, std::int64_t offset, std::int64_t maxSize);
+    QNCellView CellView(std::uint16_t column) const { return CurrentFrame().View(m_rowIndex, column); }
+    // A value of a text or bytes column (RetrieveData reads the fixed-size ones itself).
+    bool ReadTextOrBytes(const QNColumnReader& reader, const QNCellView& value, Support::SqlData& target,
+                         std::int64_t offset, std::int64_t maxSize);
     bool ReadArray(const QNColumnReader& reader, std::uint16_t column, Support::SqlData& target,
                    std::int64_t offset, std::int64_t maxSize);
 

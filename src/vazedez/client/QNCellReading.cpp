@@ -42,15 +42,9 @@ template <typename Value> void Put(void* buffer, const Value& value)
     static_assert(std::is_trivially_copyable_v<Value>);
     std::memcpy(buffer, &value, sizeof value);
 }
-} // namespace
 
-void ThrowWrongKind(std::int16_t sqlType, std::int32_t rep)
-{
-    ORVANE_THROW(MakeVazedezError("QNWrongStmtResultError", {NumberConverter::ConvertInt16ToWString(sqlType),
-                                                             orvane_wstring(RepNameOf(rep))}));
-}
-
-QNWireRepSet KindsTakenBy(QNWireRep rep)
+// The kinds of value a column of the wire representation takes (KindsTakenBy).
+constexpr QNWireRepSet KindsOfWire(QNWireRep rep)
 {
     using R = QNWireRep;
     switch (rep)
@@ -73,21 +67,34 @@ QNWireRepSet KindsTakenBy(QNWireRep rep)
     }
 }
 
+// KindsOfWire of every representation, worked out when compiling: RequireKind runs for every cell.
+constexpr auto kKindsTaken = []
+{
+    std::array<QNWireRepSet, static_cast<std::size_t>(QNWireRep::kAsSent) + 1> taken{};
+    for (std::size_t i = 0; i < taken.size(); ++i)
+    {
+        taken[i] = KindsOfWire(static_cast<QNWireRep>(i));
+    }
+    return taken;
+}();
+} // namespace
+
+void ThrowWrongKind(std::int16_t sqlType, std::int32_t rep)
+{
+    ORVANE_THROW(MakeVazedezError("QNWrongStmtResultError", {NumberConverter::ConvertInt16ToWString(sqlType),
+                                                             orvane_wstring(RepNameOf(rep))}));
+}
+
+QNWireRepSet KindsTakenBy(QNWireRep rep)
+{
+    return KindsOfWire(rep);
+}
+
 QNWireRep RequireKind(const QNColumnReader& reader, std::int32_t rep)
 {
-    // KindsTakenBy of every representation, worked out once: this runs for every cell.
-    static const auto kTaken = []
-    {
-        std::array<QNWireRepSet, static_cast<std::size_t>(QNWireRep::kAsSent) + 1> taken{};
-        for (std::size_t i = 0; i < taken.size(); ++i)
-        {
-            taken[i] = KindsTakenBy(static_cast<QNWireRep>(i));
-        }
-        return taken;
-    }();
     const QNWireRep kind = KindOfRep(rep);
     const auto wire = static_cast<std::size_t>(reader.wire->rep);
-    if (kind == QNWireRep::kNone || wire >= kTaken.size() || !Holds(kTaken[wire], kind))
+    if (kind == QNWireRep::kNone || wire >= kKindsTaken.size() || !Holds(kKindsTaken[wire], kind))
     {
         ThrowWrongKind(reader.sqlType, rep);
     }

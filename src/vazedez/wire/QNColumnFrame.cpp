@@ -30,12 +30,6 @@ bool IsKnownRep(std::int32_t rep)
 {
     return rep >= 0 && rep <= Protobuf::Rep_MAX;
 }
-
-// The wire types whose payload lives in the heap (a decimal's only when it came with digits).
-bool ReadsText(const QNWireType& wire)
-{
-    return wire.rep == QNWireRep::kText || wire.rep == QNWireRep::kAsSent || wire.rep == QNWireRep::kBytes;
-}
 } // namespace
 
 QNColumnFrame::~QNColumnFrame()
@@ -131,7 +125,7 @@ QNCellView QNColumnFrame::ViewOf(const Cell& cell, const QNWireType& wire) const
         return view;
     }
     view.rep = cell.rep;
-    if (ReadsText(wire) || (wire.rep == QNWireRep::kDecimal && cell.length != 0))
+    if (PayloadInHeap(cell, wire))
     {
         view.text = std::string_view(m_heap).substr(static_cast<std::size_t>(cell.bits), cell.length);
     }
@@ -140,12 +134,6 @@ QNCellView QNColumnFrame::ViewOf(const Cell& cell, const QNWireType& wire) const
         view.bits = cell.bits;
     }
     return view;
-}
-
-QNCellView QNColumnFrame::View(std::uint64_t row, std::size_t column) const
-{
-    const Column& held = m_columns[column];
-    return ViewOf(held.cells[static_cast<std::size_t>(row)], *held.wire);
 }
 
 std::uint32_t QNColumnFrame::ElementCount(std::uint64_t row, std::size_t column) const

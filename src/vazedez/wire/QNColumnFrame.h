@@ -58,7 +58,22 @@ public:
     // The bytes the decoded rows take.
     std::size_t BytesHeld() const;
 
-    QNCellView View(std::uint64_t row, std::size_t column) const;
+    QNCellView View(std::uint64_t row, std::size_t column) const
+    {
+        const Column& held = m_columns[column];
+        const Cell& cell = held.cells[static_cast<std::size_t>(row)];
+        // A scalar whose payload is its 64 bits, the common cell, inline; the others as ViewOf
+        // says (a negative representation is an array cell or a foreign one).
+        if (cell.rep >= 0 && cell.rep != kNullRep && !PayloadInHeap(cell, *held.wire))
+        {
+            QNCellView view;
+            view.rep = cell.rep;
+            view.isNull = false;
+            view.bits = cell.bits;
+            return view;
+        }
+        return ViewOf(cell, *held.wire);
+    }
     // The elements of the array cell of a row and column (none for another cell).
     std::uint32_t ElementCount(std::uint64_t row, std::size_t column) const;
     QNCellView ElementView(std::uint64_t row, std::size_t column, std::uint32_t element) const;
@@ -118,6 +133,12 @@ private:
         return cell;
     }
     QNCellView ViewOf(const Cell& cell, const QNWireType& wire) const;
+    // Whether a scalar cell's payload lives in the heap: a text, bytes, or a decimal's digits.
+    static bool PayloadInHeap(const Cell& cell, const QNWireType& wire)
+    {
+        return wire.rep == QNWireRep::kText || wire.rep == QNWireRep::kAsSent ||
+               wire.rep == QNWireRep::kBytes || (wire.rep == QNWireRep::kDecimal && cell.length != 0);
+    }
 
     std::vector<Column> m_columns;
     std::vector<Cell> m_elements;

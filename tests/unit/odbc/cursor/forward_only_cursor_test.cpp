@@ -322,6 +322,57 @@ TEST_F(CursorTest, GetDataAfterSeveralRowsIsRefusedUntilSingleRowsAgain)
               "FetchTypeNotSupported");
 }
 
+// With the restricted order SQLGetData reads the columns after the bound one in ascending order,
+// each once a row; a column before the last one read is refused, and so is the last one after that.
+TEST_F(CursorTest, RestrictedOrderRefusesEarlierAndRepeatedColumns)
+{
+    TableResult result({SQL_INTEGER, SQL_INTEGER, SQL_INTEGER});
+    result.rows = {{TableResult::Int(10), TableResult::Int(20), TableResult::Int(30)},
+                   {TableResult::Int(11), TableResult::Int(21), TableResult::Int(31)}};
+    CursorSettings settings;
+    settings.restrictedColumns = true;
+    ForwardOnlyCursor cursor(result, m_diag, settings);
+    std::int32_t bound = 0;
+    SQLLEN boundIndicator = 0;
+    Bind(1, SQL_C_LONG, &bound, sizeof bound, &boundIndicator);
+    SqlCData number(SQL_C_LONG);
+    std::int32_t value = -1;
+    number.SetBaseAddress(&value);
+    number.SetBufferLength(4);
+    SQLLEN length = 0;
+    struct Call
+    {
+        std::uint16_t column;
+        const char* outcome; // "none": read, with the value
+        std::int32_t value;
+    };
+    const std::vector<std::vector<Call>> rows = {
+        {{3, "none", 30},
+         {3, "no data", 0},
+         {2, "NotAllowedToGetSpecifiedColumn", 0},
+         {3, "NotAllowedToGetSpecifiedColumn", 0}},
+        {{2, "none", 21},
+         {3, "none", 31},
+         {2, "NotAllowedToGetSpecifiedColumn", 0},
+         {0, "BookmarkColumnNotSupported", 0}},
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        ASSERT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 1, m_ard, nullptr, nullptr), SQL_SUCCESS);
+        EXPECT_EQ(bound, r == 0 ? 10 : 11);
+        for (const Call& call : rows[r])
+        {
+            SCOPED_TRACE(testing::Message() << "row " << r + 1 << " column " << call.column);
+            value = -1;
+            EXPECT_EQ(Thrown([&] { cursor.GetData(call.column, number, &length); }), call.outcome);
+            if (std::string(call.outcome) == "none")
+            {
+                EXPECT_EQ(value, call.value);
+            }
+        }
+    }
+}
+
 TEST_F(CursorTest, AValueOverSixtyFourKiBIntoAShortBufferReportsItsWholeLength)
 {
     TableResult result({SQL_LONGVARCHAR});

@@ -656,6 +656,149 @@ TEST_F(StatementExecutionTest, GetDataRefusesUnknownTargetTypes)
 
 namespace
 {
+// SQLGetData calls that switch C types, buffer lengths and columns from call to call: each reads
+// as a call of its own would, a column read again after another starts over, the same column
+// again goes on with its parts or ends with SQL_NO_DATA.
+TEST_F(StatementExecutionTest, GetDataSwitchesTypesLengthsAndColumnsFromCallToCall)
+{
+    ASSERT_EQ(Direct("SELECT t"), SQL_SUCCESS);
+    constexpr SQLLEN kAnyLength = -99; // a fixed-size value's length is not compared
+    struct Call
+    {
+        SQLUSMALLINT column;
+        SQLSMALLINT cType;
+        SQLLEN bufferLength;
+        SQLRETURN rc;
+        const char* value; // as text; null: not compared
+        SQLLEN length;
+    };
+    const std::vector<std::vector<Call>> rows = {
+        {{2, SQL_C_CHAR, 16, SQL_SUCCESS, "alpha", 5},
+         {1, SQL_C_CHAR, 16, SQL_SUCCESS, "1", 1},
+         {1, SQL_C_SLONG, 4, SQL_NO_DATA, nullptr, 0},
+         {2, SQL_C_CHAR, 3, SQL_SUCCESS_WITH_INFO, "al", SQL_NO_TOTAL},
+         {2, SQL_C_CHAR, 16, SQL_SUCCESS, "pha", 3}},
+        {{1, SQL_C_DOUBLE, 8, SQL_SUCCESS, "2.000000", kAnyLength},
+         {2, SQL_C_CHAR, 16, SQL_SUCCESS, nullptr, SQL_NULL_DATA},
+         {1, SQL_C_SLONG, 4, SQL_SUCCESS, "2", kAnyLength},
+         {1, SQL_C_CHAR, 2, SQL_NO_DATA, nullptr, 0}},
+        {{1, SQL_C_SLONG, 0, SQL_SUCCESS, "3", kAnyLength},
+         {2, SQL_C_WCHAR, 16, SQL_SUCCESS, "c", 2},
+         {2, SQL_C_CHAR, 16, SQL_NO_DATA, nullptr, 0},
+         {1, SQL_C_CHAR, 8, SQL_SUCCESS, "3", 1}},
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        ASSERT_EQ(m_statement->SQLFetch(), SQL_SUCCESS);
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+        {
+            const Call& call = rows[r][c];
+            SCOPED_TRACE(testing::Message() << "row " << r + 1 << " call " << c + 1);
+            alignas(8) char buffer[32];
+            std::memset(buffer, 0x7F, sizeof buffer);
+            SQLLEN length = -7;
+            EXPECT_EQ(m_statement->SQLGetData(call.column, call.cType, buffer, call.bufferLength, &length),
+                      call.rc);
+            if (call.rc == SQL_NO_DATA)
+            {
+                continue;
+            }
+            if (call.length != kAnyLength)
+            {
+                EXPECT_EQ(length, call.length);
+            }
+            if (call.value == nullptr)
+            {
+                continue;
+            }
+            std::string text;
+            switch (call.cType)
+            {
+            case SQL_C_CHAR:
+                text = buffer;
+                break;
+            case SQL_C_WCHAR:
+                for (const char16_t* unit = reinterpret_cast<const char16_t*>(buffer); *unit != 0; ++unit)
+                {
+                    text += static_cast<char>(*unit);
+                }
+                break;
+            case SQL_C_SLONG:
+            {
+                SQLINTEGER number = 0;
+                std::memcpy(&number, buffer, sizeof number);
+                text = std::to_string(number);
+                break;
+            }
+            default:
+            {
+                double number = 0;
+                std::memcpy(&number, buffer, sizeof number);
+                text = std::to_string(number);
+                break;
+            }
+            }
+            EXPECT_EQ(text, call.value);
+        }
+    }
+    EXPECT_EQ(m_statement->SQLFetch(), SQL_NO_DATA);
+}
+} // namespace
+
+namespace
+{
+// A C type SQLGetData reads by SQL_ARD_TYPE takes the record's precision and scale; by its code,
+// before or after that, it has its own defaults (a column's first read makes its converter from
+// them, so columns read for the first time show which the target held).
+TEST_F(StatementExecutionTest, GetDataByCodeAfterArdTypeHasTheTypesDefaults)
+{
+    Plan()["SELECT n"] = {PlannedResult{
+        {SQL_INTEGER, SQL_INTEGER, SQL_INTEGER, SQL_INTEGER},
+        {{TableResult::Int(7), TableResult::Int(8), TableResult::Int(9), TableResult::Int(10)},
+         {TableResult::Int(17), TableResult::Int(18), TableResult::Int(19), TableResult::Int(20)}},
+        0}};
+    ASSERT_EQ(Direct("SELECT n"), SQL_SUCCESS);
+    AppDescriptor& ard = m_statement->GetCurrentARD();
+    ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_TYPE, reinterpret_cast<SQLPOINTER>(SQL_C_NUMERIC), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_PRECISION, reinterpret_cast<SQLPOINTER>(10), 0), SQL_SUCCESS);
+    ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_SCALE, reinterpret_cast<SQLPOINTER>(2), 0), SQL_SUCCESS);
+    struct Call
+    {
+        SQLUSMALLINT column;
+        SQLSMALLINT cType;
+        std::uint64_t value; // the unscaled value
+        SQLSCHAR scale;
+    };
+    const std::vector<std::vector<Call>> rows = {
+        {{2, SQL_C_NUMERIC, 8, 0}, {1, SQL_ARD_TYPE, 700, 2}, {3, SQL_C_NUMERIC, 9, 0}},
+        {{1, SQL_ARD_TYPE, 1700, 2}, {4, SQL_C_NUMERIC, 20, 0}, {2, SQL_C_NUMERIC, 18, 0}},
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        ASSERT_EQ(m_statement->SQLFetch(), SQL_SUCCESS);
+        for (const Call& call : rows[r])
+        {
+            SCOPED_TRACE(testing::Message() << "row " << r + 1 << " column " << call.column);
+            SQL_NUMERIC_STRUCT number{};
+            SQLLEN length = 0;
+            ASSERT_EQ(m_statement->SQLGetData(call.column, call.cType, &number, sizeof number, &length),
+                      SQL_SUCCESS);
+            std::uint64_t value = 0;
+            for (int i = 7; i >= 0; --i)
+            {
+                value = value << 8 | number.val[i];
+            }
+            EXPECT_EQ(value, call.value);
+            EXPECT_EQ(number.scale, call.scale);
+            EXPECT_EQ(number.sign, 1);
+        }
+    }
+}
+} // namespace
+
+namespace
+{
 // SQLDescribeParam reads the digits by the parameter's type: the scale of a DECIMAL, the
 // precision of a TIMESTAMP, 0 for an INTEGER; the size goes out as a whole SQLULEN.
 TEST_F(StatementExecutionTest, DescribeParamReadsDigitsByType)

@@ -30,7 +30,9 @@ ColumnValueReader::~ColumnValueReader() = default;
 void ColumnValueReader::MakeConverter(Support::SqlCData& target)
 {
     m_converter = Support::TypedDataGlobals::GetConverterFactory().CreateNewSqlToCConverter(*m_data, target);
-    m_converterCType = target.GetMetadata().GetCType();
+    const Support::SqlCTypeMetadata& metadata = target.GetMetadata();
+    m_converterShape = {metadata.GetCType(), metadata.GetPrecision(), metadata.GetScale(),
+                        metadata.GetLengthOrIntervalPrecision()};
 }
 
 bool ColumnValueReader::Read(SQLLEN* lengthPtr, SQLLEN* indicatorPtr, std::int64_t row)

@@ -32,11 +32,12 @@ public:
                       DiagManager& diagnostics);
     ~ColumnValueReader();
 
-    // The converter made for a C type serves every later target of that type.
+    // The converter made for a target serves every later target of its C type, precision, scale
+    // and length or interval precision: a converter takes those from the target it is made for.
     void Bind(Support::SqlCData& target)
     {
         m_target = &target;
-        if (m_converter == nullptr || m_converterCType != target.GetMetadata().GetCType())
+        if (m_converter == nullptr || !m_converterShape.Matches(target.GetMetadata()))
         {
             MakeConverter(target);
         }
@@ -53,7 +54,22 @@ private:
     Support::SqlCData* m_target = nullptr;
     DiagManager& m_diagnostics;
     std::unique_ptr<Support::ISqlToCConverter> m_converter;
+    // What the converter took from its target.
+    struct ConverterShape
+    {
+        std::int16_t cType = 0;
+        std::int16_t precision = 0;
+        std::int16_t scale = 0;
+        std::int32_t lengthOrIntervalPrecision = 0;
+
+        bool Matches(const Support::SqlCTypeMetadata& metadata) const
+        {
+            return cType == metadata.GetCType() && precision == metadata.GetPrecision() &&
+                   scale == metadata.GetScale() && lengthOrIntervalPrecision == metadata.GetLengthOrIntervalPrecision();
+        }
+    };
+
     std::uint16_t m_columnNumber;
-    std::int16_t m_converterCType = 0;
+    ConverterShape m_converterShape;
 };
 } // namespace Orvane::ODBC

@@ -749,20 +749,26 @@ namespace
 {
 // A C type SQLGetData reads by SQL_ARD_TYPE takes the record's precision and scale; by its code,
 // before or after that, it has its own defaults (a column's first read makes its converter from
-// them, so columns read for the first time show which the target held).
+// them, so columns read for the first time show which the target held), and a column read both
+// ways in turn converts each time by the digits of that call.
 TEST_F(StatementExecutionTest, GetDataByCodeAfterArdTypeHasTheTypesDefaults)
 {
     Plan()["SELECT n"] = {PlannedResult{
         {SQL_INTEGER, SQL_INTEGER, SQL_INTEGER, SQL_INTEGER},
         {{TableResult::Int(7), TableResult::Int(8), TableResult::Int(9), TableResult::Int(10)},
-         {TableResult::Int(17), TableResult::Int(18), TableResult::Int(19), TableResult::Int(20)}},
+         {TableResult::Int(17), TableResult::Int(18), TableResult::Int(19), TableResult::Int(20)},
+         {TableResult::Int(27), TableResult::Int(28), TableResult::Int(29), TableResult::Int(30)}},
         0}};
     ASSERT_EQ(Direct("SELECT n"), SQL_SUCCESS);
     AppDescriptor& ard = m_statement->GetCurrentARD();
-    ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_TYPE, reinterpret_cast<SQLPOINTER>(SQL_C_NUMERIC), 0),
-              SQL_SUCCESS);
-    ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_PRECISION, reinterpret_cast<SQLPOINTER>(10), 0), SQL_SUCCESS);
-    ASSERT_EQ(ard.SQLSetDescFieldW(1, SQL_DESC_SCALE, reinterpret_cast<SQLPOINTER>(2), 0), SQL_SUCCESS);
+    for (const SQLSMALLINT record : {1, 2})
+    {
+        ASSERT_EQ(ard.SQLSetDescFieldW(record, SQL_DESC_TYPE, reinterpret_cast<SQLPOINTER>(SQL_C_NUMERIC), 0),
+                  SQL_SUCCESS);
+        ASSERT_EQ(ard.SQLSetDescFieldW(record, SQL_DESC_PRECISION, reinterpret_cast<SQLPOINTER>(10), 0),
+                  SQL_SUCCESS);
+        ASSERT_EQ(ard.SQLSetDescFieldW(record, SQL_DESC_SCALE, reinterpret_cast<SQLPOINTER>(2), 0), SQL_SUCCESS);
+    }
     struct Call
     {
         SQLUSMALLINT column;
@@ -773,6 +779,7 @@ TEST_F(StatementExecutionTest, GetDataByCodeAfterArdTypeHasTheTypesDefaults)
     const std::vector<std::vector<Call>> rows = {
         {{2, SQL_C_NUMERIC, 8, 0}, {1, SQL_ARD_TYPE, 700, 2}, {3, SQL_C_NUMERIC, 9, 0}},
         {{1, SQL_ARD_TYPE, 1700, 2}, {4, SQL_C_NUMERIC, 20, 0}, {2, SQL_C_NUMERIC, 18, 0}},
+        {{1, SQL_C_NUMERIC, 27, 0}, {2, SQL_ARD_TYPE, 2800, 2}},
     };
     for (std::size_t r = 0; r < rows.size(); ++r)
     {

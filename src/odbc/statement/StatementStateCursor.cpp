@@ -165,8 +165,7 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
     // A C type the target was reset to by name before: a known one, whose kept metadata still
     // holds its defaults but for the lengths set below on every call.
     const bool keptAsDefaults =
-        cType == m_lastNamedType || std::find(m_typesKeptAsDefaults.begin(), m_typesKeptAsDefaults.end(),
-                                              cType) != m_typesKeptAsDefaults.end();
+        std::ranges::find(m_typesKeptAsDefaults, cType) != m_typesKeptAsDefaults.end();
     if (!keptAsDefaults && cType != SQL_ARD_TYPE && cType != SQL_C_DEFAULT && !IsKnownCType(cType))
     {
         ORVANE_THROW(OdbcError(Support::DIAG_INVALID_APP_BUFFER_TYPE, "SqlCTypeNotSupported"));
@@ -192,7 +191,6 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
         const std::int16_t resetType =
             record != nullptr && cType == SQL_ARD_TYPE ? record->GetConciseType() : SQL_C_DEFAULT;
         // The record's fields go into the type's metadata: no longer its defaults.
-        m_lastNamedType = kNoNamedType;
         std::erase(m_typesKeptAsDefaults, resetType);
         data.Reset(resetType);
         if (record != nullptr)
@@ -214,7 +212,6 @@ StateResult StatementStateCursor::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cT
             data.Reset(cType);
             m_typesKeptAsDefaults.push_back(cType);
         }
-        m_lastNamedType = cType;
         if (cType == SQL_C_CHAR)
         {
             data.GetMetadata().SetLengthOrIntervalPrecision(static_cast<std::int32_t>(

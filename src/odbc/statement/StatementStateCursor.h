@@ -57,10 +57,6 @@ private:
     // changed since (SQL_ARD_TYPE and SQL_C_DEFAULT copy record fields into the metadata of the
     // type they reset to, which leaves the list): a few, the types a row is read as.
     std::vector<std::int16_t> m_typesKeptAsDefaults;
-    // The last of them SQLGetData read by, the one asked first (kNoNamedType, outside the C type
-    // codes: none, or a call by SQL_ARD_TYPE or SQL_C_DEFAULT since).
-    static constexpr std::int32_t kNoNamedType = INT32_MIN;
-    std::int32_t m_lastNamedType = kNoNamedType;
 };
 
 // S5: the cursor is open; the first fetch positions it.

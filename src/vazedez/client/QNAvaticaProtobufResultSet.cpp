@@ -7,15 +7,15 @@
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlData.h"
-#include "vazedez/client/IQNAvaticaClient.h"
-#include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
 #include "vazedez/base/QNConnectionSettings.h"
 #include "vazedez/base/QNErrors.h"
-#include "vazedez/wire/QNProtobufAnswer.h"
 #include "vazedez/base/QNServerError.h"
-#include "vazedez/wire/QNTypeMapping.h"
+#include "vazedez/client/IQNAvaticaClient.h"
+#include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
 #include "vazedez/wire/QNCellView.h"
+#include "vazedez/wire/QNProtobufAnswer.h"
 #include "vazedez/wire/QNProtobufColumns.h"
+#include "vazedez/wire/QNTypeMapping.h"
 #include "vazedez/wire/QNWireTypes.h"
 
 #include <functional>
@@ -91,7 +91,8 @@ std::string ArrayElementText(const QNCellView& element, std::int16_t elementType
         return NumberConverter::ConvertDoubleToString(element.Real());
     case QNWireRep::kDecimal:
         // The exact text, from the double only when the server sent no text.
-        return !element.text.empty() ? std::string(element.text) : NumberConverter::ConvertDoubleToString(element.Real());
+        return !element.text.empty() ? std::string(element.text)
+                                     : NumberConverter::ConvertDoubleToString(element.Real());
     case QNWireRep::kBoolean:
         return element.bits != 0 ? "1" : "0";
     case QNWireRep::kBytes:
@@ -100,18 +101,19 @@ std::string ArrayElementText(const QNCellView& element, std::int16_t elementType
         LogUnsupportedArrayType(logger);
         return std::string(element.text);
     default:
-        ORVANE_THROW(MakeVazedezError("QNUnknownType", {orvane_wstring("Vazedez"),
-                                                        NumberConverter::ConvertInt16ToWString(elementType)}));
+        ORVANE_THROW(
+            MakeVazedezError("QNUnknownType", {orvane_wstring("Vazedez"),
+                                               NumberConverter::ConvertInt16ToWString(elementType)}));
     }
 }
 } // namespace
 
-QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(QNAvaticaProtobufExecutionContext& context,
-                                                       std::unique_ptr<QNAvaticaProtobufExecutionContext>&& owned,
-                                                       IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                                                       Support::ILogger& logger,
-                                                       std::unique_ptr<QNFetchAnswerReader> reader)
-    : m_settings(settings), m_logger(logger), m_ownedContext(std::move(owned)), m_context(context), m_client(client),
+QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(
+    QNAvaticaProtobufExecutionContext& context, std::unique_ptr<QNAvaticaProtobufExecutionContext>&& owned,
+    IQNAvaticaClient& client, const QNConnectionSettings& settings, Support::ILogger& logger,
+    std::unique_ptr<QNFetchAnswerReader> reader)
+    : m_settings(settings), m_logger(logger), m_ownedContext(std::move(owned)), m_context(context),
+      m_client(client),
       m_answerReader(reader ? std::move(reader) : std::make_unique<ProtobufFetchAnswerReader>()),
       m_isCatalogResult(m_ownedContext != nullptr)
 {
@@ -119,7 +121,8 @@ QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(QNAvaticaProtobufExecutio
 
 QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
                                                        QNAvaticaProtobufExecutionContext& context,
-                                                       IQNAvaticaClient& client, const QNConnectionSettings& settings,
+                                                       IQNAvaticaClient& client,
+                                                       const QNConnectionSettings& settings,
                                                        Support::ILogger& logger,
                                                        std::unique_ptr<QNFetchAnswerReader> reader)
     : QNAvaticaProtobufResultSet(context, nullptr, client, settings, logger, std::move(reader))
@@ -127,11 +130,10 @@ QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnF
     PrepareColumns(std::move(firstFrame));
 }
 
-QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(std::unique_ptr<QNColumnFrame> firstFrame,
-                                                       std::unique_ptr<QNAvaticaProtobufExecutionContext> context,
-                                                       IQNAvaticaClient& client, const QNConnectionSettings& settings,
-                                                       Support::ILogger& logger,
-                                                       std::unique_ptr<QNFetchAnswerReader> reader)
+QNAvaticaProtobufResultSet::QNAvaticaProtobufResultSet(
+    std::unique_ptr<QNColumnFrame> firstFrame, std::unique_ptr<QNAvaticaProtobufExecutionContext> context,
+    IQNAvaticaClient& client, const QNConnectionSettings& settings, Support::ILogger& logger,
+    std::unique_ptr<QNFetchAnswerReader> reader)
     : QNAvaticaProtobufResultSet(*context, std::move(context), client, settings, logger, std::move(reader))
 {
     PrepareColumns(std::move(firstFrame));
@@ -154,7 +156,8 @@ std::vector<QNColumnRule> ColumnRulesOf(const QNAvaticaExecutionContext& context
     return rules;
 }
 
-std::unique_ptr<QNColumnFrame> ColumnFrameOf(const Protobuf::Frame& frame, const QNAvaticaExecutionContext& context)
+std::unique_ptr<QNColumnFrame> ColumnFrameOf(const Protobuf::Frame& frame,
+                                             const QNAvaticaExecutionContext& context)
 {
     auto columns = std::make_unique<QNColumnFrame>();
     FillColumnFrame(frame, ColumnRulesOf(context), *columns);
@@ -208,9 +211,10 @@ void QNAvaticaProtobufResultSet::CheckRowWidths(const QNColumnFrame& frame) cons
 {
     if (!frame.RowsFit())
     {
-        DriverSupport::LogDebugLine(&m_logger, DS_LOG_SITE(kNamespace, kClass, "MoveToNextRow"),
-                                    "The queryserver sent the wrong data. The number of columns does not match "
-                                    "the metadata returned by the queryserver.");
+        DriverSupport::LogDebugLine(
+            &m_logger, DS_LOG_SITE(kNamespace, kClass, "MoveToNextRow"),
+            "The queryserver sent the wrong data. The number of columns does not match "
+            "the metadata returned by the queryserver.");
         ORVANE_THROW(MakeVazedezError("QNAvaticaWrongNumberOfResultColumnsError"));
     }
 }
@@ -296,7 +300,7 @@ void QNAvaticaProtobufResultSet::FetchNextFrame()
         // The worker reads ahead from the frame after this one.
         if (WorthReadingAhead())
         {
-            StartPrefetch();
+            StartPrefetch(&buffer);
         }
         return;
     }
@@ -356,13 +360,14 @@ void QNAvaticaProtobufResultSet::FetchInto(QNProtobufFetchBuffer& buffer, std::u
         if (attempt == kMaxEmptyFramesInARow)
         {
             buffer.frame->Clear();
-            buffer.SetError(MakeVazedezError("QNEmptyFrames", {NumberConverter::ConvertInt32ToWString(attempt)}));
+            buffer.SetError(
+                MakeVazedezError("QNEmptyFrames", {NumberConverter::ConvertInt32ToWString(attempt)}));
             return;
         }
     }
 }
 
-void QNAvaticaProtobufResultSet::StartPrefetch()
+void QNAvaticaProtobufResultSet::StartPrefetch(QNProtobufFetchBuffer* held)
 {
     m_prefetchOffset = m_nextOffset;
     m_prefetchEnded = false;
@@ -370,14 +375,19 @@ void QNAvaticaProtobufResultSet::StartPrefetch()
     m_prefetch = DriverSupport::DBMCreate(&m_client.GetPrefetchWorkers());
     for (QNProtobufFetchBuffer& buffer : m_buffers)
     {
-        DriverSupport::DBMAddBuffer(*m_prefetch, &buffer);
+        if (&buffer != held)
+        {
+            DriverSupport::DBMAddBuffer(*m_prefetch, &buffer);
+        }
     }
+    m_takenBuffer = held;
     DriverSupport::DBMSetFillCallback(*m_prefetch, &FillFetchBuffer);
     DriverSupport::DBMSetCallbackContext(*m_prefetch, this);
     DriverSupport::DBMStart(*m_prefetch);
 }
 
-int QNAvaticaProtobufResultSet::FillFetchBuffer(DriverSupport::DSDoubleBufferManager&, void* context, void* buffer)
+int QNAvaticaProtobufResultSet::FillFetchBuffer(DriverSupport::DSDoubleBufferManager&, void* context,
+                                                void* buffer)
 {
     auto& self = *static_cast<QNAvaticaProtobufResultSet*>(context);
     auto& target = *static_cast<QNProtobufFetchBuffer*>(buffer);

@@ -131,7 +131,10 @@ private:
     // One fetch into the buffer, again while the server answers with empty frames that do not
     // end the result (at most kMaxEmptyFramesInARow); the buffer ends with a frame or an error.
     void FetchInto(QNProtobufFetchBuffer& buffer, std::uint64_t offset, const std::atomic<bool>* stop);
-    void StartPrefetch();
+    // Hands the buffers to the worker, all but held: a buffer whose frame the reader just took stays
+    // out until the next frame is taken, as a buffer taken from the worker does, so that the worker
+    // fills one frame while the current one is read and never two (each is up to a frame's budget).
+    void StartPrefetch(QNProtobufFetchBuffer* held = nullptr);
     void StopPrefetch();
     static int FillFetchBuffer(DriverSupport::DSDoubleBufferManager& manager, void* context, void* buffer);
 

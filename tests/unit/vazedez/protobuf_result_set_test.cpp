@@ -39,7 +39,8 @@ std::string Answer(const google::protobuf::Message& response)
 class ScriptedClient : public QNAvaticaProtobufClient
 {
 public:
-    ScriptedClient(QNConnectionSettings& settings, Support::ILogger& logger) : QNAvaticaProtobufClient(settings, logger)
+    ScriptedClient(QNConnectionSettings& settings, Support::ILogger& logger)
+        : QNAvaticaProtobufClient(settings, logger)
     {
     }
 
@@ -106,14 +107,8 @@ private:
 class HeldFetches
 {
 public:
-    explicit HeldFetches(ScriptedClient& client) : m_client(client)
-    {
-        m_client.HoldFetches(true);
-    }
-    ~HeldFetches()
-    {
-        m_client.HoldFetches(false);
-    }
+    explicit HeldFetches(ScriptedClient& client) : m_client(client) { m_client.HoldFetches(true); }
+    ~HeldFetches() { m_client.HoldFetches(false); }
     HeldFetches(const HeldFetches&) = delete;
     HeldFetches& operator=(const HeldFetches&) = delete;
 
@@ -230,7 +225,8 @@ class ProtobufResultSet : public testing::Test
 {
 protected:
     // A prepared statement whose columns have these type names (and display sizes).
-    QNAvaticaProtobufExecutionContext& Statement(const std::vector<std::pair<std::string, std::uint32_t>>& columns)
+    QNAvaticaProtobufExecutionContext&
+    Statement(const std::vector<std::pair<std::string, std::uint32_t>>& columns)
     {
         m_context = PreparedContext(m_settings, m_logger, m_client, columns);
         return *m_context;
@@ -238,12 +234,13 @@ protected:
 
     std::unique_ptr<QNAvaticaProtobufResultSet> Result(const Protobuf::Frame& first)
     {
-        return std::make_unique<QNAvaticaProtobufResultSet>(ColumnFrameOf(first, *m_context), *m_context, m_client,
-                                                            m_settings, m_logger);
+        return std::make_unique<QNAvaticaProtobufResultSet>(ColumnFrameOf(first, *m_context), *m_context,
+                                                            m_client, m_settings, m_logger);
     }
 
     // The one value of a one-column, one-row answer, as text.
-    std::string ReadOne(const std::string& typeName, std::uint32_t displaySize, const Protobuf::ColumnValue& cell)
+    std::string ReadOne(const std::string& typeName, std::uint32_t displaySize,
+                        const Protobuf::ColumnValue& cell)
     {
         Statement({{typeName, displaySize}});
         const std::unique_ptr<QNAvaticaProtobufResultSet> result = Result(FrameOf({{cell}}, true));
@@ -361,7 +358,8 @@ TEST_F(ProtobufResultSet, RowsOfAnotherWidthOrValuesOfAnotherKindFail)
 
     Statement({{"INTEGER", 10}, {"VARCHAR", 10}});
     const std::unique_ptr<QNAvaticaProtobufResultSet> narrow = Result(FrameOf({{Cell(Number(1))}}, true));
-    EXPECT_EQ(FailureOf([&] { narrow->Move(DSI::kMoveNext, 0); }).key, "QNAvaticaWrongNumberOfResultColumnsError");
+    EXPECT_EQ(FailureOf([&] { narrow->Move(DSI::kMoveNext, 0); }).key,
+              "QNAvaticaWrongNumberOfResultColumnsError");
 }
 
 TEST_F(ProtobufResultSet, LongTextsAndBytesArriveInPieces)
@@ -372,8 +370,8 @@ TEST_F(ProtobufResultSet, LongTextsAndBytesArriveInPieces)
     ASSERT_TRUE(result->Move(DSI::kMoveNext, 0));
     for (std::uint16_t column = 0; column < 2; ++column)
     {
-        auto target =
-            Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(m_context->GetColumn(column).GetTypeMetadata());
+        auto target = Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(
+            m_context->GetColumn(column).GetTypeMetadata());
         std::vector<std::pair<std::string, bool>> pieces;
         for (std::int64_t offset = 0; offset < 6; offset += 2)
         {
@@ -392,9 +390,11 @@ TEST_F(ProtobufResultSet, WideColumnsReceiveTheirOwnEncoding)
 {
     m_settings.UseUnicodeSqlCharacterTypes = true;
     Statement({{"VARCHAR", 20}});
-    const std::unique_ptr<QNAvaticaProtobufResultSet> result = Result(FrameOf({{Cell(Text("Gr\xC3\xBC\xC3\x9F"))}}, true));
+    const std::unique_ptr<QNAvaticaProtobufResultSet> result =
+        Result(FrameOf({{Cell(Text("Gr\xC3\xBC\xC3\x9F"))}}, true));
     ASSERT_TRUE(result->Move(DSI::kMoveNext, 0));
-    auto target = Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(m_context->GetColumn(0).GetTypeMetadata());
+    auto target = Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(
+        m_context->GetColumn(0).GetTypeMetadata());
     result->RetrieveData(0, *target, 0, DSI::kRetrieveAll);
     const std::u16string expected = u"Gr\u00FC\u00DF";
     EXPECT_EQ(std::u16string(static_cast<const char16_t*>(target->GetBuffer()),
@@ -513,13 +513,15 @@ TEST_P(ProtobufPrefetch, ASmallFrameIsReadBeforeTheNextIsFetchedOnTheReadingThre
     {
         Statement({{"INTEGER", 11}});
         m_client.ReplyFrame(Numbered(1, 2, false));
-        m_client.ReplyFrame(Numbered(3, 2, true));
+        m_client.ReplyFrame(Numbered(3, 2, false));
+        m_client.ReplyFrame(Numbered(5, 2, true));
         const std::unique_ptr<QNAvaticaProtobufResultSet> result = Result(Numbered(0, 1, false));
         ASSERT_TRUE(result->Move(DSI::kMoveNext, 0));
         EXPECT_FALSE(result->IsPrefetching());
         EXPECT_TRUE(m_client.Offsets().empty());
         // The second frame comes on this thread; with double buffering the worker then reads the
-        // third one ahead, before it is needed.
+        // third one ahead, before it is needed, and no more while the second is read: the frames
+        // held stay the one read and the one ahead.
         ASSERT_TRUE(result->Move(DSI::kMoveNext, 0));
         if (GetParam())
         {
@@ -528,14 +530,15 @@ TEST_P(ProtobufPrefetch, ASmallFrameIsReadBeforeTheNextIsFetchedOnTheReadingThre
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{1, 3}));
         }
         else
         {
             EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{1}));
         }
-        EXPECT_EQ(ReadRows(*result), (std::vector<std::string>{"2", "3", "4"}));
-        EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{1, 3}));
+        EXPECT_EQ(ReadRows(*result), (std::vector<std::string>{"2", "3", "4", "5", "6"}));
+        EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{1, 3, 5}));
     }
 
     // Closed while its small first frame is read: nothing more is fetched, and no row follows.
@@ -545,7 +548,7 @@ TEST_P(ProtobufPrefetch, ASmallFrameIsReadBeforeTheNextIsFetchedOnTheReadingThre
     ASSERT_TRUE(closed->Move(DSI::kMoveNext, 0));
     closed->CloseCursor();
     EXPECT_FALSE(closed->Move(DSI::kMoveNext, 0));
-    EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{1, 3}));
+    EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{1, 3, 5}));
 }
 
 INSTANTIATE_TEST_SUITE_P(DoubleBuffer, ProtobufPrefetch, testing::Bool());

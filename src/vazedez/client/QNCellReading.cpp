@@ -43,7 +43,7 @@ template <typename Value> void Put(void* buffer, const Value& value)
     std::memcpy(buffer, &value, sizeof value);
 }
 
-// The kinds of value a column of the wire representation takes (KindsTakenBy).
+// The kinds of value a column of the wire representation takes, by its representation.
 constexpr QNWireRepSet KindsOfWire(QNWireRep rep)
 {
     using R = QNWireRep;
@@ -87,14 +87,14 @@ void ThrowWrongKind(std::int16_t sqlType, std::int32_t rep)
 
 QNWireRepSet KindsTakenBy(QNWireRep rep)
 {
-    return KindsOfWire(rep);
+    const auto wire = static_cast<std::size_t>(rep);
+    return wire < kKindsTaken.size() ? kKindsTaken[wire] : 0;
 }
 
 QNWireRep RequireKind(const QNColumnReader& reader, std::int32_t rep)
 {
     const QNWireRep kind = KindOfRep(rep);
-    const auto wire = static_cast<std::size_t>(reader.wire->rep);
-    if (kind == QNWireRep::kNone || wire >= kKindsTaken.size() || !Holds(kKindsTaken[wire], kind))
+    if (kind == QNWireRep::kNone || !Holds(KindsTakenBy(reader.wire->rep), kind))
     {
         ThrowWrongKind(reader.sqlType, rep);
     }

@@ -171,6 +171,37 @@ int ConfigDSNInternal(void* parentWindow, int request, const orvane_wstring& dri
     return kFalse;
 }
 
+int PostSetupEntryFailure(const Support::OdbcInstaller* installer) noexcept
+{
+    try
+    {
+        orvane_wstring text;
+        try
+        {
+            throw;
+        }
+        catch (Support::ErrorException& e)
+        {
+            text = DSDialogUtils::GetErrorMessageText(e);
+        }
+        catch (const DSSetupException& e)
+        {
+            text = e.GetErrorText();
+        }
+        catch (...)
+        {
+            text = DSSetupException(DSSetupException::kRequestFailed).GetErrorText();
+        }
+        Post(installer != nullptr ? *installer : Support::OdbcInstaller::Get(), ODBC_ERROR_REQUEST_FAILED,
+             text);
+    }
+    catch (...)
+    {
+        // Not even the error could be posted (no memory, say): FALSE alone.
+    }
+    return kFalse;
+}
+
 bool GetNewDSNSettingsInternal(const DSSetupHooks& hooks, DSDefaultProperties& settings) noexcept
 {
     settings.clear();

@@ -33,6 +33,25 @@ int ConfigDSNInternal(void* parentWindow, int request, const Support::orvane_wst
                       const Support::orvane_wstring& attributeText, const DSSetupHooks& hooks,
                       const Support::OdbcInstaller* installer = nullptr);
 
+// Called inside a catch block: posts the failure being handled as installer error 11
+// (ODBC_ERROR_REQUEST_FAILED) with its text, and gives FALSE. Nothing is thrown.
+int PostSetupEntryFailure(const Support::OdbcInstaller* installer = nullptr) noexcept;
+
+// Runs an exported setup entry point's whole work (converting its texts, then ConfigDSNInternal):
+// anything that escapes it is posted as installer error 11 with its text, and the result is FALSE.
+template <typename Entry>
+int RunSetupEntry(const Entry& entry, const Support::OdbcInstaller* installer = nullptr) noexcept
+{
+    try
+    {
+        return entry();
+    }
+    catch (...)
+    {
+        return PostSetupEntryFailure(installer);
+    }
+}
+
 // The settings a new DSN of the driver starts with: its keys with their defaults (the driver's
 // registry key over the built-in ones), in the order the driver lists them, made under the
 // driver's start-up as ConfigDSNInternal makes them. False, with nothing, when that fails; nothing

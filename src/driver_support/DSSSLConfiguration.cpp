@@ -17,6 +17,22 @@ const orvane_wstring kAllowHostNameCNMismatch(u"AllowHostNameCNMismatch");
 const orvane_wstring kAllowSelfSignedServerCert(u"AllowSelfSignedServerCert");
 const orvane_wstring kUseSystemTrustStore(u"UseSystemTrustStore");
 
+const orvane_wstring& KeyOf(DSSSLConfiguration::Switch which)
+{
+    switch (which)
+    {
+    case DSSSLConfiguration::Switch::kSsl:
+        return kSsl;
+    case DSSSLConfiguration::Switch::kAllowHostNameCNMismatch:
+        return kAllowHostNameCNMismatch;
+    case DSSSLConfiguration::Switch::kAllowSelfSignedServerCert:
+        return kAllowSelfSignedServerCert;
+    case DSSSLConfiguration::Switch::kUseSystemTrustStore:
+        break;
+    }
+    return kUseSystemTrustStore;
+}
+
 orvane_wstring DefaultTrustedCertsPath()
 {
     return DSProductHelper::GetModuleDirectory() + orvane_wstring(u"cacerts.pem");
@@ -58,6 +74,16 @@ void DSSSLConfiguration::FinalizeBeforeSave()
 {
     LogEntrance(m_logger, SSL_SITE("FinalizeBeforeSave"));
     DefaultTrustedCerts();
+}
+
+bool DSSSLConfiguration::IsOn(Switch which) const
+{
+    return m_owner.GetSwitch(KeyOf(which));
+}
+
+void DSSSLConfiguration::SetOn(Switch which, bool on)
+{
+    m_owner.SetSwitch(KeyOf(which), on);
 }
 
 const orvane_wstring& DSSSLConfiguration::GetSsl() const

@@ -9,6 +9,15 @@ namespace Orvane::DriverSupport
 class DSSSLConfiguration
 {
 public:
+    // The four settings that are switches.
+    enum class Switch
+    {
+        kSsl,
+        kAllowHostNameCNMismatch,
+        kAllowSelfSignedServerCert,
+        kUseSystemTrustStore,
+    };
+
     DSSSLConfiguration(DSDSNConfiguration& owner, Support::ILogger* logger);
 
     // "SSL", "TrustedCerts", "AllowHostNameCNMismatch", "AllowSelfSignedServerCert",
@@ -28,6 +37,11 @@ public:
     void SetAllowSelfSignedServerCert(const Support::orvane_wstring& value);
     const Support::orvane_wstring& GetUseSystemTrustStore() const;
     void SetUseSystemTrustStore(const Support::orvane_wstring& value);
+
+    // A switch as a connection reads it (empty, "0", "n", "f", "no", "false": off).
+    bool IsOn(Switch which) const;
+    // Stores "1" or "0", but keeps the stored text when it already reads so.
+    void SetOn(Switch which, bool on);
 
     Support::ILogger* GetLog() const noexcept { return m_logger; }
 

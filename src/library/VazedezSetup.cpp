@@ -129,47 +129,34 @@ int AppendProperties(InstallerProperty* last)
     return kPropertiesSucceeded;
 }
 
-BOOL Configure(HWND window, WORD request, const Orvane::Support::orvane_wstring& driver,
-               const Orvane::Support::orvane_wstring& attributes) noexcept
-{
-    try
-    {
-        return Orvane::DriverSupport::ConfigDSNInternal(window, request, driver, attributes, Hooks());
-    }
-    catch (...)
-    {
-        return 0; // FALSE
-    }
-}
 } // namespace
 
 #pragma GCC visibility push(default)
+// A failure of either, also one before the request is served (converting the texts), posts
+// installer error 11 with its text.
 extern "C" BOOL INSTAPI ConfigDSN(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR lpszAttributes)
 {
-    try
-    {
-        return Configure(hwndParent, fRequest, Orvane::Support::orvane_wstring(lpszDriver),
-                         Orvane::DriverSupport::AttributeListFromNarrow(lpszAttributes));
-    }
-    catch (...)
-    {
-        return 0; // FALSE
-    }
+    return Orvane::DriverSupport::RunSetupEntry(
+        [&]
+        {
+            return Orvane::DriverSupport::ConfigDSNInternal(
+                hwndParent, fRequest, Orvane::Support::orvane_wstring(lpszDriver),
+                Orvane::DriverSupport::AttributeListFromNarrow(lpszAttributes), Hooks());
+        });
 }
 
 extern "C" BOOL INSTAPI ConfigDSNW(HWND hwndParent, WORD fRequest, LPCWSTR lpszDriver, LPCWSTR lpszAttributes)
 {
-    try
-    {
-        return Configure(
-            hwndParent, fRequest,
-            Orvane::Support::orvane_wstring(reinterpret_cast<const char16_t*>(lpszDriver)),
-            Orvane::DriverSupport::AttributeListFromWide(reinterpret_cast<const char16_t*>(lpszAttributes)));
-    }
-    catch (...)
-    {
-        return 0; // FALSE
-    }
+    return Orvane::DriverSupport::RunSetupEntry(
+        [&]
+        {
+            return Orvane::DriverSupport::ConfigDSNInternal(
+                hwndParent, fRequest,
+                Orvane::Support::orvane_wstring(reinterpret_cast<const char16_t*>(lpszDriver)),
+                Orvane::DriverSupport::AttributeListFromWide(
+                    reinterpret_cast<const char16_t*>(lpszAttributes)),
+                Hooks());
+        });
 }
 
 // Appends the driver's DSN fields to the installer's list, whose last node is given.

@@ -178,7 +178,12 @@ void ScriptRunner::Do(const ScriptStep& step, QDialog& window, DriverSupport::DS
     {
         try
         {
-            Report("control " + std::to_string(step.id) + ": " + dialog.Get(step.id).text.GetAsUTF8());
+            const DriverSupport::DSControl& control = dialog.Get(step.id);
+            const bool box = control.kind == DriverSupport::DSControlKind::kCheckBox;
+            Report("control " + std::to_string(step.id) + ": " + control.text.GetAsUTF8() +
+                   (!box              ? ""
+                    : control.checked ? " [checked]"
+                                      : " [unchecked]"));
             done = true;
         }
         catch (const std::out_of_range&)

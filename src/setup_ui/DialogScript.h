@@ -8,7 +8,8 @@
 //                        whose steps follow)
 //   close                Esc on the innermost dialog
 //   choose <path>        the answer of the next file or folder picker
-//   print <id>           write "control <id>: <text>" to standard error
+//   print <id>           write "control <id>: <text>" to standard error (a check box adds
+//                        " [checked]" or " [unchecked]")
 // Blank lines and lines starting with '#' are skipped. What a step could not do is written to
 // standard error. When the steps run out, the dialogs still open are closed as by Esc, so a
 // script never leaves the program waiting for a person.

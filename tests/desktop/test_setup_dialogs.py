@@ -20,6 +20,9 @@ from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME  # noqa: E402
 # Control numbers of the dialogs.
 DSN, DESCRIPTION, HOST, PORT, MECHANISM, USER, PASSWORD, SAVE_PASSWORD = 2011, 2021, 2031, 2041, 1001, 1002, 1003, 1008
 TEST, OK, CANCEL, RESULT_TEXT, HTTP_PATH = 5014, 1, 2, 9128, 1009
+SSL_OPTIONS, ADVANCED_OPTIONS, LOGGING_OPTIONS = 5018, 5019, 5015
+ENABLE_SSL, ALLOW_SELF_SIGNED, SYSTEM_TRUST_STORE, DOUBLE_BUFFER = 19131, 19133, 19137, 4000
+LOG_LEVEL, LOG_BROWSE, LOG_COUNT, LOG_SIZE = 8014, 8019, 8012, 8011
 
 # SQLConfigDataSource(window, argv[1], driver, argv[2] with ";" between items): result and errors.
 CONFIG_DSN = r"""
@@ -256,3 +259,60 @@ def test_the_program_started_by_name_from_path_finds_the_files_beside_it(desktop
     status, output, errors = desktop.run(["vazedezodbc-setup", "--new"])
     assert status == 0, errors
     assert "FAILED!" in errors and "The request to the server failed" in errors, errors
+
+
+def test_the_option_dialogs_show_switches_as_connections_read_them_and_keep_what_was_not_turned(desktop):
+    desktop.odbc_ini.write_text(f"[Tls]\nDriver={DRIVER_NAME}\nHost=127.0.0.1\nSSL=yes\n"
+                                "AllowSelfSignedServerCert=no\nUseSystemTrustStore=true\nEnableDoubleBuffer=No\n")
+    # OK in each option dialog and in the main dialog, nothing turned.
+    desktop.answer(("press", SSL_OPTIONS), ("print", ENABLE_SSL), ("print", ALLOW_SELF_SIGNED),
+                   ("print", SYSTEM_TRUST_STORE), ("press", OK), ("press", ADVANCED_OPTIONS),
+                   ("print", DOUBLE_BUFFER), ("press", OK), ("press", OK))
+    answer, errors = desktop.config_dsn(CONFIG, "DSN=Tls")
+    assert answer == {"result": 1}, errors
+    shown = {int(line.split()[1][:-1]): line.rsplit(" ", 1)[1] for line in errors.splitlines()
+             if line.startswith("control ") and line.endswith("checked]")}
+    assert shown == {ENABLE_SSL: "[checked]", ALLOW_SELF_SIGNED: "[unchecked]", SYSTEM_TRUST_STORE: "[checked]",
+                     DOUBLE_BUFFER: "[unchecked]"}, errors
+    tls = desktop.sources()["Tls"]
+    assert (tls["SSL"], tls["AllowSelfSignedServerCert"], tls["UseSystemTrustStore"], tls["EnableDoubleBuffer"]) == \
+        ("yes", "no", "true", "No"), tls
+
+    # A box the user turns is written as 1 or 0.
+    desktop.answer(("press", SSL_OPTIONS), ("check", ENABLE_SSL, 0), ("press", OK), ("press", ADVANCED_OPTIONS),
+                   ("check", DOUBLE_BUFFER, 1), ("press", OK), ("press", OK))
+    answer, errors = desktop.config_dsn(CONFIG, "DSN=Tls")
+    assert answer == {"result": 1}, errors
+    tls = desktop.sources()["Tls"]
+    assert (tls["SSL"], tls["EnableDoubleBuffer"], tls["UseSystemTrustStore"]) == ("0", "1", "true"), tls
+
+
+def test_logging_values_reach_the_driver_wide_settings_only_from_an_ok_in_both_dialogs(desktop):
+    registry = desktop.directory / "registry"
+    desktop.variables = {"ORVANE_REGISTRY_DIR": str(registry)}
+    machine = registry / "machine.ini"
+    folder = desktop.directory / "logs"
+    folder.mkdir()
+    desktop.odbc_ini.write_text(f"[Logged]\nDriver={DRIVER_NAME}\nHost=127.0.0.1\n")
+    chosen = (("press", LOGGING_OPTIONS), ("select", LOG_LEVEL, 5), ("choose", folder), ("press", LOG_BROWSE),
+              ("type", LOG_COUNT, 3))
+
+    # A size the dialog refuses (its warning), then Cancel there and OK in the main dialog.
+    desktop.answer(*chosen, ("type", LOG_SIZE, 5000), ("press", OK), ("press", CANCEL), ("press", OK))
+    answer, errors = desktop.config_dsn(CONFIG, "DSN=Logged")
+    assert answer == {"result": 1}, errors
+    assert "warning: DSN Configuration Error: Invalid value for the maximum size" in errors, errors
+    assert "LogLevel" not in (machine.read_text() if machine.exists() else ""), "the cancelled dialog wrote"
+
+    # OK in the logging dialog, then Cancel in the main dialog.
+    desktop.answer(*chosen, ("type", LOG_SIZE, 10), ("press", OK), ("press", CANCEL))
+    answer, errors = desktop.config_dsn(CONFIG, "DSN=Logged")
+    assert answer == {"result": 1}, errors
+    assert "LogLevel" not in (machine.read_text() if machine.exists() else ""), "the cancelled setup wrote"
+
+    # OK in both: the values are the driver's.
+    desktop.answer(*chosen, ("type", LOG_SIZE, 10), ("press", OK), ("press", OK))
+    answer, errors = desktop.config_dsn(CONFIG, "DSN=Logged")
+    assert answer == {"result": 1}, errors
+    written = machine.read_text()
+    assert "LogLevel=5" in written and f"LogPath={folder}" in written and "LogFileSize=10485760" in written, written

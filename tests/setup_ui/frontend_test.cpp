@@ -68,6 +68,7 @@ enum Others : int
     kDoubleBuffer = 4000,
     kSsl = 19136,
     kEnableSsl = 19131,
+    kAllowSelfSigned = 19133,
     kSystemTrustStore = 19137,
     kTrustedCerts = 19134,
     kBrowseCerts = 19135,
@@ -351,6 +352,71 @@ TEST_F(Frontend, SslOptionsOpenCentredOverTheMainDialogAndBrowseForTheCertificat
     EXPECT_EQ(Text(configuration->GetSSLConfiguration().GetTrustedCerts()),
               "/etc/ssl/certs/ca-certificates.crt");
     EXPECT_EQ(Text(configuration->GetSSLConfiguration().GetUseSystemTrustStore()), "1");
+}
+
+TEST_F(Frontend, SslBoxesShowTheSwitchesAsAConnectionReadsThemAndOkLeavesThemAsTheyStand)
+{
+    const auto configuration = Configuration(DriverSupport::kRequestAdd, "Tls");
+    configuration->SetSetting(orvane_wstring("SSL"), orvane_wstring("yes"));
+    configuration->SetSetting(orvane_wstring("AllowSelfSignedServerCert"), orvane_wstring("no"));
+    configuration->SetSetting(orvane_wstring("UseSystemTrustStore"), orvane_wstring("true"));
+    On(kMain,
+       [](QDialog& window, DSDialog&)
+       {
+           Click(window, kSslButton);
+           Click(window, 1);
+       });
+    On(kSsl,
+       [](QDialog& window, DSDialog&)
+       {
+           EXPECT_TRUE(W<QCheckBox>(window, kEnableSsl)->isChecked()) << "\"yes\" connects over TLS";
+           EXPECT_FALSE(W<QCheckBox>(window, kAllowSelfSigned)->isChecked());
+           EXPECT_TRUE(W<QCheckBox>(window, kSystemTrustStore)->isChecked());
+           EXPECT_FALSE(Enabled(window, kTrustedCerts)) << "the system's store is used";
+           Click(window, 1);
+       });
+    ASSERT_TRUE(Vazedez::QNMainDialog::Show(m_host, nullptr, *configuration, false));
+    EXPECT_EQ(Text(configuration->GetSSLConfiguration().GetSsl()), "yes");
+    EXPECT_EQ(Text(configuration->GetSSLConfiguration().GetAllowSelfSignedServerCert()), "no");
+    EXPECT_EQ(Text(configuration->GetSSLConfiguration().GetUseSystemTrustStore()), "true");
+}
+
+TEST_F(Frontend, ARefusedLoggingOkThenCancelLeavesTheLoggingAsItWas)
+{
+    const auto configuration = Configuration(DriverSupport::kRequestAdd, "Logged");
+    const DriverSupport::DSSettingMap before = configuration->GetSettings();
+    m_host.SetPicker([](bool) -> std::optional<orvane_wstring>
+                     { return orvane_wstring(std::filesystem::temp_directory_path().string()); });
+    On(kMain,
+       [](QDialog& window, DSDialog&)
+       {
+           Click(window, kLoggingButton);
+           Click(window, 1);
+       });
+    On(kLogging,
+       [](QDialog& window, DSDialog& dialog)
+       {
+           Pick(window, kLogLevel, 5);
+           Click(window, kBrowseFolder);
+           Type(window, kLogCount, "3");
+           Type(window, kLogSize, "5000");
+           QTimer::singleShot(0,
+                              []
+                              {
+                                  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                  ASSERT_NE(box, nullptr);
+                                  box->accept();
+                              });
+           Click(window, 1);
+           EXPECT_FALSE(dialog.IsEnded()) << "a rejected size keeps the dialog open";
+           Click(window, 2);
+       });
+    ASSERT_TRUE(Vazedez::QNMainDialog::Show(m_host, nullptr, *configuration, false));
+    for (const char* key : {"LogLevel", "LogPath", "LogFileCount", "LogFileSize"})
+    {
+        EXPECT_EQ(Text(configuration->GetSetting(orvane_wstring(key))), Text(before.at(orvane_wstring(key))))
+            << key << ": the cancelled logging dialog changed it";
+    }
 }
 
 TEST_F(Frontend, LoggingOptionsWarnInABoxAndStayOpenUntilTheValuesHold)

@@ -6,6 +6,7 @@
 #include "driver_support/IDSDialogHost.h"
 #include "support/logging/LogLevel.h"
 
+#include <optional>
 #include <string>
 
 namespace Orvane::DriverSupport
@@ -98,17 +99,30 @@ void BrowseForDir(DSDialog& dialog, DSDSNConfiguration& configuration)
     }
 }
 
-// Level and folder are stored before the size and count are checked, and stay stored when one of
-// them is refused.
+// The size and count are checked before anything is stored: a refused value leaves the
+// configuration as it was, so that Cancel afterwards changes nothing.
 void DoOkAction(DSDialog& dialog, DSDSNConfiguration& configuration)
 {
     LogEntrance(configuration.GetLog(), LOGGING_SITE("DoOkAction"));
+    const orvane_wstring size = DSDialogUtils::GetTrimmedText(dialog, C::kFileSize);
+    const orvane_wstring count = DSDialogUtils::GetTrimmedText(dialog, C::kFileCount);
+    const orvane_wstring sizeKey(u"LogFileSize");
+    const std::optional<orvane_wstring> oldSize =
+        configuration.HasSetting(sizeKey) ? std::optional(configuration.GetSetting(sizeKey)) : std::nullopt;
+    configuration.SetLogFileSize(size);
+    try
+    {
+        configuration.SetLogFileCount(count);
+    }
+    catch (...)
+    {
+        oldSize ? configuration.SetSetting(sizeKey, *oldSize) : configuration.RemoveSetting(sizeKey);
+        throw;
+    }
     configuration.SetSetting(
         orvane_wstring(u"LogLevel"),
         orvane_wstring(std::to_string(DSDialogUtils::GetComboSelection(dialog, C::kLogLevel))));
     configuration.SetSetting(orvane_wstring(u"LogPath"), DSDialogUtils::GetTrimmedText(dialog, C::kLogPath));
-    configuration.SetLogFileSize(DSDialogUtils::GetTrimmedText(dialog, C::kFileSize));
-    configuration.SetLogFileCount(DSDialogUtils::GetTrimmedText(dialog, C::kFileCount));
     dialog.End(kIdOk);
 }
 

@@ -18,24 +18,28 @@ constexpr char kClass[] = "DSSSLDialog";
 
 using C = DSSSLDialog;
 
+using Switch = DSSSLConfiguration::Switch;
+
+// Each box with the switch it shows.
+struct SwitchBox
+{
+    int control;
+    Switch setting;
+};
+
+constexpr SwitchBox kBoxes[] = {
+    {C::kEnableSsl, Switch::kSsl},
+    {C::kAllowHostNameMismatch, Switch::kAllowHostNameCNMismatch},
+    {C::kAllowSelfSigned, Switch::kAllowSelfSignedServerCert},
+    {C::kUseSystemTrustStore, Switch::kUseSystemTrustStore},
+};
+
 // The parameter block the dialog works on.
 struct SslContext
 {
     DSSSLConfiguration& configuration;
     bool changeable;
 };
-
-const orvane_wstring& Switch(bool on)
-{
-    static const orvane_wstring one(u"1");
-    static const orvane_wstring zero(u"0");
-    return on ? one : zero;
-}
-
-bool IsOne(const orvane_wstring& value)
-{
-    return value.GetAsWString() == u"1";
-}
 
 void UpdateSslControls(DSDialog& dialog)
 {
@@ -54,17 +58,18 @@ void Initialize(DSDialog& dialog, SslContext& context)
     DSSSLConfiguration& ssl = context.configuration;
     LogEntrance(ssl.GetLog(), SSL_SITE("Initialize"));
     DSDialogUtils::CenterDialog(dialog);
-    DSDialogUtils::SetCheck(dialog, C::kEnableSsl, IsOne(ssl.GetSsl()));
+    // Each box reads its setting as the connection does: "yes" or "true" shows ticked.
+    for (const SwitchBox& box : kBoxes)
+    {
+        DSDialogUtils::SetCheck(dialog, box.control, ssl.IsOn(box.setting));
+    }
     DSDialogUtils::EnableControl(dialog, C::kEnableSsl, context.changeable);
-    DSDialogUtils::SetCheck(dialog, C::kAllowHostNameMismatch, IsOne(ssl.GetAllowHostNameCNMismatch()));
-    DSDialogUtils::SetCheck(dialog, C::kAllowSelfSigned, IsOne(ssl.GetAllowSelfSignedServerCert()));
     const orvane_wstring& trusted = ssl.GetTrustedCerts();
     DSDialogUtils::SetText(
         dialog, C::kTrustedCerts,
         trusted.IsNull() || trusted.IsEmpty()
             ? orvane_wstring(DSProductHelper::GetModuleDirectory().GetAsWString() + u"cacerts.pem")
             : trusted);
-    DSDialogUtils::SetCheck(dialog, C::kUseSystemTrustStore, IsOne(ssl.GetUseSystemTrustStore()));
 }
 
 void BrowseForCertificateFile(DSDialog& dialog)
@@ -80,12 +85,13 @@ void DoOkAction(DSDialog& dialog, SslContext& context)
 {
     DSSSLConfiguration& ssl = context.configuration;
     LogEntrance(ssl.GetLog(), SSL_SITE("DoOkAction"));
-    ssl.SetSsl(Switch(dialog.IsChecked(C::kEnableSsl)));
-    ssl.SetAllowAllowHostNameCNMismatch(Switch(dialog.IsChecked(C::kAllowHostNameMismatch)));
-    ssl.SetAllowSelfSignedServerCert(Switch(dialog.IsChecked(C::kAllowSelfSigned)));
+    // Only a box the user turned is written: a switch left as shown keeps its text.
+    for (const SwitchBox& box : kBoxes)
+    {
+        ssl.SetOn(box.setting, dialog.IsChecked(box.control));
+    }
     // Stored also when the edit is disabled.
     ssl.SetTrustedCerts(DSDialogUtils::GetTrimmedText(dialog, C::kTrustedCerts));
-    ssl.SetUseSystemTrustStore(Switch(dialog.IsChecked(C::kUseSystemTrustStore)));
     dialog.End(kIdOk);
 }
 

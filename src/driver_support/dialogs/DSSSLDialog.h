@@ -1,6 +1,7 @@
 // The SSL options dialog: whether TLS is used, the two relaxations of the server certificate's
-// check, the file of trusted certificates and the system's trust store. It writes into the SSL
-// part of a DSN configuration only on OK.
+// check, the file of trusted certificates and the system's trust store. Its boxes read the
+// switches as a connection reads them, and on OK it writes into the SSL part of a DSN
+// configuration only what the user changed.
 #pragma once
 
 #include "driver_support/DSDSNConfiguration.h"

@@ -107,11 +107,10 @@ void Initialize(DSDialog& dialog, QNDSNConfiguration& configuration)
 
 void SaveSettings(const DSDialog& dialog, QNDSNConfiguration& configuration)
 {
-    // "1" or "0" whatever the stored text said.
+    // "1" or "0" for a box the user turned; one left as shown keeps its text.
     for (const SwitchField& field : kSwitchFields)
     {
-        configuration.SetSetting(orvane_wstring(field.key),
-                                 orvane_wstring(dialog.IsChecked(field.control) ? u"1" : u"0"));
+        configuration.SetSwitch(orvane_wstring(field.key), dialog.IsChecked(field.control));
     }
     configuration.SetRowsFetchPerBlock(PositiveOr(dialog, C::kRowsFetchPerBlock, 10000));
     configuration.SetConnectionSyncInterval(PositiveOr(dialog, C::kConnectionSyncInterval, 300));

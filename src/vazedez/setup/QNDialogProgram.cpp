@@ -1,8 +1,13 @@
 #include "vazedez/setup/QNDialogProgram.h"
 
+#include "driver_support/DSDialogAnswer.h"
 #include "driver_support/DSDialogProgram.h"
 #include "driver_support/DSDialogTransfer.h"
 #include "driver_support/DSLog.h"
+#include "driver_support/DSSetupException.h"
+#include "vazedez/base/QNErrors.h"
+
+#include <algorithm>
 
 namespace Orvane::Vazedez
 {
@@ -12,6 +17,29 @@ namespace
 {
 // An answer is a configuration: far below this.
 constexpr std::size_t kMostAnswerBytes = 1 << 20;
+
+bool AllDigits(const std::u16string& text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// What the main dialog lets a user change: a host and a port (digits) it does not take empty, and
+// a mechanism of its list.
+void CheckMainDialogSetting(const Support::orvane_wstring& key, const Support::orvane_wstring& value)
+{
+    Support::orvane_wstring trimmed = value;
+    trimmed.Trim();
+    const bool refused =
+        (key.IsEqual(Support::orvane_wstring(u"Host"), false) && trimmed.IsEmpty()) ||
+        (key.IsEqual(Support::orvane_wstring(u"Port"), false) && !AllDigits(value.GetAsWString())) ||
+        (key.IsEqual(Support::orvane_wstring(u"AuthMech"), false) &&
+         (value.GetLength() != 1 || !AllDigits(value.GetAsWString()) || value.GetAsWString()[0] > u'3'));
+    if (refused)
+    {
+        throw DriverSupport::DSSetupException(DriverSupport::DSSetupException::kInvalidKeywordValue);
+    }
+}
 
 // An address inside this library, to find the library's directory by.
 const void* LibraryAnchor()
@@ -74,7 +102,7 @@ bool RunMainDialog(QNDSNConfiguration& configuration, bool requiredOnly)
         DriverSupport::LogInfoLine(logger, QN_PROGRAM_SITE("RunMainDialog"), "The dialog was cancelled.");
         return false;
     }
-    configuration.GetSettings() = answer->settings;
+    DriverSupport::TakeDialogAnswer(configuration, answer->settings, &CheckMainDialogSetting);
     configuration.GetUidPwdConfiguration().SetEncryptPwd(answer->savePassword);
     return true;
 }
@@ -112,9 +140,17 @@ bool PromptForConnectionSettings(DSI::ConnSettingRequestMap& settings, void* par
     QNDSNConfiguration configuration(Support::orvane_wstring(u""), logger,
                                      DriverSupport::kRequestConnectionPrompt);
     configuration.Load(settings, true);
-    if (!RunMainDialog(configuration, requiredOnly))
+    try
     {
-        return false;
+        if (!RunMainDialog(configuration, requiredOnly))
+        {
+            return false;
+        }
+    }
+    catch (const DriverSupport::DSSetupException& e)
+    {
+        // A connect reports errors of its own kind.
+        throw MakeVazedezError("QNDialogAnswerRefused", {e.GetErrorText()});
     }
     configuration.GetConnectionSettings(settings);
     return true;

@@ -20,7 +20,9 @@ std::string DialogUnavailableReason();
 
 // Shows the main dialog for the configuration in the program. On OK the edited settings (and the
 // save-password choice) replace the configuration's and the result is true; Cancel, a program
-// that fails or an answer that is not whole leave the configuration as it was and give false.
+// that fails or an answer that is not whole leave the configuration as it was and give false. An
+// answer with a setting the dialogs do not let a user give is refused with DSSetupException (and
+// leaves the configuration as it was).
 bool RunMainDialog(QNDSNConfiguration& configuration, bool requiredOnly);
 
 // The setup entry's hooks: whether a dialog can be shown (when not, a log line says why and the
@@ -30,7 +32,8 @@ bool ShowDSNConfigurationDialog(void* parentWindow, DriverSupport::DSDSNConfigur
 
 // A connection that must prompt: the connection dialog over the connection's settings; on OK the
 // edited settings are written into them and the result is true. Without a window, a display or
-// the program the prompt ends as cancelled, with a log line that says why.
+// the program the prompt ends as cancelled, with a log line that says why; a refused answer is
+// the error "QNDialogAnswerRefused".
 bool PromptForConnectionSettings(DSI::ConnSettingRequestMap& settings, void* parentWindow, bool requiredOnly,
                                  Support::ILogger* logger);
 } // namespace Orvane::Vazedez

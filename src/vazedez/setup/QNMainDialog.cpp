@@ -156,10 +156,12 @@ void HandleDlgUpdate(DSDialog& dialog, Context& context)
     if (SelectedMechanism(dialog) == kGatewayMechanism)
     {
         // The gateway is reached over HTTPS on its own port, with the certificate checked in full.
+        // A switch that already reads so keeps its text.
+        using Switch = DriverSupport::DSSSLConfiguration::Switch;
         DriverSupport::DSSSLConfiguration& ssl = context.configuration.GetSSLConfiguration();
-        ssl.SetSsl(orvane_wstring(u"1"));
-        ssl.SetAllowAllowHostNameCNMismatch(orvane_wstring(u"0"));
-        ssl.SetAllowSelfSignedServerCert(orvane_wstring(u"0"));
+        ssl.SetOn(Switch::kSsl, true);
+        ssl.SetOn(Switch::kAllowHostNameCNMismatch, false);
+        ssl.SetOn(Switch::kAllowSelfSignedServerCert, false);
         DSDialogUtils::SetText(dialog, C::kPort, orvane_wstring(u"443"));
     }
     UpdateCredentialControls(dialog, context);

@@ -1,11 +1,14 @@
 // The driver's dialogs handed to the setup program: what the library sends (the password only on
 // the program's standard input), what it takes back (OK with the edited settings, and nothing on
-// Cancel, on a failed program or on an answer that is not whole), and a connection prompt that
-// cannot be shown ending as cancelled with a log line that says why. A shell script stands in
+// Cancel, on a failed program or on an answer that is not whole; an answer with a setting the
+// dialogs do not take is refused), and a connection prompt that cannot be shown ending as
+// cancelled with a log line that says why. A shell script stands in
 // for the program.
 #include "../common/CapturingLogger.h"
 #include "../driver_support/DSNStoreFixture.h"
 #include "driver_support/DSDialogTransfer.h"
+#include "driver_support/DSSetupException.h"
+#include "support/exceptions/ErrorException.h"
 #include "vazedez/setup/QNDialogProgram.h"
 
 #include <gtest/gtest.h>
@@ -37,27 +40,51 @@ protected:
     {
         m_directory.Write("answer", DriverSupport::EncodeDialogExchange(answer));
     }
-    // The answer of a user who typed another host and asked for the password to be saved.
-    DriverSupport::DSDialogExchange EditedAnswer(int requestType, bool confirmed)
+    // The answer of a user who, in a dialog given the sent settings, typed another host and asked
+    // for the password to be saved.
+    DriverSupport::DSDialogExchange EditedAnswer(int requestType, bool confirmed,
+                                                 const DriverSupport::DSSettingMap& sent)
     {
         DriverSupport::DSDialogExchange answer;
         answer.requestType = requestType;
         answer.confirmed = confirmed;
         answer.savePassword = true;
-        answer.settings = {{orvane_wstring("Host"), orvane_wstring("edited.example")},
-                           {orvane_wstring("AuthMech"), orvane_wstring("1")},
-                           {orvane_wstring("UID"), orvane_wstring("alice")},
-                           {orvane_wstring("PWD"), orvane_wstring("new-secret")}};
+        answer.settings = sent;
+        for (const auto& [key, value] : {std::pair{"Host", "edited.example"},
+                                         {"AuthMech", "1"},
+                                         {"UID", "alice"},
+                                         {"PWD", "new-secret"}})
+        {
+            answer.settings.insert_or_assign(orvane_wstring(key), orvane_wstring(value));
+        }
         return answer;
     }
     std::unique_ptr<QNDSNConfiguration> Configuration(int requestType)
     {
         auto configuration =
             std::make_unique<QNDSNConfiguration>(orvane_wstring("Vazedez"), &m_logger, requestType);
-        configuration->SetSetting(u"DSN", orvane_wstring("Sales"));
-        configuration->SetSetting(u"Host", orvane_wstring("old.example"));
-        configuration->SetSetting(u"PWD", orvane_wstring("s3cret-Pa55"));
+        for (const auto& [key, value] : {std::pair{"DSN", "Sales"},
+                                         {"Driver", "Vazedez"},
+                                         {"Host", "old.example"},
+                                         {"Port", "8765"},
+                                         {"PWD", "s3cret-Pa55"},
+                                         {"LogLevel", "0"},
+                                         {"LogPath", ""},
+                                         {"LogFileCount", "50"},
+                                         {"LogFileSize", "20"}})
+        {
+            configuration->SetSetting(orvane_wstring(key), orvane_wstring(value));
+        }
         return configuration;
+    }
+
+    // What a connection prompt sends for the connection's settings.
+    DriverSupport::DSSettingMap PromptSent(const DSI::ConnSettingRequestMap& settings)
+    {
+        QNDSNConfiguration configuration(orvane_wstring(""), &m_logger,
+                                         DriverSupport::kRequestConnectionPrompt);
+        configuration.Load(settings, true);
+        return configuration.GetSettings();
     }
 
     OrvaneTest::CapturingLogger m_logger;
@@ -69,11 +96,17 @@ protected:
 
 TEST_F(DialogProgramGlue, OkReplacesTheSettingsAndThePasswordTravelsOnlyOnStandardInput)
 {
-    Answer(EditedAnswer(DriverSupport::kRequestConfigure, true));
     const auto configuration = Configuration(DriverSupport::kRequestConfigure);
+    DriverSupport::DSDialogExchange answer =
+        EditedAnswer(DriverSupport::kRequestConfigure, true, configuration->GetSettings());
+    answer.settings.insert_or_assign(orvane_wstring("Port"), orvane_wstring("9000"));
+    configuration->SetSetting(u"TrustedCerts", orvane_wstring("/old/ca.pem"));
+    Answer(answer);
     ASSERT_TRUE(Vazedez::RunMainDialog(*configuration, false));
     EXPECT_EQ(configuration->GetHost().GetAsUTF8(), "edited.example");
-    EXPECT_FALSE(configuration->HasSetting(u"DSN")) << "the answer's settings replace the old ones whole";
+    EXPECT_EQ(configuration->GetPort().GetAsUTF8(), "9000");
+    EXPECT_FALSE(configuration->HasSetting(u"TrustedCerts"))
+        << "the answer's settings replace the old ones whole";
     EXPECT_TRUE(configuration->GetUidPwdConfiguration().GetEncryptPwd());
 
     const auto request = DriverSupport::DecodeDialogExchange(m_directory.Read("request"));
@@ -86,13 +119,15 @@ TEST_F(DialogProgramGlue, OkReplacesTheSettingsAndThePasswordTravelsOnlyOnStanda
 
 TEST_F(DialogProgramGlue, CancelAFailedProgramOrAnAnswerNotWholeLeaveTheConfigurationAsItWas)
 {
+    const DriverSupport::DSSettingMap sent = Configuration(DriverSupport::kRequestAdd)->GetSettings();
     const std::string whole =
-        DriverSupport::EncodeDialogExchange(EditedAnswer(DriverSupport::kRequestAdd, true));
+        DriverSupport::EncodeDialogExchange(EditedAnswer(DriverSupport::kRequestAdd, true, sent));
     const std::pair<const char*, std::string> answers[] = {
-        {"cancelled", DriverSupport::EncodeDialogExchange(EditedAnswer(DriverSupport::kRequestAdd, false))},
+        {"cancelled",
+         DriverSupport::EncodeDialogExchange(EditedAnswer(DriverSupport::kRequestAdd, false, sent))},
         {"cut short", whole.substr(0, whole.size() / 2)},
         {"for another request",
-         DriverSupport::EncodeDialogExchange(EditedAnswer(DriverSupport::kRequestConfigure, true))},
+         DriverSupport::EncodeDialogExchange(EditedAnswer(DriverSupport::kRequestConfigure, true, sent))},
         {"nothing (the program failed)", ""},
     };
     for (const auto& [what, answer] : answers)
@@ -107,8 +142,8 @@ TEST_F(DialogProgramGlue, CancelAFailedProgramOrAnAnswerNotWholeLeaveTheConfigur
 
 TEST_F(DialogProgramGlue, APromptOnOkWritesTheEditedSettingsIntoTheConnections)
 {
-    Answer(EditedAnswer(DriverSupport::kRequestConnectionPrompt, true));
     DSI::ConnSettingRequestMap settings{{orvane_wstring("Port"), Support::Variant(orvane_wstring("1234"))}};
+    Answer(EditedAnswer(DriverSupport::kRequestConnectionPrompt, true, PromptSent(settings)));
     int window = 0;
     ASSERT_TRUE(Vazedez::PromptForConnectionSettings(settings, &window, true, &m_logger));
     EXPECT_EQ(settings.at(orvane_wstring("Host")).GetWStringValue().GetAsUTF8(), "edited.example");
@@ -123,7 +158,7 @@ TEST_F(DialogProgramGlue, APromptOnOkWritesTheEditedSettingsIntoTheConnections)
 
 TEST_F(DialogProgramGlue, APromptThatCannotBeShownEndsAsCancelledAndSaysWhy)
 {
-    Answer(EditedAnswer(DriverSupport::kRequestConnectionPrompt, true));
+    Answer(EditedAnswer(DriverSupport::kRequestConnectionPrompt, true, {}));
     int window = 0;
     const struct
     {
@@ -149,5 +184,97 @@ TEST_F(DialogProgramGlue, APromptThatCannotBeShownEndsAsCancelledAndSaysWhy)
         EXPECT_EQ(settings.size(), 1U) << c.what;
         EXPECT_NE(logger.AllText().find(c.reason), std::string::npos) << c.what << ": " << logger.AllText();
     }
+}
+
+TEST_F(DialogProgramGlue, AnAnswerTheDialogsCouldNotHaveGivenIsRefusedAndChangesNothing)
+{
+    using E = DriverSupport::DSSetupException;
+    struct Case
+    {
+        int request;
+        std::vector<std::pair<const char*, const char*>> changes;
+        int code;
+    };
+    const Case cases[] = {
+        {DriverSupport::kRequestAdd, {{"DSN", "Bad(Name)"}}, E::kInvalidDsnName},
+        {DriverSupport::kRequestAdd, {{"DSN", " "}}, E::kInvalidKeywordValue},
+        {DriverSupport::kRequestAdd,
+         {{"DSN", "n123456789012345678901234567890123"}},
+         E::kInvalidKeywordValue},
+        {DriverSupport::kRequestConfigure, {{"DSN", "Renamed"}}, E::kInvalidKeywordValue},
+        {DriverSupport::kRequestConfigure, {{"Driver", "Another Driver"}}, E::kInvalidName},
+        {DriverSupport::kRequestConfigure, {{"LogFileSize", "4097"}}, E::kInvalidLogFileSize},
+        {DriverSupport::kRequestConfigure, {{"LogFileCount", "4294967296"}}, E::kInvalidLogFileCount},
+        {DriverSupport::kRequestConfigure, {{"LogLevel", "7"}}, E::kInvalidKeywordValue},
+        {DriverSupport::kRequestConfigure, {{"LogPath", ""}, {"LogLevel", "5"}}, E::kInvalidKeywordValue},
+        {DriverSupport::kRequestConfigure, {{"Host", "  "}}, E::kInvalidKeywordValue},
+        {DriverSupport::kRequestConfigure, {{"Port", "80a"}}, E::kInvalidKeywordValue},
+        {DriverSupport::kRequestConfigure, {{"AuthMech", "4"}}, E::kInvalidKeywordValue},
+    };
+    for (const Case& c : cases)
+    {
+        const auto configuration = Configuration(c.request);
+        const DriverSupport::DSSettingMap before = configuration->GetSettings();
+        DriverSupport::DSDialogExchange answer = EditedAnswer(c.request, true, before);
+        for (const auto& [key, value] : c.changes)
+        {
+            answer.settings.insert_or_assign(orvane_wstring(key), orvane_wstring(value));
+        }
+        Answer(answer);
+        const std::string what = std::string(c.changes[0].first) + "=" + c.changes[0].second;
+        try
+        {
+            Vazedez::RunMainDialog(*configuration, false);
+            ADD_FAILURE() << what << " was taken";
+        }
+        catch (const E& e)
+        {
+            EXPECT_EQ(e.GetCode(), c.code) << what;
+        }
+        EXPECT_EQ(configuration->GetSettings(), before) << what;
+        EXPECT_FALSE(configuration->GetUidPwdConfiguration().GetEncryptPwd()) << what;
+        EXPECT_NE(m_logger.AllText().find("The setup program's answer was refused: its setting " +
+                                          std::string(c.changes[0].first)),
+                  std::string::npos)
+            << what << ": " << m_logger.AllText();
+    }
+
+    // What the logging dialog takes is taken.
+    const auto configuration = Configuration(DriverSupport::kRequestConfigure);
+    DriverSupport::DSDialogExchange answer =
+        EditedAnswer(DriverSupport::kRequestConfigure, true, configuration->GetSettings());
+    for (const auto& [key, value] : {std::pair{"LogLevel", "5"},
+                                     {"LogPath", "/var/log/q"},
+                                     {"LogFileCount", "3"},
+                                     {"LogFileSize", "4096"}})
+    {
+        answer.settings.insert_or_assign(orvane_wstring(key), orvane_wstring(value));
+    }
+    Answer(answer);
+    ASSERT_TRUE(Vazedez::RunMainDialog(*configuration, false));
+    EXPECT_EQ(configuration->GetLogFileSize().GetAsUTF8(), "4096");
+}
+
+TEST_F(DialogProgramGlue, APromptAnswerThatRenamesTheDriverIsAConnectError)
+{
+    DSI::ConnSettingRequestMap settings{
+        {orvane_wstring("Driver"), Support::Variant(orvane_wstring("Vazedez"))},
+        {orvane_wstring("Port"), Support::Variant(orvane_wstring("1234"))}};
+    DriverSupport::DSDialogExchange answer =
+        EditedAnswer(DriverSupport::kRequestConnectionPrompt, true, PromptSent(settings));
+    answer.settings.insert_or_assign(orvane_wstring("Driver"), orvane_wstring("/tmp/other.so"));
+    Answer(answer);
+    int window = 0;
+    try
+    {
+        Vazedez::PromptForConnectionSettings(settings, &window, false, &m_logger);
+        ADD_FAILURE() << "the answer was taken";
+    }
+    catch (Support::ErrorException& e)
+    {
+        EXPECT_EQ(e.GetMessageKeyOrText().GetAsUTF8(), "QNDialogAnswerRefused");
+    }
+    EXPECT_EQ(settings.at(orvane_wstring("Driver")).GetWStringValue().GetAsUTF8(), "Vazedez");
+    EXPECT_EQ(settings.count(orvane_wstring("Host")), 0U);
 }
 } // namespace

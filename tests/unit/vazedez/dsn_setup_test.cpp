@@ -5,15 +5,18 @@
 #include "../driver_support/DSNStoreFixture.h"
 #include "driver_support/DSConfigDSN.h"
 #include "driver_support/DSProductHelper.h"
+#include "driver_support/DSSetupException.h"
 #include "dsi/SharedSingletonManager.h"
 #include "support/platform/OdbcInstaller.h"
 #include "support/typed_data/TypedDataGlobals.h"
 #include "vazedez/base/QNAuthMech.h"
+#include "vazedez/base/QNErrors.h"
 #include "vazedez/engine/QNDriver.h"
 #include "vazedez/setup/QNDSNConfiguration.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <odbcinst.h>
 
 using namespace Orvane;
@@ -353,6 +356,40 @@ TEST_F(SetupEntry, AFailedStartUpIsAnInstallerErrorNotAnEscape)
     ASSERT_EQ(Posted().size(), 1u);
     EXPECT_EQ(Posted()[0].first, std::uint32_t{ODBC_ERROR_REQUEST_FAILED});
     EXPECT_FALSE(Posted()[0].second.empty());
+}
+
+TEST_F(SetupEntry, AnythingThatEscapesAnEntryPointIsInstallerErrorElevenWithItsText)
+{
+    const std::string requestFailed = "Request failed.";
+    const struct
+    {
+        const char* what;
+        std::function<int()> entry;
+        const char* text; // null: any text but the empty one
+    } cases[] = {
+        {"an ErrorException", []() -> int { throw Vazedez::MakeVazedezError("QNRequestCanceled"); }, nullptr},
+        {"a setup error",
+         []() -> int
+         { throw DriverSupport::DSSetupException(DriverSupport::DSSetupException::kInvalidDsnName); },
+         "Data Source Name value cannot contain any of the following characters: []{}(),;?*=!@\\"},
+        {"no memory", []() -> int { throw std::bad_alloc(); }, "Request failed."},
+        {"anything else", []() -> int { throw 42; }, "Request failed."},
+    };
+    for (const auto& c : cases)
+    {
+        PostedErrors::List().clear();
+        EXPECT_EQ(DriverSupport::RunSetupEntry(c.entry, &m_installer), 0) << c.what;
+        ASSERT_EQ(Posted().size(), 1u) << c.what;
+        EXPECT_EQ(Posted()[0].first, std::uint32_t{ODBC_ERROR_REQUEST_FAILED}) << c.what;
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(Posted()[0].second, c.text) << c.what;
+        }
+        EXPECT_FALSE(Posted()[0].second.empty()) << c.what;
+    }
+    PostedErrors::List().clear();
+    EXPECT_EQ(DriverSupport::RunSetupEntry([] { return 1; }, &m_installer), 1);
+    EXPECT_TRUE(Posted().empty()) << "a call that ends by itself posts nothing";
 }
 
 TEST(SetupAttributes, TheListKeepsItsItemsNulsButNotTheFinalOne)

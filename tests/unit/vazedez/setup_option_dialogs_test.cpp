@@ -1,6 +1,7 @@
 // The option dialogs driven by scripts: the advanced options' shown and saved defaults, the SSL
-// options' dependent controls and certificate file, and the logging options' level, folder and
-// rotation limits, checked before they are stored.
+// options' dependent controls and certificate file, the switches of both read as a connection
+// reads them and kept as they stand unless turned, and the logging options' level, folder and
+// rotation limits, all checked before any is stored.
 #include "SetupDialogTestSupport.h"
 #include "driver_support/DSProductHelper.h"
 #include "driver_support/dialogs/DSLoggingDialog.h"
@@ -69,11 +70,21 @@ TEST_F(OptionDialogs, AdvancedShowsDefaultsForEmptySettingsAndCancelWritesNothin
     EXPECT_FALSE(configuration->HasSetting(W("RowsFetchPerBlock")));
     EXPECT_EQ(Setting(*configuration, "EnableDoubleBuffer"), "false");
 
-    // OK writes the switches as "1" and "0", whatever their text was.
+    // OK keeps the text of a box left as shown; a box the user turned is written "1" or "0".
     Advanced(*configuration, [](DSDialog& d) { d.UserPress(kIdOk); });
-    EXPECT_EQ(Setting(*configuration, "EnableDoubleBuffer"), "0");
-    EXPECT_EQ(Setting(*configuration, "CheckSelectStmtHint"), "0");
+    EXPECT_EQ(Setting(*configuration, "EnableDoubleBuffer"), "false");
+    EXPECT_EQ(Setting(*configuration, "CheckSelectStmtHint"), "No");
     EXPECT_EQ(Setting(*configuration, "UseUnicodeSqlCharacterTypes"), "1");
+    Advanced(*configuration,
+             [](DSDialog& d)
+             {
+                 d.UserCheck(A::kEnableDoubleBuffer, true);
+                 d.UserCheck(A::kUnicodeSqlCharacterTypes, false);
+                 d.UserPress(kIdOk);
+             });
+    EXPECT_EQ(Setting(*configuration, "EnableDoubleBuffer"), "1");
+    EXPECT_EQ(Setting(*configuration, "CheckSelectStmtHint"), "No");
+    EXPECT_EQ(Setting(*configuration, "UseUnicodeSqlCharacterTypes"), "0");
 }
 
 TEST_F(OptionDialogs, AdvancedSavesAPositiveCountOrItsDefaultAndTheParameterTextsAsTyped)
@@ -142,7 +153,59 @@ TEST_F(OptionDialogs, SslControlsFollowTheTwoBoxesAndOkWritesThemAll)
     EXPECT_EQ(Setting(*configuration, "TrustedCerts"), "/chosen/ca.pem");
 }
 
-TEST_F(OptionDialogs, SslReadsOnlyOneAsOnAndShowsTheDefaultCertificateFile)
+TEST_F(OptionDialogs, SslBoxesReadTheSwitchesAsAConnectionDoesAndOkKeepsTheirText)
+{
+    // The texts a connection reads as on and as off.
+    const std::pair<const char*, bool> cases[] = {
+        {"1", true},   {"yes", true},    {"TRUE", true}, {"2", true},  {"0", false},
+        {"no", false}, {"False", false}, {"n", false},   {"F", false}, {"", false},
+    };
+    for (const auto& [stored, on] : cases)
+    {
+        auto configuration = Configuration(DriverSupport::kRequestAdd, {"DSN=S"});
+        for (const char* key :
+             {"SSL", "AllowSelfSignedServerCert", "AllowHostNameCNMismatch", "UseSystemTrustStore"})
+        {
+            configuration->SetSetting(W(key), W(stored));
+        }
+        ASSERT_TRUE(Ssl(*configuration,
+                        [&, stored = stored, on = on](DSDialog& d)
+                        {
+                            for (const int box : {S::kEnableSsl, S::kAllowSelfSigned,
+                                                  S::kAllowHostNameMismatch, S::kUseSystemTrustStore})
+                            {
+                                EXPECT_EQ(d.IsChecked(box), on) << stored << " " << box;
+                            }
+                            d.UserPress(kIdOk);
+                        }))
+            << stored;
+        for (const char* key :
+             {"SSL", "AllowSelfSignedServerCert", "AllowHostNameCNMismatch", "UseSystemTrustStore"})
+        {
+            EXPECT_EQ(Setting(*configuration, key), stored) << key << " left as shown";
+        }
+    }
+    // A box the user turned is written as "1" or "0".
+    auto configuration =
+        Configuration(DriverSupport::kRequestAdd, {"DSN=S", "SSL=yes", "UseSystemTrustStore=no"});
+    ASSERT_TRUE(Ssl(*configuration,
+                    [](DSDialog& d)
+                    {
+                        d.UserCheck(S::kUseSystemTrustStore, true);
+                        d.UserPress(kIdOk);
+                    }));
+    EXPECT_EQ(Setting(*configuration, "SSL"), "yes");
+    EXPECT_EQ(Setting(*configuration, "UseSystemTrustStore"), "1");
+    ASSERT_TRUE(Ssl(*configuration,
+                    [](DSDialog& d)
+                    {
+                        d.UserCheck(S::kEnableSsl, false);
+                        d.UserPress(kIdOk);
+                    }));
+    EXPECT_EQ(Setting(*configuration, "SSL"), "0");
+}
+
+TEST_F(OptionDialogs, SslShowsTheDefaultCertificateFileAndCancelWritesNothing)
 {
     auto configuration = Configuration(DriverSupport::kRequestAdd, {"DSN=S", "SSL=true"});
     configuration->GetSSLConfiguration().SetTrustedCerts(W(""));
@@ -152,24 +215,24 @@ TEST_F(OptionDialogs, SslReadsOnlyOneAsOnAndShowsTheDefaultCertificateFile)
         *configuration,
         [&](DSDialog& d)
         {
-            EXPECT_FALSE(d.IsChecked(S::kEnableSsl));
+            EXPECT_TRUE(d.IsChecked(S::kEnableSsl)) << "\"true\" reads as on";
             EXPECT_FALSE(d.IsEnabled(S::kEnableSsl)) << "not changeable";
             EXPECT_EQ(U(d.GetText(S::kTrustedCerts)), bundle);
+            d.UserCheck(S::kUseSystemTrustStore, true);
             d.UserPress(S::kBrowse); // refused: the edit and its button are disabled
             d.UserPress(kIdOk);
         },
         false));
-    EXPECT_EQ(Setting(*configuration, "SSL"), "0");
+    EXPECT_EQ(Setting(*configuration, "SSL"), "true");
     EXPECT_EQ(Setting(*configuration, "TrustedCerts"), bundle);
     // Cancel writes nothing.
-    configuration->GetSSLConfiguration().SetSsl(W("1"));
     EXPECT_FALSE(Ssl(*configuration,
                      [](DSDialog& d)
                      {
                          d.UserCheck(S::kEnableSsl, false);
                          d.UserClose();
                      }));
-    EXPECT_EQ(Setting(*configuration, "SSL"), "1");
+    EXPECT_EQ(Setting(*configuration, "SSL"), "true");
 }
 
 TEST_F(OptionDialogs, LoggingLevelsReadAsTheLevelParserReadsThemAndAreWrittenAsNumbers)
@@ -232,17 +295,21 @@ TEST_F(OptionDialogs, LoggingOkWaitsForTheFolderAndRotationOfALevelAboveOff)
     EXPECT_EQ(Setting(*configuration, "LogFileCount"), "3");
 }
 
-TEST_F(OptionDialogs, LoggingRefusesASizeOrCountOutOfRangeAndKeepsWhatWasWrittenBefore)
+TEST_F(OptionDialogs, LoggingRefusesASizeOrCountOutOfRangeAndStoresNothingUntilAllHold)
 {
     auto configuration = Configuration(DriverSupport::kRequestAdd, {"DSN=L"});
     configuration->SetSetting(W("LogLevel"), W("4"));
     configuration->SetSetting(W("LogPath"), W("/old"));
+    configuration->SetSetting(W("LogFileCount"), W("50"));
+    configuration->SetSetting(W("LogFileSize"), W("20"));
+    const DriverSupport::DSSettingMap before = configuration->GetSettings();
     m_host.folder.reset();
     const bool ok = Logging(*configuration,
                             [&](DSDialog& d)
                             {
                                 d.UserPress(L::kBrowse); // no folder chosen: the path stays
                                 EXPECT_EQ(U(d.GetText(L::kLogPath)), "/old");
+                                d.UserSelect(L::kLogLevel, 5);
                                 d.UserType(L::kLogPath, W("/new"));
                                 d.UserType(L::kFileSize, W("4097"));
                                 d.UserType(L::kFileCount, W("4294967296"));
@@ -260,6 +327,20 @@ TEST_F(OptionDialogs, LoggingRefusesASizeOrCountOutOfRangeAndKeepsWhatWasWritten
     EXPECT_EQ(m_host.warnings[1].text,
               "Invalid value for the maximum number of log files to use in rotation, valid "
               "values are [0, 4294967295].");
+    EXPECT_EQ(configuration->GetSettings(), before) << "a refused OK and then Cancel change nothing";
+
+    // Once every value holds, OK stores them all.
+    ASSERT_TRUE(Logging(*configuration,
+                        [](DSDialog& d)
+                        {
+                            d.UserSelect(L::kLogLevel, 5);
+                            d.UserType(L::kLogPath, W("/new"));
+                            d.UserType(L::kFileSize, W("4096"));
+                            d.UserType(L::kFileCount, W("7"));
+                            d.UserPress(kIdOk);
+                        }));
+    EXPECT_EQ(Setting(*configuration, "LogLevel"), "5");
     EXPECT_EQ(Setting(*configuration, "LogPath"), "/new");
     EXPECT_EQ(Setting(*configuration, "LogFileSize"), "4096");
+    EXPECT_EQ(Setting(*configuration, "LogFileCount"), "7");
 }

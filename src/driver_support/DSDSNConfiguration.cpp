@@ -3,6 +3,7 @@
 #include "driver_support/DSLog.h"
 #include "driver_support/DSProductHelper.h"
 #include "driver_support/DSSetupException.h"
+#include "driver_support/DSSettingKeys.h"
 #include "support/logging/LogLevel.h"
 #include "support/logging/SecretSettingNames.h"
 #include "support/platform/OdbcInstaller.h"
@@ -22,13 +23,6 @@ using Support::orvane_wstring;
 
 namespace
 {
-const orvane_wstring kDsnKey(u"DSN");
-const orvane_wstring kDriverKey(u"Driver");
-const orvane_wstring kDescriptionKey(u"DESCRIPTION");
-const orvane_wstring kLogLevelKey(u"LogLevel");
-const orvane_wstring kLogPathKey(u"LogPath");
-const orvane_wstring kLogFileCountKey(u"LogFileCount");
-const orvane_wstring kLogFileSizeKey(u"LogFileSize");
 const orvane_wstring* const kLoggingKeys[] = {&kLogLevelKey, &kLogPathKey, &kLogFileCountKey,
                                               &kLogFileSizeKey};
 constexpr std::uint64_t kBytesPerMegabyte = 1u << 20;

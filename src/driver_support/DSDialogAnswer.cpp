@@ -2,6 +2,7 @@
 
 #include "driver_support/DSLog.h"
 #include "driver_support/DSSetupException.h"
+#include "driver_support/DSSettingKeys.h"
 
 #include <set>
 
@@ -16,14 +17,6 @@ namespace
 // The most characters the dialogs' name and description edits take.
 constexpr std::int32_t kLongestDsnName = 32;
 constexpr std::int32_t kLongestDescription = 260;
-
-const orvane_wstring kDsnKey(u"DSN");
-const orvane_wstring kDriverKey(u"Driver");
-const orvane_wstring kDescriptionKey(u"DESCRIPTION");
-const orvane_wstring kLogLevelKey(u"LogLevel");
-const orvane_wstring kLogPathKey(u"LogPath");
-const orvane_wstring kLogFileCountKey(u"LogFileCount");
-const orvane_wstring kLogFileSizeKey(u"LogFileSize");
 
 // The value under the key, the empty text for an absent key; present tells which.
 orvane_wstring ValueOf(const DSSettingMap& settings, const orvane_wstring& key, bool* present = nullptr)

@@ -1,6 +1,7 @@
 // The logging options dialog: the driver's log level, log folder, number of rotated files and
-// file size in megabytes. It writes them into the DSN configuration's settings on OK; saving the
-// configuration puts them into the driver's registry key, not into the DSN.
+// file size in megabytes. It writes them into the DSN configuration's settings on an OK whose
+// values all hold (a refused one stores none); saving the configuration puts them into the
+// driver's registry key, not into the DSN.
 #pragma once
 
 #include "driver_support/DSDSNConfiguration.h"

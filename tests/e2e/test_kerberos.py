@@ -15,7 +15,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "kerberos"))
 
-from odbc_world import DIALECTS, connection_string, pyodbc_session  # noqa: E402
+from odbc_world import DIALECTS, connection_string, diagnostics, odbc_client, pyodbc_session  # noqa: E402
 from realm import KRB5_CONF, REALM, SHORT_LIFE, Realm  # noqa: E402
 
 ROWS = "CREATE TABLE t (id INTEGER, name VARCHAR(20)); UPSERT INTO t VALUES (1, 'one'); UPSERT INTO t VALUES (2, 'two')"
@@ -97,19 +97,6 @@ def test_without_a_valid_ticket_the_connect_fails_with_28000_and_says_why(kerber
     assert status != 0 and "[28000]" in output and reason in output, output
 
 
-# pyodbc's timeout= is SQL_ATTR_LOGIN_TIMEOUT.
-TIMED_CONNECT = r"""
-import json, sys, time
-import pyodbc
-started = time.monotonic()
-try:
-    pyodbc.connect(sys.argv[1], autocommit=True, timeout=int(sys.argv[2]))
-    print(json.dumps(["connected", time.monotonic() - started, ""]))
-except pyodbc.Error as e:
-    print(json.dumps([e.args[0], time.monotonic() - started, str(e)]))
-"""
-
-
 @pytest.fixture
 def silent_kdc(tmp_path, monkeypatch):
     """A KDC stand-in on 127.0.0.1 that takes TCP connections and UDP datagrams and never answers,
@@ -132,13 +119,15 @@ def test_a_kdc_that_never_answers_ends_the_connect_at_the_login_timeout(kerberos
     realm.kinit("alice", cache)
     server = start()
     began = time.monotonic()
-    state, seconds, text = registry.python(TIMED_CONNECT, kerberos_text(server.port), "5")
-    whole = time.monotonic() - began
-    assert state == "HYT00", (state, text)
-    assert "Kerberos service ticket for HTTP@localhost" in text, text
-    assert 4.5 <= seconds < 8, seconds
-    # The client exits at once, its worker still waiting on the KDC.
-    assert whole < seconds + 5, whole
+    # One connect with SQL_ATTR_LOGIN_TIMEOUT (103) of 5 s; the client exits right after it, while
+    # the driver's worker still waits on the KDC.
+    status, lines = odbc_client(registry, kerberos_text(server.port), "cycles", 1, connect=[(103, 5)])
+    seconds = time.monotonic() - began
+    assert status != 0
+    [(call, state, text)] = diagnostics(lines)
+    assert state == "HYT00", lines
+    assert "no Kerberos service ticket for HTTP@localhost came from the KDC in time" in text, text
+    assert 4.5 <= seconds < 9, seconds
     assert journal(server) == []
 
 

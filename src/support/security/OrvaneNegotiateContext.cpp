@@ -139,6 +139,12 @@ void OrvaneNegotiateContext::AcceptServerToken(const SecurityToken& token)
                                                               ? "the security context is established already"
                                                               : "no security context is in progress");
     }
+    if (token.empty())
+    {
+        // GSSAPI would read no token as the start of a new exchange on a context in progress.
+        m_step.reset();
+        throw SecurityLog::Failure(SI_ERR_IS_AUTH_FAILED, "the server answered with no token");
+    }
     Gss::Name target;
     Gss::Status status = Gss::ImportService(m_target, target);
     SecurityToken output;

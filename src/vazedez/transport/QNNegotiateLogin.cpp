@@ -1,5 +1,6 @@
 #include "vazedez/transport/QNNegotiateLogin.h"
 
+#include "support/trace/TraceMacros.h"
 #include "vazedez/base/QNErrors.h"
 
 #include <openssl/evp.h>

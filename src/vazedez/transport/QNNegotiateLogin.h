@@ -4,6 +4,7 @@
 // authentication), unless HTTPS with the certificate checked vouches for the server already.
 #pragma once
 
+#include "support/exceptions/DiagState.h"
 #include "support/security/OrvaneNegotiateContext.h"
 
 #include <string>

@@ -2,11 +2,9 @@
 // worker that the caller waits for only until its deadline (a KDC stand-in that takes the
 // connection and never answers holds the worker, not the caller), and only the server's answer
 // that authenticates the server completes it.
-#include "../common/CapturingLogger.h"
 #include "../common/TempDirectory.h"
 #include "KerberosRealm.h"
 #include "support/exceptions/SupportException.h"
-#include "support/security/CredentialFactoryHolder.h"
 #include "support/security/OrvaneNegotiateContext.h"
 
 #include <arpa/inet.h>
@@ -81,6 +79,22 @@ private:
     std::string m_previous;
 };
 
+// The server's side as an HTTP server takes it: whatever mechanism the token names (SPNEGO),
+// with the keys of the keytab; gives the server's answer and the client's name.
+SecurityToken ServerAnswer(const SecurityToken& token, std::string* client = nullptr)
+{
+    Gss::Credential anyKey;
+    Gss::Context context;
+    Gss::Name clientName;
+    Gss::Credential delegated;
+    SecurityToken answer;
+    const Gss::Status status = Gss::AcceptContext(anyKey, context, token, answer, clientName, delegated);
+    EXPECT_FALSE(status.Failed()) << Gss::StatusText(status);
+    if (client != nullptr && !status.Failed())
+        Gss::DisplayName(clientName.Get(), *client);
+    return answer;
+}
+
 class NegotiateContext : public ::testing::Test
 {
 protected:
@@ -98,9 +112,7 @@ protected:
         return wait;
     }
 
-    OrvaneTest::CapturingLogger m_logger;
     OrvaneTest::TempDirectory m_folder;
-    CredentialFactoryHolder m_holder;
 };
 
 TEST_F(NegotiateContext, TheServersAnswerCompletesTheLoginWithTheServerAuthenticated)
@@ -111,11 +123,9 @@ TEST_F(NegotiateContext, TheServersAnswerCompletesTheLoginWithTheServerAuthentic
     ASSERT_FALSE(token.empty());
     EXPECT_FALSE(client.IsEstablished());
 
-    auto server = m_holder.CreateCredentialFactory(&m_logger);
-    SecurityToken answer;
-    auto accepted = server->GetAuthenticatedCredentials(std::move(token), answer);
-    ASSERT_NE(accepted, nullptr);
-    EXPECT_EQ(accepted->GetName().GetAsUTF8(), Principal("alice"));
+    std::string name;
+    const SecurityToken answer = ServerAnswer(token, &name);
+    EXPECT_EQ(name, Principal("alice"));
     // Mutual authentication was asked for: the server has a token to answer with.
     ASSERT_FALSE(answer.empty());
     client.AcceptServerToken(answer);
@@ -125,21 +135,21 @@ TEST_F(NegotiateContext, TheServersAnswerCompletesTheLoginWithTheServerAuthentic
 
 TEST_F(NegotiateContext, AnAnswerThatDoesNotAuthenticateTheServerIsNoLogin)
 {
+    // No answer at all, one that is no token, and the answer to another exchange.
+    const SecurityToken none;
     const SecurityToken garbage{0x60, 0x03, 0x01, 0x02, 0x03};
-    // No answer at all, one that is no token, and another exchange's answer.
-    auto server = m_holder.CreateCredentialFactory(&m_logger);
     OrvaneNegotiateContext other(kTarget);
     SecurityToken otherToken;
     ASSERT_EQ(other.MakeFirstToken(Within(std::chrono::seconds(20)), otherToken), Outcome::Ready);
-    SecurityToken otherAnswer;
-    ASSERT_NE(server->GetAuthenticatedCredentials(std::move(otherToken), otherAnswer), nullptr);
+    const SecurityToken otherAnswer = ServerAnswer(otherToken);
 
-    for (const SecurityToken* answer : {static_cast<const SecurityToken*>(nullptr), &garbage, &otherAnswer})
+    for (const SecurityToken* answer :
+         std::initializer_list<const SecurityToken*>{&none, &garbage, &otherAnswer})
     {
         OrvaneNegotiateContext client(kTarget);
         SecurityToken token;
         ASSERT_EQ(client.MakeFirstToken(Within(std::chrono::seconds(20)), token), Outcome::Ready);
-        EXPECT_THROW(client.AcceptServerToken(answer != nullptr ? *answer : SecurityToken{}), ErrorException);
+        EXPECT_THROW(client.AcceptServerToken(*answer), ErrorException);
         EXPECT_FALSE(client.IsEstablished());
     }
     OrvaneNegotiateContext unstarted(kTarget);

@@ -123,7 +123,8 @@ def test_a_kdc_that_never_answers_ends_the_connect_at_the_login_timeout(kerberos
     # the driver's worker still waits on the KDC.
     status, lines = odbc_client(registry, kerberos_text(server.port), "cycles", 1, connect=[(103, 5)])
     seconds = time.monotonic() - began
-    assert status != 0
+    # An orderly end: the connect failed, the environment was freed, the process exited.
+    assert status == 1 and "cycle 0 failed" in lines, lines
     [(call, state, text)] = diagnostics(lines)
     assert state == "HYT00", lines
     assert "no Kerberos service ticket for HTTP@localhost came from the KDC in time" in text, text

@@ -4,6 +4,8 @@ of its tests. The clients and the server reach only that realm, through the vari
 names (KRB5_CONFIG, KRB5CCNAME...)."""
 
 import json
+import socket
+import subprocess
 import sys
 import time
 import urllib.request
@@ -13,8 +15,8 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "kerberos"))
 
-from odbc_world import DIALECTS, connection_string, pyodbc_session  # noqa: E402
-from realm import SHORT_LIFE, Realm  # noqa: E402
+from odbc_world import DIALECTS, connection_string, diagnostics, odbc_client, pyodbc_session  # noqa: E402
+from realm import KRB5_CONF, REALM, SHORT_LIFE, Realm  # noqa: E402
 
 ROWS = "CREATE TABLE t (id INTEGER, name VARCHAR(20)); UPSERT INTO t VALUES (1, 'one'); UPSERT INTO t VALUES (2, 'two')"
 LOGIN_TIMEOUT = 30  # the pyodbc client's login timeout
@@ -93,3 +95,78 @@ def test_without_a_valid_ticket_the_connect_fails_with_28000_and_says_why(kerber
     registry.add_source("Realm", Host="localhost", Port=server.port, AuthMech=3)
     status, output = registry.isql("Realm")
     assert status != 0 and "[28000]" in output and reason in output, output
+
+
+@pytest.fixture
+def silent_kdc(tmp_path, monkeypatch):
+    """A KDC stand-in on 127.0.0.1 that takes TCP connections and UDP datagrams and never answers,
+    and a krb5.conf naming it as the realm's KDC for the clients started from now on."""
+    with socket.socket() as tcp, socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as udp:
+        tcp.bind(("127.0.0.1", 0))
+        tcp.listen(16)  # the kernel completes the connections; nobody reads them
+        port = tcp.getsockname()[1]
+        udp.bind(("127.0.0.1", port))
+        conf = tmp_path / "silent-krb5.conf"
+        conf.write_text(KRB5_CONF.format(realm=REALM, port=port))
+        monkeypatch.setenv("KRB5_CONFIG", str(conf))
+        yield port
+
+
+def test_a_kdc_that_never_answers_ends_the_connect_at_the_login_timeout(kerberos_world, registry, silent_kdc):
+    realm, cache, start = kerberos_world
+    # The KDC stand-in took the realm's place after the server started (it needs no KDC) and
+    # after the ticket-granting ticket was got: the service ticket is still to get.
+    realm.kinit("alice", cache)
+    server = start()
+    began = time.monotonic()
+    # One connect with SQL_ATTR_LOGIN_TIMEOUT (103) of 5 s; the client exits right after it, while
+    # the driver's worker still waits on the KDC.
+    status, lines = odbc_client(registry, kerberos_text(server.port), "cycles", 1, connect=[(103, 5)])
+    seconds = time.monotonic() - began
+    # An orderly end: the connect failed, the environment was freed, the process exited.
+    assert status == 1 and "cycle 0 failed" in lines, lines
+    [(call, state, text)] = diagnostics(lines)
+    assert state == "HYT00", lines
+    assert "no Kerberos service ticket for HTTP@localhost came from the KDC in time" in text, text
+    assert 4.5 <= seconds < 9, seconds
+    assert journal(server) == []
+
+
+def server_certificate(folder, name):
+    """A self-made certificate of the host name (the Kerberos service is HTTP/localhost)."""
+    cert, key = folder / "cert.pem", folder / "key.pem"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key), "-out",
+                    str(cert), "-days", "1", "-subj", f"/CN={name}", "-addext", f"subjectAltName=DNS:{name}"],
+                   check=True, capture_output=True)
+    return cert, key
+
+
+@pytest.mark.parametrize("tls, negotiates, outcome", [
+    ("http", False, "28000"),
+    ("https", False, "connected"),
+    ("https-self-signed-allowed", False, "28000"),
+    ("https", True, "connected"),
+], ids=["plain-http", "checked-https", "self-signed-allowed", "https-with-negotiate"])
+def test_a_server_that_never_completes_negotiate_is_trusted_only_through_a_checked_certificate(
+        kerberos_world, registry, start_server, tmp_path, tls, negotiates, outcome):
+    realm, cache, start = kerberos_world
+    realm.kinit("alice", cache)
+    options = []
+    settings = dict(Host="localhost", AuthMech=3)
+    if tls != "http":
+        cert, key = server_certificate(tmp_path, "localhost")
+        options += ["--tls-cert", str(cert), "--tls-key", str(key)]
+        settings.update(SSL=1, TrustedCerts=cert)
+        if tls == "https-self-signed-allowed":
+            settings.update(AllowSelfSignedServerCert=1)
+    server = start(*options) if negotiates else start_server("--sql", ROWS, *options)
+
+    results = pyodbc_session(registry, connection_string(Port=server.port, **settings),
+                             ("query", "SELECT name FROM t WHERE id = 1"))
+    if outcome == "connected":
+        assert results == [{"connected": True}, [["one"]]], results
+    else:
+        [failure] = results
+        assert failure["error"] == "28000", failure
+        assert "answered without completing the Negotiate exchange (mutual authentication)" in failure["text"], \
+            failure["text"]

@@ -83,6 +83,13 @@ gss_OID_set_desc KerberosOnly()
 {
     return gss_OID_set_desc{1, gss_mech_krb5};
 }
+
+// SPNEGO, 1.3.6.1.5.5.2.
+gss_OID MechanismOid(Mechanism mechanism)
+{
+    static gss_OID_desc spnego{6, const_cast<char*>("\x2b\x06\x01\x05\x05\x02")};
+    return mechanism == Mechanism::Spnego ? &spnego : gss_mech_krb5;
+}
 } // namespace
 
 std::string StatusText(const Status& status)
@@ -188,16 +195,16 @@ Status CredentialName(const Credential& credential, std::string& name)
 }
 
 Status InitContext(const Credential& credential, const Name& target, OM_uint32 flags, Context& context,
-                   const Bytes& input, Bytes& output, OM_uint32& returnedFlags)
+                   const Bytes& input, Bytes& output, OM_uint32& returnedFlags, Mechanism mechanism)
 {
     OM_uint32 minor = 0;
     gss_buffer_desc token = InputOf(input);
     OutputBuffer produced;
     returnedFlags = 0;
     const OM_uint32 major = gss_init_sec_context(
-        &minor, credential.Get(), context.InOut(), target.Get(), gss_mech_krb5, flags, GSS_C_INDEFINITE,
-        GSS_C_NO_CHANNEL_BINDINGS, input.empty() ? GSS_C_NO_BUFFER : &token, nullptr, &produced.buffer,
-        &returnedFlags, nullptr);
+        &minor, credential.Get(), context.InOut(), target.Get(), MechanismOid(mechanism), flags,
+        GSS_C_INDEFINITE, GSS_C_NO_CHANNEL_BINDINGS, input.empty() ? GSS_C_NO_BUFFER : &token, nullptr,
+        &produced.buffer, &returnedFlags, nullptr);
     output = produced.Copy();
     return Of(major, minor);
 }

@@ -90,10 +90,19 @@ Status AcquireCredential(const Name* principal, bool accept, Credential& credent
 // keytab).
 Status CredentialName(const Credential& credential, std::string& name);
 
+// The mechanism of a client context: Kerberos tokens as they are, or wrapped in SPNEGO, the form
+// HTTP Negotiate sends.
+enum class Mechanism
+{
+    Kerberos,
+    Spnego,
+};
+
 // One initiator step: a new exchange when context is empty, else the next one with input.
 // flags: the GSS_C_*_FLAG bits requested; returnedFlags: those the context has.
 Status InitContext(const Credential& credential, const Name& target, OM_uint32 flags, Context& context,
-                   const Bytes& input, Bytes& output, OM_uint32& returnedFlags);
+                   const Bytes& input, Bytes& output, OM_uint32& returnedFlags,
+                   Mechanism mechanism = Mechanism::Kerberos);
 // One acceptor step; on completion clientName holds the initiator's name and delegated any
 // credential the client delegated.
 Status AcceptContext(const Credential& credential, Context& context, const Bytes& input, Bytes& output,

@@ -7,6 +7,7 @@
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/transport/QNKerberosRefusal.h"
+#include "vazedez/transport/QNNegotiateLogin.h"
 #include "vazedez/transport/RESTCallbacks.h"
 #include "vazedez/transport/RESTCurlOptions.h"
 #include "vazedez/transport/RESTEndpoint.h"
@@ -236,11 +237,15 @@ void RESTAction::SetAuthenticationOptions()
         }
         break;
     case kAuthMechKerberos:
-        // Negotiate takes the credentials of the current GSSAPI login; the empty user name only
-        // switches authentication on. The cookie engine keeps the server's session cookie.
-        SetText(m_curl, CURLOPT_USERNAME, "");
-        SetText(m_curl, CURLOPT_PASSWORD, "");
-        SetLong(m_curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_NEGOTIATE));
+        // The login exchange carries the driver's own Negotiate token (KerberosLoginLine); later
+        // ones take libcurl's, with the credentials of the current GSSAPI login (the empty user
+        // name only switches authentication on). The cookie engine keeps the session cookie.
+        if (m_kerberosLoggedIn)
+        {
+            SetText(m_curl, CURLOPT_USERNAME, "");
+            SetText(m_curl, CURLOPT_PASSWORD, "");
+            SetLong(m_curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_NEGOTIATE));
+        }
         SetPointer(m_curl, CURLOPT_SHARE, m_cookies);
         SetText(m_curl, CURLOPT_COOKIEFILE, "");
         break;
@@ -347,6 +352,7 @@ void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, 
     }
     SetText(m_curl, CURLOPT_URL, url.c_str());
     SetRequestBody(type, body);
+    const std::string loginLine = KerberosLoginLine(control);
     SetTimeLimits(control);
 
     HeaderList headers;
@@ -355,6 +361,10 @@ void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, 
     for (const std::string& line : headerLines)
     {
         AppendHeader(headers, line);
+    }
+    if (!loginLine.empty())
+    {
+        AppendHeader(headers, loginLine);
     }
     SetPointer(m_curl, CURLOPT_HTTPHEADER, headers.get());
 
@@ -374,6 +384,52 @@ void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, 
         std::rethrow_exception(std::exchange(m_exchange.failure, nullptr));
     }
     CheckOutcome(result, notFoundIsError, control);
+    if (!loginLine.empty())
+    {
+        m_kerberosLogin->Complete(m_exchange.negotiateToken);
+        m_kerberosLoggedIn = true;
+    }
+}
+
+std::string RESTAction::KerberosLoginLine(const ExchangeControl& control)
+{
+    if (m_settings.AuthMech != kAuthMechKerberos || m_kerberosLoggedIn)
+    {
+        return {};
+    }
+    if (m_kerberosLogin == nullptr)
+    {
+        // Over HTTPS with the certificate checked in full the TLS check stands for the server.
+        const bool tlsChecked =
+            m_settings.SSL && !m_settings.AllowSelfSignedServerCert && !m_settings.AllowHostNameCNMismatch;
+        m_kerberosLogin = std::make_unique<QNNegotiateLogin>(m_settings.Host, tlsChecked);
+    }
+    // Getting the service ticket may wait on the KDC: the exchange's limits bound that wait too.
+    using Clock = std::chrono::steady_clock;
+    Support::SecurityWait wait;
+    wait.isAborted = control.isAborted;
+    Support::DiagState timedOut = Support::DIAG_TIMEOUT_EXPIRED;
+    std::uint32_t seconds = control.timeoutSeconds != 0 ? control.timeoutSeconds : m_connectionTimeout.load();
+    if (seconds == 0 && control.tidiesUp)
+    {
+        seconds = kCloseExchangeTimeoutSeconds;
+    }
+    if (seconds != 0)
+    {
+        wait.deadline = Clock::now() + std::chrono::seconds(seconds);
+        timedOut =
+            control.timeoutSeconds != 0 ? Support::DIAG_TIMEOUT_EXPIRED : Support::DIAG_CONN_TIMEOUT_EXPIRED;
+    }
+    if (const Clock::rep login = m_loginDeadline.load(); login != kNoDeadline)
+    {
+        const Clock::time_point loginDeadline{Clock::duration(login)};
+        if (!wait.deadline || loginDeadline <= *wait.deadline)
+        {
+            wait.deadline = loginDeadline;
+            timedOut = Support::DIAG_TIMEOUT_EXPIRED;
+        }
+    }
+    return m_kerberosLogin->AuthorizationLine(wait, timedOut);
 }
 
 void RESTAction::RememberRedirect()

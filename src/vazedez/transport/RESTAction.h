@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct curl_slist;
 
 namespace Orvane::Vazedez
 {
+class QNNegotiateLogin;
+
 // The bytes sent are those from data + position to data + size; the caller owns them.
 struct RequestBody
 {
@@ -87,6 +90,7 @@ struct RESTExchange
     const ExchangeControl* control = nullptr;
     Support::ILogger* debugLogger = nullptr; // set while CurlDebugLogging is on
     std::string redirectLocation;            // the last "Location" of a redirecting response
+    std::string negotiateToken;              // the Negotiate token of the last response's headers
     bool aborted = false;
     bool answerTooLarge = false;
     bool loginLimited = false; // the connect's login deadline is the exchange's limit
@@ -144,6 +148,8 @@ private:
                   const ExchangeControl& control);
     void SetRequestBody(RESTRequestType type, const RequestBody& body);
     void SetTimeLimits(const ExchangeControl& control);
+    // The Negotiate header line of a Kerberos transport's login exchange; empty once logged in.
+    std::string KerberosLoginLine(const ExchangeControl& control);
     void CheckOutcome(int result, bool notFoundIsError, const ExchangeControl& control);
     void RememberRedirect();
     [[noreturn]] void FailOverToBaseEndpoint(long status);
@@ -168,6 +174,10 @@ private:
     std::int32_t m_httpStatus = 0;
     bool m_tlsFailure = false;
     bool m_answered = false; // some exchange got an HTTP answer
+    // AuthMech 3: the login in progress, until an exchange has authenticated both sides; from then
+    // on libcurl answers the server's Negotiate challenges.
+    std::unique_ptr<QNNegotiateLogin> m_kerberosLogin;
+    bool m_kerberosLoggedIn = false;
     // What libcurl's callbacks of the exchange in progress read and write.
     RESTExchange m_exchange;
 };

@@ -1,6 +1,7 @@
 #include "vazedez/transport/RESTCallbacks.h"
 
 #include "driver_support/DSLog.h"
+#include "vazedez/transport/QNNegotiateLogin.h"
 
 #include <charconv>
 #include <cstring>
@@ -128,8 +129,23 @@ std::size_t WriteHeaderToString(char* data, std::size_t size, std::size_t count,
     {
         constexpr std::string_view kLocation = "Location:";
         constexpr std::string_view kContentLength = "Content-Length:";
+        constexpr std::string_view kAuthenticate = "WWW-Authenticate:";
         std::string_view line(data, length);
-        if (StartsWithNoCase(line, kContentLength))
+        if (StartsWithNoCase(line, "HTTP/"))
+        {
+            // A new response begins: only the last one's token answers the login.
+            state.negotiateToken.clear();
+        }
+        else if (StartsWithNoCase(line, kAuthenticate))
+        {
+            const std::string_view token =
+                QNNegotiateLogin::NegotiateTokenOf(line.substr(kAuthenticate.size()));
+            if (!token.empty())
+            {
+                state.negotiateToken.assign(token);
+            }
+        }
+        else if (StartsWithNoCase(line, kContentLength))
         {
             ReserveForBody(state, line.substr(kContentLength.size()));
         }

@@ -98,21 +98,27 @@ TEST(TransportOutcome, BasicCredentialsAreCheckedAndNegotiateSendsNone)
     EXPECT_EQ(Journal(server).front().user, "u\xc3\xa9");
 }
 
-TEST(TransportOutcome, NegotiateKeepsTheServersCookieForLaterRequests)
+// The login's token comes before the request: without a ticket nothing is sent, also to a server
+// that would not have asked for Negotiate (the session cookie of a real login: the Kerberos
+// end-to-end tests).
+TEST(TransportOutcome, NegotiateWithoutATicketSendsNoRequest)
 {
     QueryServerProcess server({"--set-cookie", "session=s1; Path=/"});
     CapturingLogger logger;
+    const char* before = std::getenv("KRB5CCNAME");
+    const std::string previous = before != nullptr ? before : "";
+    ::setenv("KRB5CCNAME", "FILE:/nonexistent/orvane-no-ticket.cache", 1);
     QNConnectionSettings settings = SettingsFor(server);
     settings.AuthMech = kAuthMechKerberos;
     RESTAction rest(settings, logger);
-    for (int i = 0; i < 3; ++i)
-        OpenConnection(rest);
-    const std::vector<JournalEntry> journal = Journal(server);
-    ASSERT_EQ(journal.size(), 3u);
-    EXPECT_EQ(journal[0].headers.count("Cookie"), 0u);
-    EXPECT_EQ(journal[1].headers.at("Cookie"), "session=s1");
-    EXPECT_EQ(journal[2].headers.at("Cookie"), "session=s1");
-    EXPECT_EQ(journal[1].user, "") << "no credentials of its own";
+    const Failure failure = FailureOf([&] { OpenConnection(rest); });
+    if (before != nullptr)
+        ::setenv("KRB5CCNAME", previous.c_str(), 1);
+    else
+        ::unsetenv("KRB5CCNAME");
+    EXPECT_EQ(failure.key, "QNKerberosAuthError");
+    EXPECT_EQ(failure.sqlState, "28000");
+    EXPECT_TRUE(Journal(server).empty());
 }
 
 TEST(TransportOutcome, TimeLimitsEndAnExchangeWithASilentServer)

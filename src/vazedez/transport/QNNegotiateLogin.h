@@ -1,0 +1,37 @@
+// The login of a Kerberos (AuthMech 3) transport: the first exchange carries a Negotiate token
+// made before the request, within the exchange's time limit, and its answer must show that the
+// server is who the ticket was made for: its Negotiate token completes the exchange (mutual
+// authentication), unless HTTPS with the certificate checked vouches for the server already.
+#pragma once
+
+#include "support/exceptions/DiagState.h"
+#include "support/security/OrvaneNegotiateContext.h"
+
+#include <string>
+#include <string_view>
+
+namespace Orvane::Vazedez
+{
+class QNNegotiateLogin
+{
+public:
+    QNNegotiateLogin(const std::string& host, bool tlsVouchesForServer);
+
+    // The "Authorization: Negotiate <token>" header line of the login exchange. Fails with
+    // "QNKerberosTicketTimedOut" (timedOutState) when the wait ends first, "QNRequestCanceled"
+    // (HY008) when it is aborted, "QNKerberosAuthError" (28000) with GSSAPI's reason when no token
+    // can be made.
+    std::string AuthorizationLine(const Support::SecurityWait& wait, Support::DiagState timedOutState);
+    // The final answer's Negotiate token (Base64, empty when it had none) ends the login; fails
+    // with 28000 when it does not authenticate the server.
+    void Complete(std::string_view serverToken);
+
+    // The token of a "WWW-Authenticate: Negotiate <token>" header value; empty for any other.
+    static std::string_view NegotiateTokenOf(std::string_view headerValue);
+
+private:
+    Support::OrvaneNegotiateContext m_context;
+    std::string m_host;
+    bool m_tlsVouchesForServer;
+};
+} // namespace Orvane::Vazedez

@@ -34,17 +34,19 @@ print(json.dumps({"result": result, "errors": errors}))
 
 ADD, CONFIG, REMOVE, ADD_SYS, CONFIG_SYS, REMOVE_SYS = 1, 2, 3, 4, 5, 6
 
-# Configures the DSN argv[2] argv[3] times, each save changing only its Description, as a setup
-# tool does; prints how many saves failed.
+# Configures the DSN argv[2] again and again, each save changing only its Description, as a setup
+# tool does, until the file argv[3] exists (at most 2000 saves); prints the count of saves and of
+# failed ones.
 REPEATED_SAVES = r"""
-import ctypes, sys
+import ctypes, os, sys
 installer = ctypes.CDLL("libodbcinst.so.2")
-failed = 0
-for n in range(int(sys.argv[3])):
-    items = f"DSN={sys.argv[2]}\0Description=save {n}\0\0".encode()
+saves = failed = 0
+while saves < 2000 and not os.path.exists(sys.argv[3]):
+    items = f"DSN={sys.argv[2]}\0Description=save {saves}\0\0".encode()
     if not installer.SQLConfigDataSource(None, ctypes.c_ushort(2), sys.argv[1].encode(), ctypes.c_char_p(items)):
         failed += 1
-print(failed)
+    saves += 1
+print(saves, failed)
 """
 
 
@@ -226,21 +228,23 @@ def test_text_beyond_ascii_is_saved_as_utf8_and_a_connection_reads_it_unchanged(
 def test_connections_beside_repeated_saves_always_read_the_whole_dsn(world, start_server):
     server = start_server()
     assert world.config_dsn(ADD, "DSN=Race", "Host=127.0.0.1", f"Port={server.port}")["result"] == 1
-    saves = 40
-    saver = subprocess.Popen(["/usr/bin/python3", "-c", REPEATED_SAVES, DRIVER_NAME, "Race", str(saves)],
+    stop = world.directory / "stop-saving"
+    saver = subprocess.Popen(["/usr/bin/python3", "-c", REPEATED_SAVES, DRIVER_NAME, "Race", str(stop)],
                              env=world.environment(), cwd=world.directory, stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT, text=True)
     # Each connect is a process of its own, as unixODBC keeps what it read of odbc.ini for a while.
-    connects, failures = 0, []
-    deadline = time.monotonic() + CLIENT_TIMEOUT
-    while saver.poll() is None and time.monotonic() < deadline:
-        status, output = world.run(odbc_client_command("DSN=Race", "cycles", 1))
-        connects += 1
-        if (status, output.strip()) != (0, "cycles 1 done"):
-            failures.append(output)
-    output, _ = saver.communicate(timeout=CLIENT_TIMEOUT)
-    assert (saver.returncode, output.strip()) == (0, "0"), output
-    assert connects >= 5, "the connects did not overlap the saves"
+    connects, failures = 30, []
+    try:
+        for _ in range(connects):
+            status, output = world.run(odbc_client_command("DSN=Race", "cycles", 1))
+            if (status, output.strip()) != (0, "cycles 1 done"):
+                failures.append(output)
+    finally:
+        stop.write_text("")
+        output, _ = saver.communicate(timeout=CLIENT_TIMEOUT)
+    saves, failed = map(int, output.split())
+    assert saver.returncode == 0 and failed == 0, output
+    assert saves >= 2, "the saves did not overlap the connects"
     assert failures == [], f"{len(failures)} of {connects} connects failed, the first: {failures[0]}"
     race = world.user()["Race"]
     assert race["Description"] == f"save {saves - 1}" and race["Port"] == str(server.port), race

@@ -288,7 +288,7 @@ std::optional<Key> CreateKeyFile(const std::string& path, std::string& failure)
     }
     catch (const Support::ProductException&)
     {
-        failure = std::strerror(errno != 0 ? errno : EACCES);
+        failure = "its folder cannot be made";
         return std::nullopt;
     }
     Key key{};

@@ -1,7 +1,7 @@
 #include "support/platform/OdbcInstaller.h"
 
 #include "support/files/LockedFileRewrite.h"
-#include "support/settings/OdbcIniSection.h"
+#include "support/files/OdbcIniSection.h"
 #include "support/text/TranscodeKernels.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // A DSN's section of odbc.ini replaced or removed whole, found as the ODBC installer finds it,
 // with the other sections' lines left as they are.
-#include "support/settings/OdbcIniSection.h"
+#include "support/files/OdbcIniSection.h"
 
 #include <gtest/gtest.h>
 

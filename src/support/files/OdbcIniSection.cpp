@@ -1,4 +1,4 @@
-#include "support/settings/OdbcIniSection.h"
+#include "support/files/OdbcIniSection.h"
 
 #include <algorithm>
 #include <optional>

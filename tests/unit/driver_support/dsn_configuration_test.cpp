@@ -297,6 +297,8 @@ TEST_F(DSNStore, ARegistryThatCannotBeWrittenFailsOnlyASystemSave)
     {
         Support::OdbcInstaller installer = Support::OdbcInstaller::Get();
         installer.m_getConfigMode = mode;
+        // The DSN goes to the user's file in either mode here: the mode is for the registry.
+        installer.m_systemIniFileName = installer.m_userIniFileName;
         OrvaneTest::CapturingLogger logger;
         TestConfiguration configuration(DriverSupport::kRequestAdd, &installer, &logger);
         configuration.Load(Attributes({"DSN=Mine"}));

@@ -7,6 +7,7 @@
 #include "support/exceptions/ErrorException.h"
 #include "support/platform/OdbcInstaller.h"
 
+#include <cstring>
 #include <odbcinst.h>
 #include <optional>
 
@@ -42,13 +43,16 @@ void Post(const Support::OdbcInstaller& installer, std::uint32_t error, const or
     installer.PostError(error, text.GetAsWString());
 }
 
-int RemoveDSN(const Support::OdbcInstaller& installer, const orvane_wstring& dsn)
+int RemoveDSN(const Support::OdbcInstaller& installer, const orvane_wstring& dsn, Support::ILogger* logger)
 {
-    if (installer.m_removeDSNFromIni == nullptr)
+    const int error = installer.RemoveDSN(dsn.GetAsWString());
+    if (error != 0)
     {
+        LogErrorLine(logger, SETUP_SITE, "The DSN %s could not be removed: %s", dsn.GetAsUTF8().c_str(),
+                     std::strerror(error));
         throw DSSetupException(DSSetupException::kRequestFailed);
     }
-    return installer.RemoveDSN(dsn.GetAsWString()) ? kTrue : kFalse;
+    return kTrue;
 }
 
 bool SameName(const orvane_wstring& a, const orvane_wstring& b)
@@ -95,7 +99,7 @@ int Serve(void* parentWindow, int request, const orvane_wstring& driverName,
         // Save throws for anything it could not write, so the old name goes only after the new
         // one is there whole.
         configuration->Save();
-        return SameName(oldName, newName) ? kTrue : RemoveDSN(installer, oldName);
+        return SameName(oldName, newName) ? kTrue : RemoveDSN(installer, oldName, logger);
     }
     case ODBC_REMOVE_DSN:
     case ODBC_REMOVE_SYS_DSN:
@@ -105,7 +109,7 @@ int Serve(void* parentWindow, int request, const orvane_wstring& driverName,
         configuration->Load(attributeText);
         const orvane_wstring name = configuration->GetDSN();
         LogInfoLine(logger, SETUP_SITE, "Removing DSN: %s", name.GetAsUTF8().c_str());
-        return RemoveDSN(installer, name);
+        return RemoveDSN(installer, name, logger);
     }
     default:
         throw DSSetupException(DSSetupException::kInvalidRequestType);

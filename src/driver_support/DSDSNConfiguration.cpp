@@ -372,42 +372,41 @@ void DSDSNConfiguration::Save()
     LogEntrance(m_logger, CONFIG_SITE("Save"));
     FinalizeBeforeSave();
     const std::u16string dsn = GetDSN().GetAsWString();
-    // unixODBC replaces an existing section whole when the DSN is written, so every entry is
-    // written again after it.
-    std::vector<std::pair<std::u16string, std::u16string>> entries;
+    // The section is prepared whole and replaces the old one in one step, so a connection that
+    // reads the DSN meanwhile sees the old settings or the new ones, never a part.
+    Support::OdbcInstaller::Entries entries;
+    bool refused = false;
     for (const auto& [key, value] : m_settings)
     {
-        if (IsNonPersistent(key) || IsLoggingKey(key) || key.IsEqual(kDsnKey, false))
+        if (IsNonPersistent(key) || IsLoggingKey(key) || key.IsEqual(kDsnKey, false) ||
+            key.IsEqual(kDriverKey, false))
         {
             continue;
         }
         if (key.IsEmpty())
         {
-            // The installer takes an empty entry name for "the first entry" and would delete it.
             LogDebugLine(m_logger, CONFIG_SITE("Save"), "A setting without a name is not written.");
+            continue;
+        }
+        if (!Support::OdbcInstaller::CanWriteEntry(key.GetAsWString(), value.GetAsWString()))
+        {
+            // A line end would start another entry or section of the file.
+            LogErrorLine(m_logger, CONFIG_SITE("Save"),
+                         "The entry %s of DSN %s cannot be written: odbc.ini cannot hold its name or value.",
+                         key.GetAsUTF8().c_str(), GetDSN().GetAsUTF8().c_str());
+            refused = true;
             continue;
         }
         entries.emplace_back(key.GetAsWString(), value.GetAsWString());
     }
-    const std::u16string driver = m_driverName.GetAsWString();
-    if (!m_installer->WriteDSN(dsn, driver))
+    if (refused)
     {
-        LogErrorLine(m_logger, CONFIG_SITE("Save"), "The DSN %s could not be written.",
-                     GetDSN().GetAsUTF8().c_str());
         throw DSSetupException(DSSetupException::kRequestFailed);
     }
-    bool failed = false;
-    for (const auto& [key, value] : entries)
+    if (const int error = m_installer->WriteDSN(dsn, m_driverName.GetAsWString(), entries); error != 0)
     {
-        if (!m_installer->WriteEntry(dsn, key, value))
-        {
-            LogErrorLine(m_logger, CONFIG_SITE("Save"), "The entry %s of DSN %s could not be written.",
-                         orvane_wstring(key).GetAsUTF8().c_str(), GetDSN().GetAsUTF8().c_str());
-            failed = true;
-        }
-    }
-    if (failed)
-    {
+        LogErrorLine(m_logger, CONFIG_SITE("Save"), "The DSN %s could not be written: %s",
+                     GetDSN().GetAsUTF8().c_str(), std::strerror(error));
         throw DSSetupException(DSSetupException::kRequestFailed);
     }
     SaveLoggingProperties();

@@ -63,8 +63,9 @@ public:
     void Load(const Support::orvane_wstring& attributeText);
     // A connection prompt: the logging values and the defaults, under the connection's settings.
     void Load(const DSI::ConnSettingRequestMap& connectionSettings, bool isConnectionDialog);
-    // Writes the DSN's section whole (every failed write is setup error 4, so nothing is taken
-    // for saved that was not), then the logging values that were changed.
+    // Replaces the DSN's section whole in one step (an entry odbc.ini cannot hold, or a failed
+    // write, is setup error 4 and leaves the file as it was), then writes the logging values that
+    // were changed.
     void Save();
     // Every setting but the logging keys into the connection's settings (added or replaced).
     void GetConnectionSettings(DSI::ConnSettingRequestMap& connectionSettings);

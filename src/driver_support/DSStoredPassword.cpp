@@ -121,22 +121,76 @@ std::string Unhex(std::string_view text)
     ORVANE_THROW(MakeDriverSupportError("DSStoredPasswordSettingInvalid", {orvane_wstring(setting)}));
 }
 
-const std::string& CheckedKeyText(const DSEncryptionSettings& settings)
+std::string DefaultKeyFile()
 {
-    if (settings.keyText.size() != kKeyTextLength)
+    orvane_wstring directory;
+    orvane_wstring fileName;
+    Support::FileSystemUtils::SplitPath(Support::GetRegistryFilePath(Support::RegistryRoot::CurrentUser),
+                                        directory, fileName);
+    return directory.IsEmpty() ? std::string() : directory.GetAsUTF8() + kDefaultKeyFileName;
+}
+
+// Each part of the key material is read from its driver-wide setting only by a step that uses it,
+// so that one malformed setting fails only the passwords that need it.
+std::string KeyFileOf(const DSEncryptionSettings& settings)
+{
+    if (!settings.fromDriverSettings)
+    {
+        return settings.keyFile;
+    }
+    const std::string keyFile = Support::OrvaneSettingReader::GetSetting(kKeyFileSetting);
+    return keyFile.empty() ? DefaultKeyFile() : keyFile;
+}
+
+std::string KeyTextOf(const DSEncryptionSettings& settings)
+{
+    std::string keyText = settings.keyText;
+    if (settings.fromDriverSettings)
+    {
+        if (std::string setting = Support::OrvaneSettingReader::GetSetting(kKeyTextSetting); !setting.empty())
+        {
+            keyText = std::move(setting);
+        }
+    }
+    if (keyText.size() != kKeyTextLength)
     {
         ThrowSettingInvalid(kKeyTextSetting);
     }
-    return settings.keyText;
+    return keyText;
+}
+
+std::array<std::uint8_t, 8> SaltOf(const DSEncryptionSettings& settings)
+{
+    std::array<std::uint8_t, 8> salt = settings.salt;
+    const std::string text =
+        settings.fromDriverSettings ? Support::OrvaneSettingReader::GetSetting(kSaltSetting) : std::string();
+    if (text.empty())
+    {
+        return salt;
+    }
+    if (text.size() != 2 * salt.size())
+    {
+        ThrowSettingInvalid(kSaltSetting);
+    }
+    try
+    {
+        DSI::DSITypeUtilities::HexStringToBinary(text.data(), text.size(), salt.data());
+    }
+    catch (const Support::ErrorException&)
+    {
+        ThrowSettingInvalid(kSaltSetting);
+    }
+    return salt;
 }
 
 Key PairKey(const DSEncryptionSettings& settings)
 {
-    const std::string& keyText = CheckedKeyText(settings);
+    const std::string keyText = KeyTextOf(settings);
+    const std::array<std::uint8_t, 8> salt = SaltOf(settings);
     Key key{};
     ERR_clear_error();
-    Check(PKCS5_PBKDF2_HMAC(keyText.data(), static_cast<int>(keyText.size()), settings.salt.data(),
-                            static_cast<int>(settings.salt.size()), kPairIterations, EVP_sha256(),
+    Check(PKCS5_PBKDF2_HMAC(keyText.data(), static_cast<int>(keyText.size()), salt.data(),
+                            static_cast<int>(salt.size()), kPairIterations, EVP_sha256(),
                             static_cast<int>(key.size()), key.data()),
           "PKCS5_PBKDF2_HMAC");
     return key;
@@ -147,8 +201,37 @@ Key PairKey(const DSEncryptionSettings& settings)
     ORVANE_THROW(MakeDriverSupportError("DSStoredPasswordKeyFile", {orvane_wstring(path), reason}));
 }
 
-// The key of the file; none when the file does not exist. A file that cannot be read or holds
-// anything but 64 hex digits (and white space after them) throws.
+[[noreturn]] void ThrowKeyFileRefused(const char* key, const std::string& path, const std::string& detail)
+{
+    ORVANE_THROW(MakeDriverSupportError(key, {orvane_wstring(path), orvane_wstring(detail)}));
+}
+
+// A key file must be its user's (or root's, for a key that the users of a system DSN share through
+// the file's group): one that another user owns or may change, or that every user may read, gives
+// the password away.
+void CheckKeyFileIsPrivate(int fd, const std::string& path)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+    {
+        ThrowKeyFileError(path, orvane_wstring(std::strerror(errno)));
+    }
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+    {
+        ThrowKeyFileRefused("DSStoredPasswordKeyFileOwner", path, std::to_string(info.st_uid));
+    }
+    if ((info.st_mode & (S_IRWXO | S_IWGRP)) != 0)
+    {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        ThrowKeyFileRefused("DSStoredPasswordKeyFileOpen", path, mode);
+    }
+}
+
+// The key of the file; none when the file does not exist. A file that cannot be read, is not
+// private to its user, or holds anything but 64 hex digits (and white space after them) throws.
 std::optional<Key> ReadKeyFile(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -159,6 +242,15 @@ std::optional<Key> ReadKeyFile(const std::string& path)
             return std::nullopt;
         }
         ThrowKeyFileError(path, orvane_wstring(std::strerror(errno)));
+    }
+    try
+    {
+        CheckKeyFileIsPrivate(fd, path);
+    }
+    catch (...)
+    {
+        ::close(fd);
+        throw;
     }
     char buffer[130];
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
@@ -186,8 +278,9 @@ std::optional<Key> ReadKeyFile(const std::string& path)
 
 // A new random key in a new file of mode 0600. The file appears whole or not at all: it is
 // written under a temporary name and linked into place, which never replaces a file that another
-// process made meanwhile (that one is read instead). None when no file can be made there.
-std::optional<Key> CreateKeyFile(const std::string& path)
+// process made meanwhile (that one is read instead). None when no file can be made there, with
+// the system's reason in failure.
+std::optional<Key> CreateKeyFile(const std::string& path, std::string& failure)
 {
     try
     {
@@ -195,6 +288,7 @@ std::optional<Key> CreateKeyFile(const std::string& path)
     }
     catch (const Support::ProductException&)
     {
+        failure = "its folder cannot be made";
         return std::nullopt;
     }
     Key key{};
@@ -204,6 +298,7 @@ std::optional<Key> CreateKeyFile(const std::string& path)
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
     {
+        failure = std::strerror(errno);
         return std::nullopt;
     }
     const std::string text =
@@ -211,6 +306,7 @@ std::optional<Key> CreateKeyFile(const std::string& path)
     const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
                          ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
                          ::fsync(fd) == 0;
+    failure = std::strerror(errno != 0 ? errno : EIO);
     ::close(fd);
     const bool linked = written && ::link(temporary.c_str(), path.c_str()) == 0;
     const int linkError = errno;
@@ -222,6 +318,10 @@ std::optional<Key> CreateKeyFile(const std::string& path)
     if (written && linkError == EEXIST)
     {
         return ReadKeyFile(path);
+    }
+    if (written)
+    {
+        failure = std::strerror(linkError);
     }
     return std::nullopt;
 }
@@ -281,11 +381,12 @@ std::string OpenGcm(std::string_view sealedHex, const Key& key, std::string_view
 std::string DecryptOldForm(const std::string& storedText, const DSEncryptionSettings& settings)
 {
     const std::string cipherText = Unhex(storedText);
-    const std::string& keyText = CheckedKeyText(settings);
+    const std::string keyText = KeyTextOf(settings);
+    const std::array<std::uint8_t, 8> salt = SaltOf(settings);
     unsigned char key[32];
     unsigned char iv[16];
     ERR_clear_error();
-    if (EVP_BytesToKey(EVP_aes_256_cbc(), EVP_sha1(), settings.salt.data(), Bytes(keyText),
+    if (EVP_BytesToKey(EVP_aes_256_cbc(), EVP_sha1(), salt.data(), Bytes(keyText),
                        static_cast<int>(kKeyTextLength), kOldFormIterations, key,
                        iv) != static_cast<int>(sizeof key))
     {
@@ -309,32 +410,38 @@ std::string DecryptOldForm(const std::string& storedText, const DSEncryptionSett
     return plain;
 }
 
-std::string DefaultKeyFile()
-{
-    orvane_wstring directory;
-    orvane_wstring fileName;
-    Support::FileSystemUtils::SplitPath(Support::GetRegistryFilePath(Support::RegistryRoot::CurrentUser),
-                                        directory, fileName);
-    return directory.IsEmpty() ? std::string() : directory.GetAsUTF8() + kDefaultKeyFileName;
-}
-
 std::string EncryptWith(const std::string& plainText, const DSEncryptionSettings& settings, const Iv& iv)
 {
     if (plainText.empty())
     {
         return {};
     }
+    const std::string keyFile = KeyFileOf(settings);
+    std::string failure = "HOME is not set";
     std::optional<Key> fileKey;
-    if (!settings.keyFile.empty())
+    if (!keyFile.empty())
     {
-        fileKey = ReadKeyFile(settings.keyFile);
+        fileKey = ReadKeyFile(keyFile);
         if (!fileKey)
         {
-            fileKey = CreateKeyFile(settings.keyFile);
+            fileKey = CreateKeyFile(keyFile, failure);
         }
     }
-    return fileKey ? SealGcm(plainText, *fileKey, kKeyFileTag, iv)
-                   : SealGcm(plainText, PairKey(settings), kPairTag, iv);
+    if (fileKey)
+    {
+        return SealGcm(plainText, *fileKey, kKeyFileTag, iv);
+    }
+    // The built-in key text is in every copy of the library: a password stored under it is
+    // hidden from no one, so it is stored only under a key text of the installation's own.
+    const std::string keyText = KeyTextOf(settings);
+    if (keyText == kDefaultKeyText)
+    {
+        ORVANE_THROW(MakeDriverSupportError(
+            "DSStoredPasswordNoKeyFile",
+            {orvane_wstring(keyFile.empty() ? std::string("~/.orvane/") + kDefaultKeyFileName : keyFile),
+             orvane_wstring(failure)}));
+    }
+    return SealGcm(plainText, PairKey(settings), kPairTag, iv);
 }
 } // namespace
 
@@ -349,29 +456,8 @@ DSEncryptionSettings DSEncryptionSettings::Defaults(const std::string& keyFile)
 
 DSEncryptionSettings DSEncryptionSettings::FromDriverSettings()
 {
-    const std::string keyFile = Support::OrvaneSettingReader::GetSetting(kKeyFileSetting);
-    DSEncryptionSettings settings = Defaults(keyFile.empty() ? DefaultKeyFile() : keyFile);
-    if (const std::string keyText = Support::OrvaneSettingReader::GetSetting(kKeyTextSetting);
-        !keyText.empty())
-    {
-        settings.keyText = keyText;
-    }
-    if (const std::string salt = Support::OrvaneSettingReader::GetSetting(kSaltSetting);
-        !salt.empty())
-    {
-        if (salt.size() != 2 * settings.salt.size())
-        {
-            ThrowSettingInvalid(kSaltSetting);
-        }
-        try
-        {
-            DSI::DSITypeUtilities::HexStringToBinary(salt.data(), salt.size(), settings.salt.data());
-        }
-        catch (const Support::ErrorException&)
-        {
-            ThrowSettingInvalid(kSaltSetting);
-        }
-    }
+    DSEncryptionSettings settings = Defaults();
+    settings.fromDriverSettings = true;
     return settings;
 }
 
@@ -392,11 +478,11 @@ std::string DecryptStoredPassword(const std::string& storedText, const DSEncrypt
     const std::string_view text = storedText;
     if (text.starts_with(kKeyFileTag))
     {
-        const std::optional<Key> key =
-            settings.keyFile.empty() ? std::nullopt : ReadKeyFile(settings.keyFile);
+        const std::string keyFile = KeyFileOf(settings);
+        const std::optional<Key> key = keyFile.empty() ? std::nullopt : ReadKeyFile(keyFile);
         if (!key)
         {
-            ThrowKeyFileError(settings.keyFile, orvane_wstring("the file does not exist"));
+            ThrowKeyFileError(keyFile, orvane_wstring("the file does not exist"));
         }
         return OpenGcm(text.substr(kKeyFileTag.size()), *key, kKeyFileTag);
     }

@@ -1,17 +1,18 @@
 """DSN setup through unixODBC: SQLConfigDataSource (which calls the driver's ConfigDSN through the
 odbcinst.ini `Setup` line) and the odbcinst tool add, configure and remove data sources of the
 driver, for the user and for the system; a password saved with a DSN is stored encrypted and
-then connects isql and pyodbc."""
+then connects isql and pyodbc; saves beside connecting processes; the key file's safety."""
 
 import json
 import os
 import stat
 import subprocess
+import time
 from pathlib import Path
 
 import pytest
 
-from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME
+from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME, odbc_client_command
 
 # Calls SQLConfigDataSource(NULL, argv[1], driver, argv[2] with ";" as the item separator) and
 # prints its result and the installer's error records as JSON.
@@ -32,6 +33,21 @@ print(json.dumps({"result": result, "errors": errors}))
 """
 
 ADD, CONFIG, REMOVE, ADD_SYS, CONFIG_SYS, REMOVE_SYS = 1, 2, 3, 4, 5, 6
+
+# Configures the DSN argv[2] again and again, each save changing only its Description, as a setup
+# tool does, until the file argv[3] exists (at most 2000 saves); prints the count of saves and of
+# failed ones.
+REPEATED_SAVES = r"""
+import ctypes, os, sys
+installer = ctypes.CDLL("libodbcinst.so.2")
+saves = failed = 0
+while saves < 2000 and not os.path.exists(sys.argv[3]):
+    items = f"DSN={sys.argv[2]}\0Description=save {saves}\0\0".encode()
+    if not installer.SQLConfigDataSource(None, ctypes.c_ushort(2), sys.argv[1].encode(), ctypes.c_char_p(items)):
+        failed += 1
+    saves += 1
+print(saves, failed)
+"""
 
 
 def read_ini(path):
@@ -207,3 +223,114 @@ def test_text_beyond_ascii_is_saved_as_utf8_and_a_connection_reads_it_unchanged(
     # A configure keeps what it does not change, byte for byte.
     assert world.config_dsn(CONFIG, "DSN=Unicode", "Port=9000")["result"] == 1
     assert world.user()["Unicode"]["Description"] == description
+
+
+def test_connections_beside_repeated_saves_always_read_the_whole_dsn(world, start_server):
+    server = start_server()
+    assert world.config_dsn(ADD, "DSN=Race", "Host=127.0.0.1", f"Port={server.port}")["result"] == 1
+    stop = world.directory / "stop-saving"
+    saver = subprocess.Popen(["/usr/bin/python3", "-c", REPEATED_SAVES, DRIVER_NAME, "Race", str(stop)],
+                             env=world.environment(), cwd=world.directory, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True)
+    # Each connect is a process of its own, as unixODBC keeps what it read of odbc.ini for a while.
+    connects, failures = 30, []
+    try:
+        for _ in range(connects):
+            status, output = world.run(odbc_client_command("DSN=Race", "cycles", 1))
+            if (status, output.strip()) != (0, "cycles 1 done"):
+                failures.append(output)
+    finally:
+        stop.write_text("")
+        output, _ = saver.communicate(timeout=CLIENT_TIMEOUT)
+    saves, failed = map(int, output.split())
+    assert saver.returncode == 0 and failed == 0, output
+    assert saves >= 2, "the saves did not overlap the connects"
+    assert failures == [], f"{len(failures)} of {connects} connects failed, the first: {failures[0]}"
+    race = world.user()["Race"]
+    assert race["Description"] == f"save {saves - 1}" and race["Port"] == str(server.port), race
+    assert not [p.name for p in world.home.iterdir() if p.name.startswith(".odbc.ini.")
+                and p.name != ".odbc.ini.lock"], "no temporary file is left"
+
+
+def driver_settings(world, **values):
+    """Writes the driver-wide settings of the user's registry (what StoredPassword* read)."""
+    registry = world.home / ".orvane"
+    registry.mkdir(exist_ok=True)
+    (registry / "registry.ini").write_text("[SOFTWARE\\Orvane\\Orvane Quillon Driver\\Driver]\n" +
+                                           "".join(f"{k}={v}\n" for k, v in values.items()))
+
+
+def connect_dsn(world, dsn):
+    """(exit status, output) of one connect of the C client to the DSN."""
+    return world.run(odbc_client_command(f"DSN={dsn}", "cycles", 1))
+
+
+def test_without_a_key_file_a_password_is_saved_only_under_a_key_text_of_the_installation(world, start_server):
+    password = "pw-no-key-file"
+    server = start_server("--user", "alice", "--password", password)
+    (world.directory / "blocker").write_text("")
+    key_file = world.directory / "blocker" / "pwd.key"  # cannot be made: its folder is a file
+    driver_settings(world, StoredPasswordKeyFile=key_file)
+    items = ("DSN=Kept", "Host=127.0.0.1", f"Port={server.port}", "AuthMech=1", "UID=alice", f"PWD={password}")
+    answer = world.config_dsn(ADD, *items)
+    assert answer["result"] == 0 and [code for code, _ in answer["errors"]] == [11], answer
+    text = answer["errors"][0][1]
+    assert "The password was not saved" in text and str(key_file) in text and "StoredPasswordKeyText" in text
+    assert "Kept" not in world.user(), "nothing is stored"
+
+    driver_settings(world, StoredPasswordKeyFile=key_file, StoredPasswordKeyText="k" * 32)
+    assert world.config_dsn(ADD, *items) == {"result": 1, "errors": []}
+    assert world.user()["Kept"]["EncryptedPWD"].startswith("V1P:")
+    status, output = connect_dsn(world, "Kept")
+    assert (status, output.strip()) == (0, "cycles 1 done"), output
+
+
+def test_a_key_file_open_to_other_users_or_of_another_user_is_refused(world, start_server):
+    password = "pw-private-key"
+    server = start_server("--user", "alice", "--password", password)
+    items = ("DSN=Private", "Host=127.0.0.1", f"Port={server.port}", "AuthMech=1", "UID=alice", f"PWD={password}")
+    assert world.config_dsn(ADD, *items)["result"] == 1
+    key_file = world.home / ".orvane" / "stored-password.key"
+    stored = world.user()["Private"]["EncryptedPWD"]
+    cases = [(0o644, "is open to other users (mode 0644)", "chmod 600"),
+             (0o620, "is open to other users (mode 0620)", "chmod 600")]
+    if os.geteuid() == 0:
+        cases.append((0o600, "belongs to another user (user id 65534)", "StoredPasswordKeyFile"))
+    for mode, problem, fix in cases:
+        key_file.chmod(mode)
+        if "another user" in problem:
+            os.chown(key_file, 65534, 65534)
+        status, output = connect_dsn(world, "Private")
+        assert status != 0 and str(key_file) in output and problem in output and fix in output, output
+        answer = world.config_dsn(CONFIG, "DSN=Private", f"PWD={password}-new")
+        assert answer["result"] == 0 and [code for code, _ in answer["errors"]] == [11], answer
+        assert problem in answer["errors"][0][1] and str(key_file) in answer["errors"][0][1]
+        assert world.user()["Private"]["EncryptedPWD"] == stored, "the save stored nothing"
+        os.chown(key_file, os.geteuid(), os.getegid())
+    key_file.chmod(0o600)
+    status, output = connect_dsn(world, "Private")
+    assert (status, output.strip()) == (0, "cycles 1 done"), output
+
+
+def test_a_bad_cipher_setting_fails_only_the_passwords_that_need_it(world, start_server):
+    password = "pw-bad-salt"
+    server = start_server("--user", "alice", "--password", password)
+    open_server = start_server()
+    assert world.config_dsn(ADD, "DSN=Stored", "Host=127.0.0.1", f"Port={server.port}", "AuthMech=1",
+                            "UID=alice", f"PWD={password}")["result"] == 1
+    # An older value, stored under the built-in key text and salt: its reading needs the salt.
+    with open(world.user_ini, "a") as ini:
+        ini.write(f"[Old]\nDriver={DRIVER_NAME}\nHost=127.0.0.1\nPort={server.port}\nAuthMech=1\nUID=alice\n"
+                  "EncryptedPWD=8A8CC896DDC011CC38E872E9516A024E\n")
+    driver_settings(world, StoredPasswordSalt="0102")
+
+    assert world.config_dsn(ADD, "DSN=Open", "Host=127.0.0.1", f"Port={open_server.port}") == {"result": 1,
+                                                                                             "errors": []}
+    status, output = connect_dsn(world, "Open")
+    assert (status, output.strip()) == (0, "cycles 1 done"), output
+    status, output = connect_dsn(world, "Stored")
+    assert (status, output.strip()) == (0, "cycles 1 done"), "a key file's password needs no salt: " + output
+    status, output = connect_dsn(world, "Old")
+    assert status != 0 and "StoredPasswordSalt is invalid" in output, output
+    assert world.config_dsn(REMOVE, "DSN=Open") == {"result": 1, "errors": []}
+    assert "Open" not in world.user()

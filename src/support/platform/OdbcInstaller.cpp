@@ -1,9 +1,14 @@
 #include "support/platform/OdbcInstaller.h"
 
+#include "support/files/LockedFileRewrite.h"
+#include "support/files/OdbcIniSection.h"
 #include "support/text/TranscodeKernels.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <dlfcn.h>
+#include <string_view>
 
 namespace Orvane::Support
 {
@@ -16,7 +21,12 @@ constexpr int kLargestReadSize = 16384;
 // bytes: the installer's longest entry name).
 constexpr int kLongestKeyName = 1000;
 const char* const kOdbcIni = "odbc.ini";
-const char* const kOdbcIniForWrites = "ODBC.INI";
+// The installer's configuration modes.
+constexpr std::uint16_t kBothModes = 0;
+constexpr std::uint16_t kUserMode = 1;
+constexpr std::uint16_t kSystemMode = 2;
+// The installer writes at most a path of FILENAME_MAX, or the home folder and "/.odbc.ini".
+constexpr std::size_t kIniFileNameRoom = 2 * FILENAME_MAX + 64;
 
 // The whole text in the other encoding, or nothing when the source holds an invalid or cut
 // character.
@@ -78,6 +88,14 @@ int ReadProfile(const OdbcInstaller& installer, const std::string& section, cons
     }
 }
 
+bool IsDriverKey(const std::u16string& key)
+{
+    return key.size() == 6 &&
+           std::equal(key.begin(), key.end(), u"driver",
+                      [](char16_t a, char16_t b)
+                      { return (a >= u'A' && a <= u'Z' ? char16_t(a - u'A' + u'a') : a) == b; });
+}
+
 template <typename T> void Bind(void* library, const char* name, T& function)
 {
     function = reinterpret_cast<T>(dlsym(library, name));
@@ -104,8 +122,9 @@ OdbcInstaller::OdbcInstaller()
     }
     Bind(library, "SQLGetPrivateProfileString", m_getPrivateProfileString);
     Bind(library, "SQLWritePrivateProfileString", m_writePrivateProfileString);
-    Bind(library, "SQLWriteDSNToIni", m_writeDSNToIni);
-    Bind(library, "SQLRemoveDSNFromIni", m_removeDSNFromIni);
+    // unixODBC's own choice of the files, so that a DSN is written where the driver manager reads it.
+    Bind(library, "_odbcinst_UserINI", m_userIniFileName);
+    Bind(library, "_odbcinst_SystemINI", m_systemIniFileName);
     Bind(library, "SQLValidDSN", m_validDSN);
     Bind(library, "SQLGetConfigMode", m_getConfigMode);
     Bind(library, "SQLPostInstallerError", m_postInstallerError);
@@ -137,29 +156,118 @@ bool OdbcInstaller::ReadSection(const std::u16string& dsn, Entries& entries) con
     return !keysCut;
 }
 
-bool OdbcInstaller::WriteDSN(const std::u16string& dsn, const std::u16string& driver) const
+std::optional<std::string> OdbcInstaller::DsnFilePath() const
+{
+    const std::optional<std::uint16_t> mode = GetConfigMode();
+    if (!CanWriteDSNs() || !mode)
+    {
+        return std::nullopt;
+    }
+    const auto pick = [](IniFileNameFn fileName) -> std::optional<std::string>
+    {
+        std::string name(kIniFileNameRoom, '\0');
+        if (fileName(name.data(), 1) == 0 || name.front() == '\0')
+        {
+            return std::nullopt;
+        }
+        return std::string(name.c_str());
+    };
+    switch (*mode)
+    {
+    case kUserMode:
+        return pick(m_userIniFileName);
+    case kSystemMode:
+        return pick(m_systemIniFileName);
+    case kBothModes:
+        if (auto user = pick(m_userIniFileName))
+        {
+            return user;
+        }
+        return pick(m_systemIniFileName);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool OdbcInstaller::CanWriteEntry(const std::u16string& key, const std::u16string& value)
+{
+    const auto name = ToFileText(key);
+    const auto text = ToFileText(value);
+    if (!name || !text || text->find_first_of("\r\n") != std::string::npos ||
+        name->find_first_of("=\r\n") != std::string::npos)
+    {
+        return false;
+    }
+    const std::size_t first = name->find_first_not_of(" \t");
+    return first != std::string::npos &&
+           std::string_view("[#;").find((*name)[first]) == std::string_view::npos;
+}
+
+int OdbcInstaller::WriteDSN(const std::u16string& dsn, const std::u16string& driver,
+                            const Entries& entries) const
 {
     const auto name = ToFileText(dsn);
     const auto driverName = ToFileText(driver);
-    return m_writeDSNToIni != nullptr && name && driverName &&
-           m_writeDSNToIni(name->c_str(), driverName->c_str()) != 0;
+    if (!name || name->empty() || name->find_first_of("[]\r\n") != std::string::npos ||
+        !CanWriteEntry(u"Driver", driver))
+    {
+        return EINVAL;
+    }
+    std::vector<std::string> body{"Driver=" + *driverName};
+    for (const auto& [key, value] : entries)
+    {
+        if (!CanWriteEntry(key, value) || IsDriverKey(key))
+        {
+            return EINVAL;
+        }
+        body.push_back(*ToFileText(key) + "=" + *ToFileText(value));
+    }
+    return RewriteDSNFile(
+        [&](std::vector<std::string>& lines)
+        {
+            ReplaceOdbcIniSection(lines, *name, body);
+            return 0;
+        });
 }
 
-bool OdbcInstaller::WriteEntry(const std::u16string& dsn, const std::u16string& key,
-                               const std::u16string& value) const
-{
-    const auto section = ToFileText(dsn);
-    const auto entry = ToFileText(key);
-    const auto text = ToFileText(value);
-    return m_writePrivateProfileString != nullptr && section && entry && text &&
-           m_writePrivateProfileString(section->c_str(), entry->c_str(), text->c_str(), kOdbcIniForWrites) !=
-               0;
-}
-
-bool OdbcInstaller::RemoveDSN(const std::u16string& dsn) const
+int OdbcInstaller::RemoveDSN(const std::u16string& dsn) const
 {
     const auto name = ToFileText(dsn);
-    return m_removeDSNFromIni != nullptr && name && m_removeDSNFromIni(name->c_str()) != 0;
+    if (!name || name->empty())
+    {
+        return EINVAL;
+    }
+    return RewriteDSNFile([&](std::vector<std::string>& lines)
+                          { return RemoveOdbcIniSection(lines, *name) ? 0 : kLeaveFileUnchanged; });
+}
+
+int OdbcInstaller::RewriteDSNFile(const std::function<int(std::vector<std::string>&)>& change) const
+{
+    const std::optional<std::string> path = DsnFilePath();
+    if (!path)
+    {
+        return ENOENT;
+    }
+    const int error = RewriteFileLocked(*path, change);
+    if (error == 0)
+    {
+        ForgetCachedReads(*path);
+    }
+    return error;
+}
+
+void OdbcInstaller::ForgetCachedReads(const std::string& path) const
+{
+    // unixODBC keeps what it read of odbc.ini for some seconds and forgets it only when it writes
+    // a file itself: a write that changes nothing, into the lock file, makes its next read see the
+    // new file. A name holding "odbcinst" would make it write its driver list instead.
+    const std::string lock = LockFileOf(path);
+    if (m_writePrivateProfileString == nullptr || lock.front() != '/' ||
+        lock.find("odbcinst") != std::string::npos || lock.find("ODBCINST") != std::string::npos)
+    {
+        return;
+    }
+    m_writePrivateProfileString("-", nullptr, nullptr, lock.c_str());
 }
 
 std::optional<bool> OdbcInstaller::IsValidDSN(const std::u16string& dsn) const

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,8 +24,9 @@ public:
                                               const char* fileName);
     using WritePrivateProfileStringFn = int (*)(const char* section, const char* entry, const char* value,
                                                 const char* fileName);
-    using WriteDSNToIniFn = int (*)(const char* dsn, const char* driver);
-    using RemoveDSNFromIniFn = int (*)(const char* dsn);
+    // The installer's choice of the user's or the system's odbc.ini (verify: open it, creating
+    // it when missing); false when it cannot be had.
+    using IniFileNameFn = int (*)(char* fileName, int verify);
     using ValidDSNFn = int (*)(const char* dsn);
     using GetConfigModeFn = int (*)(std::uint16_t* mode);
     using PostInstallerErrorFn = std::int16_t (*)(std::uint32_t errorCode, const char* message);
@@ -40,11 +42,24 @@ public:
     // name (which would read the list of sections) or without the installer.
     bool ReadSection(const std::u16string& dsn, Entries& entries) const;
 
-    // Each is false when the function is missing, the installer refused, or a text is no
-    // well-formed UTF-16 (a lone surrogate has no UTF-8 form).
-    bool WriteDSN(const std::u16string& dsn, const std::u16string& driver) const;
-    bool WriteEntry(const std::u16string& dsn, const std::u16string& key, const std::u16string& value) const;
-    bool RemoveDSN(const std::u16string& dsn) const;
+    // The odbc.ini that DSNs of the installer's configuration mode are written to, as the
+    // installer picks it: the user's file in user mode, and in both modes when it can be opened;
+    // the system's otherwise. Nothing when the installer cannot tell.
+    std::optional<std::string> DsnFilePath() const;
+    bool CanWriteDSNs() const noexcept
+    {
+        return m_getConfigMode != nullptr && m_userIniFileName != nullptr && m_systemIniFileName != nullptr;
+    }
+    // Whether an entry reads back as written: both texts have a UTF-8 form and no line end, and
+    // the key is not empty, holds no "=" and does not start as a section or a comment does.
+    static bool CanWriteEntry(const std::u16string& key, const std::u16string& value);
+    // Replaces the DSN's section whole in one step, "Driver" first and then the entries (none may
+    // be named "Driver"), under the lock every writer of the driver takes (RewriteFileLocked).
+    // Returns 0, or the errno value of the failure (EINVAL for a name or an entry that cannot be
+    // written); the file is then unchanged.
+    int WriteDSN(const std::u16string& dsn, const std::u16string& driver, const Entries& entries) const;
+    // Removes the DSN's section the same way; 0 also when there was none.
+    int RemoveDSN(const std::u16string& dsn) const;
     // Nothing when the installer cannot tell.
     std::optional<bool> IsValidDSN(const std::u16string& dsn) const;
     std::optional<std::uint16_t> GetConfigMode() const;
@@ -59,13 +74,15 @@ public:
     // Each is null when the library or the function is missing.
     GetPrivateProfileStringFn m_getPrivateProfileString = nullptr;
     WritePrivateProfileStringFn m_writePrivateProfileString = nullptr;
-    WriteDSNToIniFn m_writeDSNToIni = nullptr;
-    RemoveDSNFromIniFn m_removeDSNFromIni = nullptr;
+    IniFileNameFn m_userIniFileName = nullptr;
+    IniFileNameFn m_systemIniFileName = nullptr;
     ValidDSNFn m_validDSN = nullptr;
     GetConfigModeFn m_getConfigMode = nullptr;
     PostInstallerErrorFn m_postInstallerError = nullptr;
 
 private:
     OdbcInstaller();
+    int RewriteDSNFile(const std::function<int(std::vector<std::string>&)>& change) const;
+    void ForgetCachedReads(const std::string& path) const;
 };
 } // namespace Orvane::Support

@@ -2,16 +2,13 @@
 
 #include "support/exceptions/ProductException.h"
 #include "support/files/FileSystemUtils.h"
+#include "support/files/LockedFileRewrite.h"
 #include "support/text/NarrowStringUtils.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace Orvane::Support
@@ -56,17 +53,6 @@ std::optional<std::string> Encoded(const std::string& value)
         }
     }
     return std::nullopt;
-}
-
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-    {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 void Place(std::vector<std::string>& lines, const std::string& section, const std::string& name,
@@ -117,43 +103,6 @@ void Place(std::vector<std::string>& lines, const std::string& section, const st
     lines.push_back(entry);
 }
 
-int WriteWhole(const std::string& path, const std::vector<std::string>& lines)
-{
-    struct stat info
-    {
-    };
-    const mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-    {
-        return errno;
-    }
-    std::string text;
-    for (const std::string& line : lines)
-    {
-        text += line + "\n";
-    }
-    int error = 0;
-    if (::fchmod(fd, mode) != 0 ||
-        ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fsync(fd) != 0)
-    {
-        error = errno != 0 ? errno : EIO;
-    }
-    if (::close(fd) != 0 && error == 0)
-    {
-        error = errno;
-    }
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        error = errno;
-    }
-    if (error != 0)
-    {
-        ::unlink(temporary.c_str());
-    }
-    return error;
-}
 } // namespace
 
 int RegistryConfigurationWriter::SetValue(RegistryRoot root, const orvane_wstring& keyPath,
@@ -178,9 +127,11 @@ int RegistryConfigurationWriter::SetValue(RegistryRoot root, const orvane_wstrin
     {
         return errno != 0 ? errno : EACCES;
     }
-    const std::string path = file.GetAsUTF8();
-    std::vector<std::string> lines = ReadLines(path);
-    Place(lines, keyPath.GetAsUTF8(), key, key + "=" + *encoded);
-    return WriteWhole(path, lines);
+    return RewriteFileLocked(file.GetAsUTF8(),
+                             [&](std::vector<std::string>& lines)
+                             {
+                                 Place(lines, keyPath.GetAsUTF8(), key, key + "=" + *encoded);
+                                 return 0;
+                             });
 }
 } // namespace Orvane::Support

@@ -1,6 +1,7 @@
 // Writes values of a registry key: the counterpart of RegistryConfigurationReader on the same ini
-// files. The root's file is rewritten whole under a temporary name and renamed into place, so a
-// reader sees the old file or the new one, never a part.
+// files. The root's file is changed in one step under the lock of every writer of the driver
+// (RewriteFileLocked): a reader sees the old file or the new one, and two writers never lose each
+// other's value.
 #pragma once
 
 #include "support/settings/RegistryConfigurationReader.h"

@@ -7,6 +7,7 @@
 #include "driver_support/DSSetupException.h"
 #include "support/platform/OdbcInstaller.h"
 
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -207,25 +208,58 @@ TEST_F(DSNStore, TextBeyondAsciiIsStoredAsUtf8AndReadBackUnchanged)
     EXPECT_EQ(SetupCode([&] { again.Save(); }), DSSetupException::kRequestFailed);
 }
 
-TEST_F(DSNStore, AFailedWriteIsASetupErrorAndNothingIsTakenForSaved)
+namespace
 {
-    struct Failing
+// The odbc.ini that an installer of UnwritableIniName names.
+std::string& UnwritableIni()
+{
+    static std::string path;
+    return path;
+}
+
+int UnwritableIniName(char* name, int)
+{
+    std::snprintf(name, 4096, "%s", UnwritableIni().c_str());
+    return 1;
+}
+} // namespace
+
+TEST_F(DSNStore, AFailedWriteIsASetupErrorAndLeavesTheFileAsItWas)
+{
+    WriteOdbcIni("[Mine]\nDriver=Test Driver\nHost=kept\n");
+    // A file in a folder that cannot be made: the folder's name is a file.
+    m_directory.Write("blocker", "");
+    UnwritableIni() = m_directory.File("blocker/odbc.ini");
+    Support::OdbcInstaller unwritable = Support::OdbcInstaller::Get();
+    unwritable.m_userIniFileName = &UnwritableIniName;
+    unwritable.m_systemIniFileName = &UnwritableIniName;
+    struct Case
     {
-        static int Never(const char*, const char*) { return 0; }
-        static int NeverEntry(const char*, const char*, const char*, const char*) { return 0; }
+        const char* name;
+        const Support::OdbcInstaller* installer;
+        std::function<void(TestConfiguration&)> edit;
     };
-    Support::OdbcInstaller dsnFails = Support::OdbcInstaller::Get();
-    dsnFails.m_writeDSNToIni = &Failing::Never;
-    Support::OdbcInstaller entryFails = Support::OdbcInstaller::Get();
-    entryFails.m_writePrivateProfileString = &Failing::NeverEntry;
-    for (const Support::OdbcInstaller* installer : {&dsnFails, &entryFails})
+    const Case cases[] = {
+        {"a line end in a value would start another entry", nullptr,
+         [](TestConfiguration& c) { c.SetSetting(orvane_wstring("Host"), orvane_wstring("h\nAuthMech=0")); }},
+        {"a line end in a name", nullptr,
+         [](TestConfiguration& c) { c.SetSetting(orvane_wstring("Odd\rKey"), orvane_wstring("1")); }},
+        {"a name that starts a section", nullptr,
+         [](TestConfiguration& c) { c.SetSetting(orvane_wstring("[Other]"), orvane_wstring("1")); }},
+        {"a name holding =", nullptr,
+         [](TestConfiguration& c) { c.SetSetting(orvane_wstring("a=b"), orvane_wstring("1")); }},
+        {"a file that cannot be written", &unwritable, [](TestConfiguration&) {}},
+    };
+    for (const Case& c : cases)
     {
         OrvaneTest::CapturingLogger logger;
-        TestConfiguration configuration(DriverSupport::kRequestAdd, installer, &logger);
+        TestConfiguration configuration(DriverSupport::kRequestConfigure, c.installer, &logger);
         configuration.Load(Attributes({"DSN=Mine"}));
-        EXPECT_EQ(SetupCode([&] { configuration.Save(); }), DSSetupException::kRequestFailed);
-        EXPECT_EQ(configuration.finalizedAfterSave, 0);
-        EXPECT_FALSE(logger.Texts(Support::kLogLevelError).empty()) << "the failed write is logged";
+        c.edit(configuration);
+        EXPECT_EQ(SetupCode([&] { configuration.Save(); }), DSSetupException::kRequestFailed) << c.name;
+        EXPECT_EQ(configuration.finalizedAfterSave, 0) << c.name;
+        EXPECT_FALSE(logger.Texts(Support::kLogLevelError).empty()) << "the refusal is logged: " << c.name;
+        EXPECT_EQ(OdbcIniText(), "[Mine]\nDriver=Test Driver\nHost=kept\n") << c.name;
     }
 }
 
@@ -263,6 +297,8 @@ TEST_F(DSNStore, ARegistryThatCannotBeWrittenFailsOnlyASystemSave)
     {
         Support::OdbcInstaller installer = Support::OdbcInstaller::Get();
         installer.m_getConfigMode = mode;
+        // The DSN goes to the user's file in either mode here: the mode is for the registry.
+        installer.m_systemIniFileName = installer.m_userIniFileName;
         OrvaneTest::CapturingLogger logger;
         TestConfiguration configuration(DriverSupport::kRequestAdd, &installer, &logger);
         configuration.Load(Attributes({"DSN=Mine"}));

@@ -1,5 +1,7 @@
 // The stored-password cipher: fixed vectors of both stored forms (made with an independent AES
-// implementation), round trips, failures under another key, damaged texts, and the key file.
+// implementation), round trips, failures under another key, damaged texts, the key file and its
+// safety, and the driver-wide settings read only where a password needs them.
+#include "../common/SettingsFixture.h"
 #include "../common/TempDirectory.h"
 #include "driver_support/DSStoredPassword.h"
 #include "support/exceptions/ErrorException.h"
@@ -8,6 +10,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Orvane;
 using DriverSupport::DecryptStoredPassword;
@@ -45,6 +49,12 @@ protected:
     {
         return DSEncryptionSettings::Defaults(m_directory.File("pwd.key"));
     }
+    // A key file as the driver makes it: private to its user.
+    void WriteKeyFile(const std::string& content) const
+    {
+        m_directory.Write("pwd.key", content);
+        ::chmod(m_directory.File("pwd.key").c_str(), 0600);
+    }
 
     OrvaneTest::TempDirectory m_directory;
 };
@@ -74,7 +84,7 @@ TEST_F(StoredPassword, TheOldHexFormDecryptsFromFixedVectors)
 
 TEST_F(StoredPassword, TheNewFormDecryptsFromFixedVectorsOfEachKey)
 {
-    m_directory.Write("pwd.key", kFileKeyHex + "\n");
+    WriteKeyFile(kFileKeyHex + "\n");
     EXPECT_EQ(DecryptStoredPassword(
                   "V1F:A0A1A2A3A4A5A6A7A8A9AAABB6DBD85E36BCC1091001549F7785B72CB6F06A8561BE1D17E040",
                   WithKeyFile()),
@@ -120,18 +130,76 @@ TEST_F(StoredPassword, TheFirstSaveCreatesAPrivateKeyFileThatLaterSavesKeep)
         << "no temporary file is left";
 }
 
-TEST_F(StoredPassword, WhereNoKeyFileCanBeMadeTheKeyTextAndSaltServe)
+TEST_F(StoredPassword, WhereNoKeyFileCanBeMadeOnlyAKeyTextOfTheInstallationsOwnServes)
 {
     m_directory.Write("file", "");
-    const DSEncryptionSettings settings = DSEncryptionSettings::Defaults(m_directory.File("file/pwd.key"));
+    DSEncryptionSettings settings = DSEncryptionSettings::Defaults(m_directory.File("file/pwd.key"));
+    // The built-in key text is in every copy of the library: nothing is stored under it.
+    for (const std::string& keyFile : {settings.keyFile, std::string()})
+    {
+        DSEncryptionSettings builtIn = settings;
+        builtIn.keyFile = keyFile;
+        const auto [key, file] = FailureOf([&] { EncryptPasswordForStorage(kPassword, builtIn); });
+        EXPECT_EQ(key, "DSStoredPasswordNoKeyFile") << keyFile;
+        EXPECT_EQ(file, keyFile.empty() ? "~/.orvane/stored-password.key" : keyFile);
+    }
+    settings.keyText = std::string(32, 'k');
     const std::string stored = EncryptPasswordForStorage(kPassword, settings);
     EXPECT_TRUE(stored.starts_with("V1P:")) << stored;
-    EXPECT_EQ(DecryptStoredPassword(stored, DSEncryptionSettings::Defaults()), kPassword);
+    EXPECT_EQ(DecryptStoredPassword(stored, settings), kPassword);
+    EXPECT_EQ(FailureOf([&] { DecryptStoredPassword(stored, DSEncryptionSettings::Defaults()); }).first,
+              "DSOpenSSLError");
+}
+
+TEST_F(StoredPassword, AKeyFileThatAnotherUserOwnsOrMayReadOrChangeIsRefused)
+{
+    WriteKeyFile(kFileKeyHex);
+    const std::string fileText =
+        "V1F:A0A1A2A3A4A5A6A7A8A9AAABB6DBD85E36BCC1091001549F7785B72CB6F06A8561BE1D17E040";
+    struct Case
+    {
+        mode_t mode;
+        const char* key; // empty: accepted
+    };
+    const Case cases[] = {
+        {0600, ""},
+        {0400, ""},
+        {0640, ""}, // a key that the users of a system DSN share through its group
+        {0660, "DSStoredPasswordKeyFileOpen"},
+        {0604, "DSStoredPasswordKeyFileOpen"},
+        {0602, "DSStoredPasswordKeyFileOpen"},
+        {0644, "DSStoredPasswordKeyFileOpen"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(::chmod(m_directory.File("pwd.key").c_str(), c.mode), 0);
+        for (const auto& step :
+             std::vector<std::function<void()>>{[&] { EncryptPasswordForStorage(kPassword, WithKeyFile()); },
+                                                [&] { DecryptStoredPassword(fileText, WithKeyFile()); }})
+        {
+            const auto [key, file] = FailureOf(step);
+            EXPECT_EQ(key, c.key) << std::oct << c.mode;
+            if (*c.key != '\0')
+            {
+                EXPECT_EQ(file, m_directory.File("pwd.key")) << "the message names the file";
+            }
+        }
+    }
+    ASSERT_EQ(::chmod(m_directory.File("pwd.key").c_str(), 0600), 0);
+    if (::geteuid() != 0)
+    {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    ASSERT_EQ(::chown(m_directory.File("pwd.key").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(FailureOf([&] { DecryptStoredPassword(fileText, WithKeyFile()); }).first,
+              "DSStoredPasswordKeyFileOwner");
+    EXPECT_EQ(FailureOf([&] { EncryptPasswordForStorage(kPassword, WithKeyFile()); }).first,
+              "DSStoredPasswordKeyFileOwner");
 }
 
 TEST_F(StoredPassword, ATextOfAnotherKeyOrDamagedFailsWithoutAPartialPassword)
 {
-    m_directory.Write("pwd.key", kFileKeyHex);
+    WriteKeyFile(kFileKeyHex);
     DSEncryptionSettings otherText = DSEncryptionSettings::Defaults();
     otherText.keyText[0] = 'W';
     DSEncryptionSettings otherSalt = DSEncryptionSettings::Defaults();
@@ -184,9 +252,43 @@ TEST_F(StoredPassword, AKeyTextOfAnotherLengthOrAMalformedKeyFileIsRefused)
         EXPECT_EQ(FailureOf([&] { EncryptPasswordForStorage("x", settings); }).first,
                   "DSStoredPasswordSettingInvalid");
     }
-    m_directory.Write("pwd.key", "not a key\n");
+    WriteKeyFile("not a key\n");
     EXPECT_EQ(FailureOf([&] { EncryptPasswordForStorage("x", WithKeyFile()); }).first,
               "DSStoredPasswordKeyFile")
         << "a damaged key file is never replaced";
     EXPECT_EQ(m_directory.Read("pwd.key"), "not a key\n");
+}
+
+class StoredPasswordSettings : public OrvaneTest::SettingsFixture
+{
+};
+
+TEST_F(StoredPasswordSettings, AMalformedSettingFailsOnlyThePasswordsThatUseItAndIsNamed)
+{
+    m_directory.Write("pwd.key", kFileKeyHex);
+    ::chmod(m_directory.File("pwd.key").c_str(), 0600);
+    const std::string fileText =
+        "V1F:A0A1A2A3A4A5A6A7A8A9AAABB6DBD85E36BCC1091001549F7785B72CB6F06A8561BE1D17E040";
+    const std::string oldText = "8A8CC896DDC011CC38E872E9516A024E";
+    struct Case
+    {
+        std::string setting;
+        std::string named;
+    };
+    for (const Case& c : {Case{"StoredPasswordSalt=0102", "StoredPasswordSalt"},
+                          Case{"StoredPasswordSalt=3A915C07E244B8ZZ", "StoredPasswordSalt"},
+                          Case{"StoredPasswordKeyText=short", "StoredPasswordKeyText"}})
+    {
+        StartReader("[Driver]\nStoredPasswordKeyFile=" + m_directory.File("pwd.key") + "\n" + c.setting +
+                    "\n");
+        const DSEncryptionSettings settings = DSEncryptionSettings::FromDriverSettings();
+        EXPECT_EQ(DecryptStoredPassword(fileText, settings), kPassword)
+            << "a key file needs neither: " << c.setting;
+        EXPECT_TRUE(EncryptPasswordForStorage(kPassword, settings).starts_with("V1F:"));
+        EXPECT_EQ(DecryptStoredPassword("", settings), "");
+        EXPECT_EQ(FailureOf([&] { DecryptStoredPassword(oldText, settings); }),
+                  std::make_pair(std::string("DSStoredPasswordSettingInvalid"), c.named));
+    }
+    StartReader("[Driver]\nStoredPasswordKeyFile=" + m_directory.File("pwd.key") + "\n");
+    EXPECT_EQ(DecryptStoredPassword(oldText, DSEncryptionSettings::FromDriverSettings()), "s3cret");
 }

@@ -287,24 +287,13 @@ TEST_F(SetupEntry, AddsConfiguresRenamesAndRemoves)
 TEST_F(SetupEntry, ARenameWhoseNewNameFailsToBeWrittenKeepsTheOldOne)
 {
     ASSERT_EQ(Configure(ODBC_ADD_DSN, {"DSN=Old", "Host=h"}), 1);
-    struct Failing
-    {
-        static int Entry(const char* section, const char* key, const char* value, const char* file)
-        {
-            return std::string(section) == "New"
-                       ? 0
-                       : Support::OdbcInstaller::Get().m_writePrivateProfileString(section, key, value, file);
-        }
-    };
-    static Support::OdbcInstaller failing = m_installer;
-    failing.m_writePrivateProfileString = &Failing::Entry;
     DriverSupport::DSSetupHooks hooks;
-    hooks.createConfiguration = [](const orvane_wstring& driver, Support::ILogger* logger,
-                                   int request) -> std::unique_ptr<DriverSupport::DSDSNConfiguration>
-    { return std::make_unique<QNDSNConfiguration>(driver, logger, request, &failing); };
+    hooks.createConfiguration = &Vazedez::CreateDSNConfiguration;
     hooks.showDialog = [](void*, DriverSupport::DSDSNConfiguration& c)
     {
         c.SetDSN(orvane_wstring("New"));
+        // A value that odbc.ini cannot hold: the new section is never written.
+        c.SetSetting(orvane_wstring("Description"), orvane_wstring("two\nlines"));
         return true;
     };
     int window = 0;
@@ -312,6 +301,7 @@ TEST_F(SetupEntry, ARenameWhoseNewNameFailsToBeWrittenKeepsTheOldOne)
                                                Attributes({"DSN=Old"}), hooks, &m_installer),
               0);
     EXPECT_EQ(Section("Old").at("Host"), "h") << "the old DSN is still there";
+    EXPECT_EQ(OdbcIniSections().count("New"), 0u) << OdbcIniText();
     ASSERT_EQ(Posted().size(), 1u);
     EXPECT_EQ(Posted()[0],
               std::make_pair(std::uint32_t{ODBC_ERROR_REQUEST_FAILED}, std::string("Request failed.")));

@@ -25,7 +25,9 @@ TEST(DriverManager, TheInstallerFunctionsAreBound)
 {
     const OdbcInstaller& installer = OdbcInstaller::Get();
     ASSERT_TRUE(installer.IsAvailable());
-    EXPECT_NE(installer.m_writeDSNToIni, nullptr);
+    EXPECT_NE(installer.m_userIniFileName, nullptr);
+    EXPECT_NE(installer.m_systemIniFileName, nullptr);
     EXPECT_NE(installer.m_getConfigMode, nullptr);
+    EXPECT_TRUE(installer.CanWriteDSNs());
 }
 } // namespace

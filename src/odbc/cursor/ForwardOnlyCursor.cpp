@@ -21,6 +21,7 @@
 #include "support/typed_data/SqlCData.h"
 #include "support/typed_data/SqlTypeMetadata.h"
 #include "support/typed_data/TypeConversionInfo.h"
+#include "support/typed_data/TypeFacts.h"
 #include "support/utilities/SaturateToInt32.h"
 
 #include <algorithm>
@@ -453,6 +454,12 @@ std::int16_t ForwardOnlyCursor::ResolveCType(std::uint16_t column, std::int16_t 
     return Support::TypeConversionInfo::GetODBCTypeCode(c);
 }
 
+bool ForwardOnlyCursor::IsFixedLengthCType(std::int16_t cType)
+{
+    const Support::TDWType index = Support::TypeFacts::IndexOfCCode(cType);
+    return index != Support::TDW_SQL_NOTYPE && Support::TypeFacts::C(index).fixedLength;
+}
+
 void ForwardOnlyCursor::CheckNewGetDataConversion(std::uint16_t column, std::int16_t cType)
 {
     ColumnInfo& info = m_columns[column - 1];
@@ -468,7 +475,9 @@ void ForwardOnlyCursor::GetData(SQLUSMALLINT column, Support::SqlCData& target, 
     }
     const std::int16_t cType = target.GetMetadata().GetCType();
     bool probe = false;
-    if (target.GetBufferLength() == 0 && m_outputs[column] == nullptr)
+    // A buffer length of 0 asks for the length of a text or binary value; a fixed-length target
+    // ignores the buffer length and is read in full.
+    if (target.GetBufferLength() == 0 && m_outputs[column] == nullptr && !IsFixedLengthCType(ResolveCType(column, cType)))
     {
         CheckGetDataConversion(column, cType);
         if (lengthOrIndicator != nullptr)

@@ -140,6 +140,8 @@ private:
                                                            cType == SQL_C_BINARY || cType == SQL_C_DEFAULT);
     }
     std::int16_t ResolveCType(std::uint16_t column, std::int16_t cType) const;
+    // True for a C type whose values have a fixed size (numbers, dates, GUIDs, intervals).
+    static bool IsFixedLengthCType(std::int16_t cType);
     void ResetGetDataState()
     {
         m_lastGetDataColumn = 0;

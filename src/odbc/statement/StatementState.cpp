@@ -26,6 +26,7 @@
 #include "odbc/diagnostics/PostCurrentException.h"
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
+#include "support/numbers/NumberConverter.h"
 #include "support/text/IODBCStringConverter.h"
 #include "support/text/Platform.h"
 #include "support/trace/TraceMacros.h"
@@ -147,6 +148,14 @@ void StatementState::SQLBindParameter(SQLUSMALLINT parameter, SQLSMALLINT ioType
     if (parameter == 0 || parameter > 32767)
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
+    }
+    // A scale outside 0 to the precision describes no exact number: refused before anything is bound.
+    if (TypedDataGlobals::GetSqlTypeUtilities().IsExactNumericType(sqlType) &&
+        (decimalDigits < 0 || static_cast<SQLULEN>(decimalDigits) > columnSize))
+    {
+        ORVANE_THROW(OdbcError(DIAG_INVALID_PRECISION_OR_SCALE, "DecimalDigitsAboveColumnSize",
+                               {Support::NumberConverter::ConvertInt32ToWString(decimalDigits),
+                                Support::NumberConverter::ConvertUInt64ToWString(columnSize)}));
     }
     Statement& statement = GetStatement();
     AppDescriptor& apd = statement.GetCurrentAPD();

@@ -6,7 +6,7 @@ namespace Orvane::Support
 {
 namespace
 {
-constexpr std::string_view kSecretParts[] = {"PWD", "PASSWORD", "SECRET", "TOKEN"};
+constexpr std::string_view kSecretParts[] = {"PWD", "PASSWORD", "SECRET", "TOKEN", "KEY"};
 
 // ASCII only: the application's locale must not change what is masked.
 constexpr char AsciiUpper(char c)

@@ -5,8 +5,9 @@
 
 namespace Orvane::Support
 {
-// True for the user name "UID" and for every key holding "PWD", "PASSWORD", "SECRET" or "TOKEN",
-// in any ASCII letter case ("EncryptedPWD", "ClientSecret", "api_token"). Every log of a
-// setting's value shows a mask instead of the value of such a key.
+// True for the user name "UID" and for every key holding "PWD", "PASSWORD", "SECRET", "TOKEN" or
+// "KEY", in any ASCII letter case ("EncryptedPWD", "ClientSecret", "api_token", "ApiKey"; a key
+// file's path is masked too, which hides nothing a log needs). Every log of a setting's value
+// shows a mask instead of the value of such a key.
 bool IsSecretSettingName(std::string_view key);
 } // namespace Orvane::Support

@@ -11,6 +11,7 @@ namespace Orvane::Support
 namespace
 {
 constexpr const char* kSourceFile = "typed_data/SqlCTypeMetadata";
+constexpr std::int16_t kMaxNumericCPrecision = 38;
 }
 
 SqlCTypeMetadata::SqlCTypeMetadata(std::int16_t cType) : m_cType(cType)
@@ -25,6 +26,11 @@ void SqlCTypeMetadata::CheckValidity() const
     if (m_cType == SQL_C_NUMERIC && m_precision < 0)
     {
         ORVANE_THROW(BadPrecisionException(SupportError(SI_ERR_PREC_LESS_THAN_ZERO)));
+    }
+    // SQL_NUMERIC_STRUCT holds at most 38 digits.
+    if (m_cType == SQL_C_NUMERIC && m_precision > kMaxNumericCPrecision)
+    {
+        ORVANE_THROW(BadPrecisionException(SupportError(SI_ERR_PREC_EXCEEDED)));
     }
 }
 

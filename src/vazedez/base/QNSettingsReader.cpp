@@ -9,6 +9,10 @@
 #include "vazedez/base/QNAuthMech.h"
 #include "vazedez/base/QNErrors.h"
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
 namespace Orvane::Vazedez
 {
 using DSI::DSIConnection;
@@ -55,11 +59,52 @@ std::string Text(const Support::Variant& value)
     return value.GetStringValue();
 }
 
+[[noreturn]] void ThrowOutOfRange(const char* key, const orvane_wstring& value, const std::string& allowed)
+{
+    ORVANE_THROW(MakeVazedezError("QNSettingOutOfRange", {orvane_wstring(key), value, orvane_wstring(allowed)}));
+}
+
 [[noreturn]] void ThrowOutOfRange(const char* key, std::int32_t value, const std::string& allowed)
 {
-    ORVANE_THROW(MakeVazedezError("QNSettingOutOfRange",
-                                  {orvane_wstring(key), Support::NumberConverter::ConvertInt32ToWString(value),
-                                   orvane_wstring(allowed)}));
+    ThrowOutOfRange(key, Support::NumberConverter::ConvertInt32ToWString(value), allowed);
+}
+
+// A whole decimal text of a signed 64-bit number, or none.
+std::optional<std::int64_t> ParseSigned(const std::string& text)
+{
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+    {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// RowsFetchPerBlock clamped to 1 - 2147483647 with a warning, negative and oversized numbers
+// included; a text that is no number fails as the other number keys do.
+void ReadRowsFetchPerBlock(const DSI::ConnSettingRequestMap& settings, QNConnectionSettings& record,
+                           Support::ILogger* logger)
+{
+    const Support::Variant* value = Find(settings, u"RowsFetchPerBlock");
+    if (value == nullptr)
+    {
+        return;
+    }
+    const std::optional<std::int64_t> rows = ParseSigned(value->GetStringValue());
+    if (!rows.has_value())
+    {
+        record.RowsFetchPerBlock = value->GetUInt32Value();
+        return;
+    }
+    const std::int64_t clamped = std::clamp<std::int64_t>(*rows, 1, kMaxRowsFetchPerBlock);
+    if (clamped != *rows)
+    {
+        DriverSupport::LogWarningLine(logger, DS_LOG_SITE(kNamespace, kClass, "Connect"),
+                                      "Invalid value for rows fetched per block: %lld. Using %lld.",
+                                      static_cast<long long>(*rows), static_cast<long long>(clamped));
+    }
+    record.RowsFetchPerBlock = static_cast<std::uint32_t>(clamped);
 }
 
 void CheckRanges(QNConnectionSettings& record, Support::ILogger* logger)
@@ -71,13 +116,6 @@ void CheckRanges(QNConnectionSettings& record, Support::ILogger* logger)
                                       "Invalid value for array charater size: %d. Using default value 32768.",
                                       record.ArrayColumnLength);
         record.ArrayColumnLength = kDefaultArrayColumnLength;
-    }
-    if (record.RowsFetchPerBlock < 1 || record.RowsFetchPerBlock > kMaxRowsFetchPerBlock)
-    {
-        const std::uint32_t clamped = record.RowsFetchPerBlock < 1 ? 1 : kMaxRowsFetchPerBlock;
-        DriverSupport::LogWarningLine(logger, site, "Invalid value for rows fetched per block: %u. Using %u.",
-                                      record.RowsFetchPerBlock, clamped);
-        record.RowsFetchPerBlock = clamped;
     }
     if (record.DecimalParameterPrecision < 1 || record.DecimalParameterPrecision > kMaxDecimalPrecision)
     {
@@ -93,6 +131,18 @@ void CheckRanges(QNConnectionSettings& record, Support::ILogger* logger)
         ThrowOutOfRange("BinaryParameterLength", record.BinaryParameterLength, "1 - 2147483647");
     }
 }
+// An AuthMech that is given but is no mechanism fails the connect: read as 0 it would connect
+// without the authentication the user asked for.
+void CheckAuthMech(const DSI::ConnSettingRequestMap& settings)
+{
+    const Support::Variant* value = Find(settings, u"AuthMech");
+    if (value != nullptr && !value->GetWStringValue().IsEmpty() && !ParseAuthMech(value->GetWStringValue()))
+    {
+        ThrowOutOfRange("AuthMech", value->GetWStringValue(),
+                        "0 (No Authentication), 1 (User Name and Password), 2 (Hosted Gateway Service), 3 (Kerberos)");
+    }
+}
+
 } // namespace
 
 std::int32_t ReadAuthMech(const DSI::ConnSettingRequestMap& settings, Support::ILogger* logger, std::int32_t current)
@@ -112,6 +162,7 @@ void ReadConnectionSettings(const DSI::ConnSettingRequestMap& settings, QNConnec
         record.Port = port->GetStringValue();
     }
     record.AuthMech = ReadAuthMech(settings, logger, record.AuthMech);
+    CheckAuthMech(settings);
     if (record.AuthMech == kAuthMechUserPassword || record.AuthMech == kAuthMechHostedGateway)
     {
         DSConnectionUtils::ReadUidPwdConnectionSettings(settings, record, logger, storedPassword);
@@ -121,7 +172,7 @@ void ReadConnectionSettings(const DSI::ConnSettingRequestMap& settings, QNConnec
     ReadOptional(settings, u"BinaryParameterLength", record.BinaryParameterLength, Int32);
     ReadOptional(settings, u"DecimalParameterPrecision", record.DecimalParameterPrecision, Int32);
     ReadOptional(settings, u"DecimalParameterScale", record.DecimalParameterScale, Int32);
-    ReadOptional(settings, u"RowsFetchPerBlock", record.RowsFetchPerBlock, UInt32);
+    ReadRowsFetchPerBlock(settings, record, logger);
     ReadOptional(settings, u"ConnectionSyncInterval", record.ConnectionSyncInterval, UInt32);
     if (record.ConnectionSyncInterval == 0)
     {

@@ -17,8 +17,9 @@ inline constexpr std::int32_t kMaxDecimalPrecision = 38;
 // Host (required), Port, AuthMech with UID and PWD for 1 and 2, HTTPPath and the other keys, then
 // the SSL part; AuthMech 2 forces SSL on, both certificate allowances off and an empty HTTPPath to
 // "vazedez"; a logger above debug level forces CurlDebugLogging on. A missing key fails with
-// "DSIReqSettingNotFound" (28000), a number that does not parse with the number-conversion error.
-// Values out of range: RowsFetchPerBlock is clamped to 1 - 2147483647 and ArrayColumnLength
+// "DSIReqSettingNotFound" (28000), a number that does not parse with the number-conversion error,
+// an AuthMech that is given but is not 0 to 3 with "QNSettingOutOfRange".
+// Values out of range: RowsFetchPerBlock (negative ones too) is clamped to 1 - 2147483647 and ArrayColumnLength
 // below 1 becomes 32768, each with a warning; DecimalParameterPrecision outside 1 - 38, a
 // DecimalParameterScale outside 0 - precision and a BinaryParameterLength below 1 fail with
 // "QNSettingOutOfRange" (key, value, allowed range). What was read before a failure stays.

@@ -28,6 +28,7 @@ constexpr std::int32_t kDriverSupportComponent = 110;
 QNDriver::QNDriver() : m_log(DriverSupport::CreateLogger(orvane_wstring(u"vazedez_driver.log")))
 {
     DriverSupport::LogEntrance(m_log.get(), QN_SITE("QNDriver"));
+    m_protobufLog = std::make_unique<QNProtobufLogRoute>(m_log.get());
     // The shared start-up makes the driver under its lock: libcurl starts there, before any thread
     // of the driver may use it.
     DriverSupport::InitializeCurl();
@@ -58,6 +59,7 @@ QNDriver::QNDriver() : m_log(DriverSupport::CreateLogger(orvane_wstring(u"vazede
 
 QNDriver::~QNDriver()
 {
+    m_protobufLog.reset();
     m_log.reset();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dsi/DSIDriver.h"
+#include "vazedez/base/QNProtobufLogRoute.h"
 
 #include <memory>
 
@@ -25,6 +26,8 @@ public:
 
 private:
     std::unique_ptr<Support::ILogger> m_log;
+    // libprotobuf's lines go to m_log while the driver exists.
+    std::unique_ptr<QNProtobufLogRoute> m_protobufLog;
 };
 
 // The driver factory the process-wide start-up calls: records the product information and makes

@@ -3,6 +3,7 @@
 #include "driver_support/DSLog.h"
 #include "vazedez/transport/QNNegotiateLogin.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <openssl/ssl.h>
@@ -94,6 +95,36 @@ std::string MaskedHeaderText(std::string_view data)
                 out.append(line.substr(lineEnd));
             }
             continue;
+        }
+        AppendPrintable(out, line);
+    }
+    return out;
+}
+
+std::string MaskedInfoText(std::string_view data)
+{
+    constexpr std::string_view kUser = "with user '";
+    std::string out;
+    out.reserve(data.size());
+    while (!data.empty())
+    {
+        const std::size_t end = data.find('\n');
+        std::string_view line = data.substr(0, end == std::string_view::npos ? data.size() : end + 1);
+        data.remove_prefix(line.size());
+        const std::size_t user = line.find(kUser);
+        if (user != std::string_view::npos)
+        {
+            // The name runs to the line's last quote (a quote inside the name hides nothing), or
+            // to the line's end when there is none.
+            const std::size_t nameStart = user + kUser.size();
+            std::size_t close = line.rfind('\'');
+            if (close < nameStart)
+            {
+                close = std::min(line.find_first_of("\r\n", nameStart), line.size());
+            }
+            AppendPrintable(out, line.substr(0, nameStart));
+            out += "*****";
+            line.remove_prefix(close);
         }
         AppendPrintable(out, line);
     }
@@ -235,6 +266,10 @@ int HMDebugCallback(CURL*, curl_infotype type, char* data, std::size_t size, voi
         if (type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT)
         {
             text = MaskedHeaderText(bytes);
+        }
+        else if (type == CURLINFO_TEXT)
+        {
+            text = MaskedInfoText(bytes);
         }
         else
         {

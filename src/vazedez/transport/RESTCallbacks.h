@@ -36,4 +36,7 @@ int AcceptSelfSignedCertificate(int preverified, X509_STORE_CTX* store) noexcept
 // "Proxy-Authorization", "Cookie" and "Set-Cookie" lines replaced by "*****", bytes that are no
 // printable text shown as ".".
 std::string MaskedHeaderText(std::string_view data);
+// The debug text of libcurl's own messages: the user name of "... with user 'NAME'" replaced by
+// "*****", bytes that are no printable text shown as ".".
+std::string MaskedInfoText(std::string_view data);
 } // namespace Orvane::Vazedez

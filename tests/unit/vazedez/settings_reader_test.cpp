@@ -91,13 +91,24 @@ TEST(SettingsReader, RequiredKeysAndCredentials)
     EXPECT_TRUE(noAuth.UID.empty() && noAuth.PWD.empty()) << "AuthMech 0 reads no credentials";
 }
 
-TEST(SettingsReader, AuthMechOutsideItsValuesIsIgnored)
+// An AuthMech that is no mechanism fails the connect, naming the value and the valid ones: read
+// as 0 it would connect without authentication. An empty value is the default.
+TEST(SettingsReader, AuthMechOutsideItsValuesFailsTheConnect)
 {
-    for (const char* text : {"7", "-1", "abc", "", "1.5"})
+    for (const char* text : {"77", "7", "-1", "abc", "1.5", "4"})
     {
-        EXPECT_EQ(Read(Map({{"Host", "h"}, {"AuthMech", text}})).AuthMech, kAuthMechNone) << text;
+        const OrvaneTest::Failure failure = FailureOf([&] { Read(Map({{"Host", "h"}, {"AuthMech", text}})); });
+        EXPECT_EQ(failure.key, "QNSettingOutOfRange") << text;
+        EXPECT_EQ(failure.parameters,
+                  (std::vector<std::string>{"AuthMech", text,
+                                            "0 (No Authentication), 1 (User Name and Password), 2 (Hosted Gateway "
+                                            "Service), 3 (Kerberos)"}));
     }
+    EXPECT_EQ(Read(Map({{"Host", "h"}, {"AuthMech", ""}})).AuthMech, kAuthMechNone);
     EXPECT_EQ(Read(Map({{"Host", "h"}, {"AuthMech", "3"}})).AuthMech, kAuthMechKerberos);
+    // Browse-connect only decides which keys are still open: a bad value reads as 0 there.
+    DSI::ConnSettingResponseMap missing;
+    EXPECT_NO_THROW(UpdateConnectionSettings(Map({{"Host", "h"}, {"AuthMech", "77"}}), missing, nullptr));
 }
 
 TEST(SettingsReader, HostedGatewayForcesHttpsWithFullChecks)
@@ -142,7 +153,11 @@ TEST(SettingsReader, OutOfRangeNumbersAreClampedWithAWarningOrRefused)
               2147483647u);
     EXPECT_EQ(Read(Map({{"Host", "h"}, {"RowsFetchPerBlock", "2147483647"}}), &logger).RowsFetchPerBlock,
               2147483647u);
-    EXPECT_EQ(logger.Texts(Support::kLogLevelWarning).size(), 3u);
+    EXPECT_EQ(Read(Map({{"Host", "h"}, {"RowsFetchPerBlock", "-5"}}), &logger).RowsFetchPerBlock, 1u);
+    EXPECT_EQ(Read(Map({{"Host", "h"}, {"RowsFetchPerBlock", "99999999999"}}), &logger).RowsFetchPerBlock,
+              2147483647u);
+    ASSERT_EQ(logger.Texts(Support::kLogLevelWarning).size(), 5u);
+    EXPECT_EQ(logger.Texts(Support::kLogLevelWarning)[3], "Invalid value for rows fetched per block: -5. Using 1.");
 
     const struct
     {
@@ -168,7 +183,7 @@ TEST(SettingsReader, OutOfRangeNumbersAreClampedWithAWarningOrRefused)
     EXPECT_EQ(scale.parameters, (std::vector<std::string>{"DecimalParameterScale", "11", "0 - 10"}));
     EXPECT_NO_THROW(Read(Map({{"Host", "h"}, {"DecimalParameterPrecision", "10"}, {"DecimalParameterScale", "10"}})));
 
-    for (const auto& [key, value] : {std::pair{"RowsFetchPerBlock", "-1"}, std::pair{"ArrayColumnLength", "many"},
+    for (const auto& [key, value] : {std::pair{"RowsFetchPerBlock", "many"}, std::pair{"ArrayColumnLength", "many"},
                                      std::pair{"ConnectionSyncInterval", "4294967296"}})
     {
         const OrvaneTest::Failure failure =

@@ -258,6 +258,8 @@ TEST(TransportOutcome, TheDebugLogShowsTheWireWithoutSecrets)
     EXPECT_EQ(log.find("s3cr3t-pw"), std::string::npos);
     EXPECT_EQ(log.find("c29tZW9uZTpzM2NyM3QtcHc="), std::string::npos) << "no Basic token";
     EXPECT_EQ(log.find("abc123"), std::string::npos);
+    EXPECT_NE(log.find("with user '*****'"), std::string::npos) << "libcurl's own text";
+    EXPECT_EQ(log.find("someone"), std::string::npos) << "no user name";
 }
 
 TEST(TransportOutcome, MaskedHeaderTextKeepsLinesAndHidesCredentialValues)
@@ -268,4 +270,20 @@ TEST(TransportOutcome, MaskedHeaderTextKeepsLinesAndHidesCredentialValues)
               "Set-Cookie: *****\r\nX-Cookie: c\r\n\r\n");
     EXPECT_EQ(MaskedHeaderText(std::string_view("A: \x01\0b\n", 7)), std::string("A: ..b\n"));
     EXPECT_EQ(MaskedHeaderText("Cookie: no line end"), "Cookie: *****");
+}
+
+TEST(TransportOutcome, MaskedInfoTextHidesTheUserName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Server auth using Basic with user 'alice'\n", "Server auth using Basic with user '*****'\n"},
+        {"Proxy auth using Basic with user 'o'brien'\n", "Proxy auth using Basic with user '*****'\n"},
+        {"Connected to 127.0.0.1\nServer auth using Basic with user 'bob'", "Connected to 127.0.0.1\n"
+                                                                          "Server auth using Basic with user '*****'"},
+        {"with user 'unterminated\n", "with user '*****\n"},
+        {"Connection #0 left intact\n", "Connection #0 left intact\n"},
+    };
+    for (const auto& [text, masked] : cases)
+    {
+        EXPECT_EQ(MaskedInfoText(text), masked);
+    }
 }

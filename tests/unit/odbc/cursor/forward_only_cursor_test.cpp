@@ -298,6 +298,38 @@ TEST_F(CursorTest, GetDataDeliversPartsThenNoData)
     EXPECT_EQ(Thrown([&] { cursor.GetData(2, date, &length); }), "DataConvNotSupported");
 }
 
+// A fixed-length target ignores the buffer length: BufferLength 0 reads the value once, as any
+// other length does, and is no length probe (which would deliver the value again).
+TEST_F(CursorTest, FixedLengthGetDataIgnoresAZeroBufferLength)
+{
+    for (const std::int16_t cType : {SQL_C_LONG, SQL_C_DEFAULT, SQL_C_DOUBLE})
+    {
+        TableResult result({SQL_INTEGER});
+        result.rows = {{TableResult::Int(42)}};
+        ForwardOnlyCursor cursor(result, m_diag, {});
+        ASSERT_EQ(cursor.FetchRowset(SQL_FETCH_NEXT, 0, 1, m_ard, nullptr, nullptr), SQL_SUCCESS);
+        SqlCData number(cType);
+        double value = 0;
+        number.SetBaseAddress(&value);
+        number.SetBufferLength(0);
+        SQLLEN length = 0;
+        cursor.GetData(1, number, &length);
+        if (cType == SQL_C_DOUBLE)
+        {
+            EXPECT_EQ(value, 42.0);
+            EXPECT_EQ(length, 8);
+        }
+        else
+        {
+            std::int32_t asInteger = 0;
+            std::memcpy(&asInteger, &value, sizeof asInteger);
+            EXPECT_EQ(asInteger, 42) << cType;
+            EXPECT_EQ(length, 4) << cType;
+        }
+        EXPECT_EQ(Thrown([&] { cursor.GetData(1, number, &length); }), "no data") << cType;
+    }
+}
+
 TEST_F(CursorTest, GetDataAfterSeveralRowsIsRefusedUntilSingleRowsAgain)
 {
     TableResult result({SQL_INTEGER});

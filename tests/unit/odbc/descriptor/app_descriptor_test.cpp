@@ -80,6 +80,24 @@ TEST_F(AppDescriptorTest, FieldErrors)
     EXPECT_EQ(encoding, 118);
 }
 
+// A SQL_C_NUMERIC record's precision is checked when its data pointer is set: SQL_NUMERIC_STRUCT
+// holds 1 to 38 digits.
+TEST_F(AppDescriptorTest, NumericPrecisionAboveItsStructIsRefused)
+{
+    SQL_NUMERIC_STRUCT value{};
+    for (const auto& [precision, state] : {std::pair<SQLSMALLINT, const char*>{38, ""}, {39, "HY104"}, {-1, "HY104"}})
+    {
+        SCOPED_TRACE(precision);
+        const SQLRETURN rc = m_apd.SQLSetDescRec(1, SQL_C_NUMERIC, 0, sizeof value, precision, 0, &value, nullptr,
+                                                 nullptr);
+        EXPECT_EQ(rc, *state == '\0' ? SQL_SUCCESS : SQL_ERROR);
+        if (*state != '\0')
+        {
+            EXPECT_EQ(FirstState(m_apd.GetDiagManager()), state);
+        }
+    }
+}
+
 // SQLLEN and SQLULEN fields and pointers keep all 64 bits both ways; BIND_TYPE is the
 // SQLINTEGER the application reads.
 TEST_F(AppDescriptorTest, FullWidthValues)

@@ -849,6 +849,43 @@ TEST_F(StatementExecutionTest, DescribeParamReadsDigitsByType)
 
 namespace
 {
+// An exact numeric parameter's decimal digits lie within 0 and its column size; outside that it is
+// refused with HY104 and nothing is bound.
+TEST_F(StatementExecutionTest, ExactNumericParameterDigitsOutsideTheColumnSizeAreRefused)
+{
+    ASSERT_EQ(Prepare("UPDATE t SET a = ?"), SQL_SUCCESS);
+    char decimal[16] = {};
+    struct Case
+    {
+        SQLSMALLINT sqlType;
+        SQLULEN columnSize;
+        SQLSMALLINT digits;
+        SQLRETURN rc;
+    };
+    const Case cases[] = {
+        {SQL_DECIMAL, 5, 6, SQL_ERROR}, {SQL_NUMERIC, 0, 1, SQL_ERROR}, {SQL_NUMERIC, 10, -1, SQL_ERROR},
+        {SQL_DECIMAL, 5, 5, SQL_SUCCESS}, {SQL_NUMERIC, 38, 0, SQL_SUCCESS},
+        // Other types take no scale from DecimalDigits.
+        {SQL_VARCHAR, 5, 6, SQL_SUCCESS},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sqlType << " (" << c.columnSize << ", " << c.digits << ")");
+        ASSERT_EQ(m_statement->SQLFreeStmt(SQL_RESET_PARAMS), SQL_SUCCESS);
+        EXPECT_EQ(m_statement->SQLBindParameter(1, SQL_PARAM_INPUT, SQL_C_CHAR, c.sqlType, c.columnSize, c.digits,
+                                                decimal, 16, nullptr),
+                  c.rc);
+        if (c.rc == SQL_ERROR)
+        {
+            EXPECT_EQ(StmtStates(), std::vector<std::string>{"HY104"});
+            SQLSMALLINT count = -1;
+            ASSERT_EQ(m_statement->GetCurrentAPD().SQLGetDescFieldW(0, SQL_DESC_COUNT, &count, 0, nullptr),
+                      SQL_SUCCESS);
+            EXPECT_EQ(count, 0) << "nothing is bound";
+        }
+    }
+}
+
 // Bookmarks are not offered: SQL_UB_VARIABLE is refused (HY024), and column 0 of an open cursor
 // is no column (07009).
 TEST_F(StatementExecutionTest, TheBookmarkColumnIsNoColumn)

@@ -10,6 +10,7 @@
 #include "vazedez/transport/RESTCallbacks.h"
 #include "vazedez/transport/RESTCurlOptions.h"
 #include "vazedez/transport/RESTEndpoint.h"
+#include "vazedez/transport/RESTResendRule.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +28,9 @@ constexpr const char* kClass = "RESTAction";
 constexpr long kMaxRedirects = 50;
 // Where OpenSSL finds the system's trusted certificates (hashed names).
 constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
+constexpr const char* kUnansweredRequest =
+    "the connection closed after the request was sent and before any answer; whether the server ran it "
+    "is not known, and it was not sent again";
 
 // The variables through which OpenSSL's default locations move (a container's own store, a test's
 // CA), as they do for every OpenSSL program.
@@ -132,6 +136,12 @@ bool RESTAction::LastFailureWasTls() const
     return m_tlsFailure;
 }
 
+bool RESTAction::LastFailureWasTransport() const
+{
+    Support::CriticalSectionLock lock(m_lock);
+    return m_transportFailure;
+}
+
 void RESTAction::Post(const std::string& contentType, const std::string& accept, const std::string& requestPath,
                       const std::vector<std::string>& headerLines, std::string& answer, const RequestBody& body,
                       const ExchangeControl& control)
@@ -209,6 +219,7 @@ void RESTAction::SetEndpoint(const std::string& requestPath)
     m_exchange.redirectLocation.clear();
     m_httpStatus = 0;
     m_tlsFailure = false;
+    m_transportFailure = false;
     m_requestPath = requestPath;
 }
 
@@ -336,8 +347,14 @@ void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, 
     m_exchange.aborted = false;
     m_exchange.answerTooLarge = false;
     m_exchange.failure = nullptr;
+    m_exchange.sends = 0;
+    m_exchange.answerStarted = false;
+    m_exchange.resent = false;
+    m_exchange.resendRefused = false;
     SetFunction(m_curl, CURLOPT_HEADERFUNCTION, &WriteHeaderToString);
     SetPointer(m_curl, CURLOPT_HEADERDATA, &m_exchange);
+    SetFunction(m_curl, CURLOPT_PREREQFUNCTION, &RefuseUnansweredResend);
+    SetPointer(m_curl, CURLOPT_PREREQDATA, &m_exchange);
 
     std::string url = m_endpoint + m_requestPath;
     if (type == kRestGet && body.data != nullptr && body.position < body.size)
@@ -368,6 +385,12 @@ void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, 
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     DriverSupport::LogDebugLine(&m_logger, site, "Received REST response in %f seconds.", elapsed.count());
+    if (m_exchange.resent)
+    {
+        DriverSupport::LogDebugLine(&m_logger, site,
+                                    "The connection closed before the server answered; the request, which "
+                                    "changes nothing, was sent once more on a new connection.");
+    }
     m_exchange.control = nullptr;
     if (m_exchange.failure)
     {
@@ -423,8 +446,27 @@ void RESTAction::FailOverToBaseEndpoint(long status)
     ORVANE_THROW(MakeVazedezError("QNRestServerRetry"));
 }
 
+void RESTAction::ThrowLinkFailure(const char* reason)
+{
+    m_transportFailure = true;
+    if (!m_established)
+    {
+        // Within the connect the application could not connect.
+        ORVANE_THROW(MakeVazedezError("QNAvaticaAPIErr", {orvane_wstring::FromUTF8(reason)},
+                                      Support::DIAG_UNABLE_TO_CONNECT));
+    }
+    // A connection pool drops a connection on this state.
+    ORVANE_THROW(MakeVazedezError("QNCommunicationLinkFailure", {orvane_wstring::FromUTF8(reason)},
+                                  Support::DIAG_COMM_LINK_FAILURE));
+}
+
 void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
 {
+    if (m_exchange.resendRefused)
+    {
+        // The server may have run the request: the caller decides whether to send it again.
+        ThrowLinkFailure(kUnansweredRequest);
+    }
     if (m_exchange.aborted)
     {
         ORVANE_THROW(MakeVazedezError("QNRequestCanceled", {}, Support::DIAG_OPERATION_CANCELED));
@@ -443,6 +485,7 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
                              connectedAfter > 0;
         const bool connectionLimit = !m_exchange.loginLimited && control.timeoutSeconds == 0 &&
                                      m_connectionTimeout != 0 && (reached || m_settings.LoginTimeout == 0);
+        m_transportFailure = true;
         ORVANE_THROW(MakeVazedezError("QNRequestTimedOut",
                                       {orvane_wstring::FromUTF8(m_exchange.errorText[0] != '\0'
                                                                     ? m_exchange.errorText
@@ -474,17 +517,16 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
         m_exchange.errorText[0] != '\0' ? m_exchange.errorText : curl_easy_strerror(static_cast<CURLcode>(result));
     const bool unreachable =
         result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY;
+    m_transportFailure = unreachable || m_tlsFailure;
     if (unreachable && !m_answered)
     {
         // No connection was ever made: the application could not connect, and should hear so.
         ORVANE_THROW(MakeVazedezError("QNAvaticaAPIErr", {orvane_wstring::FromUTF8(text)},
                                       Support::DIAG_UNABLE_TO_CONNECT));
     }
-    if (m_established && IsLinkFailure(result))
+    if (IsLinkFailure(result))
     {
-        // A connection pool drops a connection on this state.
-        ORVANE_THROW(MakeVazedezError("QNCommunicationLinkFailure", {orvane_wstring::FromUTF8(text)},
-                                      Support::DIAG_COMM_LINK_FAILURE));
+        ThrowLinkFailure(text);
     }
     ThrowApiError(text);
 }

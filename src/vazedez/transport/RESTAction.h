@@ -49,6 +49,10 @@ struct ExchangeControl
     // A request that only tidies up (closing a statement or the connection): the connection
     // timeout bounds it too, and without one it still ends after kCloseExchangeTimeoutSeconds.
     bool tidiesUp = false;
+    // A request that changes nothing on the server (a read or a sync to the same state): when the
+    // kept-alive connection dies before any byte of the answer, libcurl may send it once more on a
+    // fresh connection. Any other request is never sent twice: that failure is a lost link.
+    bool changesNothing = false;
 };
 
 // Request types of an exchange.
@@ -74,6 +78,13 @@ inline ExchangeControl CloseExchangeControl()
     return control;
 }
 
+// The control of a request that changes nothing on the server (see changesNothing).
+inline ExchangeControl ChangingNothing(ExchangeControl control = {})
+{
+    control.changesNothing = true;
+    return control;
+}
+
 // "User-Agent: Quillon" and "Connection: keep-alive": the header lines every client sends.
 const std::vector<std::string>& BuildDefaultHttpHeaders();
 
@@ -90,6 +101,13 @@ struct RESTExchange
     bool aborted = false;
     bool answerTooLarge = false;
     bool loginLimited = false; // the connect's login deadline is the exchange's limit
+    // The requests libcurl sent in this exchange (redirects and authentication rounds send again
+    // after an answer), whether the last one got any byte of an answer, and whether libcurl's own
+    // resend of an unanswered request was let through or refused (RESTResendRule.h).
+    int sends = 0;
+    bool answerStarted = false;
+    bool resent = false;
+    bool resendRefused = false;
     std::exception_ptr failure;
     char errorText[256] = {};
 };
@@ -122,6 +140,10 @@ public:
     std::int32_t GetHttpStatus() const;
     // True when the last exchange failed in TLS: the handshake, or the server's certificate.
     bool LastFailureWasTls() const;
+    // True when the last exchange ended without the server's whole answer: the server was not
+    // reached, the link failed or timed out, or TLS failed. Such a failure says nothing about
+    // the dialect the server speaks.
+    bool LastFailureWasTransport() const;
     // The connect is over: its login deadline no longer bounds the exchanges, and a transport
     // failure from now on is a lost link (08S01).
     void EndLogin()
@@ -148,6 +170,8 @@ private:
     void RememberRedirect();
     [[noreturn]] void FailOverToBaseEndpoint(long status);
     [[noreturn]] void ThrowTransferError(int result, const ExchangeControl& control);
+    // 08S01 once the connect is over, 08001 within it.
+    [[noreturn]] void ThrowLinkFailure(const char* reason);
 
     static constexpr std::chrono::steady_clock::rep kNoDeadline = 0;
 
@@ -167,6 +191,7 @@ private:
     bool m_redirected = false;
     std::int32_t m_httpStatus = 0;
     bool m_tlsFailure = false;
+    bool m_transportFailure = false;
     bool m_answered = false; // some exchange got an HTTP answer
     // What libcurl's callbacks of the exchange in progress read and write.
     RESTExchange m_exchange;

@@ -7,7 +7,7 @@ last answered in."""
 import pytest
 
 from fault_proxy import Fault, FaultProxy
-from odbc_world import connection_string, pyodbc_session
+from odbc_world import DIALECTS, connection_string, pyodbc_session
 
 ROWS = 250
 BLOCK = 50
@@ -77,12 +77,14 @@ OPENING = ("openConnection", "connectionSync")
 def test_a_reset_during_open_connection_ends_the_connect_unable_to_connect(start_server, registry, proxy_for,
                                                                          dialect):
     server = start_server("--dialects", dialect)
-    proxy = proxy_for(server, Fault("reset", OPENING, dialect=dialect))
+    # Every time: pyodbc connects a second time through the ANSI call when the wide one fails.
+    proxy = proxy_for(server, Fault("reset", OPENING, dialect=dialect, count=100))
     first = pyodbc_session(registry, through(proxy))[0]
     assert first.get("error") == "08001", first
-    # No later dialect was tried after the reset, and the connect was not made again.
-    dialects = [d for d, _ in proxy.journal]
-    assert dialects[-1] == dialect and dialects.count(dialect) == 1, proxy.journal
+    # No later dialect was tried after a reset.
+    later = DIALECTS[DIALECTS.index(dialect) + 1:]
+    assert [d for d, _ in proxy.journal if d in later] == [], proxy.journal
+    assert (dialect, "openConnection" if dialect != "json13" else "connectionSync") in proxy.journal
 
 
 # Two connects in one process.
@@ -102,6 +104,6 @@ def test_a_second_connect_starts_with_the_dialect_the_server_answered_in(start_s
     proxy = proxy_for(server)
     registry.python(TWO_CONNECTS, through(proxy))
     dialects = [d for d, _ in proxy.journal]
-    refused = ["protobuf", "json15", "json13"][:["protobuf", "json15", "json13"].index(dialect)]
+    refused = DIALECTS[:DIALECTS.index(dialect)]
     # The dialects the server refuses are tried by the first connect only.
     assert [dialects.count(d) for d in refused] == [1] * len(refused), proxy.journal

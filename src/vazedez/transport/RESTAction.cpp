@@ -136,12 +136,6 @@ bool RESTAction::LastFailureWasTls() const
     return m_tlsFailure;
 }
 
-bool RESTAction::LastFailureWasTransport() const
-{
-    Support::CriticalSectionLock lock(m_lock);
-    return m_transportFailure;
-}
-
 void RESTAction::Post(const std::string& contentType, const std::string& accept, const std::string& requestPath,
                       const std::vector<std::string>& headerLines, std::string& answer, const RequestBody& body,
                       const ExchangeControl& control)
@@ -219,7 +213,6 @@ void RESTAction::SetEndpoint(const std::string& requestPath)
     m_exchange.redirectLocation.clear();
     m_httpStatus = 0;
     m_tlsFailure = false;
-    m_transportFailure = false;
     m_requestPath = requestPath;
 }
 
@@ -448,7 +441,6 @@ void RESTAction::FailOverToBaseEndpoint(long status)
 
 void RESTAction::ThrowLinkFailure(const char* reason)
 {
-    m_transportFailure = true;
     if (!m_established)
     {
         // Within the connect the application could not connect.
@@ -485,7 +477,6 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
                              connectedAfter > 0;
         const bool connectionLimit = !m_exchange.loginLimited && control.timeoutSeconds == 0 &&
                                      m_connectionTimeout != 0 && (reached || m_settings.LoginTimeout == 0);
-        m_transportFailure = true;
         ORVANE_THROW(MakeVazedezError("QNRequestTimedOut",
                                       {orvane_wstring::FromUTF8(m_exchange.errorText[0] != '\0'
                                                                     ? m_exchange.errorText
@@ -517,7 +508,6 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
         m_exchange.errorText[0] != '\0' ? m_exchange.errorText : curl_easy_strerror(static_cast<CURLcode>(result));
     const bool unreachable =
         result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY;
-    m_transportFailure = unreachable || m_tlsFailure;
     if (unreachable && !m_answered)
     {
         // No connection was ever made: the application could not connect, and should hear so.

@@ -140,10 +140,6 @@ public:
     std::int32_t GetHttpStatus() const;
     // True when the last exchange failed in TLS: the handshake, or the server's certificate.
     bool LastFailureWasTls() const;
-    // True when the last exchange ended without the server's whole answer: the server was not
-    // reached, the link failed or timed out, or TLS failed. Such a failure says nothing about
-    // the dialect the server speaks.
-    bool LastFailureWasTransport() const;
     // The connect is over: its login deadline no longer bounds the exchanges, and a transport
     // failure from now on is a lost link (08S01).
     void EndLogin()
@@ -191,7 +187,6 @@ private:
     bool m_redirected = false;
     std::int32_t m_httpStatus = 0;
     bool m_tlsFailure = false;
-    bool m_transportFailure = false;
     bool m_answered = false; // some exchange got an HTTP answer
     // What libcurl's callbacks of the exchange in progress read and write.
     RESTExchange m_exchange;

@@ -14,7 +14,8 @@ after `skip` of them have passed:
   reset               the client's connection is reset (RST) as soon as the request has arrived;
                       the server never sees it
 
-The journal lists every request the proxy received as (dialect, kind).
+The journal lists every request the proxy received as (dialect, kind); connections counts the
+connections clients opened to the proxy.
 """
 
 import json
@@ -143,6 +144,7 @@ class FaultProxy:
         self.upstream_port = upstream_port
         self.faults = list(faults)
         self.journal = []
+        self.connections = 0
         self._last_answers = {}
         self._lock = threading.Lock()
         self._listener = socket.socket()
@@ -173,6 +175,8 @@ class FaultProxy:
             except OSError:
                 return
             client.settimeout(IO_TIMEOUT)
+            with self._lock:
+                self.connections += 1
             threading.Thread(target=self._serve, args=(client,), daemon=True).start()
 
     def _track(self, sock, add=True):

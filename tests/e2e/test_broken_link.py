@@ -40,6 +40,16 @@ def outcome(result):
     return f"{len(result)} rows" if isinstance(result, list) else f"row count {result}"
 
 
+def test_a_whole_session_goes_over_one_kept_connection_per_dialect_tried(start_server, registry, proxy_for,
+                                                                          dialect):
+    server = start_server("--dialects", dialect, "--speed-rows", str(ROWS))
+    proxy = proxy_for(server)
+    results = pyodbc_session(registry, through(proxy, RowsFetchPerBlock=BLOCK), ("query", "SELECT * FROM SPEED"),
+                             ("tables",), ("query", "SELECT 1"))
+    assert outcome(results[1]) == f"{ROWS} rows" and results[3] == [[1]], results[2:]
+    assert proxy.connections == DIALECTS.index(dialect) + 1, proxy.journal
+
+
 def test_a_fetch_answered_but_lost_is_a_link_failure_not_a_skipped_block(start_server, registry, proxy_for,
                                                                            dialect):
     server = start_server("--dialects", dialect, "--speed-rows", str(ROWS))

@@ -169,8 +169,8 @@ def test_rows_come_over_https_with_basic_authentication(start_server, registry, 
 
 
 # A fault in the middle of a fetch: the rows before it came right, then a clear error in bounded
-# time (a lost link 08S01). A connection dropped once before any answer is tried again (curl does so for a reused
-# connection): every row comes, each once.
+# time (a lost link 08S01). A connection dropped once before any answer is not tried again: the
+# server may have moved its cursor, so sending the fetch again could skip a block of rows.
 @pytest.mark.parametrize("fault, attributes, states", [
     ("status=500,request=fetch", {}, {"HY000"}),
     ("status=503,request=fetch", {}, {"HY000"}),
@@ -178,7 +178,7 @@ def test_rows_come_over_https_with_basic_authentication(start_server, registry, 
     ("garbage,request=fetch", {}, {"HY000"}),
     ("drop,request=fetch,count=always", {}, {"08S01"}),
     ("delay=30,request=fetch", {"connect": [(113, 2)]}, {"HYT01"}),
-    ("drop,request=fetch", {}, None),
+    ("drop,request=fetch", {}, {"08S01"}),
 ], ids=["500", "503", "truncated", "garbage", "dropped", "connection-timeout", "dropped-once"])
 def test_a_fault_in_the_middle_of_a_fetch_is_an_error(start_server, registry, fault, attributes, states):
     server = start_server("--speed-rows", "1000", "--fault", fault)
@@ -186,9 +186,6 @@ def test_a_fault_in_the_middle_of_a_fetch_is_an_error(start_server, registry, fa
     status, lines = odbc_client(registry, connect_text(server), "fetch", "SELECT * FROM SPEED", 50, **attributes)
     assert time.monotonic() - started < 20, lines[-5:]
     errors = diagnostics(lines)
-    if states is None:
-        assert (status, errors, speed_rows_are_right(lines)) == (0, [], 1000)
-        return
     assert status == 1
     assert 0 < speed_rows_are_right(lines) < 1000
     assert errors and errors[0][0] == "SQLFetch" and errors[0][1] in states, errors

@@ -78,8 +78,22 @@ void QNAvaticaClient::EndLogin()
     }
 }
 
+namespace
+{
+// A failure of the link or of a time limit: the transport's, whatever the dialect.
+bool IsTransportState(Support::DiagState state)
+{
+    return state == Support::DIAG_UNABLE_TO_CONNECT || state == Support::DIAG_COMM_LINK_FAILURE ||
+           state == Support::DIAG_TIMEOUT_EXPIRED || state == Support::DIAG_CONN_TIMEOUT_EXPIRED;
+}
+} // namespace
+
 bool QNAvaticaClient::EndsDialectFallback(const Support::ErrorException& failure) const
 {
+    if (IsTransportState(failure.GetDiagState()))
+    {
+        return true;
+    }
     if (!failure.IsMessageBuilt() &&
         (failure.GetMessageKeyOrText() == Support::orvane_wstring("QNAuthError") ||
          failure.GetMessageKeyOrText() == Support::orvane_wstring("QNKerberosAuthError")))
@@ -93,8 +107,10 @@ Support::ErrorException QNAvaticaClient::FailureOfExchange(const Support::ErrorE
                                                            std::optional<Support::ErrorException> serverError,
                                                            const std::string& answer, const char* failureKey)
 {
-    if (serverError)
+    const Support::DiagState state = transportError.GetDiagState();
+    if (serverError && state != Support::DIAG_TIMEOUT_EXPIRED && state != Support::DIAG_CONN_TIMEOUT_EXPIRED)
     {
+        // A time limit ends the exchange whatever part of an answer arrived before it.
         return *serverError;
     }
     if (failureKey != nullptr && !transportError.IsMessageBuilt() &&

@@ -37,11 +37,12 @@ public:
     static bool HasRowCount(const std::string& sqlText);
 
     // True when the failure of an exchange would be the same in every dialect, so trying the
-    // next one only repeats it: the server refused the credentials, or TLS failed.
+    // next one only repeats it: the link failed or timed out, the server refused the
+    // credentials, or TLS failed. Only an answer that this dialect is not spoken moves on.
     bool EndsDialectFallback(const Support::ErrorException& failure) const;
-    // What a failed exchange raises: the server's error when the body carried one, else, for a
-    // failed HTTP status, failureKey (when given) with the body described, else the transport's
-    // own error.
+    // What a failed exchange raises: a timeout as it is; the server's error when the body carried
+    // one, else, for a failed HTTP status, failureKey (when given) with the body described, else
+    // the transport's own error.
     static Support::ErrorException FailureOfExchange(const Support::ErrorException& transportError,
                                                      std::optional<Support::ErrorException> serverError,
                                                      const std::string& answer, const char* failureKey);

@@ -243,7 +243,8 @@ void QNAvaticaJSONClient::ConnectionSync(const ExchangeControl& control)
     request.Null("schema");
     request.Bool("dirty", true);
     writer.EndObject();
-    CheckedExchange(request, "connectionSync", control);
+    // The same properties again change nothing.
+    CheckedExchange(request, "connectionSync", ChangingNothing(control));
 }
 
 void QNAvaticaJSONClient::CloseConnection()
@@ -369,7 +370,7 @@ std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::CatalogResult(QNJsonRequest& 
 {
     std::string answer;
     rapidjson::Document document;
-    Exchange(request, answer, document, kMetadataFailedKey, {});
+    Exchange(request, answer, document, kMetadataFailedKey, ChangingNothing());
     auto context = std::make_unique<QNAvaticaJSONExecutionContext>(GetSettings(), GetLogger(), *this);
     context->InitializeFromResponse(document, answer);
     std::unique_ptr<QNColumnFrame> frame = ReadJsonFirstFrame(document, *context);

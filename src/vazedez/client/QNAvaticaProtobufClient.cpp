@@ -196,7 +196,8 @@ void QNAvaticaProtobufClient::ConnectionSync(const ExchangeControl& control)
     properties->set_read_only(false);
     properties->set_has_read_only(true);
     Protobuf::ConnectionSyncResponse response;
-    Exchange(request, response, nullptr, control);
+    // The same properties again change nothing.
+    Exchange(request, response, nullptr, ChangingNothing(control));
 }
 
 void QNAvaticaProtobufClient::CloseConnection()
@@ -376,7 +377,7 @@ void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uin
 std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::CatalogResult(const google::protobuf::Message& request)
 {
     Protobuf::ResultSetResponse response;
-    Exchange(request, response, kMetadataFailedKey, {});
+    Exchange(request, response, kMetadataFailedKey, ChangingNothing());
     auto context = std::make_unique<QNAvaticaProtobufExecutionContext>(GetSettings(), GetLogger(), *this);
     std::unique_ptr<Protobuf::Signature> signature(response.release_signature());
     if (!signature)

@@ -350,6 +350,17 @@ void QNAvaticaProtobufResultSet::FetchInto(QNProtobufFetchBuffer& buffer, std::u
             buffer.SetError(e);
             return;
         }
+        if (buffer.frame->Offset() != offset)
+        {
+            // The server echoes the offset asked for: another one is an answer to another fetch
+            // (one replayed or sent twice), whose rows would be delivered as the next ones.
+            const std::uint64_t answered = buffer.frame->Offset();
+            buffer.frame->Clear();
+            buffer.SetError(MakeVazedezError("QNFrameOffsetMismatch",
+                                             {NumberConverter::ConvertUInt64ToWString(offset),
+                                              NumberConverter::ConvertUInt64ToWString(answered)}));
+            return;
+        }
         // The answer's memory is held too, until the next answer replaces it.
         m_context.MeasureFrame(buffer.answer.size() + buffer.frame->BytesHeld(), buffer.frame->RowCount());
         buffer.answer.clear();

@@ -5,9 +5,14 @@
 #include "vazedez/client/QNAvatica13JSONClient.h"
 #include "vazedez/client/QNAvatica15JSONClient.h"
 #include "vazedez/client/QNAvaticaProtobufClient.h"
+#include "vazedez/client/QNDialectMemory.h"
 #include "vazedez/client/QNKeepAliveClient.h"
+#include "vazedez/transport/RESTEndpoint.h"
 
+#include <array>
 #include <chrono>
+#include <optional>
+#include <string>
 
 namespace Orvane::Vazedez
 {
@@ -58,6 +63,27 @@ constexpr Dialect kDialects[] = {
     {"Calcite 1.5 Avatica JSON", &Create<QNAvatica15JSONClient>, true},
     {"Calcite 1.3 Avatica JSON", &Create<QNAvatica13JSONClient>, false},
 };
+
+using AttemptOrder = std::array<std::size_t, std::size(kDialects)>;
+
+// The dialect the endpoint last connected in first, then the others in their fixed order.
+AttemptOrder OrderOfAttempts(std::optional<std::size_t> remembered)
+{
+    AttemptOrder order{};
+    std::size_t next = 0;
+    if (remembered && *remembered < order.size())
+    {
+        order[next++] = *remembered;
+    }
+    for (std::size_t dialect = 0; dialect < order.size(); ++dialect)
+    {
+        if (!remembered || dialect != *remembered)
+        {
+            order[next++] = dialect;
+        }
+    }
+    return order;
+}
 } // namespace
 
 QNClientFactory::QNClientFactory(QNConnectionSettings& settings, Support::ILogger& logger)
@@ -74,10 +100,13 @@ QNClientFactory::~QNClientFactory()
 std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
 {
     DriverSupport::LogEntrance(&m_logger, QN_SITE("CreateClient"));
-    const Dialect& last = kDialects[std::size(kDialects) - 1];
+    const std::string endpoint = BuildBaseEndpoint(m_settings);
+    const AttemptOrder order = OrderOfAttempts(RecallDialect(endpoint));
     const LoginDeadline deadline(m_settings);
-    for (const Dialect& dialect : kDialects)
+    for (const std::size_t index : order)
     {
+        const Dialect& dialect = kDialects[index];
+        const bool last = index == order.back();
         DriverSupport::LogDebugLine(&m_logger, QN_SITE("CreateClient"), "Attempting to connect with %s protocol...",
                                     dialect.name);
         std::unique_ptr<QNAvaticaClient> client = dialect.create(m_settings, m_logger);
@@ -85,6 +114,7 @@ std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
         {
             client->Connect();
             client->EndLogin();
+            RememberDialect(endpoint, index);
             if (!dialect.keepAlive)
             {
                 return client;
@@ -93,14 +123,14 @@ std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
         }
         catch (const Support::ErrorException& e)
         {
-            if (&dialect == &last || deadline.HasPassed() || (client && client->EndsDialectFallback(e)))
+            if (last || deadline.HasPassed() || (client && client->EndsDialectFallback(e)))
             {
                 throw;
             }
         }
         catch (...)
         {
-            if (&dialect == &last || deadline.HasPassed())
+            if (last || deadline.HasPassed())
             {
                 throw;
             }

@@ -1,9 +1,11 @@
 // Creates the connected client of a connection without asking the server which dialect it
-// speaks: protobuf, then JSON 1.5, then JSON 1.3, keeping the first client whose connect
-// succeeds. Protobuf and JSON 1.5 clients run inside the keep-alive client; a JSON 1.3 client
-// runs without a sync thread. A failure every dialect would repeat (refused credentials, a TLS
-// failure) ends the attempts at once and is the one reported. A login timeout bounds all the
-// attempts together: once it has run out, the failure of the attempt it ended is reported.
+// speaks: the dialect the endpoint last connected in during this process first, then protobuf,
+// JSON 1.5 and JSON 1.3, keeping the first client whose connect succeeds. Protobuf and JSON 1.5
+// clients run inside the keep-alive client; a JSON 1.3 client runs without a sync thread. Only an
+// answer that the server does not speak a dialect moves on to the next; a failure every dialect
+// would repeat (a failed link or time limit, refused credentials, a TLS failure) ends the
+// attempts at once and is the one reported. A login timeout bounds all the attempts together:
+// once it has run out, the failure of the attempt it ended is reported.
 #pragma once
 
 #include "support/logging/ILogger.h"
@@ -21,7 +23,7 @@ public:
     QNClientFactory(QNConnectionSettings& settings, Support::ILogger& logger);
     ~QNClientFactory();
 
-    // A new, connected client owned by the caller; the JSON 1.3 attempt's failure when none
+    // A new, connected client owned by the caller; the last attempt's failure when none
     // connects.
     std::unique_ptr<IQNAvaticaClient> CreateClient();
 

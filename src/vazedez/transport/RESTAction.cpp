@@ -11,6 +11,7 @@
 #include "vazedez/transport/RESTCallbacks.h"
 #include "vazedez/transport/RESTCurlOptions.h"
 #include "vazedez/transport/RESTEndpoint.h"
+#include "vazedez/transport/RESTResendRule.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,9 @@ constexpr const char* kClass = "RESTAction";
 constexpr long kMaxRedirects = 50;
 // Where OpenSSL finds the system's trusted certificates (hashed names).
 constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
+constexpr const char* kUnansweredRequest =
+    "the connection closed after the request was sent and before any answer; whether the server ran it "
+    "is not known, and it was not sent again";
 
 // The variables through which OpenSSL's default locations move (a container's own store, a test's
 // CA), as they do for every OpenSSL program.
@@ -341,8 +345,14 @@ void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, 
     m_exchange.aborted = false;
     m_exchange.answerTooLarge = false;
     m_exchange.failure = nullptr;
+    m_exchange.sends = 0;
+    m_exchange.answerStarted = false;
+    m_exchange.resent = false;
+    m_exchange.resendRefused = false;
     SetFunction(m_curl, CURLOPT_HEADERFUNCTION, &WriteHeaderToString);
     SetPointer(m_curl, CURLOPT_HEADERDATA, &m_exchange);
+    SetFunction(m_curl, CURLOPT_PREREQFUNCTION, &RefuseUnansweredResend);
+    SetPointer(m_curl, CURLOPT_PREREQDATA, &m_exchange);
 
     std::string url = m_endpoint + m_requestPath;
     if (type == kRestGet && body.data != nullptr && body.position < body.size)
@@ -378,6 +388,12 @@ void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, 
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     DriverSupport::LogDebugLine(&m_logger, site, "Received REST response in %f seconds.", elapsed.count());
+    if (m_exchange.resent)
+    {
+        DriverSupport::LogDebugLine(&m_logger, site,
+                                    "The connection closed before the server answered; the request, which "
+                                    "changes nothing, was sent once more on a new connection.");
+    }
     m_exchange.control = nullptr;
     if (m_exchange.failure)
     {
@@ -479,8 +495,26 @@ void RESTAction::FailOverToBaseEndpoint(long status)
     ORVANE_THROW(MakeVazedezError("QNRestServerRetry"));
 }
 
+void RESTAction::ThrowLinkFailure(const char* reason)
+{
+    if (!m_established)
+    {
+        // Within the connect the application could not connect.
+        ORVANE_THROW(MakeVazedezError("QNAvaticaAPIErr", {orvane_wstring::FromUTF8(reason)},
+                                      Support::DIAG_UNABLE_TO_CONNECT));
+    }
+    // A connection pool drops a connection on this state.
+    ORVANE_THROW(MakeVazedezError("QNCommunicationLinkFailure", {orvane_wstring::FromUTF8(reason)},
+                                  Support::DIAG_COMM_LINK_FAILURE));
+}
+
 void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
 {
+    if (m_exchange.resendRefused)
+    {
+        // The server may have run the request: the caller decides whether to send it again.
+        ThrowLinkFailure(kUnansweredRequest);
+    }
     if (m_exchange.aborted)
     {
         ORVANE_THROW(MakeVazedezError("QNRequestCanceled", {}, Support::DIAG_OPERATION_CANCELED));
@@ -536,11 +570,9 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
         ORVANE_THROW(MakeVazedezError("QNAvaticaAPIErr", {orvane_wstring::FromUTF8(text)},
                                       Support::DIAG_UNABLE_TO_CONNECT));
     }
-    if (m_established && IsLinkFailure(result))
+    if (IsLinkFailure(result))
     {
-        // A connection pool drops a connection on this state.
-        ORVANE_THROW(MakeVazedezError("QNCommunicationLinkFailure", {orvane_wstring::FromUTF8(text)},
-                                      Support::DIAG_COMM_LINK_FAILURE));
+        ThrowLinkFailure(text);
     }
     ThrowApiError(text);
 }

@@ -52,6 +52,10 @@ struct ExchangeControl
     // A request that only tidies up (closing a statement or the connection): the connection
     // timeout bounds it too, and without one it still ends after kCloseExchangeTimeoutSeconds.
     bool tidiesUp = false;
+    // A request that changes nothing on the server (a read or a sync to the same state): when the
+    // kept-alive connection dies before any byte of the answer, libcurl may send it once more on a
+    // fresh connection. Any other request is never sent twice: that failure is a lost link.
+    bool changesNothing = false;
 };
 
 // Request types of an exchange.
@@ -77,6 +81,13 @@ inline ExchangeControl CloseExchangeControl()
     return control;
 }
 
+// The control of a request that changes nothing on the server (see changesNothing).
+inline ExchangeControl ChangingNothing(ExchangeControl control = {})
+{
+    control.changesNothing = true;
+    return control;
+}
+
 // "User-Agent: Quillon" and "Connection: keep-alive": the header lines every client sends.
 const std::vector<std::string>& BuildDefaultHttpHeaders();
 
@@ -94,6 +105,13 @@ struct RESTExchange
     bool aborted = false;
     bool answerTooLarge = false;
     bool loginLimited = false; // the connect's login deadline is the exchange's limit
+    // The requests libcurl sent in this exchange (redirects and authentication rounds send again
+    // after an answer), whether the last one got any byte of an answer, and whether libcurl's own
+    // resend of an unanswered request was let through or refused (RESTResendRule.h).
+    int sends = 0;
+    bool answerStarted = false;
+    bool resent = false;
+    bool resendRefused = false;
     std::exception_ptr failure;
     char errorText[256] = {};
 };
@@ -154,6 +172,8 @@ private:
     void RememberRedirect();
     [[noreturn]] void FailOverToBaseEndpoint(long status);
     [[noreturn]] void ThrowTransferError(int result, const ExchangeControl& control);
+    // 08S01 once the connect is over, 08001 within it.
+    [[noreturn]] void ThrowLinkFailure(const char* reason);
 
     static constexpr std::chrono::steady_clock::rep kNoDeadline = 0;
 

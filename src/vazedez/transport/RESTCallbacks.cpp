@@ -156,6 +156,7 @@ std::size_t WriteHeaderToString(char* data, std::size_t size, std::size_t count,
 {
     RESTExchange& state = ExchangeOf(exchange);
     const std::size_t length = size * count;
+    state.answerStarted = true;
     try
     {
         constexpr std::string_view kLocation = "Location:";

@@ -1,13 +1,15 @@
 // The client factory against local query servers limited to one dialect: protobuf first, then
 // JSON 1.5, then JSON 1.3, the attempts in the log; which client comes back and whether it runs
 // in the keep-alive client; a garbage protobuf answer that never selects protobuf; refused
-// credentials and TLS failures that end the attempts at once.
+// credentials, TLS failures and link failures that end the attempts at once; the dialect an
+// endpoint connected in tried first by its next connect.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
 #include "vazedez/client/QNAvatica13JSONClient.h"
 #include "vazedez/client/QNAvatica15JSONClient.h"
 #include "vazedez/client/QNAvaticaProtobufClient.h"
 #include "vazedez/client/QNClientFactory.h"
+#include "vazedez/client/QNDialectMemory.h"
 #include "vazedez/client/QNKeepAliveClient.h"
 
 #include <chrono>
@@ -36,6 +38,9 @@ std::string Failed(const std::string& dialect)
 class ClientFactory : public testing::Test
 {
 protected:
+    // A port a server of an earlier test had must not pass on the dialect it spoke.
+    void SetUp() override { ForgetDialects(); }
+
     std::unique_ptr<IQNAvaticaClient> Create(QNConnectionSettings& settings)
     {
         QNClientFactory factory(settings, m_logger);
@@ -140,15 +145,64 @@ TEST_F(ClientFactory, RefusedCredentialsAndTlsFailuresEndTheAttemptsAtOnce)
     EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf)}));
 }
 
-TEST_F(ClientFactory, WithoutAServerEveryDialectIsTriedAndTheLastOnesErrorReported)
+TEST_F(ClientFactory, WithoutAServerTheFirstAttemptEndsTheConnectUnableToConnect)
 {
     QNConnectionSettings settings;
     {
         QueryServerProcess gone;
         settings = SettingsFor(gone);
     }
-    EXPECT_EQ(FailureOf([&] { Create(settings); }).key, "QNAvaticaAPIErr");
-    EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf), Failed(kProtobuf), Attempt(kJson15),
-                                                        Failed(kJson15), Attempt(kJson13)}));
+    const Failure failure = FailureOf([&] { Create(settings); });
+    EXPECT_EQ(failure.key, "QNAvaticaAPIErr");
+    EXPECT_EQ(failure.sqlState, "08001");
+    EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf)}));
+}
+
+TEST_F(ClientFactory, ALinkFailureWithinTheConnectEndsItUnableToConnect)
+{
+    // The sync changes nothing and is sent once more on a fresh connection: both die.
+    for (const char* fault : {"drop,request=openConnection", "drop,request=connectionSync,count=2"})
+    {
+        QueryServerProcess server;
+        AddFault(server, fault);
+        QNConnectionSettings settings = SettingsFor(server);
+        const Failure failure = FailureOf([&] { Create(settings); });
+        EXPECT_EQ(failure.key, "QNAvaticaAPIErr") << fault;
+        EXPECT_EQ(failure.sqlState, "08001") << fault;
+        EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf)})) << fault;
+    }
+}
+
+TEST_F(ClientFactory, TheNextConnectTriesTheDialectTheEndpointConnectedInFirst)
+{
+    QueryServerProcess server({"--dialects", "json13"});
+    QNConnectionSettings settings = SettingsFor(server);
+    Create(settings);
+    EXPECT_EQ(AttemptLines().size(), 5u);
+    std::unique_ptr<IQNAvaticaClient> client = Create(settings);
+    EXPECT_NE(dynamic_cast<QNAvatica13JSONClient*>(client.get()), nullptr);
+    EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kJson13)}));
+
+    // Another path on the same host and port is another endpoint.
+    QNConnectionSettings elsewhere = settings;
+    elsewhere.HTTPPath = "other";
+    Create(elsewhere);
+    EXPECT_EQ(AttemptLines().size(), 5u);
+}
+
+TEST_F(ClientFactory, ARememberedDialectTheServerNoLongerSpeaksFallsBackToTheOthers)
+{
+    QNConnectionSettings settings;
+    {
+        QueryServerProcess json13({"--dialects", "json13"});
+        settings = SettingsFor(json13);
+        Create(settings);
+    }
+    QueryServerProcess protobuf({"--port", settings.Port, "--dialects", "protobuf"});
+    AttemptLines();
+    std::unique_ptr<IQNAvaticaClient> client = Create(settings);
+    EXPECT_NE(dynamic_cast<QNKeepAliveClient*>(client.get()), nullptr);
+    EXPECT_EQ(AttemptLines(),
+              (std::vector<std::string>{Attempt(kJson13), Failed(kJson13), Attempt(kProtobuf)}));
 }
 } // namespace

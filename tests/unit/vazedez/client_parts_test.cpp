@@ -1,7 +1,7 @@
 // The parts of the clients that need no server: the row-count rule, the catalog column names,
-// server errors and the rendering of undecoded answer bytes, Base64, connection identifiers,
-// the typed values of parameters, result columns and parameter descriptions built from a
-// signature, one execute per parameter set, and the row-count result.
+// server errors, a failed exchange's error, the rendering of undecoded answer bytes, Base64,
+// connection identifiers, the typed values of parameters, result columns and parameter
+// descriptions built from a signature, one execute per parameter set, and the row-count result.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
 #include "dsi/results/DSIResults.h"
@@ -102,6 +102,34 @@ TEST(ClientParts, ServerErrorsTakeOnlyRealStatesAndKeepTheServersCode)
     const std::string longText = std::string(kMaxAnswerTextInMessage - 1, 'a') + "\xC3\xBC" + "tail";
     const Failure cut = FailureOf([&] { throw MakeServerError(longText, "", -1); });
     EXPECT_EQ(cut.parameters[0], std::string(kMaxAnswerTextInMessage - 1, 'a') + "...");
+}
+
+TEST(ClientParts, AFailedExchangeIsTheServersErrorUnlessATimeLimitEndedIt)
+{
+    const Support::ErrorException serverError = MakeServerError("table T is locked", "40001", 7);
+    const struct
+    {
+        Support::DiagState transport;
+        const char* key;
+        const char* sqlState;
+    } cases[] = {
+        {Support::DIAG_TIMEOUT_EXPIRED, "QNRequestTimedOut", "HYT00"},
+        {Support::DIAG_CONN_TIMEOUT_EXPIRED, "QNRequestTimedOut", "HYT01"},
+        {Support::DIAG_GENERAL_ERROR, "QNServerError", "40001"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        const Support::ErrorException transportError =
+            c.transport == Support::DIAG_GENERAL_ERROR
+                ? MakeVazedezError("QNHttpErr", {Support::orvane_wstring("500")})
+                : MakeVazedezError("QNRequestTimedOut", {Support::orvane_wstring("late")}, c.transport);
+        const Failure failure = FailureOf(
+            [&]
+            { throw QNAvaticaClient::FailureOfExchange(transportError, serverError, "partial", nullptr); });
+        EXPECT_EQ(failure.key, c.key);
+        EXPECT_EQ(failure.sqlState, c.sqlState);
+    }
 }
 
 TEST(ClientParts, UndecodedBytesAreDescribedPrintablyAndBounded)

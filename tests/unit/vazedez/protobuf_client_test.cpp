@@ -87,18 +87,21 @@ TEST_F(ProtobufClient, AnswersThatAreNoProtobufAnswerFailTheConnect)
     }
 }
 
-TEST_F(ProtobufClient, AServerOfAnotherDialectOrNoServerFailsTheConnectCleanly)
+TEST_F(ProtobufClient, AServerOfAnotherDialectIsNoProtobufServerAndNoServerIsUnableToConnect)
 {
     QueryServerProcess json({"--dialects", "json15"});
     QNConnectionSettings settings = SettingsFor(json);
     QNAvaticaProtobufClient client(settings, m_logger);
     EXPECT_EQ(FailureOf([&] { client.Connect(); }).key, "QNAvaticaProtobufResponseError");
 
+    // The transport's own reason: an unreachable server says nothing about its dialect.
     json.Kill();
     QNAvaticaProtobufClient unreachable(settings, m_logger);
     const Failure failure = FailureOf([&] { unreachable.Connect(); });
-    EXPECT_EQ(failure.key, "QNAvaticaProtobufResponseError");
-    EXPECT_EQ(failure.parameters, (std::vector<std::string>{"OpenConnectionRequest", ""}));
+    EXPECT_EQ(failure.key, "QNAvaticaAPIErr");
+    EXPECT_EQ(failure.sqlState, "08001");
+    ASSERT_EQ(failure.parameters.size(), 1u);
+    EXPECT_NE(failure.parameters[0].find("onnect"), std::string::npos) << failure.parameters[0];
 }
 
 TEST_F(ProtobufClient, AConnectThatFailsAfterTheServerOpenedTheConnectionClosesIt)

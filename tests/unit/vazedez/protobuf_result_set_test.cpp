@@ -1,9 +1,9 @@
 // The protobuf result set over scripted answers (a client whose exchanges return bytes the test
 // builds): row widths and value kinds checked against the columns, the reading rule of each
 // type, arrays as text, pieces of long values, empty frames that do not end the result, 64-bit
-// fetch offsets with and without prefetch, fetch failures raised where the rows are read, the
-// frame after a small first one fetched on the reading thread (read ahead from the next one on),
-// and the execute answers the client refuses.
+// fetch offsets with and without prefetch, a frame from another offset than asked refused, fetch
+// failures raised where the rows are read, the frame after a small first one fetched on the
+// reading thread (read ahead from the next one on), and the execute answers the client refuses.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
 #include "requests.pb.h"
@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace Orvane;
@@ -34,8 +35,9 @@ std::string Answer(const google::protobuf::Message& response)
     return envelope.SerializeAsString();
 }
 
-// A client whose exchanges answer from a script, in order; it records the fetch offsets. While
-// fetches are held, a fetch request waits until they are released.
+// A client whose exchanges answer from a script, in order; it records the fetch offsets. A frame
+// replied to a fetch carries the offset asked for, as the server echoes it, unless the script
+// gives one. While fetches are held, a fetch request waits until they are released.
 class ScriptedClient : public QNAvaticaProtobufClient
 {
 public:
@@ -47,9 +49,14 @@ public:
     void Reply(std::string bytes, bool httpFailure = false)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_replies.push_back({std::move(bytes), httpFailure});
+        m_replies.push_back({std::move(bytes), httpFailure, std::nullopt});
     }
     void ReplyFrame(const Protobuf::Frame& frame)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_replies.push_back({std::string(), false, frame});
+    }
+    void ReplyFrameAt(const Protobuf::Frame& frame)
     {
         Protobuf::FetchResponse response;
         *response.mutable_frame() = frame;
@@ -68,9 +75,9 @@ public:
         Protobuf::WireMessage envelope;
         envelope.ParseFromArray(data, static_cast<int>(size));
         std::unique_lock<std::mutex> lock(m_mutex);
+        Protobuf::FetchRequest fetch;
         if (envelope.name() == std::string(kRequestNamePrefix) + "FetchRequest")
         {
-            Protobuf::FetchRequest fetch;
             fetch.ParseFromString(envelope.wrapped_message());
             offsets.push_back(fetch.offset());
             m_fetchesReleased.wait(lock, [this] { return !m_fetchesHeld; });
@@ -80,9 +87,16 @@ public:
             answer.clear();
             throw MakeVazedezError("QNAvaticaAPIErr", {Support::orvane_wstring("no answer scripted")});
         }
-        const auto [bytes, httpFailure] = m_replies.front();
+        const auto [bytes, httpFailure, frame] = m_replies.front();
         m_replies.pop_front();
         answer = bytes;
+        if (frame)
+        {
+            Protobuf::FetchResponse response;
+            *response.mutable_frame() = *frame;
+            response.mutable_frame()->set_offset(fetch.offset());
+            answer = Answer(response);
+        }
         if (httpFailure)
         {
             throw MakeVazedezError("QNHttpErr", {Support::orvane_wstring("500")});
@@ -98,7 +112,13 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_fetchesReleased;
     bool m_fetchesHeld = false;
-    std::deque<std::pair<std::string, bool>> m_replies;
+    struct Scripted
+    {
+        std::string bytes;
+        bool httpFailure = false;
+        std::optional<Protobuf::Frame> frame; // answered with the offset asked for
+    };
+    std::deque<Scripted> m_replies;
     std::vector<std::uint64_t> offsets;
 };
 
@@ -422,6 +442,26 @@ TEST_F(ProtobufResultSet, EmptyFramesThatDoNotEndTheResultAreFetchedAgainAFewTim
     EXPECT_EQ(FailureOf([&] { stuck->Move(DSI::kMoveNext, 0); }).key, "QNEmptyFrames");
     // The failure stays: the rows after it are unknown.
     EXPECT_EQ(FailureOf([&] { stuck->Move(DSI::kMoveNext, 0); }).key, "QNEmptyFrames");
+}
+
+TEST_F(ProtobufResultSet, AFrameFromAnotherOffsetThanAskedIsRefused)
+{
+    m_settings.EnableDoubleBuffer = false;
+    // The next fetch asks for offset 2: a replayed answer of the first fetch (0), one from further
+    // on (a fetch answered twice) and one from before are refused, their rows never delivered.
+    for (const std::uint64_t answered : {0ULL, 4ULL, 1ULL})
+    {
+        SCOPED_TRACE(answered);
+        Statement({{"INTEGER", 11}});
+        m_client.ReplyFrameAt(Numbered(0, 2, false, answered));
+        const std::unique_ptr<QNAvaticaProtobufResultSet> result = Result(Numbered(0, 2, false));
+        ASSERT_TRUE(result->Move(DSI::kMoveNext, 0));
+        ASSERT_TRUE(result->Move(DSI::kMoveNext, 0));
+        const Failure failure = FailureOf([&] { result->Move(DSI::kMoveNext, 0); });
+        EXPECT_EQ(failure.key, "QNFrameOffsetMismatch");
+        EXPECT_EQ(failure.sqlState, "HY000");
+        EXPECT_EQ(failure.parameters, (std::vector<std::string>{"2", std::to_string(answered)}));
+    }
 }
 
 // A fetch asks for two rows: the first frames here are not small, so the worker reads ahead from

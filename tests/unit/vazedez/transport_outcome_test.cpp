@@ -226,8 +226,8 @@ TEST(TransportOutcome, APeerDroppingItsTlsConnectionRaisesNoSigpipe)
         QueryServerProcess server(TlsOptions("signed"));
         RESTAction rest(SettingsFor(server, true), logger);
         OpenConnection(rest);
-        // libcurl sends again once on a fresh connection when a kept one dies: drop both.
-        AddFault(server, "drop,count=2", true);
+        // A kept connection that dies before the answer ends the exchange; nothing is sent again.
+        AddFault(server, "drop", true);
         EXPECT_EQ(FailureOf([&] { OpenConnection(rest); }).key, "QNAvaticaAPIErr");
         OpenConnection(rest);
         server.Kill();

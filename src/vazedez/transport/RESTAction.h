@@ -11,6 +11,7 @@
 #include "support/platform/threading/CriticalSection.h"
 #include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNConnectionSettings.h"
+#include "vazedez/transport/ServerCertificateCheck.h"
 
 #include <atomic>
 #include <chrono>
@@ -92,6 +93,7 @@ struct RESTExchange
     bool loginLimited = false; // the connect's login deadline is the exchange's limit
     std::exception_ptr failure;
     char errorText[256] = {};
+    ServerCertificateCheck certificateCheck; // SSL on: the TLS policy and a revocation found
 };
 
 class RESTAction

@@ -1,10 +1,11 @@
 // The environment: the ODBC-version gate on its attributes, where each attribute lives, the
-// driver manager's Unicode-type question, its two states and the end of its connections'
-// transactions.
+// driver manager's Unicode-type question, its two states, the end of its connections'
+// transactions, and the local credentials a driver asks for with its property 20.
 #include "../OdbcTestDriver.h"
-#include "odbc/OdbcConstants.h"
 #include "dsi/DSIEnvironment.h"
+#include "odbc/OdbcConstants.h"
 #include "odbc/environment/EnvironmentAttributes.h"
+#include "support/security/OrvaneLocalCredentials.h"
 
 #include <gtest/gtest.h>
 

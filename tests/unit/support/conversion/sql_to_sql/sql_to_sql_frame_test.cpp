@@ -198,7 +198,7 @@ TEST_F(SqlToSqlFrameTest, TheCFaceOfFloatingIntoTextCountsTheTerminator)
         {TDW_SQL_DOUBLE, TDW_SQL_VARCHAR, std::numeric_limits<double>::quiet_NaN(), "NaN", 4, 3},
         {TDW_SQL_REAL, TDW_SQL_WVARCHAR, 2.5, "32002E003500", 8, 6},
         {TDW_SQL_DOUBLE, TDW_SQL_WCHAR, -std::numeric_limits<double>::infinity(),
-         "2D0049004E00460049004E004900540059", 20, 18},
+         "2D0049004E00460049004E00490054005900", 20, 18},
     };
     for (const Case& c : cases)
     {

@@ -76,6 +76,7 @@ void DSConnectionUtils::ReadSslConnectionSettings(const DSI::ConnSettingRequestM
         else
         {
             ssl.UseSystemTrustStore = true;
+            ssl.SystemStoreStandsInForBundle = true;
         }
     }
 }

@@ -20,5 +20,8 @@ struct DSSSLSettings
     bool AllowHostNameCNMismatch = false;
     // Check against the system's trusted certificates (/etc/ssl/certs) instead of TrustedCerts.
     bool UseSystemTrustStore = false;
+    // The system's store is used only because there is no TrustedCerts file: it then serves as
+    // that file would (AllowSelfSignedServerCert still counts), not as the store that decides alone.
+    bool SystemStoreStandsInForBundle = false;
 };
 } // namespace Orvane::DriverSupport

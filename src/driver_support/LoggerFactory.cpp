@@ -1,5 +1,6 @@
 #include "driver_support/LoggerFactory.h"
 
+#include "driver_support/DSProductHelper.h"
 #include "dsi/DSIDriver.h"
 #include "support/logging/EtwLogger.h"
 #include "support/logging/FileLogger.h"
@@ -11,6 +12,8 @@ std::unique_ptr<Support::ILogger> CreateLogger(const Support::orvane_wstring& fi
 {
     if (IsEtwLogging())
     {
+        // The events carry the driver's name as it names its log files.
+        Support::EtwLogger::SetEventIdentity(DSProductHelper::GetLogFileNamePrefix().GetAsUTF8());
         return std::make_unique<Support::EtwLogger>();
     }
     return std::make_unique<Support::FileLogger>(DSI::DSIDriver::GetLogFilePrefix() + fileName);

@@ -2,6 +2,7 @@
 
 #include "dsi/DSIException.h"
 #include "dsi/DSIPropertyMap.h"
+#include "dsi/IConnection.h"
 #include "dsi/IDriver.h"
 #include "support/OdbcTypes.h"
 #include "support/exceptions/IMessageSource.h"
@@ -29,6 +30,11 @@ DSIEnvironment::DSIEnvironment(IDriver* driver) : m_driver(driver)
 }
 
 DSIEnvironment::~DSIEnvironment() = default;
+
+std::unique_ptr<IConnection> DSIEnvironment::CreateConnection(OrvaneCredentials&)
+{
+    ORVANE_THROW(DSIException(orvane_wstring("FuncNotSupported")));
+}
 
 std::shared_ptr<IMessageSource> DSIEnvironment::GetMessageSource()
 {

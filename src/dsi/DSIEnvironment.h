@@ -1,6 +1,7 @@
 // Base of the DSI object behind an ODBC environment handle: the environment properties, under a
 // lock since several threads may use one environment, and the driver's message source and log.
-// A concrete driver derives from it and supplies CreateConnection.
+// A concrete driver derives from it and supplies CreateConnection; one that asks for the local
+// user's credentials supplies the overload that takes them too.
 #pragma once
 
 #include "dsi/IEnvironment.h"
@@ -26,6 +27,9 @@ public:
     explicit DSIEnvironment(IDriver* driver);
     ~DSIEnvironment() override;
 
+    // Refuses with DSIException "FuncNotSupported": the base takes no credentials.
+    std::unique_ptr<IConnection> CreateConnection(Support::OrvaneCredentials& credentials) override;
+    using IEnvironment::CreateConnection;
     std::shared_ptr<IMessageSource> GetMessageSource() override;
     Support::IDiagnosticSink* GetWarningListener() override { return m_warningListener; }
     void SetWarningListener(Support::IDiagnosticSink* listener) override { m_warningListener = listener; }

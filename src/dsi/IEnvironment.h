@@ -10,7 +10,8 @@
 namespace Orvane::Support
 {
 class ILogger;
-}
+class OrvaneCredentials;
+} // namespace Orvane::Support
 
 namespace Orvane::DSI
 {
@@ -20,6 +21,9 @@ class IDriver;
 class IEnvironment : public IDSIObject
 {
 public:
+    // One per ODBC connection handle that takes the local user's credentials (asked for by driver
+    // property 20); the credentials outlive the connection, and the caller owns the connection.
+    virtual std::unique_ptr<IConnection> CreateConnection(Support::OrvaneCredentials& credentials) = 0;
     // One per ODBC connection handle; the caller owns it.
     virtual std::unique_ptr<IConnection> CreateConnection() = 0;
     // The driver log.

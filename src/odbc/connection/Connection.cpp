@@ -22,6 +22,7 @@
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
 #include "support/numbers/NumberConverter.h"
+#include "support/security/OrvaneLocalCredentials.h"
 #include "support/settings/OrvaneSettingReader.h"
 #include "support/trace/TraceMacros.h"
 
@@ -123,9 +124,10 @@ std::shared_ptr<const AttributeData> Borrowed(const AttributeData* value)
 }
 } // namespace
 
-Connection::Connection(Environment& environment, std::unique_ptr<DSI::IConnection> dsiConnection)
+Connection::Connection(Environment& environment, std::unique_ptr<DSI::IConnection> dsiConnection,
+                       std::unique_ptr<Support::OrvaneLocalCredentials> credentials)
     : AsyncTaskHolder(LockOrder::kConnectionTask), m_transactions(*this), m_tracker(m_transactions),
-      m_dsiConnection(std::move(dsiConnection)),
+      m_credentials(std::move(credentials)), m_dsiConnection(std::move(dsiConnection)),
       m_diagnostics(m_dsiConnection->GetMessageSource(), orvane_wstring(""), orvane_wstring("")),
       m_environment(environment), m_log(m_dsiConnection->GetLog())
 {

@@ -27,7 +27,8 @@ class IConnection;
 namespace Orvane::Support
 {
 class ILogger;
-}
+class OrvaneLocalCredentials;
+} // namespace Orvane::Support
 
 namespace Orvane::ODBC
 {
@@ -41,7 +42,9 @@ class Statement;
 class Connection : public AsyncTaskHolder
 {
 public:
-    Connection(Environment& environment, std::unique_ptr<DSI::IConnection> dsiConnection);
+    // The credentials, when given, are those the DSI connection was made with: kept until it is gone.
+    Connection(Environment& environment, std::unique_ptr<DSI::IConnection> dsiConnection,
+               std::unique_ptr<Support::OrvaneLocalCredentials> credentials = nullptr);
     ~Connection() override;
 
     // Handle methods, one per connection-level ODBC function.
@@ -135,6 +138,8 @@ private:
 
     ConnectionTransactionManager m_transactions;
     ConnectionStateTracker m_tracker;
+    // Before the DSI connection, which may use them until it is destroyed.
+    std::unique_ptr<Support::OrvaneLocalCredentials> m_credentials;
     std::unique_ptr<DSI::IConnection> m_dsiConnection;
     DiagManager m_diagnostics;
     std::unique_ptr<ConnectionAttributes> m_attributes;

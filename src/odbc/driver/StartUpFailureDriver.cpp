@@ -53,6 +53,7 @@ public:
         : DSIEnvironment(driver), m_failure(failure)
     {
     }
+    using DSIEnvironment::CreateConnection;
     std::unique_ptr<DSI::IConnection> CreateConnection() override
     {
         return std::make_unique<FailureConnection>(this, m_failure);

@@ -1,14 +1,19 @@
 #include "odbc/environment/EnvironmentState.h"
 
+#include "dsi/DSIDriverProperties.h"
+#include "dsi/DSIException.h"
 #include "dsi/IConnection.h"
+#include "dsi/IDriver.h"
 #include "dsi/IEnvironment.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/environment/EnvironmentAttributes.h"
 #include "odbc/exceptions/ODBCExceptions.h"
+#include "support/attributes/AttributeInteger.h"
 #include "support/logging/ILogger.h"
 #include "support/logging/LogCurrentException.h"
+#include "support/security/OrvaneCredentialFactory.h"
 #include "support/trace/TraceMacros.h"
 
 #include <algorithm>
@@ -16,6 +21,29 @@
 namespace Orvane::ODBC
 {
 using namespace Support;
+
+namespace
+{
+// The local user's credentials when the DSI driver asks for them (bit 0 of driver property 20,
+// whatever its integer kind); none when it does not, or has no such property.
+std::unique_ptr<OrvaneLocalCredentials> LocalCredentialsIfAsked(DSI::IDriver& driver)
+{
+    const AttributeData* useLocalCredentials = nullptr;
+    try
+    {
+        useLocalCredentials = driver.GetProperty(DSI::kDriverUseLocalCredentials);
+    }
+    catch (const DSI::DSIException&)
+    {
+        return nullptr;
+    }
+    if ((GetIntegerValue(*useLocalCredentials) & 1) == 0)
+    {
+        return nullptr;
+    }
+    return driver.CreateCredentialFactory()->GetLocalCredentials();
+}
+} // namespace
 
 void EnvironmentState::SQLGetEnvAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
                                      SQLINTEGER* stringLength)
@@ -29,7 +57,14 @@ void EnvironmentState::AllocateConnection(SQLSMALLINT handleType, SQLHANDLE* out
     {
         ORVANE_THROW(ODBCInternalException(orvane_wstring("AllocNonConnInEnv")));
     }
-    auto connection = std::make_unique<Connection>(m_environment, m_environment.GetDSIEnvironment().CreateConnection());
+    DSI::IEnvironment& dsiEnvironment = m_environment.GetDSIEnvironment();
+    std::unique_ptr<OrvaneLocalCredentials> credentials =
+        LocalCredentialsIfAsked(*dsiEnvironment.GetParentDriver());
+    std::unique_ptr<DSI::IConnection> dsiConnection = credentials != nullptr
+                                                          ? dsiEnvironment.CreateConnection(*credentials)
+                                                          : dsiEnvironment.CreateConnection();
+    auto connection =
+        std::make_unique<Connection>(m_environment, std::move(dsiConnection), std::move(credentials));
     connection->GetDSIConnection().SetWarningListener(&connection->GetDiagManager());
     const HandleValue handle = Driver::Current().RegisterConnection(*connection);
     connection->SetHandle(handle);

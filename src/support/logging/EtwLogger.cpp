@@ -27,6 +27,7 @@ struct Registration
     CriticalSection lock;
     std::uint32_t livingLoggers = 0;
     std::shared_ptr<IEventSink> sink;
+    std::string identity;
     std::atomic<const SQLGUID*> providerGuid{nullptr};
 };
 
@@ -54,7 +55,7 @@ EtwLogger::EtwLogger() : m_activityPrefix(u"00000000-0000-0000-0000-000000000000
     m_sink = CurrentSink(registration);
     if (registration.livingLoggers++ == 0)
     {
-        m_sink->Register();
+        m_sink->Register(registration.identity);
     }
 }
 
@@ -76,6 +77,13 @@ void EtwLogger::SetProviderGuid(const SQLGUID* providerGuid)
 const SQLGUID* EtwLogger::GetProviderGuid()
 {
     return TheRegistration().providerGuid.load();
+}
+
+void EtwLogger::SetEventIdentity(const std::string& identity)
+{
+    Registration& registration = TheRegistration();
+    CriticalSectionLock lock(registration.lock);
+    registration.identity = identity;
 }
 
 void EtwLogger::SetEventSink(std::shared_ptr<IEventSink> sink)

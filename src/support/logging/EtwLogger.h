@@ -22,6 +22,8 @@ public:
     // The provider identifier the driver hands over (not copied; it lives as long as the process).
     static void SetProviderGuid(const SQLGUID* providerGuid);
     static const SQLGUID* GetProviderGuid();
+    // The identity the sink gives its events (syslog's ident), taken at the next registration.
+    static void SetEventIdentity(const std::string& identity);
     // Replaces the sink for the loggers created afterwards; null restores the syslog sink.
     static void SetEventSink(std::shared_ptr<IEventSink> sink);
 

@@ -23,8 +23,9 @@ class IEventSink
 {
 public:
     virtual ~IEventSink() = default;
-    // Called when the first event-tracing logger comes and the last one goes.
-    virtual void Register() = 0;
+    // Called when the first event-tracing logger comes, with the identity its events carry (the
+    // driver's name; empty when none was given), and when the last one goes.
+    virtual void Register(const std::string& identity) = 0;
     virtual void Unregister() = 0;
     // Whether anything takes events of this level.
     virtual bool IsEnabled(std::uint8_t level) = 0;
@@ -32,7 +33,9 @@ public:
     virtual bool WriteEvent(const EventDescriptor& descriptor, const std::u16string& payload) = 0;
 };
 
-// The syslog sink: writes each event at the matching priority under the user facility, without
-// touching the host's own openlog settings.
+// The syslog sink: writes each event at the matching priority under the user facility. Registering
+// opens the log (openlog) with the identity and the process id, so every line names the driver;
+// unregistering closes it. While it is open the process's other syslog lines carry that identity
+// too: syslog keeps one identity per process.
 std::shared_ptr<IEventSink> CreateSyslogEventSink();
 } // namespace Orvane::Support

@@ -1,6 +1,7 @@
 #include "support/logging/IEventSink.h"
 #include "support/text/orvane_wstring.h"
 
+#include <string>
 #include <syslog.h>
 
 namespace Orvane::Support
@@ -25,8 +26,13 @@ int Priority(std::uint8_t level)
 class SyslogEventSink : public IEventSink
 {
 public:
-    void Register() override {}
-    void Unregister() override {}
+    void Register(const std::string& identity) override
+    {
+        // openlog keeps the pointer, not the text: the sink holds the text until closelog.
+        m_identity = identity;
+        ::openlog(m_identity.empty() ? nullptr : m_identity.c_str(), LOG_PID, LOG_USER);
+    }
+    void Unregister() override { ::closelog(); }
 
     bool IsEnabled(std::uint8_t level) override
     {
@@ -40,6 +46,9 @@ public:
         ::syslog(LOG_USER | Priority(descriptor.level), "%s", text.c_str());
         return true;
     }
+
+private:
+    std::string m_identity;
 };
 } // namespace
 

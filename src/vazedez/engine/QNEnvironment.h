@@ -11,6 +11,8 @@ public:
     explicit QNEnvironment(DSI::IDriver* driver);
     ~QNEnvironment() override;
 
+    // The driver asks for no local credentials: the credential-taking overload stays the base's.
+    using DSI::DSIEnvironment::CreateConnection;
     std::unique_ptr<DSI::IConnection> CreateConnection() override;
 };
 } // namespace Orvane::Vazedez

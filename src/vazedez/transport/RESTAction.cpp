@@ -12,6 +12,7 @@
 #include "vazedez/transport/RESTCurlOptions.h"
 #include "vazedez/transport/RESTEndpoint.h"
 #include "vazedez/transport/RESTResendRule.h"
+#include "vazedez/transport/ServerCertificateCallbacks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -178,9 +179,16 @@ void RESTAction::SetEndpoint(const std::string& requestPath)
             SetText(m_curl, CURLOPT_CAINFO, m_settings.TrustedCerts.c_str());
         }
         SetLong(m_curl, CURLOPT_SSL_VERIFYHOST, m_settings.AllowHostNameCNMismatch ? 0L : 2L);
-        if (m_settings.AllowSelfSignedServerCert)
+        // The system store asked for decides alone, revocation included, whatever
+        // AllowSelfSignedServerCert says; standing in for a missing bundle it serves as the bundle.
+        const bool storeDecides = m_settings.UseSystemTrustStore && !m_settings.SystemStoreStandsInForBundle;
+        m_exchange.certificateCheck = ServerCertificateCheck{};
+        m_exchange.certificateCheck.useSystemTrustStore = storeDecides;
+        m_exchange.certificateCheck.allowSelfSigned = m_settings.AllowSelfSignedServerCert;
+        if (storeDecides || m_settings.AllowSelfSignedServerCert)
         {
             SetFunction(m_curl, CURLOPT_SSL_CTX_FUNCTION, &SslContextCallback);
+            SetPointer(m_curl, CURLOPT_SSL_CTX_DATA, &m_exchange.certificateCheck);
         }
     }
     else
@@ -555,6 +563,11 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
         break;
     default:
         break;
+    }
+    if (m_exchange.certificateCheck.revokedBy != RevokedBy::kNobody)
+    {
+        m_tlsFailure = true;
+        ORVANE_THROW(RevokedCertificateError(m_exchange.certificateCheck));
     }
     if (result == CURLE_UNSUPPORTED_PROTOCOL && !m_exchange.redirectLocation.empty())
     {

@@ -11,6 +11,7 @@
 #include "support/platform/threading/CriticalSection.h"
 #include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNConnectionSettings.h"
+#include "vazedez/transport/ServerCertificateCheck.h"
 
 #include <atomic>
 #include <chrono>
@@ -114,6 +115,7 @@ struct RESTExchange
     bool resendRefused = false;
     std::exception_ptr failure;
     char errorText[256] = {};
+    ServerCertificateCheck certificateCheck; // SSL on: the TLS policy and a revocation found
 };
 
 class RESTAction

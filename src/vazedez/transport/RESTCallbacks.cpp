@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <openssl/ssl.h>
 #include <strings.h>
 
 namespace Orvane::Vazedez
@@ -284,22 +283,5 @@ int HMDebugCallback(CURL*, curl_infotype type, char* data, std::size_t size, voi
         // The wire log is best effort.
     }
     return 0;
-}
-
-CURLcode SslContextCallback(CURL*, void* sslContext, void*) noexcept
-{
-    SSL_CTX_set_verify(static_cast<SSL_CTX*>(sslContext), SSL_VERIFY_PEER, &AcceptSelfSignedCertificate);
-    return CURLE_OK;
-}
-
-int AcceptSelfSignedCertificate(int preverified, X509_STORE_CTX* store) noexcept
-{
-    const int error = X509_STORE_CTX_get_error(store);
-    if (error == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT || error == X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN)
-    {
-        X509_STORE_CTX_set_error(store, X509_V_OK);
-        return 1;
-    }
-    return preverified;
 }
 } // namespace Orvane::Vazedez

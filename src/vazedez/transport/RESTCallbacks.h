@@ -7,7 +7,6 @@
 #include "vazedez/transport/RESTAction.h"
 
 #include <curl/curl.h>
-#include <openssl/x509.h>
 #include <string>
 #include <string_view>
 
@@ -25,12 +24,6 @@ int ProgressCallback(void* exchange, curl_off_t, curl_off_t, curl_off_t, curl_of
 // Writes libcurl's wire log to the exchange's logger, with explicit lengths and with the values
 // of credential and cookie headers masked.
 int HMDebugCallback(CURL* handle, curl_infotype type, char* data, std::size_t size, void* exchange) noexcept;
-
-// Installs AcceptSelfSignedCertificate as OpenSSL's verify callback of the TLS context.
-CURLcode SslContextCallback(CURL* handle, void* sslContext, void* data) noexcept;
-// OpenSSL's verdict, except that a self-signed certificate (error 18 at depth 0, or 19 for a
-// self-signed root in the chain) is accepted. Every other error stands.
-int AcceptSelfSignedCertificate(int preverified, X509_STORE_CTX* store) noexcept;
 
 // The debug text of a piece of header data: every line kept, the value of "Authorization",
 // "Proxy-Authorization", "Cookie" and "Set-Cookie" lines replaced by "*****", bytes that are no

@@ -50,6 +50,7 @@ class TestDSIEnvironment : public Orvane::DSI::DSIEnvironment
 {
 public:
     using DSIEnvironment::DSIEnvironment;
+    using DSIEnvironment::CreateConnection;
     std::unique_ptr<Orvane::DSI::IConnection> CreateConnection() override
     {
         return std::make_unique<TestDSIConnection>(this);

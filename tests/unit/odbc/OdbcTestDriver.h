@@ -56,6 +56,10 @@ struct OdbcTestScript
     std::function<std::unique_ptr<DSI::IDataEngine>()> makeDataEngine;
     // Runs first in every connect (a test that holds a connect on a latch).
     std::function<void()> onConnect;
+    // Whether the environment takes the local user's credentials; if not, the base refuses them.
+    bool takesCredentials = false;
+    // The credentials each connection made with them was given, in order.
+    std::vector<Support::OrvaneCredentials*> credentialsGiven;
 
     std::atomic<int> connects{0};
     std::atomic<int> disconnects{0};
@@ -81,6 +85,8 @@ struct OdbcTestScript
         makeDataEngine = nullptr;
         sensitiveSettings.clear();
         onConnect = nullptr;
+        takesCredentials = false;
+        credentialsGiven.clear();
         connects = disconnects = begins = commits = rollbacks = clearCancels = prompts = 0;
         std::lock_guard<std::mutex> guard(lock);
         lastConnectSettings.clear();
@@ -206,6 +212,16 @@ public:
     using DSIEnvironment::DSIEnvironment;
     std::unique_ptr<DSI::IConnection> CreateConnection() override
     {
+        return std::make_unique<OdbcTestConnection>(this);
+    }
+    std::unique_ptr<DSI::IConnection> CreateConnection(Support::OrvaneCredentials& credentials) override
+    {
+        OdbcTestScript& script = OdbcTestScript::Get();
+        if (!script.takesCredentials)
+        {
+            return DSIEnvironment::CreateConnection(credentials);
+        }
+        script.credentialsGiven.push_back(&credentials);
         return std::make_unique<OdbcTestConnection>(this);
     }
 };

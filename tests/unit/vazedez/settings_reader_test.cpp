@@ -210,6 +210,7 @@ TEST(SettingsReader, TheSslPartAndItsDefaultCertificateFile)
     const QNConnectionSettings defaults = Read(Map({{"Host", "h"}, {"SSL", "1"}}));
     EXPECT_TRUE(defaults.SSL);
     EXPECT_TRUE(defaults.UseSystemTrustStore);
+    EXPECT_TRUE(defaults.SystemStoreStandsInForBundle);
     EXPECT_TRUE(defaults.TrustedCerts.empty());
     const QNConnectionSettings given =
         Read(Map({{"Host", "h"}, {"SSL", "yes"}, {"TrustedCerts", "/etc/my ca.pem"}, {"AllowSelfSignedServerCert", "1"},
@@ -219,6 +220,7 @@ TEST(SettingsReader, TheSslPartAndItsDefaultCertificateFile)
     const QNConnectionSettings system =
         Read(Map({{"Host", "h"}, {"SSL", "1"}, {"UseSystemTrustStore", "1"}, {"TrustedCerts", "/x.pem"}}));
     EXPECT_TRUE(system.UseSystemTrustStore);
+    EXPECT_FALSE(system.SystemStoreStandsInForBundle) << "asked for: the store decides alone";
     EXPECT_TRUE(system.TrustedCerts.empty()) << "not read with the system store";
     const QNConnectionSettings plain = Read(Map({{"Host", "h"}, {"AllowSelfSignedServerCert", "1"}}));
     EXPECT_FALSE(plain.AllowSelfSignedServerCert) << "without SSL the other SSL keys are not read";

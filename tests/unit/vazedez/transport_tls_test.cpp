@@ -1,7 +1,8 @@
 // TLS: OpenSSL checks the server's chain against the configured CA file or the system's
 // certificates and the name against the host; the only acceptances are a self-signed
-// certificate when AllowSelfSignedServerCert is on and a name mismatch when
-// AllowHostNameCNMismatch is on. Every other verification error fails the request.
+// certificate when AllowSelfSignedServerCert is on without the system store (whose check decides
+// alone) and a name mismatch when AllowHostNameCNMismatch is on. Every other verification error
+// fails the request.
 #include "TransportTestSupport.h"
 
 using namespace Orvane;
@@ -14,7 +15,9 @@ struct TlsCase
 {
     const char* name;
     const char* serverCertificate;
-    const char* trustedFile; // a certificate name, "ca", or "system" for the system store
+    // A certificate name, "ca", "system" for the system store, or "stand-in" for the system store
+    // used because no TrustedCerts file is there (it serves as that file would).
+    const char* trustedFile;
     bool allowSelfSigned;
     bool allowNameMismatch;
     bool accepted;
@@ -30,7 +33,11 @@ constexpr TlsCase kCases[] = {
     {"another name allowed", "wrong-name", "ca", false, true, true},
     {"another name is not excused by self-signed", "wrong-name", "ca", true, false, false},
     {"the system store does not know the test CA", "signed", "system", false, false, false},
-    {"the system store with self-signed allowed", "self-signed", "system", true, false, true},
+    {"the system store refuses a self-signed certificate it does not know, even when allowed", "self-signed",
+     "system", true, false, false},
+    {"the store standing in for a missing bundle still allows self-signed", "self-signed", "stand-in", true, false,
+     true},
+    {"the store standing in for a missing bundle refuses an unknown CA", "signed", "stand-in", true, false, false},
 };
 } // namespace
 
@@ -44,7 +51,9 @@ TEST(TransportTls, OpenSslDecidesWithTheTwoNarrowAcceptances)
         if (server == nullptr)
             server = std::make_unique<QueryServerProcess>(TlsOptions(c.serverCertificate));
         QNConnectionSettings settings = SettingsFor(*server, true);
-        settings.UseSystemTrustStore = std::string(c.trustedFile) == "system";
+        const std::string trusted = c.trustedFile;
+        settings.UseSystemTrustStore = trusted == "system" || trusted == "stand-in";
+        settings.SystemStoreStandsInForBundle = trusted == "stand-in";
         settings.TrustedCerts = std::string(c.trustedFile) == "ca" ? TestCertificates::Get().CaFile()
                                                                    : TestCertificates::Get().Certificate(c.trustedFile);
         settings.AllowSelfSignedServerCert = c.allowSelfSigned;

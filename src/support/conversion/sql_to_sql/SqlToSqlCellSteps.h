@@ -50,10 +50,12 @@ template <std::size_t N> struct FieldCount<TDWIntervalValue<N>>
 };
 template <TDWType I> inline constexpr std::size_t kFields = FieldCount<Value<I>>::kValue;
 
-// A step whose converter also converts an application value of the source's C shape.
-template <typename Step> struct WithCFace : Step
+// A step whose converter also converts an application value of the source's C shape, with CStep
+// (of the same source) for that value.
+template <typename Step, typename CStep = Step> struct WithCFace : Step
 {
     static constexpr bool kCFace = true;
+    using CFaceStep = CStep;
 };
 
 // Text into text, copied or transcoded by encoding.
@@ -119,8 +121,10 @@ template <TDWType S> constexpr auto PickTextWriter()
 }
 template <TDWType S> using TextWriter = typename decltype(PickTextWriter<S>())::type;
 template <TDWType S, TDWType T>
-using ValueText = std::conditional_t<kApproximate<S>, WithCFace<ValueToText<TextWriter<S>, kWide<T>>>,
-                                     ValueToText<TextWriter<S>, kWide<T>>>;
+using ValueText = std::conditional_t<
+    kApproximate<S>,
+    WithCFace<ValueToText<TextWriter<S>, kWide<T>>, ValueToText<TextWriter<S>, kWide<T>, true>>,
+    ValueToText<TextWriter<S>, kWide<T>>>;
 
 // Numbers among themselves.
 template <TDWType S, TDWType T> constexpr auto PickNumberStep()

@@ -89,7 +89,8 @@ public:
 };
 
 // A converter that also converts an application value of the source's C shape (a float or a
-// double, narrow or wide text in the driver manager's encoding) into the same target type.
+// double, narrow or wide text in the driver manager's encoding) into the same target type, with
+// the step's CFaceStep (a float or a double into text stores its terminator in the data length).
 template <typename Step>
 class SqlToSqlConverterWithCFace final : public ISqlToSqlConverter, public ICToSqlConverter
 {
@@ -106,7 +107,7 @@ public:
                                          orvane_wstring::GetDriverManagerEncoding()};
         const bool isNull = source.IsNull();
         return SqlToSqlSteps::RunStep(
-            Step{}, isNull,
+            typename Step::CFaceStep{}, isNull,
             isNull ? Source{}
                    : SqlToSqlSteps::ReadSource<Source>(source.GetTargetAddress(), source.GetBufferLength()),
             target, types);

@@ -25,7 +25,7 @@ TextScratch::TextScratch(std::size_t room)
 }
 
 void WriteNarrowTextToSqlData(const char* text, std::int32_t length, bool wide, SqlData& target,
-                              const Types& types, IWarningListener& listener)
+                              const Types& types, IWarningListener& listener, bool countTerminator)
 {
     const CToSqlSteps::TextPlacement placement = CToSqlSteps::PlacementFor(wide, types.Target);
     const std::int64_t bytes = static_cast<std::int64_t>(length) * placement.Unit;
@@ -34,12 +34,22 @@ void WriteNarrowTextToSqlData(const char* text, std::int32_t length, bool wide, 
         ConversionKernels::PostTargetTooShort(listener);
         return;
     }
-    // A wide text is widened with its terminator unit, which the lengths do not count.
-    const auto room = static_cast<std::int32_t>(wide ? bytes + placement.Unit : bytes);
+    // A wide text is widened with its terminator unit, which the lengths do not count unless
+    // countTerminator asks the data length to.
+    const auto room = static_cast<std::int32_t>(wide || countTerminator ? bytes + placement.Unit : bytes);
     target.SetLength(room);
     const std::int64_t placed =
         placement.Place(text, length, CToSqlSteps::SqlTarget{target.GetBuffer(), room}, listener);
-    target.SetLength(static_cast<std::int32_t>(placed));
+    std::int64_t stored = placed;
+    if (countTerminator && placed == bytes)
+    {
+        if (!wide)
+        {
+            static_cast<char*>(target.GetBuffer())[placed] = '\0';
+        }
+        stored += placement.Unit;
+    }
+    target.SetLength(static_cast<std::int32_t>(stored));
     target.SetConvertedLength(static_cast<std::int32_t>(placed));
 }
 

@@ -110,11 +110,15 @@ template <std::size_t N, SQLINTERVAL Kind> struct IntervalWriter
                        IWarningListener& listener) const;
 };
 
-// Sizes a character target for text of 'length' characters and places it (narrow or wide).
+// Sizes a character target for text of 'length' characters and places it (narrow or wide). With
+// countTerminator the terminator stored behind the text is counted in the data length too (the
+// converted length counts the text alone).
 void WriteNarrowTextToSqlData(const char* text, std::int32_t length, bool wide, SqlData& target,
-                              const Types& types, IWarningListener& listener);
+                              const Types& types, IWarningListener& listener, bool countTerminator = false);
 
-template <typename Writer, bool Wide> struct ValueToText
+// CountsTerminator: the data length takes in the terminator behind the text (the C face of REAL,
+// FLOAT and DOUBLE).
+template <typename Writer, bool Wide, bool CountsTerminator = false> struct ValueToText
 {
     using Source = typename Writer::Source;
     using Target = VarLengthBytes;
@@ -153,9 +157,10 @@ template <typename Writer> const ConversionResult& FailureOf()
     }
 }
 
-template <typename Writer, bool Wide>
-void ValueToText<Writer, Wide>::operator()(const Source& value, SqlData& target, const Types& types,
-                                           IWarningListener& listener) const
+template <typename Writer, bool Wide, bool CountsTerminator>
+void ValueToText<Writer, Wide, CountsTerminator>::operator()(const Source& value, SqlData& target,
+                                                             const Types& types,
+                                                             IWarningListener& listener) const
 {
     const std::size_t room = Writer::Room(value);
     TextScratch scratch(room);
@@ -171,7 +176,7 @@ void ValueToText<Writer, Wide>::operator()(const Source& value, SqlData& target,
     }
     if (length >= 0)
     {
-        WriteNarrowTextToSqlData(scratch.Data(), length, Wide, target, types, listener);
+        WriteNarrowTextToSqlData(scratch.Data(), length, Wide, target, types, listener, CountsTerminator);
     }
 }
 } // namespace Orvane::Support::SqlToSqlSteps

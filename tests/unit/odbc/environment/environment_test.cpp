@@ -1,10 +1,11 @@
 // The environment: the ODBC-version gate on its attributes, where each attribute lives, the
-// driver manager's Unicode-type question, its two states and the end of its connections'
-// transactions.
+// driver manager's Unicode-type question, its two states, the end of its connections'
+// transactions, and the local credentials a driver asks for with its property 20.
 #include "../OdbcTestDriver.h"
-#include "odbc/OdbcConstants.h"
 #include "dsi/DSIEnvironment.h"
+#include "odbc/OdbcConstants.h"
 #include "odbc/environment/EnvironmentAttributes.h"
+#include "support/security/OrvaneLocalCredentials.h"
 
 #include <gtest/gtest.h>
 
@@ -139,3 +140,81 @@ TEST_F(EnvironmentTest, EndingTransactionsChecksTheCompletionType)
     EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY012"});
 }
 } // namespace
+
+namespace
+{
+// Driver property 20 of the test driver, for one test.
+class LocalCredentialsProperty
+{
+public:
+    explicit LocalCredentialsProperty(std::unique_ptr<Orvane::Support::AttributeData> value)
+    {
+        Set(std::move(value));
+    }
+    ~LocalCredentialsProperty() { Set(Orvane::Support::MakeNewUInt32AttributeData(0)); }
+
+private:
+    static void Set(std::unique_ptr<Orvane::Support::AttributeData> value)
+    {
+        auto& driver =
+            static_cast<Orvane::DSI::DSIDriver&>(*Orvane::DSI::SharedSingletonManager::GetDriver());
+        driver.SetProperty(Orvane::DSI::kDriverUseLocalCredentials, std::move(value));
+    }
+};
+} // namespace
+
+// Bit 0 of driver property 20, in a value of any integer kind, gives each new connection the local
+// user's credentials through the environment's credential-taking CreateConnection; without it the
+// plain one makes the connection.
+TEST_F(EnvironmentTest, DriverProperty20ChoosesTheConnectionThatTakesTheLocalCredentials)
+{
+    using namespace Orvane::Support;
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<AttributeData> (*value)();
+        bool takesCredentials;
+    };
+    const Case cases[] = {
+        {"the default 0", [] { return MakeNewUInt32AttributeData(0); }, false},
+        {"bit 0", [] { return MakeNewUInt32AttributeData(1); }, true},
+        {"other bits only", [] { return MakeNewUInt32AttributeData(6); }, false},
+        {"a signed -1", [] { return MakeNewInt32AttributeData(-1); }, true},
+        {"a 16-bit 3", [] { return MakeNewUInt16AttributeData(3); }, true},
+    };
+    ASSERT_EQ(SetVersion(SQL_OV_ODBC3_80), SQL_SUCCESS);
+    OdbcTestScript& script = OdbcTestScript::Get();
+    script.takesCredentials = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LocalCredentialsProperty property(c.value());
+        script.credentialsGiven.clear();
+        SQLHANDLE hdbc = nullptr;
+        ASSERT_EQ(Env().SQLAllocHandle(SQL_HANDLE_DBC, m_henv, &hdbc), SQL_SUCCESS);
+        ASSERT_NE(Driver::Current().GetConnection(hdbc), nullptr);
+        ASSERT_EQ(script.credentialsGiven.size(), c.takesCredentials ? 1u : 0u);
+        if (c.takesCredentials)
+        {
+            // The connection keeps them: they are still whole while it lives.
+            EXPECT_NE(dynamic_cast<OrvaneLocalCredentials*>(script.credentialsGiven[0]), nullptr);
+        }
+        EXPECT_EQ(Env().SQLFreeHandle(SQL_HANDLE_DBC, hdbc), SQL_SUCCESS);
+    }
+}
+
+// A driver that asks for the local credentials with an environment that does not take them: the
+// base refuses with "FuncNotSupported" (HY000), and no connection is made.
+TEST_F(EnvironmentTest, AnEnvironmentThatTakesNoCredentialsRefusesTheConnection)
+{
+    ASSERT_EQ(SetVersion(SQL_OV_ODBC3_80), SQL_SUCCESS);
+    LocalCredentialsProperty property(Orvane::Support::MakeNewUInt32AttributeData(1));
+    SQLHANDLE hdbc = nullptr;
+    EXPECT_EQ(Env().SQLAllocHandle(SQL_HANDLE_DBC, m_henv, &hdbc), SQL_ERROR);
+    EXPECT_EQ(EnvStates(), std::vector<std::string>{"HY000"});
+    EXPECT_NE(Message(Env().GetDiagManager(), 1).find("FuncNotSupported"), std::string::npos)
+        << Message(Env().GetDiagManager(), 1);
+    EXPECT_TRUE(Env().GetConnections().empty());
+    // The environment has no connection: its attributes can still be set.
+    EXPECT_EQ(Env().SQLSetEnvAttr(SQL_ATTR_OUTPUT_NTS, Value(SQL_TRUE), 0), SQL_SUCCESS);
+}

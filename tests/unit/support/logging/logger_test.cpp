@@ -157,7 +157,11 @@ namespace
 class RecordingSink : public IEventSink
 {
 public:
-    void Register() override { ++registrations; }
+    void Register(const std::string& identity) override
+    {
+        ++registrations;
+        identities.push_back(identity);
+    }
     void Unregister() override { ++unregistrations; }
     bool IsEnabled(std::uint8_t) override { return enabled; }
     bool WriteEvent(const EventDescriptor& descriptor, const std::u16string& payload) override
@@ -168,6 +172,7 @@ public:
     }
     int registrations = 0;
     int unregistrations = 0;
+    std::vector<std::string> identities;
     bool enabled = true;
     std::vector<int> levels;
     std::vector<std::string> payloads;
@@ -201,7 +206,13 @@ TEST_F(LoggerTest, EventLoggerWritesEventsWithTheActivityPrefix)
     {
         EtwLogger again;
     }
-    EXPECT_EQ(sink->registrations, 2);
+    EtwLogger::SetEventIdentity("OrvaneQuillonDriver");
+    {
+        EtwLogger named;
+    }
+    EtwLogger::SetEventIdentity("");
+    EXPECT_EQ(sink->registrations, 3);
+    EXPECT_EQ(sink->identities, (std::vector<std::string>{"", "", "OrvaneQuillonDriver"}));
     EtwLogger::SetEventSink(nullptr);
     ASSERT_EQ(sink->payloads.size(), 2u);
     EXPECT_EQ(sink->payloads[0].find("00000000-0000-0000-0000-000000000000:"), 0u);

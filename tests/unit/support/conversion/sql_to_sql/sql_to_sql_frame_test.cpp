@@ -5,6 +5,8 @@
 #include "support/conversion/sql_to_sql/ParseSteps.h"
 #include "support/typed_data/SqlData.h"
 
+#include <limits>
+
 namespace Orvane::Support::Testing
 {
 namespace
@@ -169,10 +171,70 @@ TEST_F(SqlToSqlFrameTest, ConvertersWithACFace)
     auto written = MakeValue(*text);
     std::unique_ptr<ICToSqlConverter> toText(dynamic_cast<ICToSqlConverter*>(Make(*real, *text).release()));
     EXPECT_EQ(toText->Convert(floating, *written), nullptr);
-    EXPECT_EQ(ShowValue(*written), "2.5");
+    EXPECT_EQ(ShowValue(*written), std::string("2.5\0", 4));
     floating.SetNull(true);
     EXPECT_EQ(toText->Convert(floating, *written), nullptr);
     EXPECT_TRUE(written->IsNull());
+}
+
+// Through the C face a REAL, FLOAT or DOUBLE written as text keeps its terminator inside the data
+// length, narrow and wide, words included; the converted length counts the text alone. The SQL
+// face of the same converter counts the text alone in both.
+TEST_F(SqlToSqlFrameTest, TheCFaceOfFloatingIntoTextCountsTheTerminator)
+{
+    struct Case
+    {
+        TDWType source;
+        TDWType target;
+        double value;
+        std::string text; // as ShowValue shows the SQL face's target
+        std::int32_t dataLength;
+        std::int32_t convertedLength;
+    };
+    const Case cases[] = {
+        {TDW_SQL_REAL, TDW_SQL_VARCHAR, 2.5, "2.5", 4, 3},
+        {TDW_SQL_DOUBLE, TDW_SQL_CHAR, -1234.5, "-1234.5", 8, 7},
+        {TDW_SQL_FLOAT, TDW_SQL_VARCHAR, std::numeric_limits<double>::infinity(), "INFINITY", 9, 8},
+        {TDW_SQL_DOUBLE, TDW_SQL_VARCHAR, std::numeric_limits<double>::quiet_NaN(), "NaN", 4, 3},
+        {TDW_SQL_REAL, TDW_SQL_WVARCHAR, 2.5, "32002E003500", 8, 6},
+        {TDW_SQL_DOUBLE, TDW_SQL_WCHAR, -std::numeric_limits<double>::infinity(),
+         "2D0049004E00460049004E00490054005900", 20, 18},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        auto sourceType = MakeSqlMetadata(c.source);
+        auto targetType = MakeSqlMetadata(c.target);
+        if (TypeFacts::IsWideCharacter(c.target))
+        {
+            targetType->SetEncoding(kEncUtf16Le);
+        }
+        float single = static_cast<float>(c.value);
+        SqlCData application(c.source == TDW_SQL_REAL ? SQL_C_FLOAT : SQL_C_DOUBLE);
+        application.SetBaseAddress(c.source == TDW_SQL_REAL ? static_cast<void*>(&single)
+                                                            : const_cast<double*>(&c.value));
+        application.SetBufferLength(c.source == TDW_SQL_REAL ? sizeof(float) : sizeof(double));
+        application.SetHasBuffer(true);
+        std::unique_ptr<ISqlToSqlConverter> converter = Make(*sourceType, *targetType);
+        auto target = MakeValue(*targetType);
+        ASSERT_EQ(dynamic_cast<ICToSqlConverter&>(*converter).Convert(application, *target), nullptr);
+        EXPECT_EQ(target->GetLength(), c.dataLength);
+        EXPECT_EQ(target->GetConvertedLength(), c.convertedLength);
+        const std::string stored = ShowValue(*target);
+        const std::size_t unit = TypeFacts::IsWideCharacter(c.target) ? 4 : 1; // hex digits or bytes
+        EXPECT_EQ(stored.substr(0, c.text.size()), c.text);
+        EXPECT_EQ(stored.substr(c.text.size()), std::string(unit, unit == 1 ? '\0' : '0'));
+
+        auto sqlSource = MakeValue(*sourceType);
+        if (c.source == TDW_SQL_REAL)
+            std::memcpy(sqlSource->GetBuffer(), &single, sizeof(single));
+        else
+            std::memcpy(sqlSource->GetBuffer(), &c.value, sizeof(c.value));
+        auto sqlTarget = MakeValue(*targetType);
+        ASSERT_EQ(converter->Convert(*sqlSource, *sqlTarget), nullptr);
+        EXPECT_EQ(ShowValue(*sqlTarget), c.text);
+        EXPECT_EQ(sqlTarget->GetConvertedLength(), c.convertedLength);
+    }
 }
 } // namespace
 } // namespace Orvane::Support::Testing

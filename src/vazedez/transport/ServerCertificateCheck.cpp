@@ -1,0 +1,13 @@
+#include "vazedez/transport/ServerCertificateCheck.h"
+
+#include "vazedez/base/QNErrors.h"
+
+namespace Orvane::Vazedez
+{
+Support::ErrorException RevokedCertificateError(const ServerCertificateCheck& check)
+{
+    const char* key = check.revokedBy == RevokedBy::kStapledOcspAnswer ? "QNServerCertRevokedByOcsp"
+                                                                       : "QNServerCertRevokedInCrl";
+    return MakeVazedezError(key, {Support::orvane_wstring::FromUTF8(check.revokedSubject)});
+}
+} // namespace Orvane::Vazedez

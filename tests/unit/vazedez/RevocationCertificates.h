@@ -1,0 +1,82 @@
+// A CA of the revocation tests' own, made with the openssl command once per process in a temporary
+// folder: two server certificates for 127.0.0.1 it signed, "good" and "revoked" (which it
+// revoked); its CRL; the OCSP answer it signs for each; and two trust-store folders in OpenSSL's
+// hashed form, one with the CA and its CRL (".0" and ".r0") and one with the CA alone.
+#pragma once
+
+#include "../common/TempDirectory.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace OrvaneTest
+{
+class RevocationCertificates
+{
+public:
+    static const RevocationCertificates& Get()
+    {
+        static const RevocationCertificates certificates;
+        return certificates;
+    }
+
+    // "good" or "revoked".
+    std::string Certificate(const std::string& name) const { return m_folder.File(name + ".pem"); }
+    std::string Key(const std::string& name) const { return m_folder.File(name + ".key"); }
+    // The CA's DER-encoded OCSP answer for the certificate.
+    std::string OcspAnswer(const std::string& name) const { return m_folder.Read(name + ".ocsp"); }
+    std::string StoreWithCrl() const { return m_folder.File("store-with-crl"); }
+    std::string StoreWithoutCrl() const { return m_folder.File("store"); }
+
+private:
+    RevocationCertificates()
+    {
+        const std::string dir = m_folder.Path().string();
+        const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+        Run("openssl req -x509" + key + " -keyout " + dir + "/ca.key -out " + dir +
+            "/ca.pem -days 2 -subj '/CN=Orvane Revoking CA' -addext basicConstraints=critical,CA:TRUE"
+            " -addext keyUsage=critical,keyCertSign,cRLSign");
+        m_folder.Write("server.ext", "subjectAltName=IP:127.0.0.1\n");
+        for (const char* name : {"good", "revoked"})
+        {
+            const std::string base = dir + "/" + name;
+            Run("openssl req" + key + " -keyout " + base + ".key -out " + base + ".csr -subj /CN=127.0.0.1");
+            Run("openssl x509 -req -in " + base + ".csr -CA " + dir + "/ca.pem -CAkey " + dir +
+                "/ca.key -CAcreateserial -days 2 -out " + base + ".pem -extfile " + dir + "/server.ext");
+        }
+        m_folder.Write("index.txt", "");
+        m_folder.Write("crlnumber", "01\n");
+        m_folder.Write("ca.cnf",
+                       "[ca]\ndefault_ca = revoking\n[revoking]\ndatabase = " + dir +
+                           "/index.txt\ncrlnumber = " + dir + "/crlnumber\ncertificate = " + dir +
+                           "/ca.pem\nprivate_key = " + dir +
+                           "/ca.key\nunique_subject = no\ndefault_md = sha256\ndefault_crl_days = 2\n");
+        const std::string ca = "openssl ca -config " + dir + "/ca.cnf";
+        Run(ca + " -valid " + dir + "/good.pem");
+        Run(ca + " -revoke " + dir + "/revoked.pem");
+        Run(ca + " -gencrl -out " + dir + "/ca.crl");
+        for (const char* name : {"good", "revoked"})
+        {
+            const std::string base = dir + "/" + name;
+            Run("openssl ocsp -index " + dir + "/index.txt -rsigner " + dir + "/ca.pem -rkey " + dir +
+                "/ca.key -CA " + dir + "/ca.pem -issuer " + dir + "/ca.pem -cert " + base + ".pem -respout " +
+                base + ".ocsp -ndays 2");
+        }
+        Run("mkdir " + StoreWithCrl() + " " + StoreWithoutCrl());
+        Run("cp " + dir + "/ca.pem " + dir + "/ca.crl " + StoreWithCrl() + " && cp " + dir + "/ca.pem " +
+            StoreWithoutCrl());
+        Run("openssl rehash " + StoreWithCrl() + " " + StoreWithoutCrl());
+    }
+
+    static void Run(const std::string& command)
+    {
+        if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
+        {
+            throw std::runtime_error("failed: " + command);
+        }
+    }
+
+    TempDirectory m_folder;
+};
+} // namespace OrvaneTest

@@ -312,7 +312,7 @@ def test_a_text_parameter_is_described_as_long_as_its_column(start_server, diale
     assert status == 1 and lines[:2] == ["param 12 40", "execute -1"], lines
     assert [(call, state) for call, state, _ in diagnostics(lines)] == [("SQLExecute", "22001")], lines
     status, lines = odbc_client(registry, connect_text(server), "fetch", "SELECT LENGTH(S) FROM P ORDER BY ID", 1)
-    assert status == 0 and [line for line in lines if line.startswith("row")] == ["row\t1500"], lines
+    assert status == 0 and [line for line in lines if line.startswith("row\t")] == ["row\t1500"], lines
 
 
 # An application that cases an unquoted name as SQL_IDENTIFIER_CASE says finds the table the

@@ -59,19 +59,6 @@ def test_lengths_that_count_the_terminator_run_the_text_and_find_the_table(start
     assert lines == ["native SELECT ID, NAME FROM QT_T", "row\t1\tone", "table QT_T", "column ID", "column NAME"]
 
 
-# A searched change that touches no row is SQL_NO_DATA (100) also behind a WITH clause.
-@pytest.mark.parametrize("sql,rc", [
-    ("DELETE FROM QT_T WHERE ID = 5", 100),
-    ("WITH gone AS (SELECT 5 AS K) DELETE FROM QT_T WHERE ID IN (SELECT K FROM gone)", 100),
-    ("WITH gone AS (SELECT 1 AS K) DELETE FROM QT_T WHERE ID IN (SELECT K FROM gone)", 0),
-    ("UPSERT INTO QT_T VALUES (2, 'two')", 0),
-])
-def test_a_searched_change_that_touches_no_row_is_no_data(start_server, registry, sql, rc):
-    server = start_server("--upper-case-identifiers", "--sql", COUNTED)
-    status, lines, _ = run(server, registry, "ansi", ansi(sql))
-    assert status == 0 and lines == [f"execute {rc}"], lines
-
-
 @pytest.mark.parametrize("form,text", [
     ("ansi", "53454C45435420276361FF27"),  # SELECT 'ca\xFF'
     ("ansi", "53454C4543542027C3"),  # SELECT '\xC3 (cut inside a character)

@@ -59,6 +59,16 @@ TEST(ParseEntry, ReadsTheLimitsOfTheConnection)
     EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, "SELECT a, b, c, lpad(d) FROM t", true));
     connection.SetProperty(DSI::kConnMaxIdentifierLen, Support::MakeNewUInt16AttributeData(3));
     EXPECT_EQ("MaxIdentifierLenExceeded abcd 3", Outcome(connection, "SELECT abcd", true));
+    // 0 is no maximum, as SQL_MAX_IDENTIFIER_LEN answers it.
+    connection.SetProperty(DSI::kConnMaxIdentifierLen, Support::MakeNewUInt16AttributeData(0));
+    for (const bool enforcementOff : {false, true})
+    {
+        EXPECT_EQ("SELECT_STATEMENT", Outcome(connection,
+                                              "SELECT " + std::string(300, 'x') +
+                                                  ", \"q\", {fn UCASE(a)}, "
+                                                  "{fn CONVERT(a, SQL_VARCHAR)} FROM t",
+                                              enforcementOff));
+    }
 }
 
 TEST(ParseEntry, APropertyOfTheWrongTypeStopsTheParseBeforeItStarts)

@@ -113,10 +113,11 @@ int main(int argc, char** argv)
                  return Run(db, "SELECT N, LABEL FROM NUMBERS WHERE N BETWEEN ? AND ? ORDER BY N", {4, 6});
              },
              "4|n4;5|n5;6|n6"},
+            // QODBC reads a DECIMAL as a double by default.
             {"a text read forward only",
              [&] { return Run(db, "SELECT K, BI, DC, VC, WV, DT, TS FROM TYPED ORDER BY K"); },
              QString::fromUtf8(
-                 "1|9007199254740993|12345678.90|Zürich|Kraków|2020-01-02|2020-01-02T03:04:05.006;"
+                 "1|9007199254740993|12345678.9|Zürich|Kraków|2020-01-02|2020-01-02T03:04:05.006;"
                  "2|NULL|NULL|NULL|NULL|NULL|NULL")},
             {"a 1500-character text as a parameter",
              [&]

@@ -59,6 +59,8 @@ struct InputTextRules
 
 // The rules of the statement texts of SQLPrepare and SQLExecDirect.
 inline constexpr InputTextRules kStatementTextRules{.wholeCharacters = true, .dropTrailingNuls = true};
+// The rules of the connection texts of SQLConnect, SQLDriverConnect and SQLBrowseConnect.
+inline constexpr InputTextRules kConnectionTextRules{.dropTrailingNuls = true};
 
 // An input text of an export, as the wide handle method takes it.
 class InputText

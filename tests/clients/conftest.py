@@ -1,30 +1,15 @@
-"""Fixtures of the client tests: the built driver, servers started on free ports and stopped after
-the test, and a unixODBC registry per test (the end-to-end tests' own, from tests/e2e)."""
+"""Fixtures of the client tests: those of the end-to-end tests (tests/e2e/conftest.py), the built
+driver, servers started on free ports and stopped after the test, and a unixODBC registry per
+test."""
 
-import os
+import importlib.util
 import sys
 from pathlib import Path
 
-import pytest
+E2E = Path(__file__).resolve().parent.parent / "e2e"
+sys.path.insert(0, str(E2E))
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-
-from odbc_world import Registry, started_servers  # noqa: E402
-
-
-@pytest.fixture(scope="session")
-def driver_library():
-    path = os.environ.get("ORVANE_DRIVER_LIBRARY")
-    if not path or not Path(path).is_file():
-        pytest.fail("ORVANE_DRIVER_LIBRARY must name the built driver library")
-    return path
-
-
-@pytest.fixture
-def start_server(tmp_path):
-    yield from started_servers(os.environ.get("VQS_PROTO_DIR") or str(tmp_path / "proto"), tmp_path)
-
-
-@pytest.fixture
-def registry(driver_library, tmp_path):
-    return Registry(tmp_path / "odbc", driver_library)
+_spec = importlib.util.spec_from_file_location("e2e_conftest", E2E / "conftest.py")
+_e2e = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_e2e)
+driver_library, proto_dir, start_server, registry = _e2e.driver_library, _e2e.proto_dir, _e2e.start_server, _e2e.registry

@@ -5,6 +5,7 @@
 // no window taken as no display. A shell script stands in for the program.
 #include "../common/CapturingLogger.h"
 #include "../driver_support/DSNStoreFixture.h"
+#include "driver_support/DSDialogProgram.h"
 #include "driver_support/DSDialogTransfer.h"
 #include "vazedez/setup/QNDialogProgram.h"
 

@@ -26,3 +26,24 @@ if(ORVANE_SANITIZE)
     add_compile_options(-fsanitize-ignorelist=${_ignorelist})
   endif()
 endif()
+
+# The runtimes a program built without the sanitizers preloads to load the ASan-built driver, as
+# LD_PRELOAD takes them (space-separated), in out; empty without ASan or with another compiler.
+function(orvane_sanitizer_preload out)
+  set(_preload "")
+  if(ORVANE_SANITIZE MATCHES "address")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set(_runtimes libasan.so libubsan.so)
+    elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # clang's shared ASan runtime carries the UBSan handlers too.
+      set(_runtimes libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so)
+    endif()
+    foreach(_runtime ${_runtimes})
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_runtime}
+                      OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
+      string(APPEND _preload " ${_path}")
+    endforeach()
+  endif()
+  string(STRIP "${_preload}" _preload)
+  set(${out} "${_preload}" PARENT_SCOPE)
+endfunction()

@@ -13,6 +13,10 @@ namespace Orvane::DriverSupport
 // DISPLAY or WAYLAND_DISPLAY is set and not empty.
 bool HasDisplay();
 
+// The setup program's exit status when it has no display or cannot open a window on the one it
+// was given (no server there, no toolkit plugin for it): the library goes on as without a display.
+inline constexpr int kDialogProgramNoDisplay = 3;
+
 // The program's path: $ORVANE_SETUP_PROGRAM when set, else programName in the directory of the
 // module that holds moduleAddress. Empty when that is no executable regular file.
 std::string FindDialogProgram(const char* programName, const void* moduleAddress);

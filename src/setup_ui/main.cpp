@@ -4,7 +4,8 @@
 //   vazedezodbc-setup --exchange     what the driver library runs: a configuration on standard
 //                                    input, the edited one and OK or Cancel on standard output
 // Exit status 0 when the request was carried out (also when the user cancelled), 1 when it
-// failed, 2 for a wrong command line or input.
+// failed, 2 for a wrong command line or input, 3 (kDialogProgramNoDisplay) when no window can be
+// opened: no display, or one the toolkit cannot open.
 #include "driver_support/DSDialogProgram.h"
 #include "driver_support/DSDialogTransfer.h"
 #include "setup_ui/DialogScript.h"
@@ -12,6 +13,7 @@
 #include "setup_ui/SetupRequests.h"
 
 #include <QApplication>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +69,28 @@ std::optional<Arguments> Parse(int argc, char** argv)
     return arguments;
 }
 
+// The toolkit reports a window system it cannot open with a fatal message and aborts; while the
+// application starts, such a message ends the program with kDialogProgramNoDisplay instead.
+QtMessageHandler g_toolkitHandler = nullptr;
+
+void WhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg)
+    {
+        std::fprintf(stderr, "vazedezodbc-setup: no window can be opened on the display: %s\n",
+                     message.toLocal8Bit().constData());
+        std::_Exit(Orvane::DriverSupport::kDialogProgramNoDisplay);
+    }
+    if (g_toolkitHandler != nullptr)
+    {
+        g_toolkitHandler(type, context, message);
+    }
+    else
+    {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+}
+
 // The test hook: ORVANE_SETUP_SCRIPT names a script of user steps.
 std::optional<Orvane::SetupUi::ScriptRunner> ScriptFromEnvironment()
 {
@@ -118,9 +142,11 @@ int main(int argc, char** argv)
     if (!Orvane::DriverSupport::HasDisplay() && std::getenv("QT_QPA_PLATFORM") == nullptr)
     {
         std::fputs("vazedezodbc-setup: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
-        return 1;
+        return Orvane::DriverSupport::kDialogProgramNoDisplay;
     }
+    g_toolkitHandler = qInstallMessageHandler(&WhileStarting);
     QApplication application(argc, argv);
+    qInstallMessageHandler(g_toolkitHandler);
     Orvane::SetupUi::QtDialogHost host;
     std::optional<Orvane::SetupUi::ScriptRunner> script = ScriptFromEnvironment();
     if (script)

@@ -129,7 +129,7 @@ void PSParserLimits::ResetCounts()
 
 void PSParserLimits::CheckIdentifierLength(std::string_view utf8Identifier, std::uint16_t maximum)
 {
-    if (utf8Identifier.size() > maximum)
+    if (maximum != 0 && utf8Identifier.size() > maximum)
     {
         ORVANE_THROW(SESqlErrorException(
             SEError(SE_ERR_MAX_IDENTIFIER_LEN_EXCEEDED),

@@ -29,6 +29,7 @@ public:
     PSParserLimits();
 
     // Each check throws SESqlErrorException with the error code of the limit.
+    // A maximum identifier length of 0 is none, as SQL_MAX_IDENTIFIER_LEN 0 says.
     static void CheckIdentifierLength(std::string_view utf8Identifier, std::uint16_t maximum);
     static void CheckCharLiteralLength(std::string_view utf8Literal, std::uint32_t maximum);
     static void CheckNameLength(const Support::orvane_wstring& name, std::uint16_t maximum, SEErrorType code);

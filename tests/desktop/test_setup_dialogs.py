@@ -66,6 +66,7 @@ print(json.dumps(answer))
 """
 
 ADD, CONFIG = 1, 2
+NO_DISPLAY = 3  # the program's exit status when it can open no window
 SQL_DRIVER_COMPLETE, SQL_DRIVER_PROMPT, SQL_DRIVER_COMPLETE_REQUIRED, SQL_NO_DATA = 1, 2, 3, 100
 
 
@@ -196,6 +197,25 @@ def test_a_connect_that_must_complete_the_host_prompts_and_connects(desktop, sta
     assert answer["result"] == SQL_NO_DATA, "no display: the prompt ends as cancelled"
 
 
+@pytest.mark.parametrize("display", [
+    # Only a Wayland display, for which this toolkit has no plugin (and there is no compositor).
+    {"DISPLAY": None, "WAYLAND_DISPLAY": "wayland-nowhere"},
+    # An X display with no server behind it.
+    {"DISPLAY": ":9999", "WAYLAND_DISPLAY": None},
+])
+def test_a_display_that_opens_no_window_counts_as_none(desktop, start_server, display):
+    server = start_server()
+    desktop.variables = {**display, "XDG_RUNTIME_DIR": str(desktop.directory)}
+    status, output, errors = desktop.run([desktop.program, "--new"])
+    assert status == NO_DISPLAY and "no window can be opened" in errors, (status, errors)
+    answer, errors = desktop.config_dsn(ADD, "DSN=Plain", "Host=plain.example")
+    assert answer == {"result": 1}, errors
+    assert desktop.sources()["Plain"]["Host"] == "plain.example", "saved as without a window"
+    answer, _ = desktop.driver_connect(f"DRIVER={{{DRIVER_NAME}}};Host=127.0.0.1;Port={server.port}",
+                                       SQL_DRIVER_PROMPT)
+    assert answer["result"] == SQL_NO_DATA, answer
+
+
 def test_prompt_always_asks_and_complete_required_offers_only_the_required_settings(desktop, start_server):
     server = start_server()
     complete = f"DRIVER={{{DRIVER_NAME}}};Host=127.0.0.1;Port={server.port}"
@@ -247,7 +267,7 @@ def test_the_program_edits_and_adds_data_sources_by_hand(desktop):
     assert status == 2 and output == "", "an exchange cut short is refused before any dialog"
     desktop.variables = {"DISPLAY": None}
     status, output, errors = desktop.run([desktop.program, "--new"])
-    assert status == 1 and "no display" in errors
+    assert status == NO_DISPLAY and "no display" in errors
 
 
 def test_the_program_started_by_name_from_path_finds_the_files_beside_it(desktop):

@@ -33,13 +33,22 @@
  *                          each limit read into a SQLSMALLINT ("limit <info type> <value>"), then
  *                          SQL run (the words "types" and "tables": SQLGetTypeInfo and SQLTables
  *                          of everything), each column described into a name buffer of
- *                          SQL_MAX_COLUMN_NAME_LEN characters ("column <name> <SQL_DESC_TYPE_NAME>")
+ *                          SQL_MAX_COLUMN_NAME_LEN + 1 characters, summed in a SQLSMALLINT, or
+ *                          129 when the limit is 0 ("column <name> <SQL_DESC_TYPE_NAME>")
  *                          and every row read as text ("row <tab-separated values>"); SQL with
  *                          parameters is prepared only, each parameter described and its
  *                          SQL_DESC_TYPE_NAME read from the IPD ("param <number> <type name>")
  *   lookup NAME            as applications that follow SQL_IDENTIFIER_CASE do: NAME cased as it
  *                          says ("case <identifier case> <quoted case> <name>"), then SQLTables and
  *                          SQLColumns of it ("table <name>", "column <name>")
+ *   bound SQL TEXT         as applications that bind a parameter with the size the driver
+ *                          describes do: SQLPrepare of SQL, SQLDescribeParam of its one parameter
+ *                          ("param <SQL type> <size>"), TEXT bound as SQL_C_CHAR with that type and
+ *                          size, SQLExecute ("execute <rc>")
+ *   counted SQL TABLE      as applications that count the terminator in the lengths they pass do,
+ *                          in the wide forms (ASCII texts): SQLNativeSqlW of SQL ("native <text>"),
+ *                          SQLPrepareW and SQLExecute of it ("row <tab-separated values>"), then
+ *                          SQLTablesW and SQLColumnsW of TABLE ("table <name>", "column <name>")
  * The exit status is 0 when every call the command made succeeded, 1 otherwise, 2 on bad use. */
 #include <pthread.h>
 #include <sql.h>
@@ -754,14 +763,21 @@ static int Describe(SQLHDBC connection, const char* sql)
     SQLSMALLINT columns = 0;
     int ok = Check(rc, SQL_HANDLE_STMT, statement, "execute") &&
              Check(SQLNumResultCols(statement, &columns), SQL_HANDLE_STMT, statement, "SQLNumResultCols");
-    /* The name buffer is as long as the limit says, the way those applications size it. */
-    SQLCHAR* name = malloc(maxColumnName > 0 ? (size_t)maxColumnName : 1);
+    /* The name buffer is as long as the limit says, with room for the terminator added in the
+     * same signed 16-bit variable, and a length of their own when the limit is 0 (none), the way
+     * those applications size it. */
+    if (maxColumnName == 0)
+    {
+        maxColumnName = 128;
+    }
+    const SQLSMALLINT nameBufferLength = (SQLSMALLINT)(maxColumnName + 1);
+    SQLCHAR* name = malloc(nameBufferLength > 0 ? (size_t)nameBufferLength : 1);
     for (SQLSMALLINT c = 1; ok && c <= columns; ++c)
     {
         SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
         name[0] = '\0';
-        ok = Check(SQLDescribeCol(statement, (SQLUSMALLINT)c, name, maxColumnName, &nameLength, &type, &size,
+        ok = Check(SQLDescribeCol(statement, (SQLUSMALLINT)c, name, nameBufferLength, &nameLength, &type, &size,
                                   &digits, &nullable),
                    SQL_HANDLE_STMT, statement, "SQLDescribeCol");
         char typeName[128] = "";
@@ -835,6 +851,93 @@ static int Lookup(SQLHDBC connection, const char* given)
     ok = ok && PrintCatalogColumn(statement,
                                   SQLColumns(statement, NULL, 0, NULL, 0, (SQLCHAR*)name, SQL_NTS, NULL, 0),
                                   4, "column");
+    return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") &&
+           ok;
+}
+
+static int BindDescribed(SQLHDBC connection, const char* sql, const char* text)
+{
+    SQLHSTMT statement;
+    if (!AllocateStatement(connection, &statement))
+    {
+        return 0;
+    }
+    SQLSMALLINT type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    SQLLEN length = (SQLLEN)strlen(text);
+    int ok = Check(SQLPrepare(statement, (SQLCHAR*)sql, SQL_NTS), SQL_HANDLE_STMT, statement, "SQLPrepare") &&
+             Check(SQLDescribeParam(statement, 1, &type, &size, &digits, &nullable), SQL_HANDLE_STMT, statement,
+                   "SQLDescribeParam");
+    if (ok)
+    {
+        printf("param %d %lu\n", (int)type, (unsigned long)size);
+        ok = Check(SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, type, size, digits, (SQLPOINTER)text,
+                                    length, &length),
+                   SQL_HANDLE_STMT, statement, "SQLBindParameter");
+    }
+    if (ok)
+    {
+        SQLRETURN rc = SQLExecute(statement);
+        printf("execute %d\n", (int)rc);
+        ok = Check(rc, SQL_HANDLE_STMT, statement, "SQLExecute");
+    }
+    return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") &&
+           ok;
+}
+
+/* An ASCII text widened to UTF-16 with its terminator; its length in code units goes to length. */
+static SQLWCHAR* Widen(const char* text, SQLSMALLINT* length)
+{
+    const size_t units = strlen(text);
+    SQLWCHAR* wide = calloc(units + 1, sizeof(SQLWCHAR));
+    for (size_t i = 0; wide != NULL && i < units; ++i)
+    {
+        wide[i] = (SQLWCHAR)(unsigned char)text[i];
+    }
+    *length = (SQLSMALLINT)units;
+    return wide;
+}
+
+static int CountedLengths(SQLHDBC connection, const char* sql, const char* table)
+{
+    SQLSMALLINT sqlLength = 0, tableLength = 0;
+    SQLWCHAR* wideSql = Widen(sql, &sqlLength);
+    SQLWCHAR* wideTable = Widen(table, &tableLength);
+    SQLHSTMT statement;
+    int ok = wideSql != NULL && wideTable != NULL && AllocateStatement(connection, &statement);
+    if (!ok)
+    {
+        free(wideSql);
+        free(wideTable);
+        return 0;
+    }
+    SQLWCHAR native[kColumnBytes] = {0};
+    SQLINTEGER nativeLength = 0;
+    ok = Check(SQLNativeSqlW(connection, wideSql, sqlLength + 1, native, kColumnBytes, &nativeLength), SQL_HANDLE_DBC,
+               connection, "SQLNativeSqlW");
+    if (ok)
+    {
+        printf("native ");
+        for (SQLINTEGER i = 0; i < nativeLength && i < kColumnBytes; ++i)
+        {
+            putchar(native[i] < 0x80 ? (char)native[i] : '?');
+        }
+        printf("\n");
+    }
+    SQLSMALLINT columns = 0;
+    ok = ok && Check(SQLPrepareW(statement, wideSql, sqlLength + 1), SQL_HANDLE_STMT, statement, "SQLPrepareW") &&
+         Check(SQLExecute(statement), SQL_HANDLE_STMT, statement, "SQLExecute") &&
+         Check(SQLNumResultCols(statement, &columns), SQL_HANDLE_STMT, statement, "SQLNumResultCols") &&
+         (columns == 0 || PrintRows(statement, columns)) &&
+         Check(SQLFreeStmt(statement, SQL_CLOSE), SQL_HANDLE_STMT, statement, "SQLFreeStmt");
+    ok = ok && PrintCatalogColumn(statement,
+                                  SQLTablesW(statement, NULL, 0, NULL, 0, wideTable, tableLength + 1, NULL, 0), 3,
+                                  "table");
+    ok = ok && PrintCatalogColumn(statement,
+                                  SQLColumnsW(statement, NULL, 0, NULL, 0, wideTable, tableLength + 1, NULL, 0), 4,
+                                  "column");
+    free(wideSql);
+    free(wideTable);
     return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") &&
            ok;
 }
@@ -938,6 +1041,14 @@ int main(int argc, char** argv)
         else if (strcmp(command, "lookup") == 0 && argCount == 1)
         {
             ok = Lookup(connection, args[0]);
+        }
+        else if (strcmp(command, "bound") == 0 && argCount == 2)
+        {
+            ok = BindDescribed(connection, args[0], args[1]);
+        }
+        else if (strcmp(command, "counted") == 0 && argCount == 2)
+        {
+            ok = CountedLengths(connection, args[0], args[1]);
         }
         else
         {

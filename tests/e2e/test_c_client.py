@@ -254,12 +254,14 @@ def describe(registry, text, what):
 
 
 # Clients that keep the 16-bit limits in a signed variable size their column-name buffers from
-# SQL_MAX_COLUMN_NAME_LEN: every limit reads the same there, and every column comes out with its
-# whole name and the type name SQLGetTypeInfo gives, for queries and catalog results alike.
+# SQL_MAX_COLUMN_NAME_LEN plus one, summed in that variable: every limit reads the same there, the
+# name limits are 0 (none), so the sum cannot wrap, and every column comes out with its whole name
+# and the type name SQLGetTypeInfo gives, for queries and catalog results alike.
 def test_limits_read_signed_describe_every_column_by_name_and_type(names, registry):
     limits, columns, rows = describe(registry, names, "SELECT * FROM PROBE_T")
     assert len(limits) == 16 and all(0 <= value <= 32767 for value in limits.values()), limits
-    assert limits[30] > 0  # SQL_MAX_COLUMN_NAME_LEN: a real limit, so the buffer has room
+    # SQL_MAX_COLUMN_NAME_LEN, _SCHEMA_, _CATALOG_, _TABLE_NAME_LEN and SQL_MAX_IDENTIFIER_LEN
+    assert [limits[info] for info in (30, 32, 34, 35, 10005)] == [0] * 5, limits
     assert columns == [["ID", "INTEGER"], ["A_RATHER_LONG_COLUMN_NAME", "VARCHAR"], ["AT", "TIMESTAMP"]]
     assert rows == [["1", "x", "2024-01-02 03:04:05.678"]]
 
@@ -292,6 +294,22 @@ def test_catalog_columns_and_parameters_report_the_data_sources_type_names(names
     assert status == 0, lines
     assert [line for line in lines if line.startswith("param")] == \
         ["param 1 INTEGER", "param 2 VARCHAR", "param 3 TIMESTAMP"]
+
+
+# Applications that bind a text parameter with the size the driver describes (PHP, Ruby) send a
+# text as long as its column holds: the size is the server's precision, and text beyond it is
+# still refused.
+def test_a_text_parameter_is_described_as_long_as_its_column(start_server, dialect, registry):
+    server = start_server("--dialects", dialect, "--sql", "CREATE TABLE P (ID INTEGER, S VARCHAR(2000), C VARCHAR(40))")
+    status, lines = odbc_client(registry, connect_text(server), "bound", "UPSERT INTO P VALUES (1, ?, NULL)",
+                                "x" * 1500)
+    assert status == 0 and lines == ["param 12 2000", "execute 0"], lines
+    status, lines = odbc_client(registry, connect_text(server), "bound", "UPSERT INTO P VALUES (2, NULL, ?)",
+                                "y" * 41)
+    assert status == 1 and lines[:2] == ["param 12 40", "execute -1"], lines
+    assert [(call, state) for call, state, _ in diagnostics(lines)] == [("SQLExecute", "22001")], lines
+    status, lines = odbc_client(registry, connect_text(server), "fetch", "SELECT LENGTH(S) FROM P ORDER BY ID", 1)
+    assert status == 0 and [line for line in lines if line.startswith("row\t")] == ["row\t1500"], lines
 
 
 # An application that cases an unquoted name as SQL_IDENTIFIER_CASE says finds the table the

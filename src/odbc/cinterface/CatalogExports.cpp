@@ -66,16 +66,21 @@ orvane_wstring CopyCatalogText(TextForm form, const CatalogText& argument)
     }
     IODBCStringConverter& converter = Platform::Get().GetODBCStringConverter();
     orvane_wstring copy;
+    // Zero units that end a name given with its length are no part of it.
     if (form == TextForm::kAnsi)
     {
         const auto* text = static_cast<const char*>(argument.text);
-        const auto bytes =
-            argument.length == SQL_NTS ? static_cast<std::int32_t>(std::strlen(text)) : argument.length;
+        const auto bytes = argument.length == SQL_NTS
+                               ? static_cast<std::int32_t>(std::strlen(text))
+                               : static_cast<std::int32_t>(WithoutTrailingNuls(text, argument.length, 1));
         converter.ConvertSQLCHARStringToWString(text, bytes, true, copy);
     }
     else
     {
-        const std::int32_t units = argument.length == SQL_NTS ? MeasureWide(argument.text) : argument.length;
+        const std::int32_t units = argument.length == SQL_NTS
+                                       ? MeasureWide(argument.text)
+                                       : static_cast<std::int32_t>(WithoutTrailingNuls(
+                                             argument.text, argument.length, WideUnitSize()));
         converter.ConvertSQLWCHARStringToWString(argument.text, units, false, copy);
     }
     return copy.IsNull() ? orvane_wstring(u"") : copy;

@@ -23,7 +23,8 @@ struct CatalogText
 };
 
 // The owned copy of a text argument: null for a null pointer, empty for a length of 0. A
-// negative length other than SQL_NTS is HY090.
+// negative length other than SQL_NTS is HY090. Zero units that end a text given with its length
+// are dropped (applications that count the terminator); one inside the text stays.
 Support::orvane_wstring CopyCatalogText(TextForm form, const CatalogText& argument);
 
 // The catalog item of a catalog name: the name when given (also empty); otherwise the

@@ -18,7 +18,8 @@ std::int64_t WholeOutputRoom(TextForm form)
 } // namespace
 
 SQLBrowseConnectTask::SQLBrowseConnectTask(TextForm form, const Arguments& arguments)
-    : in(form, arguments.inConnectionString, arguments.stringLength1, false, kSmallLengthLimit),
+    : in(form, arguments.inConnectionString, arguments.stringLength1, false, kSmallLengthLimit,
+         kConnectionTextRules),
       out(form, arguments.outConnectionString, arguments.bufferLength, false, kSmallLengthLimit,
           WholeOutputRoom(form))
 {
@@ -38,9 +39,11 @@ SQLRETURN SQLBrowseConnectTask::Deliver(SQLRETURN result, Connection& connection
 }
 
 SQLConnectTask::SQLConnectTask(TextForm form, const Arguments& arguments)
-    : server(form, arguments.serverName, arguments.nameLength1, false, kSmallLengthLimit),
-      user(form, arguments.userName, arguments.nameLength2, false, kSmallLengthLimit),
-      authentication(form, arguments.authentication, arguments.nameLength3, false, kSmallLengthLimit)
+    : server(form, arguments.serverName, arguments.nameLength1, false, kSmallLengthLimit,
+             kConnectionTextRules),
+      user(form, arguments.userName, arguments.nameLength2, false, kSmallLengthLimit, kConnectionTextRules),
+      authentication(form, arguments.authentication, arguments.nameLength3, false, kSmallLengthLimit,
+                     kConnectionTextRules)
 {
 }
 
@@ -64,7 +67,8 @@ void SQLDisconnectTask::CheckStart(Connection& connection)
 
 SQLDriverConnectTask::SQLDriverConnectTask(TextForm form, const Arguments& arguments)
     : window(arguments.windowHandle), completion(arguments.driverCompletion),
-      in(form, arguments.inConnectionString, arguments.stringLength1, false, kSmallLengthLimit),
+      in(form, arguments.inConnectionString, arguments.stringLength1, false, kSmallLengthLimit,
+         kConnectionTextRules),
       out(form, arguments.outConnectionString, arguments.bufferLength, false, kSmallLengthLimit,
           WholeOutputRoom(form))
 {

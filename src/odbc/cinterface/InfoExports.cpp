@@ -14,6 +14,8 @@ namespace
 {
 constexpr std::int64_t kInfoLimit = INT16_MAX;
 constexpr std::int64_t kSqlLimit = INT32_MAX;
+// SQL text, as a statement's: without the zero units that end it.
+constexpr InputTextRules kNativeSqlRules{.dropTrailingNuls = true};
 
 // The handle of the library this code is in.
 void* OwnLibraryHandle()
@@ -137,12 +139,13 @@ SQLRETURN SQL_API SQLNativeSqlW(SQLHDBC ConnectionHandle, SQLWCHAR* InStatementT
                                 SQLINTEGER TextLength1, SQLWCHAR* OutStatementText,
                                 SQLINTEGER BufferLength, SQLINTEGER* TextLength2Ptr)
 {
-    return RunExport<Connection>("SQLNativeSqlW", SQL_API_SQLNATIVESQL, ConnectionHandle,
-                                 [&](Connection& c) {
-                                     return c.SQLNativeSqlW(InStatementText, TextLength1,
-                                                            OutStatementText, BufferLength,
-                                                            TextLength2Ptr);
-                                 });
+    return RunExport<Connection>(
+        "SQLNativeSqlW", SQL_API_SQLNATIVESQL, ConnectionHandle,
+        [&](Connection& c)
+        {
+            InputText in(TextForm::kWide, InStatementText, TextLength1, false, kSqlLimit, kNativeSqlRules);
+            return c.SQLNativeSqlW(in.Text(), in.Length(), OutStatementText, BufferLength, TextLength2Ptr);
+        });
 }
 
 SQLRETURN SQL_API SQLNativeSql(SQLHDBC ConnectionHandle, SQLCHAR* InStatementText, SQLINTEGER TextLength1,
@@ -153,7 +156,7 @@ SQLRETURN SQL_API SQLNativeSql(SQLHDBC ConnectionHandle, SQLCHAR* InStatementTex
         "SQLNativeSql", SQL_API_SQLNATIVESQL, ConnectionHandle,
         [&](Connection& c)
         {
-            InputText in(TextForm::kAnsi, InStatementText, TextLength1, false, kSqlLimit);
+            InputText in(TextForm::kAnsi, InStatementText, TextLength1, false, kSqlLimit, kNativeSqlRules);
             return ReadAnsiOutput(
                 OutStatementText, BufferLength, false, kSqlLimit, TextLength2Ptr, c.GetDiagManager(),
                 [&](SQLWCHAR* wide, SQLINTEGER length, SQLINTEGER* wideLength)

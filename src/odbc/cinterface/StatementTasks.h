@@ -36,7 +36,7 @@ template <bool kExecute> struct StatementTextTask : PlainDelivery
     };
 
     StatementTextTask(TextForm form, const Arguments& arguments)
-        : text(form, arguments.text, arguments.length, false, kTextLengthLimit, true)
+        : text(form, arguments.text, arguments.length, false, kTextLengthLimit, kStatementTextRules)
     {
     }
     SQLRETURN DoSynchronously(Statement& statement)

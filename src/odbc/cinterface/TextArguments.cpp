@@ -66,6 +66,18 @@ std::int64_t MeasureWide(const void* text, std::int32_t unitSize)
 }
 } // namespace
 
+std::int64_t WithoutTrailingNuls(const void* text, std::int64_t units, std::int32_t unitSize)
+{
+    static const unsigned char zero[4] = {};
+    const auto* bytes = static_cast<const unsigned char*>(text);
+    while (units > 0 &&
+           std::memcmp(bytes + (units - 1) * unitSize, zero, static_cast<std::size_t>(unitSize)) == 0)
+    {
+        --units;
+    }
+    return units;
+}
+
 std::int32_t WideUnitSize()
 {
     return EncodingUtils::GetCodeUnitSize(orvane_wstring::GetDriverManagerEncoding());
@@ -95,7 +107,7 @@ void WipedBuffer::Wipe() noexcept
 }
 
 InputText::InputText(TextForm form, const void* text, std::int64_t length, bool lengthInBytes,
-                     std::int64_t limit, bool wholeCharacters)
+                     std::int64_t limit, InputTextRules rules)
 {
     if (text == nullptr)
     {
@@ -111,25 +123,33 @@ InputText::InputText(TextForm form, const void* text, std::int64_t length, bool 
     if (form == TextForm::kWide)
     {
         units = length == SQL_NTS ? MeasureWide(text, unit) : (lengthInBytes ? length / unit : length);
+        if (length != SQL_NTS && rules.dropTrailingNuls)
+        {
+            units = WithoutTrailingNuls(text, units, unit);
+        }
         if ((lengthInBytes ? units * unit : units) > limit)
         {
             ThrowBadLength();
         }
         m_buffer = WipedBuffer(static_cast<std::size_t>((units + 1) * unit));
         std::memcpy(m_buffer.Data(), text, static_cast<std::size_t>(units * unit));
-        if (wholeCharacters)
+        if (rules.wholeCharacters)
         {
             RequireWellFormed(m_buffer.Data(), units * unit, orvane_wstring::GetDriverManagerEncoding());
         }
     }
     else
     {
-        const std::int64_t bytes = length == SQL_NTS ? std::strlen(static_cast<const char*>(text)) : length;
+        std::int64_t bytes = length == SQL_NTS ? std::strlen(static_cast<const char*>(text)) : length;
+        if (length != SQL_NTS && rules.dropTrailingNuls)
+        {
+            bytes = WithoutTrailingNuls(text, bytes, 1);
+        }
         if (bytes > INT32_MAX)
         {
             ThrowBadLength();
         }
-        if (wholeCharacters)
+        if (rules.wholeCharacters)
         {
             RequireWellFormed(text, bytes, orvane_wstring::GetAnsiEncoding());
         }

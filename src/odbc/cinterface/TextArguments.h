@@ -42,6 +42,26 @@ private:
     std::vector<unsigned char> m_bytes;
 };
 
+// Code units of a text given with an explicit length (bytes for a unit size of 1), without the
+// zero units at its end: some applications count the terminator in the length.
+std::int64_t WithoutTrailingNuls(const void* text, std::int64_t units, std::int32_t unitSize);
+
+// What an input text is held to besides its length.
+struct InputTextRules
+{
+    // A text that is not valid in its encoding is 22018 instead of being read with replacement
+    // characters.
+    bool wholeCharacters = false;
+    // Zero code units that end a text given with an explicit length are not part of it; one
+    // inside the text stays.
+    bool dropTrailingNuls = false;
+};
+
+// The rules of the statement texts of SQLPrepare and SQLExecDirect.
+inline constexpr InputTextRules kStatementTextRules{.wholeCharacters = true, .dropTrailingNuls = true};
+// The rules of the connection texts of SQLConnect, SQLDriverConnect and SQLBrowseConnect.
+inline constexpr InputTextRules kConnectionTextRules{.dropTrailingNuls = true};
+
 // An input text of an export, as the wide handle method takes it.
 class InputText
 {
@@ -49,10 +69,9 @@ public:
     // A null text stays null and keeps the application's length. Otherwise the length counts
     // bytes of the form's encoding (lengthInBytes) or characters, or is SQL_NTS; any other
     // negative length is HY090 before anything is read. The converted length must fit limit (in
-    // the same unit), else HY090. With wholeCharacters (statement texts) a text that is not valid
-    // in its encoding is 22018 instead of being read with replacement characters.
+    // the same unit), else HY090.
     InputText(TextForm form, const void* text, std::int64_t length, bool lengthInBytes, std::int64_t limit,
-              bool wholeCharacters = false);
+              InputTextRules rules = {});
 
     SQLWCHAR* Text() noexcept { return m_null ? nullptr : reinterpret_cast<SQLWCHAR*>(m_buffer.Data()); }
     // Code units, or bytes when the length counts bytes; never SQL_NTS for a text.

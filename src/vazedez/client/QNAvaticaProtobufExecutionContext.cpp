@@ -94,8 +94,9 @@ void QNAvaticaProtobufExecutionContext::PopulateParameters(DSI::IParameterSource
     const int count = std::min<int>(signature.parameters_size(), parameters.GetParameterCount());
     for (int i = 0; i < count; ++i)
     {
-        DescribeParameter(parameters.GetParameter(static_cast<std::uint16_t>(i + 1)), signature.parameters(i).type_name(),
-                          GetSettings());
+        const Protobuf::AvaticaParameter& described = signature.parameters(i);
+        DescribeParameter(parameters.GetParameter(static_cast<std::uint16_t>(i + 1)), described.type_name(),
+                          described.precision(), GetSettings());
     }
 }
 

@@ -16,7 +16,7 @@ namespace
 constexpr std::int16_t kTimestampParameterScale = 3;
 } // namespace
 
-void DescribeParameter(DSI::IParameterSource& parameter, const std::string& typeName,
+void DescribeParameter(DSI::IParameterSource& parameter, const std::string& typeName, std::uint32_t precision,
                        const QNConnectionSettings& settings)
 {
     const std::int16_t odbcType =
@@ -29,7 +29,9 @@ void DescribeParameter(DSI::IParameterSource& parameter, const std::string& type
     const Support::SqlTypeMetadata& standard = GetCachedSqlTypeMetadata(odbcType);
     if (standard.IsCharacterOrBinaryType())
     {
-        parameter.SetLength(static_cast<std::uint64_t>(settings.BinaryParameterLength));
+        // The column's length where the server knows it: a text of VARCHAR(2000) fits.
+        parameter.SetLength(precision != 0 ? precision
+                                           : static_cast<std::uint64_t>(settings.BinaryParameterLength));
     }
     else if (standard.IsExactNumericType())
     {

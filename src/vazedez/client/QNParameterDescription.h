@@ -1,8 +1,10 @@
 // How a statement parameter is described to the ODBC layer after a prepare, from the type name
-// the server gives it (the same for every dialect): its SQL type, input only, unnamed, and the
-// length, precision and scale the settings give parameters of its kind.
+// and precision the server gives it (the same for every dialect): its SQL type, input only,
+// unnamed, and the length, precision and scale the settings give parameters of its kind. A
+// character or binary parameter is as long as the server's precision says, where it gives one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Orvane::DSI
@@ -14,7 +16,7 @@ namespace Orvane::Vazedez
 {
 struct QNConnectionSettings;
 
-// "QNUnknownType" for a type name that is no Vazedez type.
-void DescribeParameter(DSI::IParameterSource& parameter, const std::string& typeName,
+// "QNUnknownType" for a type name that is no Vazedez type. precision: the server's, 0 for none.
+void DescribeParameter(DSI::IParameterSource& parameter, const std::string& typeName, std::uint32_t precision,
                        const QNConnectionSettings& settings);
 } // namespace Orvane::Vazedez

@@ -55,9 +55,9 @@ constexpr ConnectionProperty kConnectionProperties[] = {
     {40, PropertyKind::kText, 0, "N"},           // SQL_DATA_SOURCE_READ_ONLY
     {0, PropertyKind::kCatalogSupport, 0, nullptr},
     {12, PropertyKind::kUInt32, 0, nullptr},     // SQL_CATALOG_USAGE
-    {66, PropertyKind::kUInt16, 32767, nullptr}, // SQL_MAX_CATALOG_NAME_LEN
+    {66, PropertyKind::kUInt16, 0, nullptr},     // SQL_MAX_CATALOG_NAME_LEN
     {0, PropertyKind::kSchemaSupport, 0, nullptr},
-    {81, PropertyKind::kUInt16, 32767, nullptr}, // SQL_MAX_SCHEMA_NAME_LEN
+    {81, PropertyKind::kUInt16, 0, nullptr},     // SQL_MAX_SCHEMA_NAME_LEN
     {0, PropertyKind::kProcedureSupport, 0, nullptr},
     {2, PropertyKind::kText, 0, "Y"},            // SQL_ACCESSIBLE_TABLES
     {6, PropertyKind::kUInt32, 561192, nullptr}, // SQL_ALTER_TABLE
@@ -78,9 +78,10 @@ constexpr ConnectionProperty kConnectionProperties[] = {
     {63, PropertyKind::kText, 0, "N"},                  // SQL_LIKE_ESCAPE_CLAUSE
     {65, PropertyKind::kUInt32, 2147483647, nullptr},   // SQL_MAX_BINARY_LITERAL_LEN
     {67, PropertyKind::kUInt32, 2147483647, nullptr},   // SQL_MAX_CHAR_LITERAL_LEN
-    // Applications keep these limits in signed 16-bit variables: 32767 reads the same there.
-    {68, PropertyKind::kUInt16, 32767, nullptr},        // SQL_MAX_COLUMN_NAME_LEN
-    {76, PropertyKind::kUInt16, 32767, nullptr},        // SQL_MAX_IDENTIFIER_LEN
+    // The server sets no name limits: 0 says so. Applications that size a buffer from a limit
+    // add one to it in a signed 16-bit variable, which no value near 32767 survives.
+    {68, PropertyKind::kUInt16, 0, nullptr},            // SQL_MAX_COLUMN_NAME_LEN
+    {76, PropertyKind::kUInt16, 0, nullptr},            // SQL_MAX_IDENTIFIER_LEN
     {88, PropertyKind::kUInt16, 0, nullptr},            // SQL_NON_NULLABLE_COLUMNS
     {89, PropertyKind::kUInt16, 2, nullptr},            // SQL_NULL_COLLATION
     {90, PropertyKind::kUInt32, 13784865, nullptr},     // SQL_NUMERIC_FUNCTIONS

@@ -41,6 +41,9 @@ void CheckMainDialogSetting(const Support::orvane_wstring& key, const Support::o
     }
 }
 
+constexpr const char* kNoWindowReason =
+    "the setup program could open no window on the display (its standard error says why)";
+
 // An address inside this library, to find the library's directory by.
 const void* LibraryAnchor()
 {
@@ -61,7 +64,7 @@ std::string DialogUnavailableReason()
     return {};
 }
 
-bool RunMainDialog(QNDSNConfiguration& configuration, bool requiredOnly)
+QNDialogOutcome RunMainDialog(QNDSNConfiguration& configuration, bool requiredOnly)
 {
     Support::ILogger* logger = configuration.GetLog();
     DriverSupport::LogEntrance(logger, QN_PROGRAM_SITE("RunMainDialog"));
@@ -70,7 +73,7 @@ bool RunMainDialog(QNDSNConfiguration& configuration, bool requiredOnly)
     {
         DriverSupport::LogErrorLine(logger, QN_PROGRAM_SITE("RunMainDialog"),
                                     "The setup program %s was not found.", kSetupProgramName);
-        return false;
+        return QNDialogOutcome::kCancelled;
     }
     DriverSupport::DSDialogExchange request;
     request.requestType = configuration.GetRequestType();
@@ -85,7 +88,12 @@ bool RunMainDialog(QNDSNConfiguration& configuration, bool requiredOnly)
     {
         DriverSupport::LogErrorLine(logger, QN_PROGRAM_SITE("RunMainDialog"), "The setup program failed: %s",
                                     outcome.failure.c_str());
-        return false;
+        return QNDialogOutcome::kCancelled;
+    }
+    // The caller logs what it does instead.
+    if (outcome.exitStatus == DriverSupport::kDialogProgramNoDisplay && outcome.output.empty())
+    {
+        return QNDialogOutcome::kNoDisplay;
     }
     const auto answer = DriverSupport::DecodeDialogExchange(outcome.output);
     if (!answer || answer->requestType != request.requestType)
@@ -95,16 +103,16 @@ bool RunMainDialog(QNDSNConfiguration& configuration, bool requiredOnly)
             "The setup program gave no whole answer (exit status %d); the dialog counts "
             "as cancelled.",
             outcome.exitStatus);
-        return false;
+        return QNDialogOutcome::kCancelled;
     }
     if (!answer->confirmed)
     {
         DriverSupport::LogInfoLine(logger, QN_PROGRAM_SITE("RunMainDialog"), "The dialog was cancelled.");
-        return false;
+        return QNDialogOutcome::kCancelled;
     }
     DriverSupport::TakeDialogAnswer(configuration, answer->settings, &CheckMainDialogSetting);
     configuration.GetUidPwdConfiguration().SetEncryptPwd(answer->savePassword);
-    return true;
+    return QNDialogOutcome::kConfirmed;
 }
 
 bool CanShowDSNConfigurationDialog(Support::ILogger* logger)
@@ -121,8 +129,18 @@ bool CanShowDSNConfigurationDialog(Support::ILogger* logger)
 
 bool ShowDSNConfigurationDialog(void*, DriverSupport::DSDSNConfiguration& configuration)
 {
-    // The setup entry makes its configurations through this driver's hook.
-    return RunMainDialog(static_cast<QNDSNConfiguration&>(configuration), false);
+    // The setup entry makes its configurations through this driver's hook. A program that could
+    // open no window leaves the configuration as it was given, which is then saved as by a call
+    // without a window.
+    auto& ours = static_cast<QNDSNConfiguration&>(configuration);
+    const QNDialogOutcome outcome = RunMainDialog(ours, false);
+    if (outcome == QNDialogOutcome::kNoDisplay)
+    {
+        DriverSupport::LogWarningLine(ours.GetLog(), QN_PROGRAM_SITE("ShowDSNConfigurationDialog"),
+                                      "No setup dialog can be shown: %s. The request goes on without one.",
+                                      kNoWindowReason);
+    }
+    return outcome != QNDialogOutcome::kCancelled;
 }
 
 bool PromptForConnectionSettings(DSI::ConnSettingRequestMap& settings, void* parentWindow, bool requiredOnly,
@@ -140,17 +158,25 @@ bool PromptForConnectionSettings(DSI::ConnSettingRequestMap& settings, void* par
     QNDSNConfiguration configuration(Support::orvane_wstring(u""), logger,
                                      DriverSupport::kRequestConnectionPrompt);
     configuration.Load(settings, true);
+    QNDialogOutcome outcome = QNDialogOutcome::kCancelled;
     try
     {
-        if (!RunMainDialog(configuration, requiredOnly))
-        {
-            return false;
-        }
+        outcome = RunMainDialog(configuration, requiredOnly);
     }
     catch (const DriverSupport::DSSetupException& e)
     {
         // A connect reports errors of its own kind.
         throw MakeVazedezError("QNDialogAnswerRefused", {e.GetErrorText()});
+    }
+    if (outcome == QNDialogOutcome::kNoDisplay)
+    {
+        DriverSupport::LogWarningLine(logger, QN_PROGRAM_SITE("PromptForConnectionSettings"),
+                                      "No connection dialog can be shown: %s. The prompt ends as cancelled.",
+                                      kNoWindowReason);
+    }
+    if (outcome != QNDialogOutcome::kConfirmed)
+    {
+        return false;
     }
     configuration.GetConnectionSettings(settings);
     return true;

@@ -30,6 +30,15 @@ void ReadCell(const QNJsonValue& value, const QNJsonColumnRule& rule, std::size_
     out.AppendArray(column, elementsBefore);
 }
 
+// A member that holds an unsigned 32-bit number; fallback when it is missing or out of range.
+std::uint32_t OptionalJsonUInt32(const QNJsonValue& entry, const char* name, std::uint32_t fallback)
+{
+    const std::optional<std::int64_t> value = OptionalJsonInt64(entry, name);
+    return value && *value >= 0 && *value <= std::numeric_limits<std::uint32_t>::max()
+               ? static_cast<std::uint32_t>(*value)
+               : fallback;
+}
+
 void ReadColumn(const QNJsonValue& entry, Protobuf::ColumnMetaData& out)
 {
     out.set_label(OptionalJsonText(entry, "label").value_or(""));
@@ -37,12 +46,8 @@ void ReadColumn(const QNJsonValue& entry, Protobuf::ColumnMetaData& out)
     out.set_table_name(OptionalJsonText(entry, "tableName").value_or(""));
     out.set_schema_name(OptionalJsonText(entry, "schemaName").value_or(""));
     out.set_catalog_name(OptionalJsonText(entry, "catalogName").value_or(""));
-    const auto unsigned32 = [&](const char* name, std::uint32_t fallback) {
-        const std::optional<std::int64_t> value = OptionalJsonInt64(entry, name);
-        return value && *value >= 0 && *value <= std::numeric_limits<std::uint32_t>::max()
-                   ? static_cast<std::uint32_t>(*value)
-                   : fallback;
-    };
+    const auto unsigned32 = [&](const char* name, std::uint32_t fallback)
+    { return OptionalJsonUInt32(entry, name, fallback); };
     out.set_nullable(unsigned32("nullable", 2));
     out.set_display_size(unsigned32("displaySize", 0));
     out.set_precision(unsigned32("precision", 0));
@@ -68,6 +73,7 @@ void ReadParameter(const QNJsonValue& entry, Protobuf::AvaticaParameter& out)
     }
     // A parameter the server describes no further takes text.
     out.set_type_name(typeName.empty() || typeName == "UNKNOWN_TYPE" ? "VARCHAR" : typeName);
+    out.set_precision(OptionalJsonUInt32(entry, "precision", 0));
 }
 
 } // namespace

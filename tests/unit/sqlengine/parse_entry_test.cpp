@@ -61,6 +61,21 @@ TEST(ParseEntry, ReadsTheLimitsOfTheConnection)
     EXPECT_EQ("MaxIdentifierLenExceeded abcd 3", Outcome(connection, "SELECT abcd", true));
 }
 
+// 0 is no maximum, as SQL_MAX_IDENTIFIER_LEN answers it: words, quoted names and ODBC type names
+// of any length pass, with the limits enforced or not.
+TEST(ParseEntry, AMaximumIdentifierLengthOf0IsNone)
+{
+    OrvaneTest::TestDSITree tree;
+    DSI::IConnection& connection = *tree.connection;
+    connection.SetProperty(DSI::kConnMaxIdentifierLen, Support::MakeNewUInt16AttributeData(0));
+    const std::string sql = "SELECT " + std::string(300, 'x') + ", \"" + std::string(300, 'q') +
+                            "\", {fn CONVERT(a, SQL_VARCHAR)} FROM t";
+    for (const bool enforcementOff : {false, true})
+    {
+        EXPECT_EQ("SELECT_STATEMENT", Outcome(connection, sql, enforcementOff)) << enforcementOff;
+    }
+}
+
 TEST(ParseEntry, APropertyOfTheWrongTypeStopsTheParseBeforeItStarts)
 {
     OrvaneTest::TestDSITree tree;

@@ -231,8 +231,9 @@ TEST(Scanner, ChecksMadeOnlyWhereTheirLimitsApply)
     limits.m_maxCharLiteralLength = 0;
     limits.m_enforcementOff = false;
     EXPECT_EQ(1u, Scan("'abcdefgh'", limits).size());
+    // A maximum identifier length of 0 is none.
     limits.m_maxIdentifierLength = 0;
-    EXPECT_THROW(Scan("a", limits), Orvane::Support::ErrorException);
+    EXPECT_EQ(1u, Scan(std::string(300, 'a'), limits).size());
 }
 
 // The keyword sets are kept per text across parses: connections with different keywords, in turn

@@ -467,10 +467,10 @@ TEST_F(ClientColumns, ArraysUnsignedTypesAndTheDescriptiveAttributes)
 TEST_F(ClientColumns, ParametersAreDescribedByTheSettingsOfTheirKind)
 {
     TestParameterDescriptions parameters(4);
-    DescribeParameter(parameters.At(1), "VARCHAR", m_settings);
-    DescribeParameter(parameters.At(2), "DECIMAL", m_settings);
-    DescribeParameter(parameters.At(3), "TIMESTAMP", m_settings);
-    DescribeParameter(parameters.At(4), "INTEGER", m_settings);
+    DescribeParameter(parameters.At(1), "VARCHAR", 0, m_settings);
+    DescribeParameter(parameters.At(2), "DECIMAL", 10, m_settings);
+    DescribeParameter(parameters.At(3), "TIMESTAMP", 26, m_settings);
+    DescribeParameter(parameters.At(4), "INTEGER", 32, m_settings);
     EXPECT_EQ(parameters.At(1).described["type"], SQL_VARCHAR);
     EXPECT_EQ(parameters.At(1).described["length"], 1024);
     EXPECT_EQ(parameters.At(1).described["parameterType"], DSI::kParameterTypeInput);
@@ -481,7 +481,30 @@ TEST_F(ClientColumns, ParametersAreDescribedByTheSettingsOfTheirKind)
     EXPECT_EQ(parameters.At(3).described["scale"], 3);
     EXPECT_EQ(parameters.At(4).described["type"], SQL_INTEGER);
     EXPECT_EQ(parameters.At(4).described["unsigned"], 0);
-    EXPECT_EQ(FailureOf([&] { DescribeParameter(parameters.At(1), "NOPE", m_settings); }).key, "QNUnknownType");
+    EXPECT_EQ(FailureOf([&] { DescribeParameter(parameters.At(1), "NOPE", 0, m_settings); }).key,
+              "QNUnknownType");
+}
+
+// A character or binary parameter is as long as the server's precision, BinaryParameterLength
+// where the server gives none.
+TEST_F(ClientColumns, CharacterAndBinaryParametersTakeTheServersPrecision)
+{
+    m_settings.BinaryParameterLength = 77;
+    const struct
+    {
+        const char* type;
+        std::uint32_t precision;
+        std::int64_t length;
+    } cases[] = {{"VARCHAR", 2000, 2000},   {"VARCHAR", 0, 77},
+                 {"CHAR", 40, 40},          {"WVARCHAR", 1500, 1500},
+                 {"VARBINARY", 16, 16},     {"BINARY", 0, 77},
+                 {"VARCHAR", 65536, 65536}, {"VARCHAR", 4294967295u, 4294967295}};
+    for (const auto& c : cases)
+    {
+        TestParameterDescriptions parameters(1);
+        DescribeParameter(parameters.At(1), c.type, c.precision, m_settings);
+        EXPECT_EQ(parameters.At(1).described["length"], c.length) << c.type << " " << c.precision;
+    }
 }
 
 // A client whose execute reports the set it ran as its row count, and fails for one set.

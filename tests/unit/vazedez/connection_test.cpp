@@ -123,8 +123,8 @@ TEST_F(DriverObjects, ConnectsWithoutAuthenticationAndAnswersTheConnectionProper
         DSI::DSIConnPropertyKey key;
         std::uint32_t number;
     } numbers[] = {{DSI::kConnCatalogUsage, 0},
-                   {DSI::kConnMaxCatalogNameLen, 32767},
-                   {DSI::kConnMaxSchemaNameLen, 32767},
+                   {DSI::kConnMaxCatalogNameLen, 0},
+                   {DSI::kConnMaxSchemaNameLen, 0},
                    {DSI::kConnIdentifierCase, 1},
                    {DSI::kConnQuotedIdentifierCase, 3},
                    {DSI::kConnAlterTable, 561192},
@@ -134,8 +134,8 @@ TEST_F(DriverObjects, ConnectsWithoutAuthenticationAndAnswersTheConnectionProper
                    {DSI::kConnSql92DatetimeFunctions, 393216},
                    {DSI::kConnSql92StringFunctions, 206},
                    {DSI::kConnTxnCapable, 0},
-                   {DSI::kConnMaxColumnNameLen, 32767},
-                   {DSI::kConnMaxIdentifierLen, 32767}};
+                   {DSI::kConnMaxColumnNameLen, 0},
+                   {DSI::kConnMaxIdentifierLen, 0}};
     // Each value keeps the kind the framework reads the property as.
     OrvaneTest::TestDSITree plain;
     for (const auto& n : numbers)
@@ -153,6 +153,9 @@ TEST_F(DriverObjects, ConnectsWithoutAuthenticationAndAnswersTheConnectionProper
     std::unique_ptr<DSI::IStatement> statement = connection->CreateStatement();
     std::unique_ptr<DSI::IDataEngine> engine = statement->CreateDataEngine();
     orvane_wstring native;
+    // No name limit (0) stops a SELECT from being written again.
+    connection->ToNativeSQL(orvane_wstring(u"select a_rather_long_column_name from t;"), native);
+    EXPECT_EQ(native.GetAsUTF8(), "SELECT a_rather_long_column_name FROM t");
     connection->ToNativeSQL(orvane_wstring(u"select 1 + 1;"), native);
     std::unique_ptr<DSI::IQueryExecutor> executor = engine->Prepare(native);
     executor->Execute(nullptr, nullptr, nullptr, nullptr);

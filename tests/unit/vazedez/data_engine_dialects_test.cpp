@@ -78,6 +78,12 @@ TEST_P(DataEngineDialects, ExecutesPreparesAndDescribesAlike)
     }
     {
         auto executor = m_engine->Prepare(u"UPSERT INTO D VALUES (?, ?, ?)");
+        // The text parameter is as long as its column, VARCHAR(20), in every dialect.
+        TestParameterDescriptions described(3);
+        executor->PopulateParameters(described);
+        EXPECT_EQ(described.At(1).described["type"], SQL_INTEGER);
+        EXPECT_EQ(described.At(2).described["type"], SQL_VARCHAR);
+        EXPECT_EQ(described.At(2).described["length"], 20);
         PushedParameter number(1, SQL_INTEGER);
         PushedParameter text(2, SQL_VARCHAR);
         const std::int32_t n = 3;

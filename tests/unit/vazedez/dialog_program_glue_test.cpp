@@ -1,11 +1,12 @@
 // The driver's dialogs handed to the setup program: what the library sends (the password only on
 // the program's standard input), what it takes back (OK with the edited settings, and nothing on
 // Cancel, on a failed program or on an answer that is not whole; an answer with a setting the
-// dialogs do not take is refused), and a connection prompt that cannot be shown ending as
-// cancelled with a log line that says why. A shell script stands in
-// for the program.
+// dialogs do not take is refused), a connection prompt that cannot be shown ending as cancelled
+// with a log line that says why, and a program that can open no window taken as no display. A
+// shell script stands in for the program.
 #include "../common/CapturingLogger.h"
 #include "../driver_support/DSNStoreFixture.h"
+#include "driver_support/DSDialogProgram.h"
 #include "driver_support/DSDialogTransfer.h"
 #include "driver_support/DSSetupException.h"
 #include "support/exceptions/ErrorException.h"
@@ -102,7 +103,7 @@ TEST_F(DialogProgramGlue, OkReplacesTheSettingsAndThePasswordTravelsOnlyOnStanda
     answer.settings.insert_or_assign(orvane_wstring("Port"), orvane_wstring("9000"));
     configuration->SetSetting(u"TrustedCerts", orvane_wstring("/old/ca.pem"));
     Answer(answer);
-    ASSERT_TRUE(Vazedez::RunMainDialog(*configuration, false));
+    ASSERT_EQ(Vazedez::RunMainDialog(*configuration, false), Vazedez::QNDialogOutcome::kConfirmed);
     EXPECT_EQ(configuration->GetHost().GetAsUTF8(), "edited.example");
     EXPECT_EQ(configuration->GetPort().GetAsUTF8(), "9000");
     EXPECT_FALSE(configuration->HasSetting(u"TrustedCerts"))
@@ -134,7 +135,8 @@ TEST_F(DialogProgramGlue, CancelAFailedProgramOrAnAnswerNotWholeLeaveTheConfigur
     {
         m_directory.Write("answer", answer);
         const auto configuration = Configuration(DriverSupport::kRequestAdd);
-        EXPECT_FALSE(Vazedez::RunMainDialog(*configuration, false)) << what;
+        EXPECT_EQ(Vazedez::RunMainDialog(*configuration, false), Vazedez::QNDialogOutcome::kCancelled)
+            << what;
         EXPECT_EQ(configuration->GetHost().GetAsUTF8(), "old.example") << what;
         EXPECT_FALSE(configuration->GetUidPwdConfiguration().GetEncryptPwd()) << what;
     }
@@ -154,6 +156,27 @@ TEST_F(DialogProgramGlue, APromptOnOkWritesTheEditedSettingsIntoTheConnections)
     EXPECT_EQ(request->requestType, DriverSupport::kRequestConnectionPrompt);
     EXPECT_TRUE(request->requiredOnly);
     EXPECT_EQ(request->settings.at(orvane_wstring("Port")).GetAsUTF8(), "1234");
+}
+
+TEST_F(DialogProgramGlue, AProgramThatOpensNoWindowCountsAsNoDisplay)
+{
+    // As the program ends when its toolkit cannot open the display (a Wayland one without the
+    // toolkit's plugin, an X display that is not there).
+    m_directory.Write("program", "#!/bin/sh\ncat > /dev/null\necho 'no window' >&2\nexit " +
+                                     std::to_string(DriverSupport::kDialogProgramNoDisplay) + "\n");
+    const auto configuration = Configuration(DriverSupport::kRequestAdd);
+    EXPECT_EQ(Vazedez::RunMainDialog(*configuration, false), Vazedez::QNDialogOutcome::kNoDisplay);
+    EXPECT_TRUE(Vazedez::ShowDSNConfigurationDialog(nullptr, *configuration))
+        << "the setup goes on as without a window: it saves what it was given";
+    EXPECT_EQ(configuration->GetHost().GetAsUTF8(), "old.example");
+    EXPECT_NE(m_logger.AllText().find("could open no window"), std::string::npos) << m_logger.AllText();
+
+    OrvaneTest::CapturingLogger logger;
+    DSI::ConnSettingRequestMap settings{{orvane_wstring("Port"), Support::Variant(orvane_wstring("1234"))}};
+    int window = 0;
+    EXPECT_FALSE(Vazedez::PromptForConnectionSettings(settings, &window, false, &logger));
+    EXPECT_EQ(settings.size(), 1U);
+    EXPECT_NE(logger.AllText().find("could open no window"), std::string::npos) << logger.AllText();
 }
 
 TEST_F(DialogProgramGlue, APromptThatCannotBeShownEndsAsCancelledAndSaysWhy)
@@ -251,7 +274,7 @@ TEST_F(DialogProgramGlue, AnAnswerTheDialogsCouldNotHaveGivenIsRefusedAndChanges
         answer.settings.insert_or_assign(orvane_wstring(key), orvane_wstring(value));
     }
     Answer(answer);
-    ASSERT_TRUE(Vazedez::RunMainDialog(*configuration, false));
+    ASSERT_EQ(Vazedez::RunMainDialog(*configuration, false), Vazedez::QNDialogOutcome::kConfirmed);
     EXPECT_EQ(configuration->GetLogFileSize().GetAsUTF8(), "4096");
 }
 

@@ -198,17 +198,22 @@ TEST_F(JsonResults, ContextsTakeTheKindInAnyCaseAndDescribeParameters)
 {
     QNAvaticaJSONExecutionContext context(m_settings, m_logger, m_client);
     Parse("{\"response\":\"Prepare\",\"statement\":{\"id\":3,\"signature\":{\"sql\":\"S\",\"columns\":[],"
-          "\"parameters\":[{\"typeName\":\"TIMESTAMP\"},{\"parameterType\":3},{}]}}}");
+          "\"parameters\":[{\"typeName\":\"TIMESTAMP\"},{\"parameterType\":3},{},"
+          "{\"typeName\":\"VARCHAR\",\"precision\":40},{\"typeName\":\"VARCHAR\",\"precision\":-1}]}}}");
     context.InitializeFromResponse(m_document, "");
     EXPECT_EQ(context.GetStatementId(), 3u);
     EXPECT_EQ(context.GetSql(), "S");
-    ASSERT_EQ(context.GetNumParams(), 3);
-    TestParameterDescriptions descriptions(3);
+    ASSERT_EQ(context.GetNumParams(), 5);
+    TestParameterDescriptions descriptions(5);
     context.PopulateParameters(descriptions);
     EXPECT_EQ(descriptions.At(1).described["type"], SQL_TYPE_TIMESTAMP);
     EXPECT_EQ(descriptions.At(1).described["scale"], 3);
     EXPECT_EQ(descriptions.At(2).described["type"], SQL_DECIMAL); // from the type code alone
     EXPECT_EQ(descriptions.At(3).described["type"], SQL_VARCHAR);
+    // Text as long as the server's precision, BinaryParameterLength without a usable one.
+    EXPECT_EQ(descriptions.At(3).described["length"], 1024);
+    EXPECT_EQ(descriptions.At(4).described["length"], 40);
+    EXPECT_EQ(descriptions.At(5).described["length"], 1024);
 
     QNAvaticaJSONExecutionContext other(m_settings, m_logger, m_client);
     Parse("{\"response\":\"prepared\"}");

@@ -150,6 +150,51 @@ TEST_F(ExecutionExports, PreparedAndWideExecutionsReportTheirRowCountsWhole)
     EXPECT_EQ(StatementRecords().size(), 1u);
 }
 
+// Applications that count the terminator in the length run the text without it, in every form;
+// a zero unit inside the text stays part of it.
+TEST_F(ExecutionExports, ZeroUnitsThatEndAStatementTextAreNoPartOfIt)
+{
+    const std::string inside("UPDATE x\0y", 10);
+    ExecutionPlan::Get().queries[inside] = {PlannedResult{{}, {}, 7}};
+    const auto wide = [](const std::string& text) { return std::u16string(text.begin(), text.end()); };
+    const struct
+    {
+        std::string text;
+        SQLLEN rows; // -1: the planned result set of "SELECT t"
+    } cases[] = {{std::string("SELECT t\0", 9), -1},
+                 {std::string("SELECT t\0\0\0", 11), -1},
+                 {inside, 7},
+                 {inside + '\0', 7}};
+    for (const auto& c : cases)
+    {
+        const auto length = static_cast<SQLINTEGER>(c.text.size());
+        std::u16string units = wide(c.text);
+        SQLWCHAR* wideText = reinterpret_cast<SQLWCHAR*>(units.data());
+        const std::function<SQLRETURN()> runs[] = {
+            [&] { return SQLExecDirect(m_stmt, Ansi(c.text.c_str()), length); },
+            [&] { return SQLExecDirectW(m_stmt, wideText, length); },
+            [&]
+            {
+                const SQLRETURN prepared = SQLPrepare(m_stmt, Ansi(c.text.c_str()), length);
+                return prepared == SQL_SUCCESS ? SQLExecute(m_stmt) : prepared;
+            },
+            [&]
+            {
+                const SQLRETURN prepared = SQLPrepareW(m_stmt, wideText, length);
+                return prepared == SQL_SUCCESS ? SQLExecute(m_stmt) : prepared;
+            },
+        };
+        for (std::size_t form = 0; form < std::size(runs); ++form)
+        {
+            ASSERT_EQ(runs[form](), SQL_SUCCESS) << c.text.size() << " " << form;
+            SQLLEN rows = kFill;
+            EXPECT_EQ(SQLRowCount(m_stmt, &rows), SQL_SUCCESS);
+            EXPECT_EQ(rows, c.rows) << c.text.size() << " " << form;
+            EXPECT_EQ(SQLFreeStmt(m_stmt, SQL_CLOSE), SQL_SUCCESS);
+        }
+    }
+}
+
 // SQL_NO_DATA is the answer of a searched change that touched no row, not of every statement
 // that counts none.
 TEST_F(ExecutionExports, OnlyASearchedChangeThatTouchedNoRowIsNoData)

@@ -267,6 +267,41 @@ TEST_F(Exports, BothFormsSetStatementAttributesOnTheConnection)
     EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_STMT, before), SQL_SUCCESS);
 }
 
+// Applications that count the terminator in a connection text's length (Qt 6.4's QODBC) connect
+// with the text without it, in both forms: the completed string is the one given with SQL_NTS.
+TEST_F(Exports, ZeroUnitsThatEndAConnectionTextAreNoPartOfIt)
+{
+    const std::string text = "DRIVER={Test};HOST=h;UID=u";
+    const auto connect = [&](bool wideForm, SQLSMALLINT length)
+    {
+        std::u16string units = std::u16string(text.begin(), text.end()) + std::u16string(3, u'\0');
+        std::string bytes = text + std::string(3, '\0');
+        char out[256] = {};
+        SQLWCHAR wideOut[256] = {};
+        SQLSMALLINT outLength = 0;
+        const SQLRETURN result =
+            wideForm ? SQLDriverConnectW(m_dbc, nullptr, reinterpret_cast<SQLWCHAR*>(units.data()), length,
+                                         wideOut, 256, &outLength, SQL_DRIVER_NOPROMPT)
+                     : SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(bytes.data()), length,
+                                        reinterpret_cast<SQLCHAR*>(out), sizeof out, &outLength,
+                                        SQL_DRIVER_NOPROMPT);
+        EXPECT_EQ(result, SQL_SUCCESS) << wideForm << " " << length;
+        EXPECT_EQ(SQLDisconnect(m_dbc), SQL_SUCCESS);
+        return wideForm ? std::string(wideOut, wideOut + outLength)
+                        : std::string(out, static_cast<std::size_t>(outLength));
+    };
+    const auto size = static_cast<SQLSMALLINT>(text.size());
+    for (const bool wideForm : {false, true})
+    {
+        const std::string given = connect(wideForm, SQL_NTS);
+        EXPECT_NE(given.find("UID=u"), std::string::npos) << given;
+        for (const SQLSMALLINT length : {SQLSMALLINT(size + 1), SQLSMALLINT(size + 3)})
+        {
+            EXPECT_EQ(connect(wideForm, length), given) << wideForm << " " << length;
+        }
+    }
+}
+
 // The length of an ANSI output connection string counts the bytes of the whole text, also where
 // the cut leaves multi-byte characters out, so a second call sized from it gets it all.
 TEST_F(Exports, AnsiConnectionStringLengthsCountTheBytesOfTheWholeText)

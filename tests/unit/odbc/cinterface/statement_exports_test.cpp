@@ -314,6 +314,37 @@ TEST_F(StatementExports, InformationAnswersInTheCallersFormAndWidth)
     EXPECT_EQ(textLength, static_cast<SQLINTEGER>(text.size()));
 }
 
+// Applications that count the terminator in the length: the text is the same without its ending
+// zero units, in both forms.
+TEST_F(StatementExports, NativeSqlOfATextWithEndingZeroUnitsIsTheTextWithoutThem)
+{
+    const struct
+    {
+        std::u16string text;
+        std::u16string native;
+    } cases[] = {{std::u16string(u"SELECT a\0", 9), u"SELECT a"},
+                 {std::u16string(u"SELECT a\0\0\0", 11), u"SELECT a"},
+                 {std::u16string(u"\0", 1), u""}};
+    for (const auto& c : cases)
+    {
+        const auto length = static_cast<SQLINTEGER>(c.text.size());
+        SQLWCHAR wide[32] = {};
+        SQLINTEGER wideLength = -1;
+        EXPECT_EQ(SQLNativeSqlW(m_dbc, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(c.text.data())),
+                                length, wide, 32, &wideLength),
+                  SQL_SUCCESS);
+        EXPECT_EQ(
+            std::u16string(reinterpret_cast<const char16_t*>(wide), static_cast<std::size_t>(wideLength)),
+            c.native);
+        const std::string ansi(c.text.begin(), c.text.end());
+        SQLCHAR narrow[32] = {};
+        SQLINTEGER narrowLength = -1;
+        EXPECT_EQ(SQLNativeSql(m_dbc, Ansi(ansi.c_str()), length, narrow, sizeof narrow, &narrowLength),
+                  SQL_SUCCESS);
+        EXPECT_EQ(narrowLength, static_cast<SQLINTEGER>(c.native.size()));
+    }
+}
+
 TEST_F(StatementExports, CursorNamesConvertBetweenForms)
 {
     ASSERT_EQ(SQLSetCursorName(m_stmt, Ansi("orders_cursor"), SQL_NTS), SQL_SUCCESS);
@@ -362,34 +393,58 @@ TEST_F(StatementExports, CatalogArgumentsBecomeOwnedTextsInListOrder)
          [&] { return SQLTables(m_stmt, nullptr, 5, Ansi("s"), SQL_NTS, Ansi("tab"), 2, Ansi("x"), 0); },
          "SQLTables(NULL, \"s\", \"ta\", \"\")"},
         {"ANSI table types keep a NUL",
-         [&] { return SQLTables(m_stmt, Ansi("c"), SQL_NTS, nullptr, 0, nullptr, 0, Ansi("TABLE\0VIEW"), 10); },
+         [&]
+         { return SQLTables(m_stmt, Ansi("c"), SQL_NTS, nullptr, 0, nullptr, 0, Ansi("TABLE\0VIEW"), 10); },
          "SQLTables(\"c\", NULL, NULL, \"TABLE\\0VIEW\")"},
         {"wide table types end at a NUL",
-         [&] {
+         [&]
+         {
              return SQLTablesW(m_stmt, nullptr, 0, nullptr, 0, nullptr, 0,
                                reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(u"TABLE\0VIEW")), 10);
          },
          "SQLTables(NULL, NULL, NULL, \"TABLE\")"},
         {"columns",
-         [&] {
+         [&]
+         {
              return SQLColumnsW(m_stmt, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(u"")), SQL_NTS, nullptr, 0,
                                 reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(u"orders")), 3, nullptr, 0);
          },
          "SQLColumns(\"\", NULL, \"ord\", NULL)"},
         {"foreign keys keep both catalogs",
-         [&] {
+         [&]
+         {
              return SQLForeignKeys(m_stmt, nullptr, 0, Ansi("ps"), SQL_NTS, Ansi("pt"), SQL_NTS, Ansi("fc"), SQL_NTS,
                                    Ansi("fs"), SQL_NTS, Ansi("ft"), SQL_NTS);
          },
          "SQLForeignKeys(NULL, \"ps\", \"pt\", \"fc\", \"fs\", \"ft\")"},
         {"special columns place their integers",
-         [&] { return SQLSpecialColumns(m_stmt, 1, Ansi("c"), SQL_NTS, nullptr, 0, Ansi("t"), SQL_NTS, 2, 1); },
+         [&]
+         { return SQLSpecialColumns(m_stmt, 1, Ansi("c"), SQL_NTS, nullptr, 0, Ansi("t"), SQL_NTS, 2, 1); },
          "SQLSpecialColumns(1, \"c\", NULL, \"t\", 2, 1)"},
         {"statistics read integers unsigned",
          [&] { return SQLStatistics(m_stmt, Ansi("c"), SQL_NTS, nullptr, 0, Ansi("t"), SQL_NTS, 65535, 0); },
          "SQLStatistics(\"c\", NULL, \"t\", 65535, 0)"},
-        {"type information reads its type signed",
-         [&] { return SQLGetTypeInfoW(m_stmt, SQL_WVARCHAR); }, "SQLGetTypeInfo(-9)"},
+        {"type information reads its type signed", [&] { return SQLGetTypeInfoW(m_stmt, SQL_WVARCHAR); },
+         "SQLGetTypeInfo(-9)"},
+        // Lengths that count the terminator: the zero units that end a name are no part of it.
+        {"wide names without their ending zero units",
+         [&]
+         {
+             return SQLColumnsW(m_stmt, nullptr, 0, nullptr, 0,
+                                reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(u"QT_T")), 5,
+                                reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(u"I\0\0")), 3);
+         },
+         "SQLColumns(NULL, NULL, \"QT_T\", \"I\")"},
+        {"ANSI names without their ending zero bytes, one inside kept",
+         [&] { return SQLPrimaryKeys(m_stmt, Ansi("c\0"), 2, Ansi("s\0x\0"), 4, Ansi("\0"), 1); },
+         "SQLPrimaryKeys(\"c\", \"s\\0x\", \"\")"},
+        {"wide table types without their ending zero units",
+         [&]
+         {
+             return SQLTablesW(m_stmt, nullptr, 0, nullptr, 0, nullptr, 0,
+                               reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(u"TABLE")), 6);
+         },
+         "SQLTables(NULL, NULL, NULL, \"TABLE\")"},
     };
     (void)none;
     for (const Case& c : cases)

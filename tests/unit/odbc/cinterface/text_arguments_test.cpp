@@ -197,7 +197,11 @@ TEST(TextArguments, StatementTextsMustBeWholeCharactersOfTheirEncoding)
                      {"SELECT '\xED\xA0\x80'", "22018"}}; // the last one: an encoded surrogate
     for (const auto& c : ansiCases)
     {
-        EXPECT_EQ(state([&] { InputText(TextForm::kAnsi, c.ansi.data(), SQL_NTS, false, INT32_MAX, true); }),
+        EXPECT_EQ(state(
+                      [&] {
+                          InputText(TextForm::kAnsi, c.ansi.data(), SQL_NTS, false, INT32_MAX,
+                                    {.wholeCharacters = true});
+                      }),
                   c.expected)
             << Support::StringEscapeNulls(c.ansi);
     }
@@ -211,7 +215,11 @@ TEST(TextArguments, StatementTextsMustBeWholeCharactersOfTheirEncoding)
                      {std::u16string(u"SELECT 1") + char16_t{0xD83D}, "22018"}};
     for (const auto& c : wideCases)
     {
-        EXPECT_EQ(state([&] { InputText(TextForm::kWide, c.wide.data(), SQL_NTS, false, INT32_MAX, true); }),
+        EXPECT_EQ(state(
+                      [&] {
+                          InputText(TextForm::kWide, c.wide.data(), SQL_NTS, false, INT32_MAX,
+                                    {.wholeCharacters = true});
+                      }),
                   c.expected);
     }
     // Other texts keep being read as they are.

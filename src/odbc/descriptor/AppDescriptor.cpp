@@ -1,5 +1,6 @@
 #include "odbc/descriptor/AppDescriptor.h"
 
+#include "odbc/ApplicationLength.h"
 #include "odbc/LockOrder.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "support/trace/TraceMacros.h"
@@ -204,13 +205,13 @@ bool AppDescriptor::FindNextDataAtExecParam(bool firstCall, SQLUSMALLINT& parame
                 continue;
             }
             record->PositionOnRow(m_bindOffsetInEffect, static_cast<std::ptrdiff_t>(r - 1), bindType);
-            const SQLLEN* indicator = record->GetCurrentIndicator();
-            if (indicator != nullptr && *indicator == SQL_NULL_DATA)
+            // The application's rows may leave its lengths unaligned.
+            if (ReadApplicationLength(record->GetCurrentIndicator()) == SQL_NULL_DATA)
             {
                 continue;
             }
-            const SQLLEN* length = record->GetCurrentOctetLength();
-            if (length != nullptr && (*length == SQL_DATA_AT_EXEC || *length <= SQL_LEN_DATA_AT_EXEC_OFFSET))
+            const std::optional<SQLLEN> length = ReadApplicationLength(record->GetCurrentOctetLength());
+            if (length && (*length == SQL_DATA_AT_EXEC || *length <= SQL_LEN_DATA_AT_EXEC_OFFSET))
             {
                 row = r;
                 processed = counted;

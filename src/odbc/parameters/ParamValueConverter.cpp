@@ -1,5 +1,6 @@
 #include "odbc/parameters/ParamValueConverter.h"
 
+#include "odbc/ApplicationLength.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/exceptions/ODBCExceptions.h"
 #include "odbc/parameters/ParameterSources.h"
@@ -61,18 +62,6 @@ std::int64_t CountCharacters(const void* text, std::int64_t bytes, Support::Enco
     }
 }
 
-// Application buffers need not be aligned: lengths and indicators are read by copy.
-std::optional<SQLLEN> Read(const SQLLEN* pointer)
-{
-    if (pointer == nullptr)
-    {
-        return std::nullopt;
-    }
-    SQLLEN value = 0;
-    std::memcpy(&value, pointer, sizeof(value));
-    return value;
-}
-
 bool IsTextOrBinaryC(std::int16_t cType)
 {
     return cType == SQL_C_CHAR || cType == SQL_C_WCHAR || cType == SQL_C_BINARY;
@@ -82,7 +71,7 @@ bool IsTextOrBinaryC(std::int16_t cType)
 SQLLEN ParamValueConverter::InputLength(const SQLLEN* octetLengthPtr, const void* data, std::int64_t row,
                                         std::uint16_t parameter)
 {
-    const std::optional<SQLLEN> given = Read(octetLengthPtr);
+    const std::optional<SQLLEN> given = ReadApplicationLength(octetLengthPtr);
     if (!given || *given == SQL_NTS)
     {
         if (data == nullptr)
@@ -112,8 +101,8 @@ void ParamValueConverter::ConvertInputParamValue(SQLLEN* octetLengthPtr, SQLLEN*
     Support::SqlData& value = item.GetValue();
     const Support::SqlTypeMetadata& sqlMetadata = *value.GetMetadata();
     void* data = source.GetTargetAddress();
-    const std::optional<SQLLEN> indicator = Read(indicatorPtr);
-    const std::optional<SQLLEN> octetLength = Read(octetLengthPtr);
+    const std::optional<SQLLEN> indicator = ReadApplicationLength(indicatorPtr);
+    const std::optional<SQLLEN> octetLength = ReadApplicationLength(octetLengthPtr);
     const bool isNull = indicator == SQL_NULL_DATA || (data == nullptr && indicator != SQL_DEFAULT_PARAM);
     const std::int16_t boundCType = source.GetMetadata().GetCType();
     std::int16_t cType = boundCType;

@@ -4,7 +4,9 @@
 #include "DescriptorTestSupport.h"
 #include "odbc/descriptor/AppDescriptor.h"
 
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -285,6 +287,34 @@ TEST_F(AppDescriptorTest, RowWisePositionWithBindOffset)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->GetCurrentOctetLength(), &rows[3].length);
     EXPECT_EQ(record->GetCData().GetTargetAddress(), &rows[3].value);
+}
+
+// Rows of a packed layout leave the lengths unaligned (a client laying out a parameter array by
+// described sizes): they are read where they are.
+TEST_F(AppDescriptorTest, DataAtExecutionScanReadsUnalignedRowWiseLengths)
+{
+    constexpr std::size_t kRowSize = 21; // 5 bytes of text, then its indicator and its length
+    std::vector<unsigned char> rows(3 * kRowSize + 8, 0);
+    const SQLLEN lengths[3][2] = {{SQL_NULL_DATA, SQL_NULL_DATA}, {5, 5}, {5, SQL_LEN_DATA_AT_EXEC(5)}};
+    for (std::size_t r = 0; r < 3; ++r)
+    {
+        std::memcpy(&rows[r * kRowSize + 5], &lengths[r][0], sizeof(SQLLEN));
+        std::memcpy(&rows[r * kRowSize + 13], &lengths[r][1], sizeof(SQLLEN));
+    }
+    auto* base = rows.data() + 1; // odd, whatever the vector's alignment
+    ASSERT_EQ(m_apd.SQLSetDescRec(1, SQL_C_CHAR, 0, 5, 0, 0, base, reinterpret_cast<SQLLEN*>(base + 12),
+                                  reinterpret_cast<SQLLEN*>(base + 4)),
+              SQL_SUCCESS);
+    ASSERT_EQ(m_apd.SQLSetDescFieldW(0, SQL_DESC_BIND_TYPE, Carried(kRowSize), 0), SQL_SUCCESS);
+    ASSERT_EQ(m_apd.SQLSetDescFieldW(0, SQL_DESC_ARRAY_SIZE, Carried(3), 0), SQL_SUCCESS);
+    m_apd.CaptureBindOffset();
+    SQLUSMALLINT parameter = 0;
+    SQLULEN row = 0;
+    SQLULEN processed = 0;
+    ASSERT_TRUE(m_apd.FindNextDataAtExecParam(true, parameter, row, processed));
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(parameter, 1u);
+    EXPECT_FALSE(m_apd.FindNextDataAtExecParam(false, parameter, row, processed));
 }
 
 // Two descriptors are always locked in one order, whichever way round the pair is named.

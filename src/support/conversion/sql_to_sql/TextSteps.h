@@ -110,6 +110,10 @@ template <std::size_t N, SQLINTERVAL Kind> struct IntervalWriter
                        IWarningListener& listener) const;
 };
 
+// Whether text of 'length' characters placed in the target (narrow or wide) has a length that an
+// SQL value holds; otherwise 22001 is posted.
+bool TextFitsSqlValue(std::size_t length, bool wide, const Types& types, IWarningListener& listener);
+
 // Sizes a character target for text of 'length' characters and places it (narrow or wide).
 void WriteNarrowTextToSqlData(const char* text, std::int32_t length, bool wide, SqlData& target,
                               const Types& types, IWarningListener& listener);
@@ -157,7 +161,12 @@ template <typename Writer, bool Wide>
 void ValueToText<Writer, Wide>::operator()(const Source& value, SqlData& target, const Types& types,
                                            IWarningListener& listener) const
 {
+    // The room counts a terminator. A text too long for any value is refused before it is made.
     const std::size_t room = Writer::Room(value);
+    if (!TextFitsSqlValue(room - 1, Wide, types, listener))
+    {
+        return;
+    }
     TextScratch scratch(room);
     std::int32_t length = -1;
     try

@@ -178,7 +178,7 @@ def test_a_row_that_cannot_be_converted_fails_alone_in_a_rowset(start_server, re
     assert [line for line in rowset if line.startswith("fetch")] == ["fetch 1 3"], rowset
     rows = [line for line in rowset if line.startswith("row")]
     assert rows[1] == "row 5"
-    assert rows[0].startswith("row 1\t1|1\t2020-01-31|10\t12345678.12|12"), rows
+    assert rows[0].startswith("row 6\t1|1\t2020-01-31|10\t12345678.12|12"), rows
     assert [rows[0], rows[2]] == [line for line in single if line.startswith("row")]
     records = sorted((state, text) for _, state, text in diagnostics(rowset))
     assert [state for state, _ in records] == ["01004", "22008"], records

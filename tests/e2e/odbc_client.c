@@ -20,6 +20,10 @@
  *                          of data in the part>", "value <hex of the whole value>")
  *   fetch SQL ROWSET       every row through columns bound as text, ROWSET rows per SQLFetch
  *                          ("fetched N", "row <tab-separated values, NULL for null>")
+ *   statuses SQL ROWSET BYTES
+ *                          the same with columns of BYTES bytes, going on after a failed fetch
+ *                          (three at most): "fetch <rc> <rows fetched>", "row <status>
+ *                          <tab-separated value|indicator>" (no values for a row in error)
  *   putdata SQL TEXT PIECE SQLPrepare and SQLExecute of SQL whose one parameter (character) is
  *                          sent at execution: TEXT in SQLPutData pieces of PIECE bytes, then the
  *                          last SQLParamData ("execute <rc>", "paramdata <rc> <token>",
@@ -505,72 +509,140 @@ static int GetDataInParts(SQLHDBC connection, const char* sql, const char* typeN
     return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") && ok;
 }
 
-static int FetchBound(SQLHDBC connection, const char* sql, long rowset)
+/* A statement executed with every column bound as text of 'bytes' bytes in rowsets of 'rowset'
+ * rows, with its row statuses and the count of rows fetched. */
+struct Rowset
 {
     SQLHSTMT statement;
-    if (rowset < 1 || !AllocateStatement(connection, &statement) ||
-        !Check(SQLExecDirect(statement, (SQLCHAR*)sql, SQL_NTS), SQL_HANDLE_STMT, statement, "SQLExecDirect"))
-    {
-        return 0;
-    }
-    SQLSMALLINT columns = 0;
-    if (!Check(SQLNumResultCols(statement, &columns), SQL_HANDLE_STMT, statement, "SQLNumResultCols") ||
-        columns < 1 || columns > kMaxColumns)
-    {
-        return 0;
-    }
-    SQLULEN fetched = 0;
-    SQLUSMALLINT* status = calloc((size_t)rowset, sizeof *status);
+    SQLSMALLINT columns;
+    SQLULEN fetched;
+    long bytes;
+    SQLUSMALLINT* status;
     char* values[kMaxColumns];
     SQLLEN* indicators[kMaxColumns];
-    int ok = Check(SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)(uintptr_t)rowset, 0),
-                   SQL_HANDLE_STMT, statement, "SQLSetStmtAttr") &&
-             Check(SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_HANDLE_STMT, statement,
-                   "SQLSetStmtAttr") &&
-             Check(SQLSetStmtAttr(statement, SQL_ATTR_ROW_STATUS_PTR, status, 0), SQL_HANDLE_STMT, statement,
-                   "SQLSetStmtAttr");
-    for (SQLSMALLINT c = 0; c < columns; ++c)
+};
+
+static int OpenRowset(SQLHDBC connection, const char* sql, long rowset, long bytes, struct Rowset* r)
+{
+    memset(r, 0, sizeof *r);
+    r->bytes = bytes;
+    if (rowset < 1 || bytes < 1 || !AllocateStatement(connection, &r->statement) ||
+        !Check(SQLExecDirect(r->statement, (SQLCHAR*)sql, SQL_NTS), SQL_HANDLE_STMT, r->statement,
+               "SQLExecDirect"))
     {
-        values[c] = calloc((size_t)rowset, kColumnBytes);
-        indicators[c] = calloc((size_t)rowset, sizeof(SQLLEN));
-        ok = ok && Check(SQLBindCol(statement, (SQLUSMALLINT)(c + 1), SQL_C_CHAR, values[c], kColumnBytes,
-                                    indicators[c]),
-                         SQL_HANDLE_STMT, statement, "SQLBindCol");
+        return 0;
     }
+    if (!Check(SQLNumResultCols(r->statement, &r->columns), SQL_HANDLE_STMT, r->statement,
+               "SQLNumResultCols") ||
+        r->columns < 1 || r->columns > kMaxColumns)
+    {
+        r->columns = 0;
+        return 0;
+    }
+    r->status = calloc((size_t)rowset, sizeof *r->status);
+    int ok = Check(SQLSetStmtAttr(r->statement, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)(uintptr_t)rowset, 0),
+                   SQL_HANDLE_STMT, r->statement, "SQLSetStmtAttr") &&
+             Check(SQLSetStmtAttr(r->statement, SQL_ATTR_ROWS_FETCHED_PTR, &r->fetched, 0), SQL_HANDLE_STMT,
+                   r->statement, "SQLSetStmtAttr") &&
+             Check(SQLSetStmtAttr(r->statement, SQL_ATTR_ROW_STATUS_PTR, r->status, 0), SQL_HANDLE_STMT,
+                   r->statement, "SQLSetStmtAttr");
+    for (SQLSMALLINT c = 0; c < r->columns; ++c)
+    {
+        r->values[c] = calloc((size_t)rowset, (size_t)bytes);
+        r->indicators[c] = calloc((size_t)rowset, sizeof(SQLLEN));
+        ok = ok && Check(SQLBindCol(r->statement, (SQLUSMALLINT)(c + 1), SQL_C_CHAR, r->values[c],
+                                    (SQLLEN)bytes, r->indicators[c]),
+                         SQL_HANDLE_STMT, r->statement, "SQLBindCol");
+    }
+    return ok;
+}
+
+static int CloseRowset(struct Rowset* r)
+{
+    for (SQLSMALLINT c = 0; c < r->columns; ++c)
+    {
+        free(r->values[c]);
+        free(r->indicators[c]);
+    }
+    free(r->status);
+    return r->statement == NULL || Check(SQLFreeHandle(SQL_HANDLE_STMT, r->statement), SQL_HANDLE_STMT,
+                                         r->statement, "SQLFreeHandle");
+}
+
+static int FetchBound(SQLHDBC connection, const char* sql, long rowset)
+{
+    struct Rowset r;
+    int ok = OpenRowset(connection, sql, rowset, kColumnBytes, &r);
     long total = 0;
     while (ok)
     {
-        SQLRETURN rc = SQLFetch(statement);
+        SQLRETURN rc = SQLFetch(r.statement);
         if (rc == SQL_NO_DATA)
         {
             break;
         }
-        if (!Check(rc, SQL_HANDLE_STMT, statement, "SQLFetch"))
+        if (!Check(rc, SQL_HANDLE_STMT, r.statement, "SQLFetch"))
         {
             ok = 0;
             break;
         }
-        printf("fetched %lu\n", (unsigned long)fetched);
-        for (SQLULEN r = 0; r < fetched; ++r)
+        printf("fetched %lu\n", (unsigned long)r.fetched);
+        for (SQLULEN row = 0; row < r.fetched; ++row)
         {
             printf("row");
-            for (SQLSMALLINT c = 0; c < columns; ++c)
+            for (SQLSMALLINT c = 0; c < r.columns; ++c)
             {
-                printf("\t%s", indicators[c][r] == SQL_NULL_DATA ? "NULL" : values[c] + r * kColumnBytes);
+                printf("\t%s",
+                       r.indicators[c][row] == SQL_NULL_DATA ? "NULL" : r.values[c] + row * kColumnBytes);
             }
             printf("\n");
         }
-        total += (long)fetched;
+        total += (long)r.fetched;
     }
-    printf("rows %ld\n", total);
-    for (SQLSMALLINT c = 0; c < columns; ++c)
+    if (r.columns > 0)
     {
-        free(values[c]);
-        free(indicators[c]);
+        printf("rows %ld\n", total);
     }
-    ok = Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") && ok;
-    free(status);
-    return ok;
+    return CloseRowset(&r) && ok;
+}
+
+/* Bound columns of 'bytes' bytes in rowsets, every row with its status, value and indicator; a
+ * fetch that fails is printed and the next one tried, at most three failures in all. */
+static int FetchStatuses(SQLHDBC connection, const char* sql, long rowset, long bytes)
+{
+    struct Rowset r;
+    int ok = OpenRowset(connection, sql, rowset, bytes, &r);
+    int failures = 0;
+    while (ok && failures < 3)
+    {
+        for (long row = 0; row < rowset; ++row)
+        {
+            r.status[row] = 99;
+        }
+        SQLRETURN rc = SQLFetch(r.statement);
+        if (rc == SQL_NO_DATA)
+        {
+            break;
+        }
+        printf("fetch %d %lu\n", (int)rc, (unsigned long)r.fetched);
+        if (!Check(rc, SQL_HANDLE_STMT, r.statement, "SQLFetch"))
+        {
+            ++failures;
+            continue;
+        }
+        for (SQLULEN row = 0; row < r.fetched; ++row)
+        {
+            printf("row %d", (int)r.status[row]);
+            for (SQLSMALLINT c = 0; r.status[row] != SQL_ROW_ERROR && c < r.columns; ++c)
+            {
+                const SQLLEN indicator = r.indicators[c][row];
+                printf("\t%s|%ld", indicator == SQL_NULL_DATA ? "NULL" : r.values[c] + row * bytes,
+                       (long)indicator);
+            }
+            printf("\n");
+        }
+    }
+    return CloseRowset(&r) && ok && failures == 0;
 }
 
 /* The sequence of a parameter sent at execution: SQLExecute answers SQL_NEED_DATA, SQLParamData
@@ -1021,6 +1093,10 @@ int main(int argc, char** argv)
         else if (strcmp(command, "fetch") == 0 && argCount == 2)
         {
             ok = FetchBound(connection, args[0], atol(args[1]));
+        }
+        else if (strcmp(command, "statuses") == 0 && argCount == 3)
+        {
+            ok = FetchStatuses(connection, args[0], atol(args[1]), atol(args[2]));
         }
         else if (strcmp(command, "putdata") == 0 && argCount == 3)
         {

@@ -157,6 +157,34 @@ def test_rowsets_of_several_rows_hold_what_single_rows_hold(start_server, regist
         assert outputs[1][1] == ["01004"]
 
 
+# Day 2932897 after 1970-01-01 is 10000-01-01, a date whose year has no four-digit text; the
+# DECIMAL of row 1 is cut to its 12-byte buffer.
+UNWRITABLE_DATE = ("CREATE TABLE D (ID INTEGER, V DATE, X DECIMAL(12,3)); "
+                   "UPSERT INTO D VALUES (1, DATE '2020-01-31', 12345678.125); "
+                   "UPSERT INTO D VALUES (2, 2932897, 1.5); "
+                   "UPSERT INTO D VALUES (3, DATE '1999-12-31', 7)")
+
+
+def test_a_row_that_cannot_be_converted_fails_alone_in_a_rowset(start_server, registry, dialect):
+    # A rowset of three takes the bulk path, single rows the row path: either way the date row is
+    # in error (22008) and the rows around it come whole, the cut value with the same record.
+    server = start_server("--dialects", dialect, "--sql", UNWRITABLE_DATE)
+    query = "SELECT ID, V, X FROM D ORDER BY ID"
+    status, single = odbc_client(registry, connect_text(server), "statuses", query, 1, 12)
+    assert status == 1, single
+    assert [line.split()[1] for line in single if line.startswith("fetch")] == ["1", "-1", "0"], single
+    status, rowset = odbc_client(registry, connect_text(server), "statuses", query, 3, 12)
+    assert status == 0, rowset
+    assert [line for line in rowset if line.startswith("fetch")] == ["fetch 1 3"], rowset
+    rows = [line for line in rowset if line.startswith("row")]
+    assert rows[1] == "row 5"
+    assert rows[0].startswith("row 6\t1|1\t2020-01-31|10\t12345678.12|12"), rows
+    assert [rows[0], rows[2]] == [line for line in single if line.startswith("row")]
+    records = sorted((state, text) for _, state, text in diagnostics(rowset))
+    assert [state for state, _ in records] == ["01004", "22008"], records
+    assert records == sorted((state, text) for _, state, text in diagnostics(single))
+
+
 def test_rows_come_over_https_with_basic_authentication(start_server, registry, certificate, dialect):
     cert, key = certificate
     server = start_server("--dialects", dialect, "--speed-rows", "250", "--tls-cert", str(cert), "--tls-key", str(key),

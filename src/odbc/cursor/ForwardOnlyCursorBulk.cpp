@@ -110,9 +110,13 @@ bool ForwardOnlyCursor::TakesBulkPath(SQLULEN n, std::ptrdiff_t bindOffset, SQLU
         {
             for (std::uint16_t column : bound)
             {
+                AppDescriptorRecord& record = *m_boundRecords[column + 1u];
+                // A cut reads as the row path reports it for the column.
+                const bool batchesCuts =
+                    UsesColumnOutput(static_cast<std::uint16_t>(column + 1u), record.GetConciseType());
                 m_bulkWrappers.push_back(std::make_unique<SqlToCBulkConverterWrapper>(
-                    column, *m_columns[column].metadata, m_boundRecords[column + 1u]->GetCData().GetMetadata(),
-                    m_settings.bulkConverters(), m_diagnostics));
+                    column, *m_columns[column].metadata, record.GetCData().GetMetadata(),
+                    m_settings.bulkConverters(), m_diagnostics, batchesCuts));
             }
         }
         catch (...)

@@ -51,7 +51,7 @@ SqlToCBulkConverterWrapper::SqlToCBulkConverterWrapper(std::uint16_t columnIndex
                                                        const Support::SqlTypeMetadata& source,
                                                        const Support::SqlCTypeMetadata& target,
                                                        Support::ISqlToCBulkConverterFactory& factory,
-                                                       DiagManager& diagnostics)
+                                                       DiagManager& diagnostics, bool batchesCuts)
     : m_converter(factory.CreateConverter(source, target, &diagnostics))
 {
     if (m_converter == nullptr)
@@ -62,6 +62,7 @@ SqlToCBulkConverterWrapper::SqlToCBulkConverterWrapper(std::uint16_t columnIndex
             Support::SupportError(Support::SI_ERR_DATA_CONV_ALG_NOT_SUPPORTED), msgParams));
     }
     m_listener.diagnostics = &diagnostics;
+    m_listener.batchesCuts = batchesCuts;
     m_listener.column = static_cast<std::uint16_t>(columnIndex + 1u);
 }
 
@@ -182,7 +183,7 @@ void SqlToCBulkConverterWrapper::WriteLengths(std::uint64_t rowIndex, std::int32
 
 void SqlToCBulkConverterWrapper::Listener::PostResult(const Support::ConversionResult& result)
 {
-    if (result.GetResultCode() == Support::kConvCodeStringRightTruncation)
+    if (result.GetResultCode() == Support::kConvCodeStringRightTruncation && batchesCuts)
     {
         truncated.insert(row);
         return;

@@ -43,9 +43,13 @@ class SqlToCBulkConverterWrapper
 {
 public:
     // No converter for the pair throws InvalidTypeConversionException naming both types.
+    // batchesCuts: the row path reports a cut value of this column as a batched truncation record
+    // (character and binary output); otherwise a cut is the conversion's own warning, as the row
+    // path's converter reports it.
     SqlToCBulkConverterWrapper(std::uint16_t columnIndex, const Support::SqlTypeMetadata& source,
-                               const Support::SqlCTypeMetadata& target, Support::ISqlToCBulkConverterFactory& factory,
-                               DiagManager& diagnostics);
+                               const Support::SqlCTypeMetadata& target,
+                               Support::ISqlToCBulkConverterFactory& factory, DiagManager& diagnostics,
+                               bool batchesCuts);
     ~SqlToCBulkConverterWrapper();
 
     std::uint16_t GetColumnIndex() const { return m_listener.column - 1u; }
@@ -71,6 +75,7 @@ private:
         void SetRowNumber(const std::int32_t& value) override { row = value; }
 
         DiagManager* diagnostics = nullptr;
+        bool batchesCuts = true;
         std::uint16_t column = 0; // 1-based
         std::int32_t row = 1;
         std::set<std::int32_t> truncated;

@@ -152,7 +152,10 @@ void ConvertFloatingToWChar(const F* source, void* target, SQLLEN& length, Encod
         text.Cut(kept);
     }
     length = capacity;
-    if (ConvertCharToWCharBuffer(text.Text, kept, target, length, encoding))
+    const bool tooShort = ConvertCharToWCharBuffer(text.Text, kept, target, length, encoding);
+    // The indicator is the whole text's length, cut or not.
+    length = static_cast<SQLLEN>(text.Length) * unit;
+    if (tooShort)
     {
         PostTargetTooShort(listener);
         return;

@@ -135,9 +135,14 @@ bool Writable(const TDWTime& time)
     return ClockWritable(time.Hour, time.Minute, time.Second, time.Fraction);
 }
 
+bool Writable(const TDWDate& date)
+{
+    return date.Year >= -9999 && date.Year <= 9999 && date.Month <= 99 && date.Day <= 99;
+}
+
 bool Writable(const TDWTimestamp& value)
 {
-    return value.Year >= -9999 && value.Year <= 9999 && value.Month <= 99 && value.Day <= 99 &&
+    return Writable(TDWDate{value.Year, value.Month, value.Day}) &&
            ClockWritable(value.Hour, value.Minute, value.Second, value.Fraction);
 }
 
@@ -223,6 +228,10 @@ std::size_t Magnitude(SQLLEN length)
 
 void ConvertDateToChar(const TDWDate& date, char* target, SQLLEN& length, IWarningListener& listener)
 {
+    if (Unwritable(date, listener))
+    {
+        return;
+    }
     if (!date.IsValid())
     {
         // Reported, and the text still delivered: the application sees what the source held.
@@ -257,6 +266,10 @@ void ConvertDateToChar(const TDWDate& date, char* target, SQLLEN& length, IWarni
 void ConvertDateToWChar(const TDWDate& date, void* target, SQLLEN& length, EncodingType encoding,
                         IWarningListener& listener)
 {
+    if (Unwritable(date, listener))
+    {
+        return;
+    }
     if (!date.IsValid())
     {
         listener.PostResult(ConversionResult::DATETIME_FIELD_OVERFLOW());

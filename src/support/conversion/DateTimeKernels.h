@@ -15,8 +15,10 @@
 
 namespace Orvane::Support::ConversionKernels
 {
-// [-]YYYY-MM-DD. An invalid date posts 22008 and its text is still written; a capacity below the text and
-// its terminator posts 22003 (info 2). The length is the text's length (10, 11 with a sign).
+// [-]YYYY-MM-DD. An invalid date posts 22008 and its text is still written; a field without that
+// many digits (a year beyond 9999) has no text: 22008, nothing written, the length left as it
+// came. A capacity below the text and its terminator posts 22003 (info 2). The length is the
+// text's length (10, 11 with a sign).
 void ConvertDateToChar(const TDWDate& date, char* target, SQLLEN& length, IWarningListener& listener);
 void ConvertDateToWChar(const TDWDate& date, void* target, SQLLEN& length, EncodingType encoding,
                         IWarningListener& listener);

@@ -47,7 +47,8 @@ private:
 };
 
 // Zero: "0", or with the zero-without-fraction flag off the point and as many zeros as the scale
-// fit ("0.00" or ".00" by the leading-zero flag); a point or zero that did not fit is 01004.
+// fit ("0.00" or ".00" by the leading-zero flag); a point or zero that did not fit is 01004. The
+// length is that of the whole text.
 void WriteZero(std::int32_t exponent, char* target, SQLLEN capacity, SQLLEN& length,
                IWarningListener& listener, SQLLEN terminator, const FormattingFlags& flags)
 {
@@ -85,7 +86,10 @@ void WriteZero(std::int32_t exponent, char* target, SQLLEN capacity, SQLLEN& len
     {
         *out = '\0';
     }
-    length = static_cast<SQLLEN>(out - target);
+    // The length is the whole text's, cut or not.
+    const bool fractionShown = exponent < 0 && !flags.ZeroWithoutFraction;
+    length = (flags.LeadingZero || !fractionShown ? 1 : 0) +
+             (fractionShown ? 1 + static_cast<SQLLEN>(-static_cast<std::int64_t>(exponent)) : 0);
 }
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "support/conversion/bulk/SqlToCBulkConverter.h"
 
+#include "support/exceptions/ErrorException.h"
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/numbers/TypedDataErrors.h"
 #include "support/trace/TraceMacros.h"
 
+#include <new>
 #include <string>
 
 namespace Orvane::Support::BulkRows
@@ -22,5 +24,23 @@ void ThrowInvalidSource()
 void ThrowCustomLayout()
 {
     TypedDataErrors::ThrowInvalidOperation("SqlToCBulkConverter::ConvertCustom", kSourceFile, __LINE__);
+}
+
+void PostStepFailure(IWarningListener& listener)
+{
+    try
+    {
+        throw;
+    }
+    catch (const ErrorException& e)
+    {
+        const SqlState state = e.GetCustomState().IsSet() ? e.GetCustomState() : SqlState(e.GetDiagState());
+        listener.PostResult(
+            ConversionResult(state, e.GetMessageKeyOrText(), e.GetComponentId(), e.IsMessageBuilt()));
+    }
+    catch (const std::bad_alloc&)
+    {
+        listener.PostResult(ConversionResult::OUT_OF_MEMORY());
+    }
 }
 } // namespace Orvane::Support::BulkRows

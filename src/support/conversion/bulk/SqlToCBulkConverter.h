@@ -5,6 +5,7 @@
 // number is current, and the loop goes on.
 #pragma once
 
+#include "support/conversion/ExactNumericRecord.h"
 #include "support/conversion/SimpleWarningListener.h"
 #include "support/conversion/bulk/IBulkWarningListener.h"
 #include "support/conversion/bulk/ISqlToCBulkConverter.h"
@@ -30,6 +31,10 @@ namespace BulkRows
 [[noreturn]] void ThrowInvalidSource();
 // InvalidOperationException: no converter reads a custom layout.
 [[noreturn]] void ThrowCustomLayout();
+// Only inside a catch block: a step's exception (an ErrorException, memory exhaustion) as the
+// result of its row, with the exception's SQLSTATE and message, as the row path reports it.
+// Any other exception passes on.
+void PostStepFailure(IWarningListener& listener);
 
 // The rows of the strided layout. Rows and lengths need not be aligned.
 class Strided
@@ -85,7 +90,8 @@ private:
 };
 
 // A row's value as the step reads it; false when the row's length cannot hold one (a fixed-size
-// value is read at its full width only from a row that has it).
+// value is read at its full width only from a row that has it) or its record is not one of the
+// type (an exact number of more magnitude words than the type has).
 template <typename Source> inline bool Read(const void* bytes, std::int32_t length, Source& value)
 {
     if (bytes == nullptr || length < static_cast<std::int32_t>(sizeof(Source)))
@@ -93,6 +99,10 @@ template <typename Source> inline bool Read(const void* bytes, std::int32_t leng
         return false;
     }
     std::memcpy(static_cast<void*>(&value), bytes, sizeof(Source));
+    if constexpr (std::is_same_v<Source, TDWExactNumericType>)
+    {
+        return HasValidWordCount(value);
+    }
     return true;
 }
 template <> inline bool Read(const void* bytes, std::int32_t length, SqlToCSteps::SourceBytes& value)
@@ -239,11 +249,20 @@ private:
             listener.PostResult(ConversionResult::CONV_INVALID_DATA());
             return targetLength;
         }
-        // The row's most severe result, as the single-value converter hands it out.
+        // The row's most severe result, as the single-value converter hands it out. A step that
+        // throws fails its row alone: the element length stays its indicator.
         SimpleWarningListener row;
         SqlToCTargetRoom::Scratch scratch;
-        const SQLLEN produced =
-            m_step(value, m_room.For(element, element != nullptr ? targetLength : 0, scratch), row);
+        SQLLEN produced = targetLength;
+        try
+        {
+            produced =
+                m_step(value, m_room.For(element, element != nullptr ? targetLength : 0, scratch), row);
+        }
+        catch (...)
+        {
+            BulkRows::PostStepFailure(row);
+        }
         if (const ConversionResult* result = row.GetResult())
         {
             listener.PostResult(*result);

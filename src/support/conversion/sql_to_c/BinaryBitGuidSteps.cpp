@@ -61,11 +61,16 @@ SQLLEN BitToWideText::operator()(std::uint8_t bit, CTarget target, IWarningListe
 
 template <typename T> SQLLEN BitToNumber<T>::operator()(std::uint8_t bit, CTarget target, IWarningListener& listener) const
 {
+    // Without a buffer (SQL_C_BINARY; a fixed-size C type always has room) only the length is asked for.
+    if (target.Address == nullptr)
+    {
+        return kSizeOf<T>;
+    }
     if (Capacity(target.Capacity) < kSizeOf<T>)
     {
         PostTargetTooShort(listener);
     }
-    else if (target.Address != nullptr)
+    else
     {
         Store(target.Address, static_cast<T>(bit));
     }

@@ -69,7 +69,8 @@ template <> struct BinaryImageOf<TDWDate>
 };
 
 // The image into SQL_C_BINARY when the buffer holds all of it; else nothing written, 22003
-// (info 2), and the indicator is the buffer length.
+// (info 2), and the indicator is the buffer length. Without a buffer only the image's length is
+// asked for.
 template <typename T> struct BinaryImage : NoCapture
 {
     using NoCapture::NoCapture;
@@ -77,15 +78,16 @@ template <typename T> struct BinaryImage : NoCapture
 
     SQLLEN operator()(const T& value, CTarget target, IWarningListener& listener) const
     {
+        if (target.Address == nullptr)
+        {
+            return BinaryImageOf<T>::kSize;
+        }
         if (ConversionKernels::Capacity(target.Capacity) < BinaryImageOf<T>::kSize)
         {
             ConversionKernels::PostTargetTooShort(listener);
             return ConversionKernels::Capacity(target.Capacity);
         }
-        if (target.Address != nullptr)
-        {
-            BinaryImageOf<T>::Write(value, target.Address);
-        }
+        BinaryImageOf<T>::Write(value, target.Address);
         return BinaryImageOf<T>::kSize;
     }
 };

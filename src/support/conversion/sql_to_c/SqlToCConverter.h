@@ -3,12 +3,14 @@
 // its SQL type's own form and does the per-value work.
 #pragma once
 
+#include "support/conversion/ExactNumericRecord.h"
 #include "support/conversion/SqlToCConversionFrame.h"
 #include "support/conversion/sql_to_c/SqlToCStep.h"
 #include "support/typed_data/ISqlToCConverter.h"
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace Orvane::Support
@@ -67,8 +69,18 @@ public:
     {
         return RunSqlToCConversion(
             source, target,
-            [this](const void* bytes, SQLLEN length, void* address, SQLLEN capacity, IWarningListener& listener)
+            [this](const void* bytes, SQLLEN length, void* address, SQLLEN capacity,
+                   IWarningListener& listener)
             {
+                if constexpr (std::is_same_v<typename Step::Source, TDWExactNumericType>)
+                {
+                    // A record of more magnitude words than the type has would be read past its bytes.
+                    if (!HasValidWordCount(*static_cast<const TDWExactNumericType*>(bytes)))
+                    {
+                        listener.PostResult(ConversionResult::CONV_INVALID_DATA());
+                        return capacity;
+                    }
+                }
                 SqlToCTargetRoom::Scratch scratch;
                 return m_step(SqlToCSource<typename Step::Source>::Read(bytes, length),
                               m_room.For(address, capacity, scratch), listener);

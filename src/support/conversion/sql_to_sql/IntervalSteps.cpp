@@ -89,6 +89,13 @@ void IntervalToExact<N>::operator()(const Source& value, Target& target, const T
     std::int16_t scale = 0;
     if constexpr (N == 2)
     {
+        // No interval holds more whole seconds than nine digits: such a value is refused before
+        // any test of the column's digits.
+        if (value.Fields[0] > ConversionKernels::kMaxLeadingField)
+        {
+            listener.PostResult(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(kInfoNotTold));
+            return;
+        }
         scale = SecondsPrecisionOf(types.Source);
         const std::uint32_t fraction =
             FractionAtPrecision(value.Fields[1], scale, value.IsNegative != 0, listener);
@@ -98,7 +105,9 @@ void IntervalToExact<N>::operator()(const Source& value, Target& target, const T
     std::uint8_t bytes[sizeof(unscaled)];
     std::memcpy(bytes, &unscaled, sizeof(bytes));
     TDWExactNumericType number;
-    number.Set(bytes, static_cast<std::int16_t>(sizeof(bytes)), value.IsNegative == 0, scale);
+    // A negative zero is zero, with the sign of zero.
+    const bool positive = value.IsNegative == 0 || unscaled == 0;
+    number.Set(bytes, static_cast<std::int16_t>(sizeof(bytes)), positive, scale);
     StoreExactInColumn(number, types.Target, target, listener);
 }
 

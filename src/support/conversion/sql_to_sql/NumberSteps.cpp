@@ -33,7 +33,11 @@ void StoreExactInColumn(TDWExactNumericType value, const SqlTypeMetadata& column
         ConversionKernels::PostOutOfRangeBySign(listener, negative);
         return;
     }
-    target = value;
+    // A zero (a negative value cut to none of its digits among them) is stored with the sign of
+    // zero: a negative sign would make it -0 as a double.
+    target = value.IsZero()
+                 ? TDWExactNumericType(std::uint64_t{0}, static_cast<std::int16_t>(value.GetScale()))
+                 : value;
     if (lost)
     {
         ConversionKernels::PostFractionalTruncation(listener, negative);

@@ -1,10 +1,12 @@
 // The SQL-to-SQL converter of a table cell: the shared frame around the cell's step. NULL of any
-// type becomes NULL of any type; otherwise the step runs and the null flag is cleared after it,
-// so that a target refusing to be sized (a caller's buffer) keeps its flag. A fixed-size target
+// type becomes NULL of any type; otherwise the step runs and the null flag is cleared after it
+// when the step wrote a value (no result or a warning), so that a target refusing to be sized (a
+// caller's buffer) and a target the step refused to write keep their flag. A fixed-size target
 // gets its converted length (its record's size) before the step; character and binary targets
 // are sized and measured by the step.
 #pragma once
 
+#include "support/conversion/ExactNumericRecord.h"
 #include "support/conversion/SimpleWarningListener.h"
 #include "support/conversion/sql_to_sql/SqlToSqlStep.h"
 #include "support/text/orvane_wstring.h"
@@ -40,6 +42,17 @@ template <> inline SourceBytes ReadSource<SourceBytes>(const void* bytes, std::i
                 : 0};
 }
 
+// Whether the step may read a source record: an exact number of more magnitude words than the
+// type has is refused (it would be read past its bytes).
+template <typename Source> bool IsReadable(const Source&)
+{
+    return true;
+}
+inline bool IsReadable(const TDWExactNumericType& value)
+{
+    return HasValidWordCount(value);
+}
+
 template <typename Step>
 std::unique_ptr<ConversionResult> RunStep(const Step& step, bool sourceIsNull,
                                           const typename Step::Source& value, SqlData& target,
@@ -60,8 +73,12 @@ std::unique_ptr<ConversionResult> RunStep(const Step& step, bool sourceIsNull,
         target.SetConvertedLength(static_cast<std::int32_t>(sizeof(typename Step::Target)));
         step(value, *static_cast<typename Step::Target*>(target.GetBuffer()), types, listener);
     }
-    target.SetNull(false);
-    return listener.TakeResult();
+    std::unique_ptr<ConversionResult> result = listener.TakeResult();
+    if (result == nullptr || IsWarningResult(*result))
+    {
+        target.SetNull(false);
+    }
+    return result;
 }
 } // namespace SqlToSqlSteps
 
@@ -73,10 +90,13 @@ std::unique_ptr<ConversionResult> ConvertSqlValue(SqlData& source, SqlData& targ
     const SqlToSqlSteps::Types types{metadata, *target.GetMetadata(),
                                      metadata != nullptr ? metadata->GetEncoding() : kEncInvalid};
     const bool isNull = source.IsNull();
-    return SqlToSqlSteps::RunStep(
-        step, isNull,
-        isNull ? Source{} : SqlToSqlSteps::ReadSource<Source>(source.GetBuffer(), source.GetLength()), target,
-        types);
+    const Source value =
+        isNull ? Source{} : SqlToSqlSteps::ReadSource<Source>(source.GetBuffer(), source.GetLength());
+    if (!isNull && !SqlToSqlSteps::IsReadable(value))
+    {
+        return std::make_unique<ConversionResult>(ConversionResult::CONV_INVALID_DATA());
+    }
+    return SqlToSqlSteps::RunStep(step, isNull, value, target, types);
 }
 
 template <typename Step> class SqlToSqlConverter final : public ISqlToSqlConverter

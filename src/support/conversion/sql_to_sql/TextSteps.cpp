@@ -24,16 +24,27 @@ TextScratch::TextScratch(std::size_t room)
     }
 }
 
+bool TextFitsSqlValue(std::size_t length, bool wide, const Types& types, IWarningListener& listener)
+{
+    const auto unit = static_cast<std::size_t>(CToSqlSteps::PlacementFor(wide, types.Target).Unit);
+    // The bytes of the text and of the terminator unit a wide text is widened with.
+    if (length > (static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - unit) / unit)
+    {
+        listener.PostResult(ConversionResult::STRING_RIGHT_TRUNCATION_ERROR());
+        return false;
+    }
+    return true;
+}
+
 void WriteNarrowTextToSqlData(const char* text, std::int32_t length, bool wide, SqlData& target,
                               const Types& types, IWarningListener& listener, bool countTerminator)
 {
-    const CToSqlSteps::TextPlacement placement = CToSqlSteps::PlacementFor(wide, types.Target);
-    const std::int64_t bytes = static_cast<std::int64_t>(length) * placement.Unit;
-    if (bytes > std::numeric_limits<std::int32_t>::max() - placement.Unit)
+    if (!TextFitsSqlValue(static_cast<std::size_t>(length), wide, types, listener))
     {
-        ConversionKernels::PostTargetTooShort(listener);
         return;
     }
+    const CToSqlSteps::TextPlacement placement = CToSqlSteps::PlacementFor(wide, types.Target);
+    const std::int64_t bytes = static_cast<std::int64_t>(length) * placement.Unit;
     // A wide text is widened with its terminator unit, which the lengths do not count unless
     // countTerminator asks the data length to.
     const auto room = static_cast<std::int32_t>(wide || countTerminator ? bytes + placement.Unit : bytes);

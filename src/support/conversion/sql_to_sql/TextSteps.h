@@ -110,6 +110,10 @@ template <std::size_t N, SQLINTERVAL Kind> struct IntervalWriter
                        IWarningListener& listener) const;
 };
 
+// Whether text of 'length' characters placed in the target (narrow or wide) has a length that an
+// SQL value holds; otherwise 22001 is posted.
+bool TextFitsSqlValue(std::size_t length, bool wide, const Types& types, IWarningListener& listener);
+
 // Sizes a character target for text of 'length' characters and places it (narrow or wide). With
 // countTerminator the terminator stored behind the text is counted in the data length too (the
 // converted length counts the text alone).
@@ -162,7 +166,12 @@ void ValueToText<Writer, Wide, CountsTerminator>::operator()(const Source& value
                                                              const Types& types,
                                                              IWarningListener& listener) const
 {
+    // The room counts a terminator. A text too long for any value is refused before it is made.
     const std::size_t room = Writer::Room(value);
+    if (!TextFitsSqlValue(room - 1, Wide, types, listener))
+    {
+        return;
+    }
     TextScratch scratch(room);
     std::int32_t length = -1;
     try

@@ -13,6 +13,7 @@
 #include "support/conversion/bulk/SqlToCBulkSource.h"
 #include "support/exceptions/ErrorException.h"
 #include "support/typed_data/ConversionResult.h"
+#include "support/typed_data/TDWDate.h"
 #include "support/typed_data/TDWExactNumericType.h"
 #include "support/typed_data/TDWGuid.h"
 #include "support/typed_data/TDWInterval.h"
@@ -173,6 +174,28 @@ std::vector<std::tuple<std::string, SQLLEN, SQLINTEGER>> RecordsOf(DiagManager& 
         diag.GetDiagField(i, SQL_DIAG_COLUMN_NUMBER, &column, 0, nullptr);
         records.emplace_back(orvane_wstring(reinterpret_cast<const char16_t*>(state)).GetAsUTF8(), row,
                              column);
+    }
+}
+
+// SQLSTATE, native error and text of every record, sorted: one condition reads the same whichever
+// path posted it.
+std::vector<std::string> TextsOf(DiagManager& diag)
+{
+    std::vector<std::string> texts;
+    for (SQLSMALLINT i = 1;; ++i)
+    {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR message[512] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(diag.GetDiagRec(i, state, &native, message, 512, &length)))
+        {
+            std::sort(texts.begin(), texts.end());
+            return texts;
+        }
+        texts.push_back(orvane_wstring(reinterpret_cast<const char16_t*>(state)).GetAsUTF8() + " " +
+                        std::to_string(native) + " " +
+                        orvane_wstring(reinterpret_cast<const char16_t*>(message)).GetAsUTF8());
     }
 }
 
@@ -463,6 +486,7 @@ struct FetchOutcome
     std::vector<SQLUSMALLINT> statuses;
     SQLRETURN rc = 0;
     std::vector<std::tuple<std::string, SQLLEN, SQLINTEGER>> records;
+    std::vector<std::string> texts;
     bool operator==(const FetchOutcome&) const = default;
 };
 
@@ -472,6 +496,7 @@ void ExpectSameOutcome(const FetchOutcome& bulkPath, const FetchOutcome& rowPath
     EXPECT_EQ(bulkPath.statuses, rowPath.statuses);
     EXPECT_EQ(bulkPath.rc, rowPath.rc);
     EXPECT_EQ(bulkPath.records, rowPath.records);
+    EXPECT_EQ(bulkPath.texts, rowPath.texts);
 }
 
 template <typename T> std::string Bytes(const T& value)
@@ -503,6 +528,11 @@ std::string Timestamp(std::int16_t year, std::uint16_t hour, std::uint32_t fract
     value.Hour = hour;
     value.Fraction = fraction;
     return Bytes(value);
+}
+
+std::string Date(std::int16_t year, std::uint16_t month, std::uint16_t day)
+{
+    return Bytes(TDWDate{year, month, day});
 }
 
 std::string Guid(const char* text)
@@ -591,6 +621,7 @@ TEST_F(BulkFetchTest, TheConnectionsBulkConvertersGiveWhatTheRowPathGives)
         }
         EXPECT_EQ(result.moves == 0, bulk);
         outcome.records = RecordsOf(diag);
+        outcome.texts = TextsOf(diag);
         return outcome;
     };
     for (const bool rowWise : {false, true})
@@ -661,6 +692,23 @@ TEST_F(BulkFetchTest, EveryFamilyOfCellsGivesWhatTheRowPathGives)
          SQL_C_CHAR,
          23,
          {Timestamp(2016, 1, 0), Timestamp(2016, 1, 123456000), Timestamp(12016, 1, 0), std::nullopt}},
+        // A year beyond four digits has no text: its row alone is in error.
+        {"date text",
+         SQL_TYPE_DATE,
+         SQL_C_CHAR,
+         11,
+         {Date(2016, 2, 29), Date(10000, 1, 1), Date(2015, 2, 30), std::nullopt, Date(-10000, 12, 31),
+          Date(1999, 12, 31)}},
+        {"exact text",
+         SQL_DECIMAL,
+         SQL_C_CHAR,
+         5,
+         {Exact("123.45"), Exact("1.5"), Exact("0.00000"), std::nullopt, Exact("123456")}},
+        {"approximate wide text",
+         SQL_DOUBLE,
+         SQL_C_WCHAR,
+         10,
+         {Bytes(1234.5), Bytes(1.5), Bytes(-1234.5), std::nullopt, Bytes(123456.0)}},
         {"exact to numeric",
          SQL_DECIMAL,
          SQL_C_NUMERIC,
@@ -713,7 +761,11 @@ TEST_F(BulkFetchTest, EveryFamilyOfCellsGivesWhatTheRowPathGives)
          SQL_C_WCHAR,
          10,
          {std::string("\x01", 1), std::string("\x01\xAB\xFF\x10"), std::nullopt}},
-        {"text copy", SQL_VARCHAR, SQL_C_CHAR, 4, {std::string("abc"), std::string("much too long"), std::nullopt}},
+        {"text copy",
+         SQL_VARCHAR,
+         SQL_C_CHAR,
+         4,
+         {std::string("abc"), std::string("much too long"), std::nullopt}},
         {"text to wide text",
          SQL_VARCHAR,
          SQL_C_WCHAR,
@@ -783,6 +835,7 @@ TEST_F(BulkFetchTest, EveryFamilyOfCellsGivesWhatTheRowPathGives)
             }
             EXPECT_EQ(result.moves == 0, bulk);
             outcome.records = RecordsOf(diag);
+            outcome.texts = TextsOf(diag);
             return outcome;
         };
         for (const bool separateLengths : {false, true})
@@ -871,6 +924,7 @@ TEST_F(BulkFetchTest, CharacterCopiesGiveWhatTheRowPathGivesAtEveryBufferLength)
                     }
                     EXPECT_EQ(result.moves == 0, bulk);
                     outcome.records = RecordsOf(diag);
+                    outcome.texts = TextsOf(diag);
                     return outcome;
                 };
                 ExpectSameOutcome(fetch(true), fetch(false));

@@ -212,10 +212,14 @@ TEST(ExactNumericKernels, ZeroAndLeadingZeroFlags)
         SQLLEN capacity;
         TextOutcome expected;
     };
-    for (const Case& c : {Case{"0.5", false, true, 10, {".5", 2, ""}}, Case{"0.5", true, true, 10, {"0.5", 3, ""}},
-                          Case{"0.00", false, false, 10, {".00", 3, ""}}, Case{"0.00", true, false, 10, {"0.00", 4, ""}},
-                          Case{"0.00", false, true, 10, {"0", 1, ""}}, Case{"0.00", false, false, 2, {"0", 1, "01004"}},
-                          Case{"0", false, false, 1, {"untouched", 1, "22003/2"}}})
+    for (const Case& c :
+         {Case{"0.5", false, true, 10, {".5", 2, ""}}, Case{"0.5", true, true, 10, {"0.5", 3, ""}},
+          Case{"0.00", false, false, 10, {".00", 3, ""}}, Case{"0.00", true, false, 10, {"0.00", 4, ""}},
+          Case{"0.00", false, true, 10, {"0", 1, ""}},
+          // A cut zero's length is the whole text's.
+          Case{"0.00", false, false, 2, {"0", 3, "01004"}}, Case{"0.00", true, false, 2, {"0", 4, "01004"}},
+          Case{"0.00", true, false, 3, {"0.", 4, "01004"}}, Case{"0.00", false, false, 3, {".0", 3, "01004"}},
+          Case{"0", false, false, 1, {"untouched", 1, "22003/2"}}})
     {
         FormattingFlags flags;
         flags.LeadingZero = c.leadingZero;
@@ -471,7 +475,8 @@ TEST(ApproximateNumericKernels, WideText)
     length = 10;
     ConvertDoubleToWChar(&value, target, length, kEncUtf16Le, listener);
     EXPECT_EQ(std::string(target, 10), std::string("1\0" "2\0" "3\0.\0\0\0", 10));
-    EXPECT_EQ(length, 8);
+    // A cut text's length is the whole text's, as the narrow text's.
+    EXPECT_EQ(length, 14);
     EXPECT_EQ(listener.Text(), "01S07/1");
     RecordingListener tooShort;
     length = 6;

@@ -2,11 +2,15 @@
 // row, a listener that throws in the middle of a block, the plain decimal texts, and which pairs
 // the factory answers.
 #include "BulkTestSupport.h"
+#include "support/conversion/bulk/SqlToCBulkConverter.h"
+#include "support/exceptions/ErrorException.h"
 #include "support/exceptions/InvalidArgumentException.h"
 #include "support/typed_data/TDWExactNumericType.h"
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -148,6 +152,71 @@ TEST_F(SqlToCBulkFrame, AThrowingListenerEndsTheBlockAtItsRow)
     EXPECT_EQ(m_indicators, (std::array<std::int32_t, 5>{1, 1, 9, 9, 9}));
     EXPECT_EQ(*listener.GetRowNumber(), 2);
     EXPECT_EQ(listener.PostedOn(2), "22003/1");
+}
+
+// A step that throws fails its row alone: the row gets the exception's state and message (or
+// out of memory) as its result and the element length as indicator; the rows after it convert.
+TEST_F(SqlToCBulkFrame, AThrowingStepFailsItsRowAlone)
+{
+    struct ThrowingStep
+    {
+        using Source = std::int32_t;
+        SQLLEN operator()(std::int32_t value, SqlToCSteps::CTarget target, IWarningListener&) const
+        {
+            if (value == -2)
+            {
+                throw ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, orvane_wstring("NumToStrConvFailed"));
+            }
+            if (value == -4)
+            {
+                throw std::bad_alloc();
+            }
+            std::memcpy(target.Address, &value, sizeof(value));
+            return 4;
+        }
+    };
+    SqlToCBulkConverter<ThrowingStep> converter(ThrowingStep{}, SqlToCTargetRoom{true, 4});
+    RecordingBulkListener listener;
+    EXPECT_EQ(converter.Convert(IntSource(5), m_targets.data(), 4, 4, m_indicators.data(), 4, listener), 5u);
+    EXPECT_EQ(m_targets, (std::array<std::int32_t, 5>{1, 7, 3, 7, 5}));
+    EXPECT_EQ(m_indicators, (std::array<std::int32_t, 5>{4, 4, 4, 4, 4}));
+    EXPECT_EQ(listener.PostedOn(1), "ok");
+    EXPECT_EQ(listener.PostedOn(2), "code 15 NumToStrConvFailed");
+    EXPECT_EQ(listener.PostedOn(4),
+              "code 12 " + ConversionResult::OUT_OF_MEMORY().GetMessageKey().GetAsUTF8());
+    EXPECT_EQ(listener.PostedOn(5), "ok");
+}
+
+// An exact numeric row whose word count is beyond the type's words is a row without a value: it
+// would be read past its 68 bytes.
+TEST_F(SqlToCBulkFrame, ExactRowOfTooManyWordsHasNoValue)
+{
+    std::array<TDWExactNumericType, 3> rows = {TDWExactNumericType(std::int32_t{1}),
+                                               TDWExactNumericType(std::int32_t{2}),
+                                               TDWExactNumericType(std::int32_t{3})};
+    // The word count follows the exponent and the fourteen magnitude words.
+    const std::uint16_t words = 200;
+    std::memcpy(reinterpret_cast<char*>(&rows[1]) + 4 + 14 * 4, &words, sizeof(words));
+    std::array<std::int32_t, 3> lengths = {68, 68, 68};
+    SqlToCBulkSource source;
+    source.rowCount = 3;
+    source.data = rows.data();
+    source.dataStride = sizeof(TDWExactNumericType);
+    source.lengths = lengths.data();
+    for (const TDWType c : {TDW_C_CHAR, TDW_C_DOUBLE, TDW_C_BINARY})
+    {
+        std::array<char, 3 * 80> targets = {};
+        std::array<std::int32_t, 3> indicators = {};
+        RecordingBulkListener listener;
+        EXPECT_EQ(ConverterFor(TDW_SQL_NUMERIC, c)
+                      ->Convert(source, targets.data(), 80, 80, indicators.data(), 4, listener),
+                  3u);
+        EXPECT_EQ(listener.PostedOn(1), "ok") << c;
+        EXPECT_EQ(listener.PostedOn(2), kNoValueResult) << c;
+        EXPECT_EQ(listener.PostedOn(3), "ok") << c;
+        EXPECT_EQ(indicators[1], 80) << c;
+        EXPECT_EQ(targets[80], 0) << c;
+    }
 }
 
 // Rows handed over as raw bytes: whatever the padding of an interval or GUID value holds, its

@@ -89,6 +89,29 @@ TEST_F(SqlToCFrameTest, ANullValueWithoutAnIndicatorIs22002)
     EXPECT_EQ(Convert(), "ok");
 }
 
+// An exact numeric record whose word count is beyond the type's words is refused (it would be read
+// past its 68 bytes): nothing written, the buffer length as indicator.
+TEST_F(SqlToCFrameTest, ExactRecordOfTooManyWordsIsRefused)
+{
+    for (const TDWType c : {TDW_C_CHAR, TDW_C_WCHAR, TDW_C_DOUBLE, TDW_C_SLONG, TDW_C_NUMERIC, TDW_C_BINARY})
+    {
+        Prepare(
+            TDW_SQL_NUMERIC,
+            [](SqlData& data)
+            {
+                *static_cast<TDWExactNumericType*>(data.GetBuffer()) = TDWExactNumericType(std::int32_t{15});
+                // The word count follows the exponent and the fourteen magnitude words.
+                const std::uint16_t words = 200;
+                std::memcpy(static_cast<char*>(data.GetBuffer()) + 4 + 14 * 4, &words, sizeof(words));
+            },
+            c);
+        std::memset(m_room, 0x5A, sizeof(m_room));
+        EXPECT_EQ(Convert(), "code 4") << c;
+        EXPECT_EQ(m_target->GetLengthOrIndicator(), sizeof(m_room)) << c;
+        EXPECT_EQ(m_room[0], 0x5A) << c;
+    }
+}
+
 // A converter made for one buffer keeps to the buffer of each later call: a smaller SQLGetData
 // buffer or a rebind with the same C type never gets the old length.
 TEST_F(SqlToCFrameTest, ASmallerBufferOfTheSameCTypeBoundsTheNextConversion)

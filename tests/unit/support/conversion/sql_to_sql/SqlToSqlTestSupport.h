@@ -228,7 +228,11 @@ inline std::string ShowValue(SqlData& value)
         return text;
     case TDW_SQL_NUMERIC:
     case TDW_SQL_DECIMAL:
-        return reinterpret_cast<const TDWExactNumericType*>(bytes)->ToString(true);
+    {
+        // A zero of negative sign prints as 0 but is -0 as a double: it shows its sign.
+        const auto& number = *reinterpret_cast<const TDWExactNumericType*>(bytes);
+        return (number.IsZero() && number.GetSign() < 0 ? "-" : "") + number.ToString(true);
+    }
     case TDW_SQL_TYPE_DATE:
     {
         const auto& d = *reinterpret_cast<const TDWDate*>(bytes);

@@ -5,7 +5,9 @@
 #include "support/conversion/sql_to_sql/ParseSteps.h"
 #include "support/typed_data/SqlData.h"
 
+#include <cstddef>
 #include <limits>
+#include <sys/mman.h>
 
 namespace Orvane::Support::Testing
 {
@@ -55,6 +57,130 @@ TEST_F(SqlToSqlFrameTest, TargetThatCannotBeSizedKeepsItsNullFlag)
     SetValue(*source, "1");
     EXPECT_ANY_THROW(Make(*integer, *binary)->Convert(*source, target));
     EXPECT_TRUE(target.IsNull());
+}
+
+// A NULL target that a conversion refuses stays NULL with its old bytes and length; a warning
+// writes the value and clears the flag.
+TEST_F(SqlToSqlFrameTest, AnErrorLeavesTheTargetAsItWas)
+{
+    struct Case
+    {
+        std::string source, value, target, old, result;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"SINTEGER", "128", "STINYINT", "5", "22003/0"},
+             {"DOUBLE", "nan", "SINTEGER", "3", "22003/2"},
+             {"CHAR", "x", "SINTEGER", "7", "22018"},
+             {"CHAR", "ABC", "VARBINARY", "0A0B", "22018"},
+             {"CHAR", "2020-02-30", "TYPE_DATE", "2001-02-03", "22018"},
+             {"TYPE_DATE", "0-01-01", "VARCHAR", "old", "22008"},
+             {"TYPE_TIME", "100:00:00.0", "WVARCHAR", "old", "22008"},
+             {"INTERVAL_SECOND", "1000000000 0", "NUMERIC", "1.5", "22015/2"},
+             {"INTERVAL_HOUR_TO_MINUTE", "1 60", "CHAR", "old", "22015/2"},
+             {"SINTEGER", "1", "INTERVAL_DAY_TO_SECOND", "1 2 3 4 5", "22015/2"},
+         })
+    {
+        auto sourceMetadata = MakeSqlMetadata(SqlIndexNamed(c.source));
+        auto targetMetadata = MakeSqlMetadata(SqlIndexNamed(c.target));
+        if (TypeFacts::IsWideCharacter(targetMetadata->GetTDWType()))
+        {
+            targetMetadata->SetEncoding(kEncUtf16Le);
+        }
+        auto source = MakeValue(*sourceMetadata);
+        auto target = MakeValue(*targetMetadata);
+        SetValue(*source, c.value);
+        SetValue(*target, c.old);
+        target->SetNull(true);
+        const std::string before = ShowValue(*target);
+        const std::int32_t length = target->GetLength();
+        const std::string cell = c.source + " -> " + c.target;
+        EXPECT_EQ(DescribeResult(Make(*sourceMetadata, *targetMetadata)->Convert(*source, *target).get()),
+                  c.result)
+            << cell;
+        EXPECT_TRUE(target->IsNull()) << cell;
+        EXPECT_EQ(ShowValue(*target), before) << cell;
+        EXPECT_EQ(target->GetLength(), length) << cell;
+    }
+
+    auto exact = MakeSqlMetadata(TDW_SQL_NUMERIC);
+    auto integer = MakeSqlMetadata(TDW_SQL_SINTEGER);
+    auto source = MakeValue(*exact);
+    auto target = MakeValue(*integer);
+    SetValue(*source, "2.5");
+    target->SetNull(true);
+    EXPECT_EQ(DescribeResult(Make(*exact, *integer)->Convert(*source, *target).get()), "01S07/1");
+    EXPECT_FALSE(target->IsNull());
+    EXPECT_EQ(ShowValue(*target), "2");
+}
+
+// A binary value of a length whose hexadecimal text no SQL value can hold is refused (22001)
+// before any of it is read or the text is made; the target keeps its text. The source's bytes
+// are a read-only mapping that nothing writes, so its length costs no memory.
+TEST_F(SqlToSqlFrameTest, BinaryTooLongForTextIsRefused)
+{
+    class LargeBinaryView final : public SqlData
+    {
+    public:
+        LargeBinaryView(const SqlTypeMetadata* metadata, std::int32_t length)
+            : SqlData(metadata, length), m_size(static_cast<std::size_t>(length)),
+              m_bytes(mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))
+        {
+        }
+        ~LargeBinaryView() override
+        {
+            if (m_bytes != MAP_FAILED)
+            {
+                munmap(m_bytes, m_size);
+            }
+        }
+        void* GetBuffer() override { return m_bytes == MAP_FAILED ? nullptr : m_bytes; }
+
+    private:
+        std::size_t m_size;
+        void* m_bytes;
+    };
+
+    auto binary = MakeSqlMetadata(TDW_SQL_VARBINARY);
+    for (const auto& [name, encoding, length] :
+         std::vector<std::tuple<std::string, EncodingType, std::int32_t>>{
+             {"VARCHAR", kEncUtf8, 1'073'741'824},
+             {"LONGVARCHAR", kEncUtf8, std::numeric_limits<std::int32_t>::max()},
+             {"WVARCHAR", kEncUtf16Le, 536'870'912},
+             {"WCHAR", kEncUtf32Le, 268'435'456},
+         })
+    {
+        LargeBinaryView source(binary.get(), length);
+        ASSERT_NE(source.GetBuffer(), nullptr) << length;
+        auto text = MakeSqlMetadata(SqlIndexNamed(name));
+        text->SetEncoding(encoding);
+        auto target = MakeValue(*text);
+        SetValue(*target, "old");
+        const std::string before = ShowValue(*target);
+        EXPECT_EQ(DescribeResult(Make(*binary, *text)->Convert(source, *target).get()), "22001") << name;
+        EXPECT_EQ(ShowValue(*target), before) << name;
+    }
+}
+
+// An exact numeric record whose word count is beyond the type's words is refused (it would be read
+// past its 68 bytes) and the target keeps its value.
+TEST_F(SqlToSqlFrameTest, ExactRecordOfTooManyWordsIsRefused)
+{
+    auto exact = MakeSqlMetadata(TDW_SQL_NUMERIC);
+    auto source = MakeValue(*exact);
+    SetValue(*source, "1.5");
+    // The word count follows the exponent and the fourteen magnitude words.
+    constexpr std::size_t kWordCountAt = 4 + 14 * 4;
+    const std::uint16_t words = 200;
+    std::memcpy(static_cast<char*>(source->GetBuffer()) + kWordCountAt, &words, sizeof(words));
+    for (const auto& [name, old] : std::vector<std::pair<std::string, std::string>>{
+             {"VARCHAR", "old"}, {"DOUBLE", "2.5"}, {"SINTEGER", "7"}, {"NUMERIC", "3"}, {"VARBINARY", "0A"}})
+    {
+        auto into = MakeSqlMetadata(SqlIndexNamed(name));
+        auto target = MakeValue(*into);
+        SetValue(*target, old);
+        EXPECT_EQ(DescribeResult(Make(*exact, *into)->Convert(*source, *target).get()), "code 4") << name;
+        EXPECT_EQ(ShowValue(*target), old) << name;
+    }
 }
 
 TEST_F(SqlToSqlFrameTest, IntegerIntoSecondClearsAnEarlierFraction)

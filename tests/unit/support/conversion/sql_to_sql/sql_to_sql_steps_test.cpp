@@ -333,6 +333,19 @@ const std::vector<SqlToSqlCase> kIntervalNumbers = {
     {"INTERVAL_SECOND", "12 300", "NUMERIC", "12.30", "ok", Exact(10, 2), Leading(2, 3)},
     {"INTERVAL_SECOND", "12 45", "NUMERIC", "12.04", "01S07/1", Exact(10, 2), Leading(2, 3)},
     {"INTERVAL_SECOND", "12 5", "NUMERIC", "12.500", "ok", Exact(10, 3), Leading(2, 1)},
+    // More than nine digits of whole seconds overflow the interval's field, whatever the column.
+    {"INTERVAL_SECOND", "1000000000 0", "NUMERIC", "0", "22015/2", Exact(38, 0), Leading(9, 0)},
+    {"INTERVAL_SECOND", "4294967295 0", "DECIMAL", "0", "22015/2", Exact(38, 0), Leading(9, 0)},
+    {"INTERVAL_SECOND", "1000000000 0", "NUMERIC", "0", "22015/2", Exact(5, 2), Leading(9, 0)},
+    {"INTERVAL_SECOND", "1000000000 0", "DECIMAL", "0", "22015/2", Exact(3, 3), Leading(9, 0)},
+    {"INTERVAL_SECOND", "-1000000000 0", "NUMERIC", "0", "22015/2", Exact(38, 0), Leading(9, 0)},
+    {"INTERVAL_SECOND", "999999999 5", "NUMERIC", "999999999.5", "ok", Exact(38, 1), Leading(9, 1)},
+    {"INTERVAL_SECOND", "12345 0", "NUMERIC", "0", "22003/0", Exact(5, 2), Leading(9, 0)},
+    // A negative zero is a zero of positive sign.
+    {"INTERVAL_MONTH", "-0", "NUMERIC", "0", "ok"},
+    {"INTERVAL_DAY", "-0", "DECIMAL", "0.0", "ok", Exact(4, 1)},
+    {"INTERVAL_SECOND", "-0 0", "NUMERIC", "0.00", "ok", Exact(10, 2), Leading(2, 0)},
+    {"INTERVAL_SECOND", "-0 5", "NUMERIC", "-0.50", "ok", Exact(10, 2), Leading(2, 1)},
     // Exact arithmetic at any scale.
     {"INTERVAL_SECOND", "1 0", "NUMERIC", "1.00000000000000000000", "ok", Exact(38, 20), Leading(2, 0)},
     {"INTERVAL_DAY_TO_HOUR", "1 2", "SINTEGER", "0", "code 6"},

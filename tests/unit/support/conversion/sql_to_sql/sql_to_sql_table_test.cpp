@@ -219,7 +219,7 @@ TEST_F(SqlToSqlTableTest, CreatorKinds)
 }
 
 // Every cell turns NULL into NULL whatever the target held, and a sample value into a value of
-// the target type without throwing.
+// the target type (or an error that leaves the target NULL) without throwing.
 TEST_F(SqlToSqlTableTest, EveryCellConvertsNullAndASample)
 {
     for (const auto& [s, t] : FilledCells())
@@ -241,7 +241,8 @@ TEST_F(SqlToSqlTableTest, EveryCellConvertsNullAndASample)
         SetSample(*source);
         std::unique_ptr<ConversionResult> result;
         ASSERT_NO_THROW(result = converter->Convert(*source, *target)) << cell;
-        EXPECT_FALSE(target->IsNull()) << cell;
+        // A value written (cleanly or with a warning) clears the null flag; an error leaves it.
+        EXPECT_EQ(target->IsNull(), result != nullptr && !IsWarningResult(*result)) << cell;
         if (TypeFacts::ValueSize(t) != 0)
         {
             EXPECT_EQ(target->GetConvertedLength(), TypeFacts::ValueSize(t)) << cell;

@@ -1,10 +1,12 @@
 #include "support/security/OrvaneNegotiateContext.h"
 
 #include "support/security/SecurityLog.h"
+#include "support/security/SecurityWorkers.h"
 
 #include <condition_variable>
+#include <cxxabi.h>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace Orvane::Support
 {
@@ -28,28 +30,42 @@ namespace
 {
 constexpr OM_uint32 kRequestedFlags = GSS_C_MUTUAL_FLAG;
 
-void RunFirstStep(const std::shared_ptr<OrvaneNegotiateContext::Step>& step) noexcept
+// What the first step makes, while it makes it.
+struct FirstStepMade
 {
     Gss::Credential credential;
+    Gss::Name target;
     Gss::Context context;
     SecurityToken token;
+};
+
+// Not noexcept: a worker cancelled at exit unwinds through here.
+void RunFirstStep(const std::shared_ptr<OrvaneNegotiateContext::Step>& step)
+{
+    auto made = std::make_unique<FirstStepMade>();
     OM_uint32 granted = 0;
     bool acquireFailed = false;
     Gss::Status status;
     try
     {
-        status = Gss::AcquireCredential(nullptr, false, credential);
+        status = Gss::AcquireCredential(nullptr, false, made->credential);
         acquireFailed = status.Failed();
-        Gss::Name target;
         if (!status.Failed())
         {
-            status = Gss::ImportService(step->target, target);
+            status = Gss::ImportService(step->target, made->target);
         }
         if (!status.Failed())
         {
-            status = Gss::InitContext(credential, target, kRequestedFlags, context, {}, token, granted,
-                                      Gss::Mechanism::Spnego);
+            status = Gss::InitContext(made->credential, made->target, kRequestedFlags, made->context, {},
+                                      made->token, granted, Gss::Mechanism::Spnego);
         }
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        // Cancelled inside the Kerberos library at exit: its handles are left to the process's
+        // end rather than released from a call that never returned.
+        (void)made.release();
+        throw;
     }
     catch (...)
     {
@@ -58,9 +74,9 @@ void RunFirstStep(const std::shared_ptr<OrvaneNegotiateContext::Step>& step) noe
     const std::lock_guard lock(step->mutex);
     step->status = status;
     step->acquireFailed = acquireFailed;
-    step->credential = std::move(credential);
-    step->context = std::move(context);
-    step->token = std::move(token);
+    step->credential = std::move(made->credential);
+    step->context = std::move(made->context);
+    step->token = std::move(made->token);
     step->granted = granted;
     step->done = true;
     step->ended.notify_all();
@@ -90,9 +106,9 @@ OrvaneNegotiateContext::Outcome OrvaneNegotiateContext::MakeFirstToken(const Sec
     m_established = false;
     auto step = std::make_shared<Step>();
     step->target = m_target;
-    // Detached: a KDC that never answers holds the worker for as long as the Kerberos library
-    // waits, and nobody should wait for that; it owns all it touches and ends by itself.
-    std::thread([step] { RunFirstStep(step); }).detach();
+    // A KDC that never answers holds the worker for as long as the Kerberos library waits, and
+    // nobody should wait for that; it owns all it touches and ends by itself.
+    StartSecurityWorker([step] { RunFirstStep(step); });
     {
         std::unique_lock lock(step->mutex);
         while (!step->done)

@@ -6,12 +6,14 @@
 #include "KerberosRealm.h"
 #include "support/exceptions/SupportException.h"
 #include "support/security/OrvaneNegotiateContext.h"
+#include "support/security/SecurityWorkers.h"
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -176,34 +178,41 @@ TEST_F(NegotiateContext, WithoutATicketTheFirstTokenFailsWithGssapisReason)
 
 // The ticket of the realm's own service is to be got from a KDC that never answers: the caller
 // waits until its deadline or its abort, not as long as the Kerberos library would. The workers
-// stay blocked past the test, and past the program's end.
+// stay blocked while the stand-in lives.
 TEST_F(NegotiateContext, AKdcThatNeverAnswersHoldsTheWorkerNotTheCaller)
 {
-    SilentKdc kdc;
-    const SilentRealmConfiguration silent(m_folder, kdc.Port());
-    struct Case
     {
-        const char* name;
-        std::chrono::milliseconds deadline;
-        bool abort;
-        Outcome expected;
-    };
-    for (const Case& c : {Case{"deadline", std::chrono::milliseconds(1500), false, Outcome::TimedOut},
-                          Case{"abort", std::chrono::milliseconds(20000), true, Outcome::Aborted}})
-    {
-        SCOPED_TRACE(c.name);
-        OrvaneNegotiateContext client(kTarget);
-        SecurityWait wait = Within(c.deadline);
-        const Clock::time_point began = Clock::now();
-        if (c.abort)
-            wait.isAborted = [began] { return Clock::now() - began > std::chrono::milliseconds(500); };
-        SecurityToken token;
-        EXPECT_EQ(client.MakeFirstToken(wait, token), c.expected);
-        const auto waited = Clock::now() - began;
-        EXPECT_LT(waited, std::chrono::milliseconds(c.abort ? 3000 : 4000));
-        EXPECT_GE(waited, std::chrono::milliseconds(c.abort ? 500 : 1500));
-        EXPECT_TRUE(token.empty());
-        EXPECT_FALSE(client.IsEstablished());
+        SilentKdc kdc;
+        const SilentRealmConfiguration silent(m_folder, kdc.Port());
+        struct Case
+        {
+            const char* name;
+            std::chrono::milliseconds deadline;
+            bool abort;
+            Outcome expected;
+        };
+        for (const Case& c : {Case{"deadline", std::chrono::milliseconds(1500), false, Outcome::TimedOut},
+                              Case{"abort", std::chrono::milliseconds(20000), true, Outcome::Aborted}})
+        {
+            SCOPED_TRACE(c.name);
+            OrvaneNegotiateContext client(kTarget);
+            SecurityWait wait = Within(c.deadline);
+            const Clock::time_point began = Clock::now();
+            if (c.abort)
+                wait.isAborted = [began] { return Clock::now() - began > std::chrono::milliseconds(500); };
+            SecurityToken token;
+            EXPECT_EQ(client.MakeFirstToken(wait, token), c.expected);
+            const auto waited = Clock::now() - began;
+            EXPECT_LT(waited, std::chrono::milliseconds(c.abort ? 3000 : 4000));
+            EXPECT_GE(waited, std::chrono::milliseconds(c.abort ? 500 : 1500));
+            EXPECT_TRUE(token.empty());
+            EXPECT_FALSE(client.IsEstablished());
+        }
     }
+    // With the stand-in gone the workers' KDC requests fail and the workers end by themselves.
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (RunningSecurityWorkers() != 0 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(RunningSecurityWorkers(), 0u);
 }
 } // namespace

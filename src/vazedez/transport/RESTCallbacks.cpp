@@ -74,7 +74,11 @@ void ReserveForBody(RESTExchange& state, std::string_view value)
 }
 } // namespace
 
-std::string MaskedHeaderText(std::string_view data)
+namespace
+{
+// The debug text of data, line by line (each with its line end): maskLine appends a line whose
+// secret it hides and answers true, or answers false for a line shown as it is.
+template <typename MaskLine> std::string MaskedLines(std::string_view data, MaskLine maskLine)
 {
     std::string out;
     out.reserve(data.size());
@@ -83,51 +87,60 @@ std::string MaskedHeaderText(std::string_view data)
         const std::size_t end = data.find('\n');
         const std::string_view line = data.substr(0, end == std::string_view::npos ? data.size() : end + 1);
         data.remove_prefix(line.size());
-        const std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos && IsMaskedHeader(line.substr(0, colon)))
+        if (!maskLine(out, line))
         {
-            AppendPrintable(out, line.substr(0, colon));
-            out += ": *****";
-            const std::size_t lineEnd = line.find_first_of("\r\n");
-            if (lineEnd != std::string_view::npos)
-            {
-                out.append(line.substr(lineEnd));
-            }
-            continue;
+            AppendPrintable(out, line);
         }
-        AppendPrintable(out, line);
     }
     return out;
+}
+} // namespace
+
+std::string MaskedHeaderText(std::string_view data)
+{
+    return MaskedLines(data,
+                       [](std::string& out, std::string_view line)
+                       {
+                           const std::size_t colon = line.find(':');
+                           if (colon == std::string_view::npos || !IsMaskedHeader(line.substr(0, colon)))
+                           {
+                               return false;
+                           }
+                           AppendPrintable(out, line.substr(0, colon));
+                           out += ": *****";
+                           const std::size_t lineEnd = line.find_first_of("\r\n");
+                           if (lineEnd != std::string_view::npos)
+                           {
+                               out.append(line.substr(lineEnd));
+                           }
+                           return true;
+                       });
 }
 
 std::string MaskedInfoText(std::string_view data)
 {
-    constexpr std::string_view kUser = "with user '";
-    std::string out;
-    out.reserve(data.size());
-    while (!data.empty())
-    {
-        const std::size_t end = data.find('\n');
-        std::string_view line = data.substr(0, end == std::string_view::npos ? data.size() : end + 1);
-        data.remove_prefix(line.size());
-        const std::size_t user = line.find(kUser);
-        if (user != std::string_view::npos)
-        {
-            // The name runs to the line's last quote (a quote inside the name hides nothing), or
-            // to the line's end when there is none.
-            const std::size_t nameStart = user + kUser.size();
-            std::size_t close = line.rfind('\'');
-            if (close < nameStart)
-            {
-                close = std::min(line.find_first_of("\r\n", nameStart), line.size());
-            }
-            AppendPrintable(out, line.substr(0, nameStart));
-            out += "*****";
-            line.remove_prefix(close);
-        }
-        AppendPrintable(out, line);
-    }
-    return out;
+    return MaskedLines(data,
+                       [](std::string& out, std::string_view line)
+                       {
+                           constexpr std::string_view kUser = "with user '";
+                           const std::size_t user = line.find(kUser);
+                           if (user == std::string_view::npos)
+                           {
+                               return false;
+                           }
+                           // The name runs to the line's last quote (a quote inside the name hides nothing),
+                           // or to the line's end when there is none.
+                           const std::size_t nameStart = user + kUser.size();
+                           std::size_t close = line.rfind('\'');
+                           if (close < nameStart)
+                           {
+                               close = std::min(line.find_first_of("\r\n", nameStart), line.size());
+                           }
+                           AppendPrintable(out, line.substr(0, nameStart));
+                           out += "*****";
+                           AppendPrintable(out, line.substr(close));
+                           return true;
+                       });
 }
 
 std::size_t WriteResponseToString(char* data, std::size_t size, std::size_t count, void* exchange) noexcept
@@ -185,8 +198,9 @@ std::size_t WriteHeaderToString(char* data, std::size_t size, std::size_t count,
             line.remove_prefix(kLocation.size());
             const std::size_t first = line.find_first_not_of(" \t");
             const std::size_t last = line.find_last_not_of(" \t\r\n");
-            state.redirectLocation =
-                first == std::string_view::npos ? std::string() : std::string(line.substr(first, last - first + 1));
+            state.redirectLocation = first == std::string_view::npos
+                                         ? std::string()
+                                         : std::string(line.substr(first, last - first + 1));
         }
     }
     catch (...)
@@ -258,7 +272,8 @@ int HMDebugCallback(CURL*, curl_infotype type, char* data, std::size_t size, voi
         }
         if (type == CURLINFO_SSL_DATA_IN || type == CURLINFO_SSL_DATA_OUT)
         {
-            DriverSupport::LogDebugLine(state.debugLogger, site, "Info data: \n(%zu bytes of TLS records)", size);
+            DriverSupport::LogDebugLine(state.debugLogger, site, "Info data: \n(%zu bytes of TLS records)",
+                                        size);
             return 0;
         }
         std::string text;
@@ -275,8 +290,8 @@ int HMDebugCallback(CURL*, curl_infotype type, char* data, std::size_t size, voi
         {
             AppendPrintable(text, bytes);
         }
-        DriverSupport::LogDebugLine(state.debugLogger, site, "Info data: \n%.*s", static_cast<int>(text.size()),
-                                    text.data());
+        DriverSupport::LogDebugLine(state.debugLogger, site, "Info data: \n%.*s",
+                                    static_cast<int>(text.size()), text.data());
     }
     catch (...)
     {

@@ -47,3 +47,30 @@ function(orvane_sanitizer_preload out)
   string(STRIP "${_preload}" _preload)
   set(${out} "${_preload}" PARENT_SCOPE)
 endfunction()
+
+# Tests that load the driver into programs built without the sanitizers (the end-to-end clients,
+# other people's clients). Under ASan the runtimes go into the environment list named by
+# environment through the variable preload_variable (LD_PRELOAD, or a variable the test passes on
+# to the programs it starts), with the programs' own leaks not reported, and the label server,
+# which the sanitizer configurations leave out, is taken off the list named by labels. run is set
+# to FALSE where such tests cannot run: another sanitizer, or no runtime to preload.
+function(orvane_unsanitized_program_tests environment labels preload_variable run)
+  set(_environment ${${environment}})
+  set(_labels ${${labels}})
+  set(_run TRUE)
+  if(ORVANE_SANITIZE MATCHES "address")
+    orvane_sanitizer_preload(_preload)
+    if(_preload)
+      list(APPEND _environment "${preload_variable}=${_preload}"
+           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      list(REMOVE_ITEM _labels server)
+    else()
+      set(_run FALSE)
+    endif()
+  elseif(ORVANE_SANITIZE)
+    set(_run FALSE)
+  endif()
+  set(${environment} "${_environment}" PARENT_SCOPE)
+  set(${labels} "${_labels}" PARENT_SCOPE)
+  set(${run} ${_run} PARENT_SCOPE)
+endfunction()

@@ -4,13 +4,13 @@
 #include "driver_support/DSLog.h"
 #include "dsi/DSIConnection.h"
 #include "support/exceptions/ErrorException.h"
+#include "support/exceptions/ProductException.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/QNAuthMech.h"
 #include "vazedez/base/QNErrors.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 namespace Orvane::Vazedez
@@ -69,16 +69,17 @@ std::string Text(const Support::Variant& value)
     ThrowOutOfRange(key, Support::NumberConverter::ConvertInt32ToWString(value), allowed);
 }
 
-// A whole decimal text of a signed 64-bit number, or none.
+// A whole decimal text of a signed 64-bit number with one optional sign, or none.
 std::optional<std::int64_t> ParseSigned(const std::string& text)
 {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
+    try
+    {
+        return Support::StringToInteger<std::int64_t>(text.data(), text.size());
+    }
+    catch (const Support::NumberConversionException&)
     {
         return std::nullopt;
     }
-    return value;
 }
 
 // RowsFetchPerBlock clamped to 1 - 2147483647 with a warning, negative and oversized numbers

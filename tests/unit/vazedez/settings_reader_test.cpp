@@ -156,7 +156,9 @@ TEST(SettingsReader, OutOfRangeNumbersAreClampedWithAWarningOrRefused)
     EXPECT_EQ(Read(Map({{"Host", "h"}, {"RowsFetchPerBlock", "-5"}}), &logger).RowsFetchPerBlock, 1u);
     EXPECT_EQ(Read(Map({{"Host", "h"}, {"RowsFetchPerBlock", "99999999999"}}), &logger).RowsFetchPerBlock,
               2147483647u);
-    ASSERT_EQ(logger.Texts(Support::kLogLevelWarning).size(), 5u);
+    // A sign the number parser takes is no way around the clamp.
+    EXPECT_EQ(Read(Map({{"Host", "h"}, {"RowsFetchPerBlock", "+0"}}), &logger).RowsFetchPerBlock, 1u);
+    ASSERT_EQ(logger.Texts(Support::kLogLevelWarning).size(), 6u);
     EXPECT_EQ(logger.Texts(Support::kLogLevelWarning)[3], "Invalid value for rows fetched per block: -5. Using 1.");
 
     const struct

@@ -1,4 +1,4 @@
-#include "vazedez/wire/QNBase64.h"
+#include "vazedez/base/QNBase64.h"
 
 #include <array>
 #include <cstdint>

@@ -17,4 +17,6 @@ namespace Orvane::Vazedez
 // the host's HTTP service with the current credentials, and names what failed (no ticket, an
 // expired one, an unknown service), or that the server refused a ticket that could be made.
 Support::ErrorException KerberosRefusal(const std::string& host, long httpStatus, Support::ILogger& logger);
+// The 28000 error of a failed Kerberos step, with GSSAPI's reason that the failure carries.
+Support::ErrorException KerberosAuthError(const Support::ErrorException& failure);
 } // namespace Orvane::Vazedez

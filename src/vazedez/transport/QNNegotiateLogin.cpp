@@ -1,56 +1,15 @@
 #include "vazedez/transport/QNNegotiateLogin.h"
 
 #include "support/trace/TraceMacros.h"
+#include "vazedez/base/QNBase64.h"
 #include "vazedez/base/QNErrors.h"
+#include "vazedez/transport/QNKerberosRefusal.h"
 
-#include <openssl/evp.h>
 #include <strings.h>
 
 namespace Orvane::Vazedez
 {
 using Support::orvane_wstring;
-
-namespace
-{
-std::string EncodeBase64(const Support::SecurityToken& bytes)
-{
-    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
-                                       static_cast<int>(bytes.size()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
-// Padded standard Base64 only; false for anything else.
-bool DecodeBase64(std::string_view text, Support::SecurityToken& bytes)
-{
-    if (text.empty() || text.size() % 4 != 0)
-    {
-        return false;
-    }
-    bytes.assign(text.size() / 4 * 3, 0);
-    const int length = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                       static_cast<int>(text.size()));
-    if (length < 0)
-    {
-        return false;
-    }
-    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
-    bytes.resize(static_cast<std::size_t>(length) - padding);
-    return true;
-}
-
-orvane_wstring ReasonOf(const Support::ErrorException& e)
-{
-    const Support::MessageParameters& parameters = e.GetMessageParameters();
-    return parameters.empty() ? e.GetMessageKeyOrText() : parameters.front();
-}
-
-Support::ErrorException AuthError(const orvane_wstring& reason)
-{
-    return MakeVazedezError("QNKerberosAuthError", {reason}, Support::DIAG_INVALID_AUTH_SPEC);
-}
-} // namespace
 
 QNNegotiateLogin::QNNegotiateLogin(const std::string& host, bool tlsVouchesForServer)
     : m_context("HTTP@" + host), m_host(host), m_tlsVouchesForServer(tlsVouchesForServer)
@@ -68,7 +27,7 @@ std::string QNNegotiateLogin::AuthorizationLine(const Support::SecurityWait& wai
     }
     catch (const Support::ErrorException& e)
     {
-        ORVANE_THROW(AuthError(ReasonOf(e)));
+        ORVANE_THROW(KerberosAuthError(e));
     }
     if (outcome == Support::OrvaneNegotiateContext::Outcome::TimedOut)
     {
@@ -79,7 +38,7 @@ std::string QNNegotiateLogin::AuthorizationLine(const Support::SecurityWait& wai
     {
         ORVANE_THROW(MakeVazedezError("QNRequestCanceled", {}, Support::DIAG_OPERATION_CANCELED));
     }
-    return "Authorization: Negotiate " + EncodeBase64(token);
+    return "Authorization: Negotiate " + EncodeBase64(token.data(), token.size());
 }
 
 void QNNegotiateLogin::Complete(std::string_view serverToken)
@@ -93,19 +52,21 @@ void QNNegotiateLogin::Complete(std::string_view serverToken)
         ORVANE_THROW(MakeVazedezError("QNKerberosServerUnverified", {orvane_wstring::FromUTF8(m_host)},
                                       Support::DIAG_INVALID_AUTH_SPEC));
     }
-    Support::SecurityToken bytes;
-    if (!DecodeBase64(serverToken, bytes))
+    // Padded standard Base64 only.
+    const std::optional<std::string> decoded =
+        serverToken.size() % 4 == 0 ? DecodeBase64(serverToken) : std::nullopt;
+    if (!decoded.has_value())
     {
         ORVANE_THROW(MakeVazedezError("QNKerberosBadServerToken", {orvane_wstring::FromUTF8(m_host)},
                                       Support::DIAG_INVALID_AUTH_SPEC));
     }
     try
     {
-        m_context.AcceptServerToken(bytes);
+        m_context.AcceptServerToken(Support::SecurityToken(decoded->begin(), decoded->end()));
     }
     catch (const Support::ErrorException& e)
     {
-        ORVANE_THROW(AuthError(ReasonOf(e)));
+        ORVANE_THROW(KerberosAuthError(e));
     }
 }
 

@@ -4,7 +4,7 @@
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/QNErrors.h"
-#include "vazedez/wire/QNBase64.h"
+#include "vazedez/base/QNBase64.h"
 #include "vazedez/wire/QNWireTypes.h"
 
 #include <bit>

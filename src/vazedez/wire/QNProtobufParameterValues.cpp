@@ -10,7 +10,7 @@
 #include "support/typed_data/TypedDataGlobals.h"
 #include "support/utilities/MemUtils.h"
 #include "vazedez/wire/QNAvaticaDates.h"
-#include "vazedez/wire/QNBase64.h"
+#include "vazedez/base/QNBase64.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/base/QNPushedDataMap.h"
 #include "vazedez/wire/QNTypeMapping.h"

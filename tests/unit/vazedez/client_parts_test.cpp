@@ -8,7 +8,7 @@
 #include "vazedez/client/QNAvaticaClient.h"
 #include "vazedez/client/QNAvaticaColumn.h"
 #include "vazedez/client/QNAvaticaProtobufRowCountResult.h"
-#include "vazedez/wire/QNBase64.h"
+#include "vazedez/base/QNBase64.h"
 #include "vazedez/client/QNConnectionId.h"
 #include "vazedez/client/QNConnectionSyncThread.h"
 #include "vazedez/base/QNErrors.h"

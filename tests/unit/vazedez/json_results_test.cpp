@@ -7,7 +7,7 @@
 #include "vazedez/client/QNAvatica15JSONClient.h"
 #include "vazedez/client/QNAvaticaJSONExecutionContext.h"
 #include "vazedez/client/QNAvaticaJSONResultSet.h"
-#include "vazedez/wire/QNBase64.h"
+#include "vazedez/base/QNBase64.h"
 #include "vazedez/wire/QNJsonParameterValues.h"
 #include "vazedez/base/QNPushedDataMap.h"
 

@@ -1,5 +1,6 @@
 #include "odbc/parameters/OutputParamSetIter.h"
 
+#include "odbc/ApplicationLength.h"
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/AppDescriptorRecord.h"
 #include "odbc/descriptor/DescriptorHeader.h"
@@ -94,12 +95,7 @@ void OutputParamSetIter::ConvertOutputs(std::uint64_t set)
         Support::SqlCData& target = record->GetCData();
         if (target.GetTargetAddress() == nullptr)
         {
-            SQLLEN current = 0;
-            if (indicator != nullptr)
-            {
-                std::memcpy(&current, indicator, sizeof(current));
-            }
-            if (indicator != nullptr && current == SQL_NULL_DATA)
+            if (ReadApplicationLength(indicator) == SQL_NULL_DATA)
             {
                 continue;
             }

@@ -12,4 +12,14 @@ inline bool HasValidWordCount(const TDWExactNumericType& value)
 {
     return value.GetMagnitude().GetWordCount() <= LargeInteger::kMaxWords;
 }
+
+// Whether a converter may read a source value it copied in: only an exact number can be malformed.
+template <typename Source> bool IsReadable(const Source&)
+{
+    return true;
+}
+inline bool IsReadable(const TDWExactNumericType& value)
+{
+    return HasValidWordCount(value);
+}
 } // namespace Orvane::Support

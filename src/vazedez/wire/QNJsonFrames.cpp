@@ -46,12 +46,10 @@ void ReadColumn(const QNJsonValue& entry, Protobuf::ColumnMetaData& out)
     out.set_table_name(OptionalJsonText(entry, "tableName").value_or(""));
     out.set_schema_name(OptionalJsonText(entry, "schemaName").value_or(""));
     out.set_catalog_name(OptionalJsonText(entry, "catalogName").value_or(""));
-    const auto unsigned32 = [&](const char* name, std::uint32_t fallback)
-    { return OptionalJsonUInt32(entry, name, fallback); };
-    out.set_nullable(unsigned32("nullable", 2));
-    out.set_display_size(unsigned32("displaySize", 0));
-    out.set_precision(unsigned32("precision", 0));
-    out.set_scale(unsigned32("scale", 0));
+    out.set_nullable(OptionalJsonUInt32(entry, "nullable", 2));
+    out.set_display_size(OptionalJsonUInt32(entry, "displaySize", 0));
+    out.set_precision(OptionalJsonUInt32(entry, "precision", 0));
+    out.set_scale(OptionalJsonUInt32(entry, "scale", 0));
     out.set_searchable(JsonFlag(entry, "searchable"));
     out.set_writable(JsonFlag(entry, "writable"));
     out.set_definitely_writable(JsonFlag(entry, "definitelyWritable"));

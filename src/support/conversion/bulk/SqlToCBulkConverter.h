@@ -99,11 +99,7 @@ template <typename Source> inline bool Read(const void* bytes, std::int32_t leng
         return false;
     }
     std::memcpy(static_cast<void*>(&value), bytes, sizeof(Source));
-    if constexpr (std::is_same_v<Source, TDWExactNumericType>)
-    {
-        return HasValidWordCount(value);
-    }
-    return true;
+    return IsReadable(value);
 }
 template <> inline bool Read(const void* bytes, std::int32_t length, SqlToCSteps::SourceBytes& value)
 {

@@ -105,9 +105,8 @@ void IntervalToExact<N>::operator()(const Source& value, Target& target, const T
     std::uint8_t bytes[sizeof(unscaled)];
     std::memcpy(bytes, &unscaled, sizeof(bytes));
     TDWExactNumericType number;
-    // A negative zero is zero, with the sign of zero.
-    const bool positive = value.IsNegative == 0 || unscaled == 0;
-    number.Set(bytes, static_cast<std::int16_t>(sizeof(bytes)), positive, scale);
+    // A negative zero is stored with the sign of zero by StoreExactInColumn.
+    number.Set(bytes, static_cast<std::int16_t>(sizeof(bytes)), value.IsNegative == 0, scale);
     StoreExactInColumn(number, types.Target, target, listener);
 }
 

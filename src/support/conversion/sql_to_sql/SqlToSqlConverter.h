@@ -42,17 +42,6 @@ template <> inline SourceBytes ReadSource<SourceBytes>(const void* bytes, std::i
                 : 0};
 }
 
-// Whether the step may read a source record: an exact number of more magnitude words than the
-// type has is refused (it would be read past its bytes).
-template <typename Source> bool IsReadable(const Source&)
-{
-    return true;
-}
-inline bool IsReadable(const TDWExactNumericType& value)
-{
-    return HasValidWordCount(value);
-}
-
 template <typename Step>
 std::unique_ptr<ConversionResult> RunStep(const Step& step, bool sourceIsNull,
                                           const typename Step::Source& value, SqlData& target,
@@ -92,7 +81,7 @@ std::unique_ptr<ConversionResult> ConvertSqlValue(SqlData& source, SqlData& targ
     const bool isNull = source.IsNull();
     const Source value =
         isNull ? Source{} : SqlToSqlSteps::ReadSource<Source>(source.GetBuffer(), source.GetLength());
-    if (!isNull && !SqlToSqlSteps::IsReadable(value))
+    if (!isNull && !IsReadable(value))
     {
         return std::make_unique<ConversionResult>(ConversionResult::CONV_INVALID_DATA());
     }

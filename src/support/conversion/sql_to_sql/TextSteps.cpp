@@ -39,10 +39,6 @@ bool TextFitsSqlValue(std::size_t length, bool wide, const Types& types, IWarnin
 void WriteNarrowTextToSqlData(const char* text, std::int32_t length, bool wide, SqlData& target,
                               const Types& types, IWarningListener& listener, bool countTerminator)
 {
-    if (!TextFitsSqlValue(static_cast<std::size_t>(length), wide, types, listener))
-    {
-        return;
-    }
     const CToSqlSteps::TextPlacement placement = CToSqlSteps::PlacementFor(wide, types.Target);
     const std::int64_t bytes = static_cast<std::int64_t>(length) * placement.Unit;
     // A wide text is widened with its terminator unit, which the lengths do not count unless

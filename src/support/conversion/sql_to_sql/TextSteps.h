@@ -114,9 +114,9 @@ template <std::size_t N, SQLINTERVAL Kind> struct IntervalWriter
 // SQL value holds; otherwise 22001 is posted.
 bool TextFitsSqlValue(std::size_t length, bool wide, const Types& types, IWarningListener& listener);
 
-// Sizes a character target for text of 'length' characters and places it (narrow or wide). With
-// countTerminator the terminator stored behind the text is counted in the data length too (the
-// converted length counts the text alone).
+// Sizes a character target for text of 'length' characters and places it (narrow or wide); the
+// length has passed TextFitsSqlValue. With countTerminator the terminator stored behind the text
+// is counted in the data length too (the converted length counts the text alone).
 void WriteNarrowTextToSqlData(const char* text, std::int32_t length, bool wide, SqlData& target,
                               const Types& types, IWarningListener& listener, bool countTerminator = false);
 

@@ -124,6 +124,26 @@ struct StartUpScope
     StartUpScope(const StartUpScope&) = delete;
     StartUpScope& operator=(const StartUpScope&) = delete;
 };
+// The text of the failure being handled; called inside a catch.
+orvane_wstring CurrentFailureText()
+{
+    try
+    {
+        throw;
+    }
+    catch (Support::ErrorException& e)
+    {
+        return DSDialogUtils::GetErrorMessageText(e);
+    }
+    catch (const DSSetupException& e)
+    {
+        return e.GetErrorText();
+    }
+    catch (...)
+    {
+        return DSSetupException(DSSetupException::kRequestFailed).GetErrorText();
+    }
+}
 } // namespace
 
 int ConfigDSNInternal(void* parentWindow, int request, const orvane_wstring& driverName,
@@ -136,16 +156,9 @@ int ConfigDSNInternal(void* parentWindow, int request, const orvane_wstring& dri
     {
         startUp.emplace();
     }
-    catch (Support::ErrorException& e)
-    {
-        Post(bound, ODBC_ERROR_REQUEST_FAILED, DSDialogUtils::GetErrorMessageText(e));
-        return kFalse;
-    }
     catch (...)
     {
-        Post(bound, ODBC_ERROR_REQUEST_FAILED,
-             DSSetupException(DSSetupException::kRequestFailed).GetErrorText());
-        return kFalse;
+        return PostSetupEntryFailure(&bound);
     }
     DSI::IDriver* driver = DSI::SharedSingletonManager::GetDriver();
     Support::ILogger* logger = driver != nullptr ? driver->GetDriverLog() : nullptr;
@@ -179,25 +192,8 @@ int PostSetupEntryFailure(const Support::OdbcInstaller* installer) noexcept
 {
     try
     {
-        orvane_wstring text;
-        try
-        {
-            throw;
-        }
-        catch (Support::ErrorException& e)
-        {
-            text = DSDialogUtils::GetErrorMessageText(e);
-        }
-        catch (const DSSetupException& e)
-        {
-            text = e.GetErrorText();
-        }
-        catch (...)
-        {
-            text = DSSetupException(DSSetupException::kRequestFailed).GetErrorText();
-        }
         Post(installer != nullptr ? *installer : Support::OdbcInstaller::Get(), ODBC_ERROR_REQUEST_FAILED,
-             text);
+             CurrentFailureText());
     }
     catch (...)
     {

@@ -29,11 +29,6 @@ const char* KindName(DSControlKind kind)
     return "?";
 }
 
-bool AllDigits(const std::u16string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
-
 // A text for one line of Describe: quoted, with line breaks and quotes escaped.
 std::string Quoted(const orvane_wstring& text)
 {
@@ -60,6 +55,11 @@ std::string Quoted(const orvane_wstring& text)
     return out + "\"";
 }
 } // namespace
+
+bool TakesDigitsOnly(const std::u16string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
 
 DSDialog::DSDialog(IDSDialogHost& host, const DSDialog* parent, int resourceId, const orvane_wstring& title,
                    int width, int height, std::initializer_list<DSControlTemplate> controls)
@@ -171,7 +171,7 @@ bool DSDialog::UserType(int id, const orvane_wstring& text)
         return false;
     }
     std::u16string typed = text.IsNull() ? std::u16string() : text.GetAsWString();
-    if (control.Has(kStyleDigitsOnly) && !AllDigits(typed))
+    if (control.Has(kStyleDigitsOnly) && !TakesDigitsOnly(typed))
     {
         return false;
     }

@@ -48,6 +48,9 @@ enum DSControlStyle : unsigned
     kStyleDefault = 1u << 4,    // buttons: Enter presses it
 };
 
+// Whether an edit of style kStyleDigitsOnly takes the text: digits only (no text at all included).
+bool TakesDigitsOnly(const std::u16string& text);
+
 struct DSControl
 {
     int id = 0;

@@ -1,13 +1,16 @@
 #include "vazedez/setup/QNDialogProgram.h"
 
+#include "driver_support/DSDialog.h"
 #include "driver_support/DSDialogAnswer.h"
 #include "driver_support/DSDialogProgram.h"
 #include "driver_support/DSDialogTransfer.h"
 #include "driver_support/DSLog.h"
 #include "driver_support/DSSetupException.h"
+#include "vazedez/base/QNAuthMech.h"
 #include "vazedez/base/QNErrors.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Orvane::Vazedez
 {
@@ -18,10 +21,11 @@ namespace
 // An answer is a configuration: far below this.
 constexpr std::size_t kMostAnswerBytes = 1 << 20;
 
-bool AllDigits(const std::u16string& text)
+// A mechanism as the main dialog's list stores it: "0" to "3" exactly.
+bool IsAuthMechAsListed(const Support::orvane_wstring& value)
 {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    const std::optional<std::int32_t> mechanism = ParseAuthMech(value);
+    return mechanism.has_value() && AuthMechToString(*mechanism) == value.GetAsUTF8();
 }
 
 // What the main dialog lets a user change: a host and a port (digits) it does not take empty, and
@@ -32,9 +36,9 @@ void CheckMainDialogSetting(const Support::orvane_wstring& key, const Support::o
     trimmed.Trim();
     const bool refused =
         (key.IsEqual(Support::orvane_wstring(u"Host"), false) && trimmed.IsEmpty()) ||
-        (key.IsEqual(Support::orvane_wstring(u"Port"), false) && !AllDigits(value.GetAsWString())) ||
-        (key.IsEqual(Support::orvane_wstring(u"AuthMech"), false) &&
-         (value.GetLength() != 1 || !AllDigits(value.GetAsWString()) || value.GetAsWString()[0] > u'3'));
+        (key.IsEqual(Support::orvane_wstring(u"Port"), false) &&
+         (value.IsEmpty() || !DriverSupport::TakesDigitsOnly(value.GetAsWString()))) ||
+        (key.IsEqual(Support::orvane_wstring(u"AuthMech"), false) && !IsAuthMechAsListed(value));
     if (refused)
     {
         throw DriverSupport::DSSetupException(DriverSupport::DSSetupException::kInvalidKeywordValue);

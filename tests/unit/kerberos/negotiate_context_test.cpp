@@ -60,26 +60,18 @@ private:
     int m_port = 0;
 };
 
-// The realm's configuration with its KDC replaced by the silent one, for as long as it lives.
-class SilentRealmConfiguration
+// The realm's configuration with its KDC replaced by the silent one on the port, written into
+// the folder; its path.
+std::string SilentRealmConfiguration(const OrvaneTest::TempDirectory& folder, int port)
 {
-public:
-    SilentRealmConfiguration(const OrvaneTest::TempDirectory& folder, int port)
-        : m_previous(Variable("KRB5_CONFIG"))
-    {
-        folder.Write("silent-krb5.conf",
-                     "[libdefaults]\n    default_realm = " + RealmName() +
-                         "\n    dns_lookup_kdc = false\n    dns_canonicalize_hostname = false\n"
-                         "    rdns = false\n    udp_preference_limit = 1\n[realms]\n    " +
-                         RealmName() + " = {\n        kdc = 127.0.0.1:" + std::to_string(port) +
-                         "\n    }\n[domain_realm]\n    localhost = " + RealmName() + "\n");
-        ::setenv("KRB5_CONFIG", folder.File("silent-krb5.conf").c_str(), 1);
-    }
-    ~SilentRealmConfiguration() { ::setenv("KRB5_CONFIG", m_previous.c_str(), 1); }
-
-private:
-    std::string m_previous;
-};
+    folder.Write("silent-krb5.conf",
+                 "[libdefaults]\n    default_realm = " + RealmName() +
+                     "\n    dns_lookup_kdc = false\n    dns_canonicalize_hostname = false\n"
+                     "    rdns = false\n    udp_preference_limit = 1\n[realms]\n    " +
+                     RealmName() + " = {\n        kdc = 127.0.0.1:" + std::to_string(port) +
+                     "\n    }\n[domain_realm]\n    localhost = " + RealmName() + "\n");
+    return folder.File("silent-krb5.conf");
+}
 
 // The server's side as an HTTP server takes it: whatever mechanism the token names (SPNEGO),
 // with the keys of the keytab; gives the server's answer and the client's name.
@@ -183,7 +175,8 @@ TEST_F(NegotiateContext, AKdcThatNeverAnswersHoldsTheWorkerNotTheCaller)
 {
     {
         SilentKdc kdc;
-        const SilentRealmConfiguration silent(m_folder, kdc.Port());
+        const OrvaneTest::ScopedEnvironment silent("KRB5_CONFIG",
+                                                   SilentRealmConfiguration(m_folder, kdc.Port()).c_str());
         struct Case
         {
             const char* name;

@@ -350,7 +350,6 @@ TEST_F(SetupEntry, AFailedStartUpIsAnInstallerErrorNotAnEscape)
 
 TEST_F(SetupEntry, AnythingThatEscapesAnEntryPointIsInstallerErrorElevenWithItsText)
 {
-    const std::string requestFailed = "Request failed.";
     const struct
     {
         const char* what;

@@ -2,6 +2,7 @@
 // Negotiate authentication, time limits, cancel from another thread, the answer cap, large
 // chunked answers, room made for an announced body within the cap, a peer that drops its TLS
 // connection (no SIGPIPE), and a debug log that shows the wire without its secrets.
+#include "../common/TempDirectory.h"
 #include "TransportTestSupport.h"
 #include "vazedez/transport/RESTCallbacks.h"
 
@@ -105,17 +106,11 @@ TEST(TransportOutcome, NegotiateWithoutATicketSendsNoRequest)
 {
     QueryServerProcess server({"--set-cookie", "session=s1; Path=/"});
     CapturingLogger logger;
-    const char* before = std::getenv("KRB5CCNAME");
-    const std::string previous = before != nullptr ? before : "";
-    ::setenv("KRB5CCNAME", "FILE:/nonexistent/orvane-no-ticket.cache", 1);
+    const ScopedEnvironment noTicket("KRB5CCNAME", "FILE:/nonexistent/orvane-no-ticket.cache");
     QNConnectionSettings settings = SettingsFor(server);
     settings.AuthMech = kAuthMechKerberos;
     RESTAction rest(settings, logger);
     const Failure failure = FailureOf([&] { OpenConnection(rest); });
-    if (before != nullptr)
-        ::setenv("KRB5CCNAME", previous.c_str(), 1);
-    else
-        ::unsetenv("KRB5CCNAME");
     EXPECT_EQ(failure.key, "QNKerberosAuthError");
     EXPECT_EQ(failure.sqlState, "28000");
     EXPECT_TRUE(Journal(server).empty());

@@ -2,7 +2,6 @@
 after the test, and a unixODBC registry per test."""
 
 import os
-import subprocess
 import sys
 from pathlib import Path
 
@@ -10,7 +9,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from odbc_world import DIALECTS, Registry, started_servers  # noqa: E402
+from odbc_world import DIALECTS, Registry, self_signed, started_servers  # noqa: E402
 
 
 @pytest.fixture(scope="session")
@@ -46,10 +45,5 @@ def dialect(request):
 @pytest.fixture(scope="session")
 def certificate(tmp_path_factory):
     """A self-made certificate for 127.0.0.1: (certificate file, key file)."""
-    directory = tmp_path_factory.mktemp("tls")
-    cert, key = directory / "cert.pem", directory / "key.pem"
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key), "-out",
-                    str(cert), "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
-                   check=True, capture_output=True)
-    return cert, key
+    return self_signed(tmp_path_factory.mktemp("tls"), "127.0.0.1")
 

@@ -5,7 +5,7 @@ happen after it has answered.
 Each client connection gets a kept-alive connection of its own to the server; requests and
 answers pass through unchanged unless a fault hits them. A fault is aimed at the requests of some
 kinds (the Avatica names: "fetch", "execute", "openConnection", ...), optionally of one dialect,
-after `skip` of them have passed:
+after `skip` of them have passed, `count` of them (one unless told; ALWAYS: every one):
 
   drop-after-forward  the request reaches the server and is answered there; the client's
                       connection is then closed before any byte of the answer
@@ -25,7 +25,7 @@ import threading
 from dataclasses import dataclass, field
 from typing import Optional
 
-KINDS = ("drop-after-forward", "replay", "reset")
+ALWAYS = None  # the count of a fault that hits every request it is aimed at
 NO_BODY_STATUSES = (204, 304)
 IO_TIMEOUT = 30  # seconds; a peer silent for longer ends its connection
 
@@ -36,7 +36,7 @@ class Fault:
     requests: tuple
     dialect: Optional[str] = None
     skip: int = 0
-    count: int = 1
+    count: Optional[int] = 1  # how many requests it hits; ALWAYS: every one
     hits: int = field(default=0)
 
     def takes(self, dialect, request):
@@ -45,7 +45,7 @@ class Fault:
         if self.skip > 0:
             self.skip -= 1
             return False
-        if self.hits >= self.count:
+        if self.count is not ALWAYS and self.hits >= self.count:
             return False
         self.hits += 1
         return True

@@ -2,6 +2,7 @@
 unixODBC registry of its own (ODBCSYSINI, ODBCINI) naming the built driver, and the clients run
 as separate processes with that registry (isql, iusql, python3 with pyodbc)."""
 
+import ipaddress
 import json
 import os
 import subprocess
@@ -38,6 +39,21 @@ class QueryServer:
                 self.process.kill()
                 self.process.wait()
         self._log.close()
+
+
+def self_signed(folder, name):
+    """A self-made certificate of name, a host name or an IP address (its subject and its one
+    subjectAltName), valid for a day: (certificate file, key file) in folder."""
+    try:
+        ipaddress.ip_address(name)
+        alt_name = f"IP:{name}"
+    except ValueError:
+        alt_name = f"DNS:{name}"
+    cert, key = Path(folder) / "cert.pem", Path(folder) / "key.pem"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key), "-out",
+                    str(cert), "-days", "1", "-subj", f"/CN={name}", "-addext", f"subjectAltName={alt_name}"],
+                   check=True, capture_output=True)
+    return cert, key
 
 
 def started_servers(proto_dir, directory):

@@ -6,7 +6,7 @@ last answered in."""
 
 import pytest
 
-from fault_proxy import Fault, FaultProxy
+from fault_proxy import ALWAYS, Fault, FaultProxy
 from odbc_world import DIALECTS, connection_string, pyodbc_session
 
 ROWS = 250
@@ -88,7 +88,7 @@ def test_a_reset_during_open_connection_ends_the_connect_unable_to_connect(start
                                                                          dialect):
     server = start_server("--dialects", dialect)
     # Every time: pyodbc connects a second time through the ANSI call when the wide one fails.
-    proxy = proxy_for(server, Fault("reset", OPENING, dialect=dialect, count=100))
+    proxy = proxy_for(server, Fault("reset", OPENING, dialect=dialect, count=ALWAYS))
     first = pyodbc_session(registry, through(proxy))[0]
     assert first.get("error") == "08001", first
     # No later dialect was tried after a reset.

@@ -3,19 +3,17 @@ local query server with --kerberos, in a realm of this module's own: one KDC on 
 of its tests. The clients and the server reach only that realm, through the variables the realm
 names (KRB5_CONFIG, KRB5CCNAME...)."""
 
-import json
 import socket
-import subprocess
 import sys
 import time
-import urllib.request
 from pathlib import Path
 
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "kerberos"))
 
-from odbc_world import DIALECTS, connection_string, diagnostics, odbc_client, pyodbc_session  # noqa: E402
+from odbc_world import (connection_string, diagnostics, odbc_client, pyodbc_session, self_signed,  # noqa: E402
+                        server_control)
 from realm import KRB5_CONF, REALM, SHORT_LIFE, Realm  # noqa: E402
 
 ROWS = "CREATE TABLE t (id INTEGER, name VARCHAR(20)); UPSERT INTO t VALUES (1, 'one'); UPSERT INTO t VALUES (2, 'two')"
@@ -45,10 +43,8 @@ def kerberos_world(realm, monkeypatch, start_server, tmp_path):
 
 
 def journal(server):
-    request = urllib.request.Request(f"http://127.0.0.1:{server.port}/_control", method="POST",
-                                     data=json.dumps({"action": "journal"}).encode())
-    with urllib.request.urlopen(request, timeout=10) as answer:
-        return json.load(answer)["journal"]
+    """The server's journal entries whole (with the user and the authentication of each request)."""
+    return server_control(server, "journal")["journal"]
 
 
 def kerberos_text(port):
@@ -132,15 +128,6 @@ def test_a_kdc_that_never_answers_ends_the_connect_at_the_login_timeout(kerberos
     assert journal(server) == []
 
 
-def server_certificate(folder, name):
-    """A self-made certificate of the host name (the Kerberos service is HTTP/localhost)."""
-    cert, key = folder / "cert.pem", folder / "key.pem"
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key), "-out",
-                    str(cert), "-days", "1", "-subj", f"/CN={name}", "-addext", f"subjectAltName=DNS:{name}"],
-                   check=True, capture_output=True)
-    return cert, key
-
-
 @pytest.mark.parametrize("tls, negotiates, outcome", [
     ("http", False, "28000"),
     ("https", False, "connected"),
@@ -154,7 +141,7 @@ def test_a_server_that_never_completes_negotiate_is_trusted_only_through_a_check
     options = []
     settings = dict(Host="localhost", AuthMech=3)
     if tls != "http":
-        cert, key = server_certificate(tmp_path, "localhost")
+        cert, key = self_signed(tmp_path, "localhost")  # of the host name: the service is HTTP/localhost
         options += ["--tls-cert", str(cert), "--tls-key", str(key)]
         settings.update(SSL=1, TrustedCerts=cert)
         if tls == "https-self-signed-allowed":

@@ -7,7 +7,6 @@ import json
 import os
 import stat
 import subprocess
-import time
 from pathlib import Path
 
 import pytest
@@ -111,6 +110,11 @@ class SetupWorld:
 @pytest.fixture
 def world(driver_library, tmp_path):
     return SetupWorld(tmp_path / "setup", driver_library)
+
+
+def connect_dsn(world, dsn):
+    """(exit status, output) of one connect of the C client to the DSN."""
+    return world.run(odbc_client_command(f"DSN={dsn}", "cycles", 1))
 
 
 def test_a_user_dsn_is_added_with_the_defaults_configured_and_removed(world):
@@ -236,7 +240,7 @@ def test_connections_beside_repeated_saves_always_read_the_whole_dsn(world, star
     connects, failures = 30, []
     try:
         for _ in range(connects):
-            status, output = world.run(odbc_client_command("DSN=Race", "cycles", 1))
+            status, output = connect_dsn(world, "Race")
             if (status, output.strip()) != (0, "cycles 1 done"):
                 failures.append(output)
     finally:
@@ -258,11 +262,6 @@ def driver_settings(world, **values):
     registry.mkdir(exist_ok=True)
     (registry / "registry.ini").write_text("[SOFTWARE\\Orvane\\Orvane Quillon Driver\\Driver]\n" +
                                            "".join(f"{k}={v}\n" for k, v in values.items()))
-
-
-def connect_dsn(world, dsn):
-    """(exit status, output) of one connect of the C client to the DSN."""
-    return world.run(odbc_client_command(f"DSN={dsn}", "cycles", 1))
 
 
 def test_without_a_key_file_a_password_is_saved_only_under_a_key_text_of_the_installation(world, start_server):

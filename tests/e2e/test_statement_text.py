@@ -29,30 +29,24 @@ def statements_sent(server):
     return [kind for _, kind in server_journal(server) if kind in ("prepare", "prepareAndExecute", "execute")]
 
 
+# The text is run whole, and zero units that end it are no part of it: with or without them, the
+# text runs and a zero byte inside it, outside a literal, is refused.
 @pytest.mark.parametrize("form,encode", [("ansi", ansi), ("wide", wide)])
-def test_text_is_run_whole_and_a_zero_byte_outside_a_literal_is_refused(start_server, registry, form, encode):
-    server = start_server()
-    status, lines, states = run(server, registry, form, encode("SELECT 'Grüße', 1"))
-    assert status == 0 and "row\tGrüße\t1" in lines, lines
-    status, lines, states = run(server, registry, form, encode("SELECT 1\0 garbage"))
-    assert status == 1 and not any(line.startswith("row") for line in lines), lines
-    assert states and states[0] == "42000", lines
-
-
-@pytest.mark.parametrize("form,encode", [("ansi", ansi), ("wide", wide)])
-@pytest.mark.parametrize("ending", ["\0", "\0\0\0"])
-def test_zero_units_that_end_the_text_are_no_part_of_it(start_server, registry, form, encode, ending):
+@pytest.mark.parametrize("ending", ["", "\0", "\0\0\0"], ids=["no-ending", "one-zero", "three-zeros"])
+def test_text_is_run_whole_and_a_zero_byte_outside_a_literal_is_refused(start_server, registry, form, encode,
+                                                                       ending):
     server = start_server()
     status, lines, states = run(server, registry, form, encode("SELECT 'Grüße', 1" + ending))
     assert status == 0 and "row\tGrüße\t1" in lines, lines
     status, lines, states = run(server, registry, form, encode("SELECT 1\0 garbage" + ending))
-    assert status == 1 and states and states[0] == "42000", lines
+    assert status == 1 and not any(line.startswith("row") for line in lines), lines
+    assert states and states[0] == "42000", lines
 
 
 # The wide calls of a client that counts the terminator in every length it passes (Qt 6.4's QODBC):
 # the native text, the prepared statement and the catalog names are the texts without it.
 def test_lengths_that_count_the_terminator_run_the_text_and_find_the_table(start_server, registry, dialect):
-    server = start_server("--dialects", dialect, "--upper-case-identifiers", "--sql", COUNTED)
+    server = start_server("--dialects", dialect, "--sql", COUNTED)
     status, lines = odbc_client(registry, connection_string(Host="127.0.0.1", Port=server.port), "counted",
                                 "SELECT ID, NAME FROM QT_T", "QT_T")
     assert status == 0, lines

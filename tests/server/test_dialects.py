@@ -192,8 +192,15 @@ def test_sql_errors_answer_as_a_jdbc_backend_does(client, modules):
     insert, _ = client.prepare("UPSERT INTO strict (v) VALUES (?)")
     with pytest.raises(HttpError) as not_null:
         client.execute(insert, [("STRING", None)])
+    # The server changes data with UPSERT only.
+    with pytest.raises(HttpError) as insert_word:
+        client.prepare("INSERT INTO strict (v) VALUES ('x')")
+    with pytest.raises(HttpError) as update_word:
+        client.prepare("  update strict SET v = 'x'")
     for error, jdbc_class, text in ((bad_table, "SQLSyntaxErrorException", "no such table: NO_SUCH_TABLE"),
-                                    (not_null, "SQLIntegrityConstraintViolationException", "NOT NULL")):
+                                    (not_null, "SQLIntegrityConstraintViolationException", "NOT NULL"),
+                                    (insert_word, "SQLSyntaxErrorException", 'Encountered "INSERT"'),
+                                    (update_word, "SQLSyntaxErrorException", 'Encountered "UPDATE"')):
         answer = error_answer(client.dialect, modules, error.value)
         assert (answer["errorCode"], answer["sqlState"], answer["severity"]) == (-1, "00000", "UNKNOWN")
         assert answer["errorMessage"].startswith(f"RuntimeException: java.sql.{jdbc_class}: ")

@@ -307,6 +307,12 @@ class Engine:
         self.statements.pop(statement_id or 0, None)  # protobuf leaves the id 0 out
 
     def prepare(self, connection, sql, max_rows=None, statement=None):
+        # The server's SQL changes data with UPSERT only: INSERT and UPDATE are no statements of
+        # it (setup SQL, run as sqlite's, may still use them).
+        word = sqltext.first_word(sql)
+        if word in ("INSERT", "UPDATE"):
+            raise backend_error(f"Syntax error. Encountered \"{word}\" at line 1, column 1.", "42P00",
+                                jdbc_class="java.sql.SQLSyntaxErrorException")
         statement = statement or self.new_statement(connection)
         given, sql = sql, self.fold(sql)
         statement.sql = sql

@@ -20,7 +20,7 @@ class QueryExecutor : public DataEngineFixture
 TEST_F(QueryExecutor, PreparesAtOnceAndExecutesOncePerParameterSet)
 {
     Sql("CREATE TABLE SETS (A INTEGER, B VARCHAR(10))");
-    auto executor = Prepare("INSERT INTO SETS VALUES (?, ?)");
+    auto executor = Prepare("UPSERT INTO SETS VALUES (?, ?)");
     ASSERT_EQ(executor->GetNumParams(), 2);
     // The prepared statement's columns and no rows, before any execute.
     ASSERT_EQ(executor->GetResults()->GetResultCount(), 1u);
@@ -75,7 +75,7 @@ TEST_F(QueryExecutor, ARowCountIsToldFromTheAnswer)
 TEST_F(QueryExecutor, PushedPiecesJoinToExactlyTheBytesPushed)
 {
     Sql("CREATE TABLE PIECES (N INTEGER, T VARCHAR(20), W VARCHAR(20), B VARBINARY(20))");
-    auto executor = Prepare("INSERT INTO PIECES VALUES (?, ?, ?, ?)");
+    auto executor = Prepare("UPSERT INTO PIECES VALUES (?, ?, ?, ?)");
     PushedParameter number(1, SQL_INTEGER);
     PushedParameter text(2, SQL_LONGVARCHAR); // as an application binds a long text
     PushedParameter wide(3, SQL_WVARCHAR);
@@ -129,7 +129,7 @@ TEST_F(QueryExecutor, PiecesThatCannotJoinAreRefused)
     };
     for (const auto& c : cases)
     {
-        auto executor = Prepare("INSERT INTO REFUSED VALUES (?, ?)");
+        auto executor = Prepare("UPSERT INTO REFUSED VALUES (?, ?)");
         PushedParameter first(1, c.first);
         PushedParameter second(1, c.second);
         first.piece = second.piece = "abcd";
@@ -141,7 +141,7 @@ TEST_F(QueryExecutor, PiecesThatCannotJoinAreRefused)
         // The refused pieces stay as they were pushed.
         EXPECT_EQ(executor->GetContext().GetPushedParameterData().GetPieces().at(0).at(0).size(), 2u);
     }
-    auto executor = Prepare("INSERT INTO REFUSED VALUES (?, ?)");
+    auto executor = Prepare("UPSERT INTO REFUSED VALUES (?, ?)");
     PushedParameter defaulted(2, SQL_VARCHAR);
     defaulted.isDefault = true;
     bool caught = false;

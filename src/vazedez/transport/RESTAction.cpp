@@ -298,14 +298,17 @@ void RESTAction::SetRequestBody(RESTRequestType type, const RequestBody& body)
     }
 }
 
+std::uint32_t RESTAction::ExchangeSeconds(const ExchangeControl& control) const
+{
+    const std::uint32_t seconds =
+        control.timeoutSeconds != 0 ? control.timeoutSeconds : m_connectionTimeout.load();
+    return seconds == 0 && control.tidiesUp ? kCloseExchangeTimeoutSeconds : seconds;
+}
+
 void RESTAction::SetTimeLimits(const ExchangeControl& control)
 {
     using std::chrono::milliseconds;
-    std::uint32_t seconds = control.timeoutSeconds != 0 ? control.timeoutSeconds : m_connectionTimeout.load();
-    if (seconds == 0 && control.tidiesUp)
-    {
-        seconds = kCloseExchangeTimeoutSeconds;
-    }
+    const std::uint32_t seconds = ExchangeSeconds(control);
     long limit = static_cast<long>(seconds) * 1000;
     long connectLimit = static_cast<long>(m_settings.LoginTimeout) * 1000;
     m_exchange.loginLimited = false;
@@ -433,11 +436,7 @@ std::string RESTAction::KerberosLoginLine(const ExchangeControl& control)
     Support::SecurityWait wait;
     wait.isAborted = control.isAborted;
     Support::DiagState timedOut = Support::DIAG_TIMEOUT_EXPIRED;
-    std::uint32_t seconds = control.timeoutSeconds != 0 ? control.timeoutSeconds : m_connectionTimeout.load();
-    if (seconds == 0 && control.tidiesUp)
-    {
-        seconds = kCloseExchangeTimeoutSeconds;
-    }
+    const std::uint32_t seconds = ExchangeSeconds(control);
     if (seconds != 0)
     {
         wait.deadline = Clock::now() + std::chrono::seconds(seconds);

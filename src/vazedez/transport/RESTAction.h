@@ -167,6 +167,9 @@ private:
                   const std::vector<std::string>& headerLines, const RequestBody& body, bool notFoundIsError,
                   const ExchangeControl& control);
     void SetRequestBody(RESTRequestType type, const RequestBody& body);
+    // Seconds an exchange may take: the statement's timeout, else the connection timeout, else
+    // for a request that tidies up kCloseExchangeTimeoutSeconds; 0 for no limit.
+    std::uint32_t ExchangeSeconds(const ExchangeControl& control) const;
     void SetTimeLimits(const ExchangeControl& control);
     // The Negotiate header line of a Kerberos transport's login exchange; empty once logged in.
     std::string KerberosLoginLine(const ExchangeControl& control);

@@ -3,6 +3,7 @@
 #include "driver_support/DSLog.h"
 #include "driver_support/DSSetupException.h"
 #include "driver_support/DSSettingKeys.h"
+#include "support/logging/LogLevel.h"
 
 #include <set>
 
@@ -14,10 +15,6 @@ using Support::orvane_wstring;
 
 namespace
 {
-// The most characters the dialogs' name and description edits take.
-constexpr std::int32_t kLongestDsnName = 32;
-constexpr std::int32_t kLongestDescription = 260;
-
 // The value under the key, the empty text for an absent key; present tells which.
 orvane_wstring ValueOf(const DSSettingMap& settings, const orvane_wstring& key, bool* present = nullptr)
 {
@@ -44,11 +41,11 @@ bool IsBlank(orvane_wstring text)
     return text.IsEmpty();
 }
 
-// The dialogs' list of levels: "0" to "6".
+// The dialogs' list of levels: "0" (off) to the trace level.
 bool IsLevel(const orvane_wstring& text)
 {
     const std::u16string digits = text.GetAsWString();
-    return digits.size() == 1 && digits[0] >= u'0' && digits[0] <= u'6';
+    return digits.size() == 1 && digits[0] >= u'0' && digits[0] <= u'0' + Support::kLogLevelTrace;
 }
 
 class AnswerChecker

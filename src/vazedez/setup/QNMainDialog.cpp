@@ -5,6 +5,7 @@
 #include "driver_support/DSLog.h"
 #include "driver_support/DSProductHelper.h"
 #include "driver_support/DSSetupException.h"
+#include "driver_support/DSSettingKeys.h"
 #include "driver_support/IDSDialogHost.h"
 #include "driver_support/dialogs/DSLoggingDialog.h"
 #include "driver_support/dialogs/DSSSLDialog.h"
@@ -109,8 +110,8 @@ void Initialize(DSDialog& dialog, Context& context)
     DSDialogUtils::CenterDialog(dialog);
     DSDialogUtils::SetVendorIcon(dialog);
     InitializeTexts(dialog, context.IsConnectionDialog());
-    dialog.SetLimit(C::kDsn, 32);
-    dialog.SetLimit(C::kDescription, 260);
+    dialog.SetLimit(C::kDsn, DriverSupport::kLongestDsnName);
+    dialog.SetLimit(C::kDescription, DriverSupport::kLongestDescription);
     DriverSupport::DSUidPwdConfiguration& credentials = configuration.GetUidPwdConfiguration();
     DSDialogUtils::SetText(dialog, C::kDsn, configuration.GetDSN());
     DSDialogUtils::SetText(dialog, C::kDescription, configuration.GetDescription());

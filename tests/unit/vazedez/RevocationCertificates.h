@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../common/TempDirectory.h"
+#include "TestCertificates.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -32,18 +33,12 @@ public:
 private:
     RevocationCertificates()
     {
+        using Openssl::Run;
         const std::string dir = m_folder.Path().string();
-        const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        Run("openssl req -x509" + key + " -keyout " + dir + "/ca.key -out " + dir +
-            "/ca.pem -days 2 -subj '/CN=Orvane Revoking CA' -addext basicConstraints=critical,CA:TRUE"
-            " -addext keyUsage=critical,keyCertSign,cRLSign");
-        m_folder.Write("server.ext", "subjectAltName=IP:127.0.0.1\n");
+        Openssl::MakeCa(m_folder, "Orvane Revoking CA");
         for (const char* name : {"good", "revoked"})
         {
-            const std::string base = dir + "/" + name;
-            Run("openssl req" + key + " -keyout " + base + ".key -out " + base + ".csr -subj /CN=127.0.0.1");
-            Run("openssl x509 -req -in " + base + ".csr -CA " + dir + "/ca.pem -CAkey " + dir +
-                "/ca.key -CAcreateserial -days 2 -out " + base + ".pem -extfile " + dir + "/server.ext");
+            Openssl::MakeSigned(m_folder, name, "127.0.0.1", "IP:127.0.0.1");
         }
         m_folder.Write("index.txt", "");
         m_folder.Write("crlnumber", "01\n");
@@ -67,14 +62,6 @@ private:
         Run("cp " + dir + "/ca.pem " + dir + "/ca.crl " + StoreWithCrl() + " && cp " + dir + "/ca.pem " +
             StoreWithoutCrl());
         Run("openssl rehash " + StoreWithCrl() + " " + StoreWithoutCrl());
-    }
-
-    static void Run(const std::string& command)
-    {
-        if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
-        {
-            throw std::runtime_error("failed: " + command);
-        }
     }
 
     TempDirectory m_folder;

@@ -11,6 +11,42 @@
 
 namespace OrvaneTest
 {
+// The openssl steps the tests' certificates are made with: EC keys, valid for two days.
+namespace Openssl
+{
+inline void Run(const std::string& command)
+{
+    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
+    {
+        throw std::runtime_error("failed: " + command);
+    }
+}
+
+inline const std::string kNewKey = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+
+// A CA in the folder: ca.key and ca.pem.
+inline void MakeCa(const TempDirectory& folder, const std::string& commonName)
+{
+    const std::string dir = folder.Path().string();
+    Run("openssl req -x509" + kNewKey + " -keyout " + dir + "/ca.key -out " + dir + "/ca.pem -days 2" +
+        " -subj '/CN=" + commonName + "' -addext basicConstraints=critical,CA:TRUE" +
+        " -addext keyUsage=critical,keyCertSign,cRLSign");
+}
+
+// A server certificate the folder's CA signed: <name>.key and <name>.pem.
+inline void MakeSigned(const TempDirectory& folder, const std::string& name, const std::string& commonName,
+                       const std::string& altName)
+{
+    const std::string dir = folder.Path().string();
+    folder.Write(name + ".ext", "subjectAltName=" + altName + "\n");
+    Run("openssl req" + kNewKey + " -keyout " + dir + "/" + name + ".key -out " + dir + "/" + name +
+        ".csr -subj /CN=" + commonName);
+    Run("openssl x509 -req -in " + dir + "/" + name + ".csr -CA " + dir + "/ca.pem -CAkey " + dir +
+        "/ca.key -CAcreateserial -days 2 -out " + dir + "/" + name + ".pem -extfile " + dir + "/" + name +
+        ".ext");
+}
+} // namespace Openssl
+
 class TestCertificates
 {
 public:
@@ -29,33 +65,12 @@ private:
     TestCertificates()
     {
         const std::string dir = m_folder.Path().string();
-        const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        Run("openssl req -x509" + key + " -keyout " + dir + "/ca.key -out " + dir +
-            "/ca.pem -days 2 -subj '/CN=Orvane Test CA' -addext basicConstraints=critical,CA:TRUE"
-            " -addext keyUsage=critical,keyCertSign,cRLSign");
-        Signed("signed", "127.0.0.1", "IP:127.0.0.1");
-        Signed("wrong-name", "wrong.example", "DNS:wrong.example");
-        Run("openssl req -x509" + key + " -keyout " + dir + "/self-signed.key -out " + dir +
-            "/self-signed.pem -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1");
-    }
-
-    void Signed(const std::string& name, const std::string& commonName, const std::string& altName) const
-    {
-        const std::string dir = m_folder.Path().string();
-        m_folder.Write(name + ".ext", "subjectAltName=" + altName + "\n");
-        Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + dir + "/" + name +
-            ".key -out " + dir + "/" + name + ".csr -subj /CN=" + commonName);
-        Run("openssl x509 -req -in " + dir + "/" + name + ".csr -CA " + dir + "/ca.pem -CAkey " + dir +
-            "/ca.key -CAcreateserial -days 2 -out " + dir + "/" + name + ".pem -extfile " + dir + "/" + name +
-            ".ext");
-    }
-
-    static void Run(const std::string& command)
-    {
-        if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
-        {
-            throw std::runtime_error("failed: " + command);
-        }
+        Openssl::MakeCa(m_folder, "Orvane Test CA");
+        Openssl::MakeSigned(m_folder, "signed", "127.0.0.1", "IP:127.0.0.1");
+        Openssl::MakeSigned(m_folder, "wrong-name", "wrong.example", "DNS:wrong.example");
+        Openssl::Run("openssl req -x509" + Openssl::kNewKey + " -keyout " + dir + "/self-signed.key -out " +
+                     dir + "/self-signed.pem -days 2 -subj /CN=127.0.0.1" +
+                     " -addext subjectAltName=IP:127.0.0.1");
     }
 
     TempDirectory m_folder;

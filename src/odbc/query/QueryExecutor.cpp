@@ -3,6 +3,7 @@
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/AppDescriptorRecord.h"
 #include "odbc/descriptor/DescriptorHeader.h"
+#include "odbc/descriptor/ExactNumericSize.h"
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/descriptor/ImplParamDescriptorRecord.h"
 #include "odbc/diagnostics/DiagManager.h"
@@ -90,7 +91,25 @@ void QueryExecutor::ValidateParamDescriptors()
 {
     const std::uint16_t n = m_executor.GetNumParams();
     m_context.GetCurrentAPD().CheckRecordsSequential(static_cast<SQLSMALLINT>(n));
-    m_context.GetIPD().CheckRecordsSequential(static_cast<SQLSMALLINT>(n));
+    ImplParamDescriptor& ipd = m_context.GetIPD();
+    ipd.CheckRecordsSequential(static_cast<SQLSMALLINT>(n));
+    std::uint64_t largest = 0;
+    bool largestKnown = false;
+    for (std::uint16_t parameter = 1; parameter <= n; ++parameter)
+    {
+        const Support::SqlTypeMetadata& type = ipd.GetRecordOrDefault(static_cast<SQLSMALLINT>(parameter)).GetMetadata();
+        if (!type.IsExactNumericType())
+        {
+            continue;
+        }
+        if (!largestKnown)
+        {
+            largest = m_context.GetLargestExactPrecision();
+            largestKnown = true;
+        }
+        CheckExactNumericSize(static_cast<std::uint64_t>(std::max<std::int16_t>(type.GetPrecision(), 0)),
+                              type.GetScale(), largest);
+    }
 }
 
 void QueryExecutor::ThrowAtParameter(std::int32_t diagState, const char* key, std::int64_t row) const

@@ -40,6 +40,8 @@ public:
     virtual std::int32_t GetOdbcVersion() = 0;
     // Whether the statement is a searched change (IsSearchedChange of its text).
     virtual bool IsSearchedChange() = 0;
+    // The largest precision of an exact numeric parameter; 0: no limit.
+    virtual std::uint64_t GetLargestExactPrecision() = 0;
 };
 
 class QueryExecutor
@@ -52,7 +54,8 @@ public:
 
     // Before every execution attempt: no parameter current, nothing pushed.
     void Reset();
-    // 07002 when a parameter has no APD or IPD record.
+    // 07002 when a parameter has no APD or IPD record; HY104 when an exact numeric parameter's
+    // precision or scale is one the data source cannot take, however the IPD record was set.
     void ValidateParamDescriptors();
     // Makes the next data-at-execution input parameter current; false when there is none. The
     // parameter before it is finished first (its streamed data flushed).

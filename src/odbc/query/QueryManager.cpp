@@ -135,6 +135,7 @@ public:
         return version != nullptr ? version->GetInt32Value() : SQL_OV_ODBC3;
     }
     bool IsSearchedChange() override { return m_searchedChange; }
+    std::uint64_t GetLargestExactPrecision() override { return m_statement.GetLargestExactPrecision(); }
 
 private:
     Statement& m_statement;

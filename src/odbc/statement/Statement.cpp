@@ -6,6 +6,7 @@
 #include "dsi/IStatement.h"
 #include "odbc/connection/ConnectionAttributes.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
+#include "odbc/catalog/LargestExactPrecision.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/connection/ConnectionTransactionManager.h"
 #include "odbc/descriptor/AppDescriptor.h"
@@ -712,6 +713,17 @@ void Statement::CheckAndThrowCanceledOperation()
     {
         ORVANE_THROW(DSI::OperationCanceledException(ODBC_ERROR, orvane_wstring("OperationCanceled")));
     }
+}
+
+std::uint64_t Statement::GetLargestExactPrecision()
+{
+    // Called under the statement lock, by the statement's own calls.
+    if (!m_largestExactPrecision)
+    {
+        std::unique_ptr<DSI::IDataEngine> engine = m_dsiStatement->CreateDataEngine();
+        m_largestExactPrecision = engine != nullptr ? LargestExactNumericPrecision(*engine) : 0;
+    }
+    return *m_largestExactPrecision;
 }
 
 void Statement::TransitionState(std::unique_ptr<StatementState> next)

@@ -98,6 +98,9 @@ public:
     bool IsCancelable();
     // HY008 "OperationCanceled" when a cancel reached a cancelable call that is about to execute.
     void CheckAndThrowCanceledOperation();
+    // The largest precision of an exact numeric parameter (0: no limit), read once from the type
+    // information of the statement's data engine.
+    std::uint64_t GetLargestExactPrecision();
     // Makes the state an operation returned current; none keeps the current one.
     void TransitionState(std::unique_ptr<StatementState> next);
     // The current state object, for tests of the state machine.
@@ -219,6 +222,7 @@ private:
     std::unique_ptr<QueryManager> m_queryManager;
     std::unique_ptr<DSI::IDataEngine> m_dataEngine;
     bool m_prepared = false;
+    std::optional<std::uint64_t> m_largestExactPrecision;
     // How a call and SQLCancel meet: kCallMarked while a cancelable call runs, kCancelPending from
     // a SQLCancel until the next call clears it. A call marks and unmarks itself with one
     // compare-and-swap each while no cancel is pending; every other change of the mark, and every

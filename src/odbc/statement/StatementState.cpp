@@ -10,6 +10,7 @@
 #include "odbc/connection/Connection.h"
 #include "odbc/connection/ConnectionTransactionManager.h"
 #include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/descriptor/ExactNumericSize.h"
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/descriptor/ImplRowDescriptor.h"
 #include "odbc/driver/Driver.h"
@@ -149,15 +150,12 @@ void StatementState::SQLBindParameter(SQLUSMALLINT parameter, SQLSMALLINT ioType
     {
         ORVANE_THROW(OdbcError(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex"));
     }
-    // A scale outside 0 to the precision describes no exact number: refused before anything is bound.
-    if (TypedDataGlobals::GetSqlTypeUtilities().IsExactNumericType(sqlType) &&
-        (decimalDigits < 0 || static_cast<SQLULEN>(decimalDigits) > columnSize))
-    {
-        ORVANE_THROW(OdbcError(DIAG_INVALID_PRECISION_OR_SCALE, "DecimalDigitsAboveColumnSize",
-                               {Support::NumberConverter::ConvertInt32ToWString(decimalDigits),
-                                Support::NumberConverter::ConvertUInt64ToWString(columnSize)}));
-    }
     Statement& statement = GetStatement();
+    // A size the data source cannot take is refused before anything is bound.
+    if (TypedDataGlobals::GetSqlTypeUtilities().IsExactNumericType(sqlType))
+    {
+        CheckExactNumericSize(columnSize, decimalDigits, statement.GetLargestExactPrecision());
+    }
     AppDescriptor& apd = statement.GetCurrentAPD();
     ImplParamDescriptor& ipd = statement.GetIPD();
     ParameterLocks locks(apd, ipd);

@@ -98,6 +98,7 @@ protected:
     DiagManager& GetDiagManager() override { return m_diag; }
     std::int32_t GetOdbcVersion() override { return m_version; }
     bool IsSearchedChange() override { return m_searchedChange; }
+    std::uint64_t GetLargestExactPrecision() override { return 0; }
 
     void SetUp() override
     {

@@ -42,6 +42,10 @@ struct ExecutionPlan
     std::atomic<int> directs{0};
     // Runs at every move to a row and every read of a value (a test that holds a call there).
     std::function<void()> onRead;
+    // The type information: COLUMN_SIZE of the row of each SQL type listed. None listed: the data
+    // engine gives no type information.
+    std::map<std::int16_t, std::int32_t> typeInfoColumnSizes;
+    std::atomic<int> typeInfoReads{0};
 
     static ExecutionPlan& Get()
     {
@@ -52,8 +56,9 @@ struct ExecutionPlan
     {
         queries.clear();
         describedAsRows.clear();
-        executes = closedCursors = directs = 0;
+        executes = closedCursors = directs = typeInfoReads = 0;
         onRead = nullptr;
+        typeInfoColumnSizes.clear();
     }
 };
 
@@ -184,5 +189,26 @@ public:
         return std::make_unique<PlannedExecutor>(std::move(plan), parameters, failExecute, describedAsRows);
     }
     void SetDirectExecute() override { ++ExecutionPlan::Get().directs; }
+    // SQLGetTypeInfo's first three columns (TYPE_NAME, DATA_TYPE, COLUMN_SIZE) of the planned types.
+    std::unique_ptr<Orvane::DSI::IResult> MakeNewMetadataResult(Orvane::DSI::DSIMetadataTableID table,
+                                                                 const std::vector<Orvane::Support::Variant>& arguments,
+                                                                 const Orvane::Support::orvane_wstring&,
+                                                                 const Orvane::Support::orvane_wstring&, bool) override
+    {
+        const std::map<std::int16_t, std::int32_t>& sizes = ExecutionPlan::Get().typeInfoColumnSizes;
+        if (table != Orvane::DSI::DSI_TYPE_INFO_METADATA || sizes.empty() || arguments.empty())
+        {
+            return nullptr;
+        }
+        ++ExecutionPlan::Get().typeInfoReads;
+        auto result = std::make_unique<TableResult>(std::vector<std::int16_t>{SQL_VARCHAR, SQL_SMALLINT, SQL_INTEGER});
+        const auto type = static_cast<std::int16_t>(arguments[0].GetInt32Value());
+        if (const auto found = sizes.find(type); found != sizes.end())
+        {
+            result->rows.push_back({std::string("TYPE"), std::string(reinterpret_cast<const char*>(&type), sizeof type),
+                                    TableResult::Int(found->second)});
+        }
+        return result;
+    }
 };
 } // namespace OrvaneTest

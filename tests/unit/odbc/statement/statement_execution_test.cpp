@@ -4,6 +4,7 @@
 #include "../OdbcTestDriver.h"
 #include "ExecutionDouble.h"
 #include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/statement/StatementStateCursor.h"
 #include "odbc/statement/StatementStateExecuted.h"
 
@@ -884,6 +885,83 @@ TEST_F(StatementExecutionTest, ExactNumericParameterDigitsOutsideTheColumnSizeAr
             EXPECT_EQ(count, 0) << "nothing is bound";
         }
     }
+}
+
+// However an exact numeric parameter is described (SQLBindParameter, a field of the IPD, its whole
+// record), a scale outside 0 to the precision and a precision above the largest one the type
+// information gives are HY104, and nothing reaches the data engine.
+TEST_F(StatementExecutionTest, ExactNumericParameterSizesAreCheckedHoweverTheyAreSet)
+{
+    ExecutionPlan::Get().typeInfoColumnSizes = {{SQL_DECIMAL, 38}};
+    ASSERT_EQ(Prepare("UPDATE t SET a = ?"), SQL_SUCCESS);
+    char decimal[16] = "0.5";
+    SQLLEN length = SQL_NTS;
+    enum class Way
+    {
+        kBind,      // SQLBindParameter(type, precision, scale)
+        kFields,    // a valid DECIMAL(10, 2) binding, then SQL_DESC_PRECISION and SQL_DESC_SCALE of the IPD
+        kRecord,    // a valid DECIMAL(10, 2) binding, then SQLSetDescRec of the IPD record
+    };
+    struct Case
+    {
+        Way way;
+        SQLSMALLINT sqlType;
+        SQLSMALLINT precision;
+        SQLSMALLINT scale;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {Way::kBind, SQL_NUMERIC, 99, 0, false},   {Way::kBind, SQL_DECIMAL, 39, 2, false},
+        {Way::kBind, SQL_NUMERIC, 38, 38, true},   {Way::kFields, SQL_DECIMAL, 10, 12, false},
+        {Way::kFields, SQL_DECIMAL, 99, 2, false}, {Way::kFields, SQL_NUMERIC, 38, 0, true},
+        {Way::kRecord, SQL_DECIMAL, 5, 6, false},  {Way::kRecord, SQL_NUMERIC, 40, 1, false},
+        {Way::kRecord, SQL_NUMERIC, 12, 12, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.way) << ": " << c.sqlType << " (" << c.precision << ", "
+                                        << c.scale << ")");
+        ASSERT_EQ(m_statement->SQLFreeStmt(SQL_RESET_PARAMS), SQL_SUCCESS);
+        const int executes = ExecutionPlan::Get().executes.load();
+        if (c.way == Way::kBind)
+        {
+            const SQLRETURN rc = m_statement->SQLBindParameter(1, SQL_PARAM_INPUT, SQL_C_CHAR, c.sqlType, c.precision,
+                                                               c.scale, decimal, sizeof decimal, &length);
+            ASSERT_EQ(rc, c.accepted ? SQL_SUCCESS : SQL_ERROR);
+            if (!c.accepted)
+            {
+                EXPECT_EQ(StmtStates(), std::vector<std::string>{"HY104"});
+                continue;
+            }
+        }
+        else
+        {
+            ASSERT_EQ(m_statement->SQLBindParameter(1, SQL_PARAM_INPUT, SQL_C_CHAR, c.sqlType, 10, 2, decimal,
+                                                    sizeof decimal, &length),
+                      SQL_SUCCESS);
+            Descriptor& ipd = m_statement->GetIPD();
+            if (c.way == Way::kFields)
+            {
+                ASSERT_EQ(ipd.SQLSetDescFieldW(1, SQL_DESC_PRECISION, reinterpret_cast<SQLPOINTER>(c.precision), 0),
+                          SQL_SUCCESS);
+                ASSERT_EQ(ipd.SQLSetDescFieldW(1, SQL_DESC_SCALE, reinterpret_cast<SQLPOINTER>(c.scale), 0),
+                          SQL_SUCCESS);
+            }
+            else
+            {
+                ASSERT_EQ(ipd.SQLSetDescRec(1, c.sqlType, 0, 0, c.precision, c.scale, decimal, nullptr, nullptr),
+                          SQL_SUCCESS);
+            }
+        }
+        EXPECT_EQ(m_statement->SQLExecute(), c.accepted ? SQL_SUCCESS : SQL_ERROR);
+        if (!c.accepted)
+        {
+            EXPECT_EQ(StmtStates(), std::vector<std::string>{"HY104"});
+        }
+        EXPECT_EQ(ExecutionPlan::Get().executes.load(), executes + (c.accepted ? 1 : 0));
+    }
+    // The type information is read once for the statement.
+    EXPECT_EQ(ExecutionPlan::Get().typeInfoReads.load(), 2) << "DECIMAL and NUMERIC, once";
 }
 
 // Bookmarks are not offered: SQL_UB_VARIABLE is refused (HY024), and column 0 of an open cursor

@@ -180,6 +180,14 @@ void QNAvaticaProtobufResultSet::PrepareColumns(std::unique_ptr<QNColumnFrame> f
     }
     if (first && first->HasFrame())
     {
+        // The first frame holds the result's first rows, as every later frame holds the rows of
+        // the offset asked for: one that starts elsewhere belongs to another result or was
+        // replayed, and its rows would be delivered as these.
+        if (first->Offset() != 0)
+        {
+            ORVANE_THROW(MakeVazedezError("QNFirstFrameOffset",
+                                          {NumberConverter::ConvertUInt64ToWString(first->Offset())}));
+        }
         m_frame = std::move(first);
     }
     else

@@ -83,8 +83,15 @@ const QNJsonValue& ReadJsonFrameHead(const QNJsonValue& frame, QNColumnFrame& ou
         ORVANE_THROW(MakeVazedezError("GetMemberElementValueRequiredError", {orvane_wstring("rows")}));
     }
     std::uint64_t offset = 0;
-    if (const QNJsonValue* member = FindJsonMember(frame, "offset"); member != nullptr && JsonUInt64(*member, offset))
+    if (const QNJsonValue* member = FindJsonMember(frame, "offset"); member != nullptr && !member->IsNull())
     {
+        // A negative or fractional offset is no row: read as 0 it would pass for the first rows.
+        if (!JsonUInt64(*member, offset))
+        {
+            ORVANE_THROW(MakeVazedezError("QNFrameOffsetNotARow",
+                                          {orvane_wstring(IsJsonNumber(*member) ? JsonNumberText(*member)
+                                                                                : std::string("(not a number)"))}));
+        }
         out.SetOffset(offset);
     }
     out.SetDone(JsonFlag(frame, "done"));

@@ -49,6 +49,14 @@ std::string ResultAnswer(const std::string& rows, std::uint32_t id = 7)
            std::to_string(id) + ",\"firstFrame\":{\"offset\":0,\"done\":true,\"rows\":" + rows + "}}]}";
 }
 
+// An execute answer whose first frame (one row) starts at the offset's JSON text.
+std::string ExecuteAnswerAt(const std::string& offset)
+{
+    std::string answer = ResultAnswer("[[1]]");
+    const std::string zero = "\"offset\":0,";
+    return answer.replace(answer.find(zero), zero.size(), "\"offset\":" + offset + ",");
+}
+
 class JsonResults : public testing::Test
 {
 protected:
@@ -170,6 +178,14 @@ TEST_F(JsonResults, AnswersThatAreNoResultOfTheStatementFail)
          "QNJsonFrameWithoutRows"},
         {"fetch frame without rows", "{\"response\":\"fetch\",\"frame\":{\"offset\":0,\"done\":true}}",
          "QNJsonFrameWithoutRows"},
+        // A result's first rows are at offset 0, as executed and as JSON 1.3's first fetch brings them.
+        {"first frame further on", ExecuteAnswerAt("1000"), "QNFirstFrameOffset"},
+        {"first frame before the start", ExecuteAnswerAt("-7"), "QNFrameOffsetNotARow"},
+        {"first frame at a fraction", ExecuteAnswerAt("0.5"), "QNFrameOffsetNotARow"},
+        {"first fetch further on", "{\"response\":\"fetch\",\"frame\":{\"offset\":1000,\"done\":true,\"rows\":[[1]]}}",
+         "QNFirstFrameOffset"},
+        {"first fetch before the start", "{\"response\":\"fetch\",\"frame\":{\"offset\":-7,\"done\":true,\"rows\":[[1]]}}",
+         "QNFrameOffsetNotARow"},
     };
     for (const auto& c : cases)
     {
@@ -182,6 +198,11 @@ TEST_F(JsonResults, AnswersThatAreNoResultOfTheStatementFail)
     EXPECT_EQ(server.nativeCode, 7);
     EXPECT_EQ(FailureOf([&] { Rows({{"INTEGER", "scalar"}}, ResultAnswer("[]", 8)); }).parameters,
               (std::vector<std::string>{"7", "8"}));
+    EXPECT_EQ(FailureOf([&] { Rows({{"INTEGER", "scalar"}}, ExecuteAnswerAt("1000")); }).parameters,
+              std::vector<std::string>{"1000"});
+    EXPECT_EQ(FailureOf([&] { Rows({{"INTEGER", "scalar"}}, ExecuteAnswerAt("-7")); }).parameters,
+              std::vector<std::string>{"-7"});
+    EXPECT_EQ(Rows({{"INTEGER", "scalar"}}, ExecuteAnswerAt("0")), std::vector<std::string>{"1"});
 }
 
 TEST_F(JsonResults, RowCountsKeepAll64Bits)

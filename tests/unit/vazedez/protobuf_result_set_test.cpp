@@ -472,16 +472,29 @@ protected:
     ProtobufPrefetch() { m_settings.RowsFetchPerBlock = 2; }
 };
 
-TEST_P(ProtobufPrefetch, OffsetsFollowTheRowsReceivedIn64Bits)
+// The fetches follow the rows received from the first frame, which starts at offset 0: a first
+// frame from anywhere else (beyond 32 bits too) is refused before any of its rows is delivered,
+// and nothing is fetched after it.
+TEST_P(ProtobufPrefetch, OffsetsFollowTheRowsReceivedFromTheFirstFrameAtZero)
 {
     m_settings.EnableDoubleBuffer = GetParam();
     Statement({{"INTEGER", 11}});
-    const std::uint64_t start = 5000000000ULL; // beyond 32 bits
     m_client.ReplyFrame(Numbered(2, 3, false));
     m_client.ReplyFrame(Numbered(5, 3, true));
-    const std::unique_ptr<QNAvaticaProtobufResultSet> result = Result(Numbered(0, 2, false, start));
+    const std::unique_ptr<QNAvaticaProtobufResultSet> result = Result(Numbered(0, 2, false));
     EXPECT_EQ(ReadRows(*result), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7"}));
-    EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{start + 2, start + 5}));
+    EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{2, 5}));
+
+    for (const std::uint64_t start : {1000ULL, 5000000000ULL})
+    {
+        SCOPED_TRACE(start);
+        Statement({{"INTEGER", 11}});
+        const Failure failure = FailureOf([&] { Result(Numbered(0, 2, false, start)); });
+        EXPECT_EQ(failure.key, "QNFirstFrameOffset");
+        EXPECT_EQ(failure.sqlState, "HY000");
+        EXPECT_EQ(failure.parameters, std::vector<std::string>{std::to_string(start)});
+    }
+    EXPECT_EQ(m_client.Offsets(), (std::vector<std::uint64_t>{2, 5}));
 }
 
 TEST_P(ProtobufPrefetch, FetchFailuresAreRaisedWhereTheRowsAreRead)

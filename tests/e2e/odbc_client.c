@@ -53,6 +53,8 @@
  *                          in the wide forms (ASCII texts): SQLNativeSqlW of SQL ("native <text>"),
  *                          SQLPrepareW and SQLExecute of it ("row <tab-separated values>"), then
  *                          SQLTablesW and SQLColumnsW of TABLE ("table <name>", "column <name>")
+ *   catalog NAME           SQLSetConnectAttr of SQL_ATTR_CURRENT_CATALOG to NAME, then the current
+ *                          catalog as SQLGetConnectAttr reads it ("catalog <name>")
  * The exit status is 0 when every call the command made succeeded, 1 otherwise, 2 on bad use. */
 #include <pthread.h>
 #include <sql.h>
@@ -867,6 +869,22 @@ static int Describe(SQLHDBC connection, const char* sql)
            ok;
 }
 
+/* Sets the current catalog and prints the one in force after it, set or refused. */
+static int CurrentCatalog(SQLHDBC connection, const char* name)
+{
+    int ok = Check(SQLSetConnectAttr(connection, SQL_ATTR_CURRENT_CATALOG, (SQLPOINTER)name, SQL_NTS),
+                   SQL_HANDLE_DBC, connection, "SQLSetConnectAttr");
+    char current[kColumnBytes] = "";
+    SQLINTEGER length = 0;
+    if (!Check(SQLGetConnectAttr(connection, SQL_ATTR_CURRENT_CATALOG, current, sizeof current, &length),
+               SQL_HANDLE_DBC, connection, "SQLGetConnectAttr"))
+    {
+        return 0;
+    }
+    printf("catalog %s\n", current);
+    return ok;
+}
+
 /* Prints one column of every row of the statement's catalog result. */
 static int PrintCatalogColumn(SQLHSTMT statement, SQLRETURN rc, SQLUSMALLINT column, const char* label)
 {
@@ -1125,6 +1143,10 @@ int main(int argc, char** argv)
         else if (strcmp(command, "counted") == 0 && argCount == 2)
         {
             ok = CountedLengths(connection, args[0], args[1]);
+        }
+        else if (strcmp(command, "catalog") == 0 && argCount == 1)
+        {
+            ok = CurrentCatalog(connection, args[0]);
         }
         else
         {

@@ -8,6 +8,7 @@
 #include "support/platform/ProcessInfo.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/QNErrors.h"
+#include "vazedez/catalog/QNCatalogName.h"
 #include "vazedez/engine/QNNativeSql.h"
 #include "vazedez/base/QNSettingsReader.h"
 #include "vazedez/engine/QNStatement.h"
@@ -251,6 +252,11 @@ void QNConnection::SetProperty(std::int32_t id, std::unique_ptr<Support::Attribu
     {
         ApplyConnectionTimeout();
     }
+}
+
+bool QNConnection::IsValidCatalog(const Support::orvane_wstring& catalog)
+{
+    return !catalog.IsNull() && catalog.IsEqual(Support::orvane_wstring(kCatalogName), false);
 }
 
 void QNConnection::ApplyConnectionTimeout()

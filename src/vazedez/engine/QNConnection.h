@@ -47,6 +47,8 @@ public:
     }
     // A connection timeout set after connecting reaches the open transport.
     void SetProperty(std::int32_t id, std::unique_ptr<Support::AttributeData> value) override;
+    // The one catalog the data source lists (SQLTables' catalog list), in any letter case.
+    bool IsValidCatalog(const Support::orvane_wstring& catalog) override;
 
     void SetConnectionPropertyValues();
     void ApplyConnectionTimeout();

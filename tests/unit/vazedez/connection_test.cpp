@@ -144,6 +144,20 @@ TEST_F(DriverObjects, ConnectsWithoutAuthenticationAndAnswersTheConnectionProper
         EXPECT_EQ(connection->GetProperty(n.key)->GetType(), plain.connection->GetProperty(n.key)->GetType()) << n.key;
     }
 
+    // The current catalog is one the data source lists (SQLTables' catalog list holds one), in any
+    // letter case; any other name is 3D000 and leaves the current one as it was.
+    for (const char16_t* name : {u"NOSUCH", u"", u"VAZEDEZ", u"VAZEDEZ#X"})
+    {
+        const OrvaneTest::Failure refused = OrvaneTest::FailureOf([&] {
+            connection->SetProperty(DSI::kConnCurrentCatalog, Support::MakeNewWStringAttributeData(orvane_wstring(name)));
+        });
+        EXPECT_EQ(refused.sqlState, "3D000") << orvane_wstring(name).GetAsUTF8();
+        EXPECT_EQ(refused.key, "InvalidCurrentCatalog");
+        EXPECT_EQ(Text(*connection, DSI::kConnCurrentCatalog), "VAZEDEZ#");
+    }
+    connection->SetProperty(DSI::kConnCurrentCatalog, Support::MakeNewWStringAttributeData(orvane_wstring(u"vazedez#")));
+    EXPECT_EQ(Text(*connection, DSI::kConnCurrentCatalog), "vazedez#");
+
     // A reset of the connection's attributes brings the driver's values back.
     connection->SetProperty(DSI::kConnDbmsName, Support::MakeNewWStringAttributeData(orvane_wstring(u"changed")));
     connection->Reset();

@@ -100,7 +100,7 @@ QNColumnsMetadataSource::QNColumnsMetadataSource(DSIMetadataRestrictions restric
       m_integerType(Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_INTEGER)),
       m_typeCode(Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(m_integerType.get())),
       m_serverSize(Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(m_integerType.get())),
-      m_odbc2(odbc2)
+      m_odbc2(odbc2), m_log(client.GetLogger())
 {
 }
 
@@ -185,7 +185,11 @@ bool QNColumnsMetadataSource::GetMetadata(DSIOutputMetadataColumnTag tag, SqlDat
     {
         return WriteNullValue(target); // no type: nothing can be derived
     }
-    const auto code = static_cast<std::int16_t>(codeNumber);
+    // A code the driver's table lacks is described by the standard type it names, or as text.
+    const std::int16_t code = GetKnownTypeCode(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                                   codeNumber, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max())),
+                                               &m_log);
     const std::int16_t odbc = GetOdbcSqlType(code, GetSettings(), m_odbc2);
     const Support::SqlTypeMetadata& type = GetCachedSqlTypeMetadata(odbc);
     const std::int16_t datetime = ToOdbc2DatetimeCode(odbc);

@@ -62,5 +62,6 @@ private:
     std::unique_ptr<Support::SqlData> m_typeCode;   // the row's DATA_TYPE
     std::unique_ptr<Support::SqlData> m_serverSize; // the row's COLUMN_SIZE
     bool m_odbc2;
+    Support::ILogger& m_log;
 };
 } // namespace Orvane::Vazedez

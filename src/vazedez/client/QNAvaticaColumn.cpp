@@ -28,10 +28,10 @@ std::uint32_t ColumnLength(std::int64_t displaySize)
 } // namespace
 
 std::unique_ptr<QNAvaticaColumn> MakeAvaticaColumn(const QNColumnDescription& description,
-                                                   const QNConnectionSettings& settings)
+                                                   const QNConnectionSettings& settings, Support::ILogger* log)
 {
     const orvane_wstring typeName = Wide(description.typeName);
-    const std::int16_t code = GetSqlTypeFromTypeName(typeName);
+    const std::int16_t code = GetSqlTypeFromDescription(typeName, description.typeId, log, description.bytesRep);
     const bool isArray = code == VazedezTypeCode::kArray;
     const std::int16_t elementType = isArray ? GetArrayElementTypeCode(typeName) : 0;
 

@@ -10,6 +10,11 @@
 #include <memory>
 #include <string>
 
+namespace Orvane::Support
+{
+class ILogger;
+}
+
 namespace Orvane::Vazedez
 {
 struct QNConnectionSettings;
@@ -44,6 +49,8 @@ struct QNColumnDescription
     std::string schemaName;
     std::string catalogName;
     std::string typeName;
+    std::int32_t typeId = 0; // the standard type id (java.sql.Types) beside the name
+    bool bytesRep = false;   // the signature says the values travel as bytes (BYTE_STRING)
     std::int64_t nullable = 2; // 0 no nulls, 1 nullable, other unknown
     bool searchable = false;
     bool writable = false;
@@ -53,11 +60,13 @@ struct QNColumnDescription
     std::int64_t scale = 0;
 };
 
-// The column of a description. The type name must be a Vazedez type ("QNUnknownType"); array
+// The column of a description. A type name the driver's table does not hold is described by the
+// type id (GetSqlTypeFromDescription, logged to log once a process); array
 // columns are as long as ArrayColumnLength, character and binary columns as their display size
 // (kept in 1 to kMaxColumnLength; none keeps the type's own length); exact numerics take the
 // precision (1 to 38) and scale (0 to the precision) the server gives; times and timestamps
 // have 3 fraction digits.
 std::unique_ptr<QNAvaticaColumn> MakeAvaticaColumn(const QNColumnDescription& description,
-                                                   const QNConnectionSettings& settings);
+                                                   const QNConnectionSettings& settings,
+                                                   Support::ILogger* log = nullptr);
 } // namespace Orvane::Vazedez

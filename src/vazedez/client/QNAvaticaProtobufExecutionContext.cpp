@@ -27,6 +27,9 @@ QNColumnDescription Describe(const Protobuf::ColumnMetaData& column)
     description.schemaName = column.schema_name();
     description.catalogName = column.catalog_name();
     description.typeName = column.type().name();
+    // Negative ids (BIGINT -5) travel in the unsigned 32 bits of the field.
+    description.typeId = static_cast<std::int32_t>(column.type().id());
+    description.bytesRep = column.type().rep() == Protobuf::BYTE_STRING;
     description.nullable = column.nullable();
     description.searchable = column.searchable();
     description.writable = column.writable();
@@ -96,7 +99,8 @@ void QNAvaticaProtobufExecutionContext::PopulateParameters(DSI::IParameterSource
     {
         const Protobuf::AvaticaParameter& described = signature.parameters(i);
         DescribeParameter(parameters.GetParameter(static_cast<std::uint16_t>(i + 1)), described.type_name(),
-                          described.precision(), GetSettings());
+                          described.precision(), GetSettings(), static_cast<std::int32_t>(described.parameter_type()),
+                          &GetLogger());
     }
 }
 
@@ -142,7 +146,7 @@ void QNAvaticaProtobufExecutionContext::BuildColumns()
     ClearColumns();
     for (const Protobuf::ColumnMetaData& column : m_signature->columns())
     {
-        AddColumn(MakeAvaticaColumn(Describe(column), GetSettings()));
+        AddColumn(MakeAvaticaColumn(Describe(column), GetSettings(), &GetLogger()));
     }
 }
 } // namespace Orvane::Vazedez

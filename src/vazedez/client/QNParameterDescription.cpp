@@ -17,10 +17,10 @@ constexpr std::int16_t kTimestampParameterScale = 3;
 } // namespace
 
 void DescribeParameter(DSI::IParameterSource& parameter, const std::string& typeName, std::uint32_t precision,
-                       const QNConnectionSettings& settings)
+                       const QNConnectionSettings& settings, std::int32_t typeId, Support::ILogger* log)
 {
-    const std::int16_t odbcType =
-        GetOdbcSqlType(GetSqlTypeFromTypeName(Support::orvane_wstring::FromUTF8(typeName)), settings, false);
+    const std::int16_t odbcType = GetOdbcSqlType(
+        GetSqlTypeFromDescription(Support::orvane_wstring::FromUTF8(typeName), typeId, log), settings, false);
     parameter.SetSQLType(odbcType);
     parameter.SetParameterType(DSI::kParameterTypeInput);
     parameter.SetUnsigned(false);

@@ -12,11 +12,19 @@ namespace Orvane::DSI
 class IParameterSource;
 }
 
+namespace Orvane::Support
+{
+class ILogger;
+}
+
 namespace Orvane::Vazedez
 {
 struct QNConnectionSettings;
 
-// "QNUnknownType" for a type name that is no Vazedez type. precision: the server's, 0 for none.
+// precision: the server's, 0 for none. A type name the driver's table does not hold is described by
+// typeId, the standard type id (java.sql.Types) the server gives beside it (GetSqlTypeFromDescription,
+// logged to log once a process).
 void DescribeParameter(DSI::IParameterSource& parameter, const std::string& typeName, std::uint32_t precision,
-                       const QNConnectionSettings& settings);
+                       const QNConnectionSettings& settings, std::int32_t typeId = 0,
+                       Support::ILogger* log = nullptr);
 } // namespace Orvane::Vazedez

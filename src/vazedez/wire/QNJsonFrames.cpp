@@ -39,6 +39,15 @@ std::uint32_t OptionalJsonUInt32(const QNJsonValue& entry, const char* name, std
                : fallback;
 }
 
+// A standard type id (java.sql.Types); 0 (no type) when missing or out of range. The wire message
+// holds it in 32 unsigned bits, as the protobuf dialect sends it.
+std::int32_t StandardTypeIdOf(const std::optional<std::int64_t>& id)
+{
+    return id && *id >= std::numeric_limits<std::int32_t>::min() && *id <= std::numeric_limits<std::int32_t>::max()
+               ? static_cast<std::int32_t>(*id)
+               : 0;
+}
+
 void ReadColumn(const QNJsonValue& entry, Protobuf::ColumnMetaData& out)
 {
     out.set_label(OptionalJsonText(entry, "label").value_or(""));
@@ -57,6 +66,11 @@ void ReadColumn(const QNJsonValue& entry, Protobuf::ColumnMetaData& out)
     if (const QNJsonValue* type = FindJsonMember(entry, "type"))
     {
         out.mutable_type()->set_name(OptionalJsonText(*type, "name").value_or(""));
+        out.mutable_type()->set_id(static_cast<std::uint32_t>(StandardTypeIdOf(OptionalJsonInt64(*type, "id"))));
+        if (OptionalJsonText(*type, "rep") == "BYTE_STRING")
+        {
+            out.mutable_type()->set_rep(Protobuf::BYTE_STRING);
+        }
     }
 }
 
@@ -71,6 +85,7 @@ void ReadParameter(const QNJsonValue& entry, Protobuf::AvaticaParameter& out)
     }
     // A parameter the server describes no further takes text.
     out.set_type_name(typeName.empty() || typeName == "UNKNOWN_TYPE" ? "VARCHAR" : typeName);
+    out.set_parameter_type(static_cast<std::uint32_t>(StandardTypeIdOf(code)));
     out.set_precision(OptionalJsonUInt32(entry, "precision", 0));
 }
 

@@ -1,5 +1,6 @@
 #include "vazedez/wire/QNTypeMapping.h"
 
+#include "driver_support/DSLog.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlTypeMetadataFactory.h"
@@ -8,8 +9,14 @@
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNTypeTables.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -37,7 +44,8 @@ orvane_wstring Text(std::string_view text)
     return orvane_wstring::FromUTF8(std::string(text));
 }
 
-std::int16_t CodeOfName(std::string_view name)
+// The name the table holds, or none.
+std::optional<std::int16_t> FindCodeOfName(std::string_view name)
 {
     for (const TypeNameEntry& entry : TypeNameTable())
     {
@@ -46,7 +54,71 @@ std::int16_t CodeOfName(std::string_view name)
             return entry.code;
         }
     }
-    ThrowUnknownType("Vazedez", Text(name));
+    return std::nullopt;
+}
+
+// The first name the table holds for the code.
+std::string NameOfCode(std::int16_t code)
+{
+    for (const TypeNameEntry& entry : TypeNameTable())
+    {
+        if (entry.code == code)
+        {
+            return std::string(entry.name);
+        }
+    }
+    return std::string(kUnknownTypeName);
+}
+
+std::int16_t CodeOfName(std::string_view name)
+{
+    const std::optional<std::int16_t> code = FindCodeOfName(name);
+    if (!code)
+    {
+        ThrowUnknownType("Vazedez", Text(name));
+    }
+    return *code;
+}
+
+// The standard type ids (java.sql.Types) by the code of the table's type that reads their values.
+constexpr std::pair<std::int32_t, std::int16_t> kStandardTypeIds[] = {
+    {-7, VazedezTypeCode::kBoolean},  // BIT
+    {16, VazedezTypeCode::kBoolean},  // BOOLEAN
+    {-6, SQL_TINYINT},                // TINYINT
+    {5, SQL_SMALLINT},                // SMALLINT
+    {4, SQL_INTEGER},                 // INTEGER
+    {-5, SQL_BIGINT},                 // BIGINT
+    {6, SQL_FLOAT},                   // FLOAT
+    {7, SQL_FLOAT},                   // REAL
+    {8, SQL_DOUBLE},                  // DOUBLE
+    {2, SQL_DECIMAL},                 // NUMERIC
+    {3, SQL_DECIMAL},                 // DECIMAL
+    {1, SQL_CHAR},                    // CHAR
+    {-15, SQL_CHAR},                  // NCHAR
+    {12, SQL_VARCHAR},                // VARCHAR
+    {-9, SQL_VARCHAR},                // NVARCHAR
+    {-1, SQL_VARCHAR},                // LONGVARCHAR
+    {-16, SQL_VARCHAR},               // LONGNVARCHAR
+    {2005, SQL_VARCHAR},              // CLOB
+    {2011, SQL_VARCHAR},              // NCLOB
+    {-2, SQL_BINARY},                 // BINARY
+    {-3, SQL_VARBINARY},              // VARBINARY
+    {-4, SQL_VARBINARY},              // LONGVARBINARY
+    {2004, SQL_VARBINARY},            // BLOB
+    {91, SQL_TYPE_DATE},              // DATE
+    {92, SQL_TYPE_TIME},              // TIME
+    {93, SQL_TYPE_TIMESTAMP},         // TIMESTAMP
+};
+
+// True the first time a process meets the name. Only so many names are kept: a server that makes
+// up names without end does not fill the memory with them.
+bool FirstMeeting(std::string name)
+{
+    constexpr std::size_t kNamesKept = 256;
+    static std::mutex lock;
+    static std::set<std::string> met;
+    const std::lock_guard<std::mutex> guard(lock);
+    return met.size() < kNamesKept && met.insert(std::move(name)).second;
 }
 
 using MetadataCache = std::map<std::int16_t, std::unique_ptr<const Support::SqlTypeMetadata>>;
@@ -79,6 +151,62 @@ std::int16_t GetSqlTypeFromTypeName(const orvane_wstring& typeName)
         return VazedezTypeCode::kArray;
     }
     return CodeOfName(typeName.GetAsUTF8());
+}
+
+std::int16_t CodeOfStandardTypeId(std::int32_t typeId)
+{
+    for (const auto& [id, code] : kStandardTypeIds)
+    {
+        if (id == typeId)
+        {
+            return code;
+        }
+    }
+    return SQL_VARCHAR;
+}
+
+std::int16_t GetSqlTypeFromDescription(const orvane_wstring& typeName, std::int32_t typeId, Support::ILogger* log,
+                                       bool valuesAreBytes)
+{
+    if (typeName.Find(orvane_wstring(u"ARRAY")) >= 0)
+    {
+        return VazedezTypeCode::kArray;
+    }
+    const std::string name = typeName.GetAsUTF8();
+    if (const std::optional<std::int16_t> code = FindCodeOfName(name))
+    {
+        return *code;
+    }
+    const bool standardId = std::any_of(std::begin(kStandardTypeIds), std::end(kStandardTypeIds),
+                                        [typeId](const auto& entry) { return entry.first == typeId; });
+    const std::int16_t code = !standardId && valuesAreBytes ? std::int16_t{SQL_VARBINARY} : CodeOfStandardTypeId(typeId);
+    if (FirstMeeting("name " + name))
+    {
+        DriverSupport::LogWarningLine(log, DS_LOG_SITE("Orvane::Vazedez", "QNTypeMapping", "GetSqlTypeFromDescription"),
+                                      "The type %s (type id %d) is not in the driver's table: described as %s.",
+                                      name.c_str(), static_cast<int>(typeId),
+                                      NameOfCode(code).c_str());
+    }
+    return code;
+}
+
+std::int16_t GetKnownTypeCode(std::int32_t code, Support::ILogger* log)
+{
+    for (const OdbcTypeEntry& entry : OdbcTypeTable())
+    {
+        if (entry.code == code)
+        {
+            return entry.code;
+        }
+    }
+    const std::int16_t known = CodeOfStandardTypeId(code);
+    if (FirstMeeting("code " + std::to_string(code)))
+    {
+        DriverSupport::LogWarningLine(log, DS_LOG_SITE("Orvane::Vazedez", "QNTypeMapping", "GetKnownTypeCode"),
+                                      "The type code %d is not in the driver's table: described as %s.",
+                                      static_cast<int>(code), NameOfCode(known).c_str());
+    }
+    return known;
 }
 
 std::int16_t GetArrayElementTypeCode(const orvane_wstring& typeName)

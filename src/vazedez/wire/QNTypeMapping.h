@@ -12,6 +12,11 @@
 #include <cstdint>
 #include <string_view>
 
+namespace Orvane::Support
+{
+class ILogger;
+}
+
 namespace Orvane::Vazedez
 {
 struct QNConnectionSettings;
@@ -39,6 +44,20 @@ inline constexpr std::int16_t kArray = 2003;
 // 2003 for a name holding "ARRAY" (exact case) anywhere, else the code of the exact upper-case
 // name; "QNUnknownType" ("Vazedez", name) for any other.
 std::int16_t GetSqlTypeFromTypeName(const Support::orvane_wstring& typeName);
+// The code of a column's or parameter's type as the server describes it: its name's code where the
+// table holds the name (as GetSqlTypeFromTypeName), else the code that reads the type of its
+// standard type id (java.sql.Types, CodeOfStandardTypeId), where that id names no type either
+// VARBINARY for values the signature says travel as bytes. A name the table does not hold is
+// logged once a process (log may be null).
+std::int16_t GetSqlTypeFromDescription(const Support::orvane_wstring& typeName, std::int32_t typeId,
+                                       Support::ILogger* log, bool valuesAreBytes = false);
+// The code whose values read as those of the standard type id: numbers, text, binary data, dates,
+// times and timestamps as the table's types; any other id (OTHER, JAVA_OBJECT, the zoned times
+// ODBC has no type for, an id of no standard type) as VARCHAR text.
+std::int16_t CodeOfStandardTypeId(std::int32_t typeId);
+// A type code of a catalog answer: the code itself where the table holds it, else
+// CodeOfStandardTypeId (logged once a process for each code).
+std::int16_t GetKnownTypeCode(std::int32_t code, Support::ILogger* log);
 // The element code of an array type name: the name before its first blank ("INTEGER ARRAY" gives
 // 4). A name without "ARRAY" raises "QNSubArrayTypeError" (name).
 std::int16_t GetArrayElementTypeCode(const Support::orvane_wstring& typeName);

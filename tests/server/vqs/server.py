@@ -17,7 +17,7 @@ from collections import deque
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 from . import faults as faults_module
-from . import json_dialect, proto_dialect
+from . import json_dialect, proto_dialect, vtypes
 from .errors import ServerError, request_error
 from .proto_dialect import ProtoDialect
 from .protocol import Protocol
@@ -33,6 +33,7 @@ SWITCHES = (
     "reject-typed-parameters",   # JSON 1.3: typed parameter values get a ClassCastException
     "pass-sql-states",           # SQL errors carry the backend's SQL state, error code and severity ERROR
     "legacy-column-values",      # protobuf: frame cells fill only the older value list
+    "standard-type-names",       # standard SQL type names the Vazedez table lacks (CLOB, UUID, ...)
 )
 
 
@@ -57,6 +58,7 @@ class Application:
         self.protocol = Protocol(engine)
         self.proto = ProtoDialect(modules, settings.switches)
         self.settings = settings
+        vtypes.use_switches(settings.switches)
         self.faults = faults_module.FaultQueue()
         self.journal = deque(maxlen=2000)
         self.journal_lock = threading.Lock()

@@ -127,12 +127,41 @@ ALIASES = {
 
 ARRAY_CLASS = "java.sql.Array"
 
+# With the switch standard-type-names on, these declarations keep the standard SQL names and the
+# java.sql.Types ids a server with another backend reports (a Calcite or PostgreSQL one), names the
+# Vazedez table does not hold. Values travel as that server sends them: text as STRING (the OBJECT
+# types too: a UUID, JSON document, interval or zoned timestamp as its text), decimals as
+# BIG_DECIMAL, binary data as BYTE_STRING (BSON: a type of no standard id whose signature says so).
+_OBJECT_TEXT = ("OBJECT", "STRING")
+STANDARD_TYPES = {t.name: t for t in (
+    _t("CHARACTER", 1, _TEXT, "str", "java.lang.String", 1, 1),
+    _t("NCHAR", -15, _TEXT, "str", "java.lang.String", 1, 1),
+    _t("NUMERIC", 2, ("NUMBER", "BIG_DECIMAL"), "decimal", "java.math.BigDecimal", 40, 38, signed=True),
+    _t("CLOB", 2005, _TEXT, "str", "java.sql.Clob", UNBOUNDED_LENGTH, UNBOUNDED_LENGTH),
+    _t("BLOB", 2004, _BINARY, "bytes", "java.sql.Blob", UNBOUNDED_LENGTH, UNBOUNDED_LENGTH),
+    _t("TIMESTAMP WITH TIME ZONE", 2014, _OBJECT_TEXT, "str", "java.time.OffsetDateTime", 35, 35),
+    _t("UUID", 1111, _OBJECT_TEXT, "str", "java.util.UUID", 36, 36),
+    _t("INTERVAL", 1111, _OBJECT_TEXT, "str", "java.lang.Object", 64, 64),
+    _t("JSON", 1111, _OBJECT_TEXT, "str", "java.lang.Object", UNBOUNDED_LENGTH, UNBOUNDED_LENGTH),
+    _t("BSON", 1111, _BINARY, "bytes", "[B", UNBOUNDED_LENGTH, UNBOUNDED_LENGTH),
+)}
+
+# The server's switches (server.Settings.switches), shared so that the control path's changes count.
+_switches = {}
+
+
+def use_switches(switches):
+    global _switches
+    _switches = switches
+
 _DECLARED = re.compile(r"^\s*(?P<name>[A-Z_][A-Z0-9_ ]*?)\s*(\(\s*(?P<p>\d+)\s*(,\s*(?P<s>\d+)\s*)?\))?\s*$")
 
 
 def lookup(name):
     """The type of an exact type name or alias (upper case), or None."""
     name = " ".join(name.upper().split())
+    if _switches.get("standard-type-names") and name in STANDARD_TYPES:
+        return STANDARD_TYPES[name]
     return TYPES.get(ALIASES.get(name, name))
 
 

@@ -107,6 +107,25 @@ TEST_F(CatalogSources, ColumnsDeriveTheOdbcColumnsFromTheServerType)
               }));
 }
 
+// A server type code the driver's table lacks (a standard type id) is read as the type that takes
+// its values, or as text: SQLColumns lists every column, TYPE_NAME as the server names it.
+TEST_F(CatalogSources, ColumnsOfCodesTheTableLacksAreListedByTheirStandardType)
+{
+    Control(m_server, R"({"action":"switch","name":"standard-type-names","on":true})");
+    Sql("CREATE TABLE ODD (N NUMERIC(8,3), CL CLOB, BL BLOB, U UUID, TZ TIMESTAMP WITH TIME ZONE, I INTEGER)");
+    auto columns = Catalog(DSI::DSI_COLUMNS_METADATA, {Variant(), Variant(), Variant(u"ODD"), Variant(u"%")});
+    EXPECT_EQ(Columns(*columns, {"COLUMN_NAME", "DATA_TYPE", "TYPE_NAME", "COLUMN_SIZE", "DECIMAL_DIGITS",
+                                 "SQL_DATA_TYPE", "CHAR_OCTET_LENGTH"}),
+              (Strings{
+                  "N|3|NUMERIC|8|3|3|NULL",
+                  "CL|12|CLOB|65536|NULL|12|65536",
+                  "BL|-3|BLOB|65536|NULL|-3|65536",
+                  "U|12|UUID|36|NULL|12|36",
+                  "TZ|12|TIMESTAMP WITH TIME ZONE|35|NULL|12|35",
+                  "I|4|INTEGER|10|0|4|NULL",
+              }));
+}
+
 TEST_F(CatalogSources, WideCharactersAndOdbc2DatesChangeTheColumnRows)
 {
     Sql("CREATE TABLE WIDE (V VARCHAR(50), DT DATE)");

@@ -390,7 +390,49 @@ TEST_F(ClientColumns, TypesLengthsPrecisionAndScaleComeFromTheSignature)
     EXPECT_EQ(Column("TIME")->GetTypeMetadata()->GetPrecision(), 3);
     // No display size keeps the type's own length.
     EXPECT_GT(Column("VARCHAR", 0)->GetColumnSize(), 0u);
-    EXPECT_EQ(FailureOf([&] { Column("NO_SUCH_TYPE"); }).key, "QNUnknownType");
+    // A name the driver's table lacks, with no type id, is text.
+    EXPECT_EQ(Column("NO_SUCH_TYPE")->GetTypeMetadata()->GetConciseType(), SQL_VARCHAR);
+}
+
+// A column whose type name the driver's table lacks is described by the standard type id of its
+// signature, as text where that id names no type, as binary data where its values travel as bytes.
+TEST_F(ClientColumns, ColumnsOfTypeNamesTheTableLacksTakeTheirTypeId)
+{
+    const struct
+    {
+        const char* typeName;
+        std::int32_t typeId;
+        bool bytesRep;
+        std::int64_t displaySize;
+        std::int16_t sqlType;
+        std::uint32_t columnSize; // of the character and binary columns
+    } cases[] = {
+        {"NUMERIC", 2, false, 0, SQL_DECIMAL, 0},     {"CLOB", 2005, false, 70000, SQL_VARCHAR, 70000},
+        {"BLOB", 2004, true, 16, SQL_VARBINARY, 16},   {"UUID", 1111, false, 36, SQL_VARCHAR, 36},
+        {"BSON", 1111, true, 100, SQL_VARBINARY, 100}, {"TIMESTAMP WITH TIME ZONE", 2014, false, 35, SQL_VARCHAR, 35},
+        {"CHARACTER", 1, false, 5, SQL_CHAR, 5},
+    };
+    for (const auto& c : cases)
+    {
+        QNColumnDescription description;
+        description.name = "c";
+        description.typeName = c.typeName;
+        description.typeId = c.typeId;
+        description.bytesRep = c.bytesRep;
+        description.displaySize = c.displaySize;
+        description.precision = 10;
+        const std::unique_ptr<QNAvaticaColumn> column = MakeAvaticaColumn(description, m_settings);
+        EXPECT_EQ(column->GetTypeMetadata()->GetConciseType(), c.sqlType) << c.typeName;
+        if (c.columnSize != 0)
+        {
+            EXPECT_EQ(column->GetColumnSize(), c.columnSize) << c.typeName;
+        }
+        else
+        {
+            EXPECT_EQ(column->GetTypeMetadata()->GetPrecision(), 10) << c.typeName;
+        }
+        EXPECT_FALSE(column->IsArray()) << c.typeName;
+    }
 }
 
 // A column's type name (SQL_DESC_TYPE_NAME, SQL_DESC_LOCAL_TYPE_NAME) is the TYPE_NAME of its row in
@@ -481,8 +523,16 @@ TEST_F(ClientColumns, ParametersAreDescribedByTheSettingsOfTheirKind)
     EXPECT_EQ(parameters.At(3).described["scale"], 3);
     EXPECT_EQ(parameters.At(4).described["type"], SQL_INTEGER);
     EXPECT_EQ(parameters.At(4).described["unsigned"], 0);
-    EXPECT_EQ(FailureOf([&] { DescribeParameter(parameters.At(1), "NOPE", 0, m_settings); }).key,
-              "QNUnknownType");
+    // A type name the table lacks is described by its type id, as text where that names none.
+    DescribeParameter(parameters.At(1), "NOPE", 0, m_settings);
+    EXPECT_EQ(parameters.At(1).described["type"], SQL_VARCHAR);
+    DescribeParameter(parameters.At(2), "NUMERIC", 12, m_settings, 2);
+    EXPECT_EQ(parameters.At(2).described["type"], SQL_DECIMAL);
+    DescribeParameter(parameters.At(3), "BLOB", 0, m_settings, 2004);
+    EXPECT_EQ(parameters.At(3).described["type"], SQL_VARBINARY);
+    DescribeParameter(parameters.At(4), "UUID", 36, m_settings, 1111);
+    EXPECT_EQ(parameters.At(4).described["type"], SQL_VARCHAR);
+    EXPECT_EQ(parameters.At(4).described["length"], 36);
 }
 
 // A character or binary parameter is as long as the server's precision, BinaryParameterLength

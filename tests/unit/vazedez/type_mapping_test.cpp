@@ -258,3 +258,65 @@ TEST(WireTypes, IntegersKeepTheirRangeAndBitsThroughTheDriversBuffers)
     EXPECT_EQ(ElementWireTypeOf(VazedezTypeCode::kUnsignedDate).rep, QNWireRep::kAsSent);
     EXPECT_EQ(ElementWireTypeOf(2003).rep, QNWireRep::kNone);
 }
+
+// A type name the table does not hold is described by the standard type id beside it: a type the
+// table reads those values as, text for an id of no such type, binary data where the signature
+// says the values are bytes. A name the table holds keeps its own code whatever the id says.
+TEST(TypeMapping, NamesTheTableLacksAreDescribedByTheirStandardTypeId)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t typeId;
+        bool bytes;
+        std::int16_t code;
+    } cases[] = {
+        {"CHARACTER", 1, false, SQL_CHAR},
+        {"NCHAR", -15, false, SQL_CHAR},
+        {"NUMERIC", 2, false, SQL_DECIMAL},
+        {"REAL", 7, false, SQL_FLOAT},
+        {"BIT", -7, false, VazedezTypeCode::kBoolean},
+        {"CLOB", 2005, false, SQL_VARCHAR},
+        {"LONGVARCHAR", -1, false, SQL_VARCHAR},
+        {"BLOB", 2004, false, SQL_VARBINARY},
+        {"BLOB", 2004, true, SQL_VARBINARY},
+        {"TIMESTAMP WITH TIME ZONE", 2014, false, SQL_VARCHAR},
+        {"UUID", 1111, false, SQL_VARCHAR},
+        {"INTERVAL", 1111, false, SQL_VARCHAR},
+        {"JSON", 1111, false, SQL_VARCHAR},
+        {"BSON", 1111, true, SQL_VARBINARY},
+        {"NUMERIC", 2, true, SQL_DECIMAL},      // a standard id decides over the representation
+        {"MYSTERY", 0, false, SQL_VARCHAR},     // no id at all
+        {"MYSTERY", 123456, false, SQL_VARCHAR},
+        {"integer", 4, false, SQL_INTEGER},     // names are exact: this one is known by its id
+        {"INTEGER", 12, false, SQL_INTEGER},    // a known name keeps its code
+        {"UNSIGNED_INT", 4, false, VazedezTypeCode::kUnsignedInt},
+        {"UUID ARRAY", 2003, false, VazedezTypeCode::kArray},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(GetSqlTypeFromDescription(W(c.name), c.typeId, nullptr, c.bytes), c.code)
+            << c.name << " " << c.typeId << (c.bytes ? " bytes" : "");
+    }
+}
+
+// Catalog answers give codes: the table's own codes stay, others are read as their standard type.
+TEST(TypeMapping, CatalogCodesTheTableLacksAreTheirStandardTypes)
+{
+    const std::pair<std::int32_t, std::int16_t> cases[] = {
+        {SQL_INTEGER, SQL_INTEGER},
+        {VazedezTypeCode::kUnsignedSmallint, VazedezTypeCode::kUnsignedSmallint},
+        {VazedezTypeCode::kArray, VazedezTypeCode::kArray},
+        {2, SQL_DECIMAL},
+        {2005, SQL_VARCHAR},
+        {2004, SQL_VARBINARY},
+        {2014, SQL_VARCHAR},
+        {1111, SQL_VARCHAR},
+        {-100000, SQL_VARCHAR},
+    };
+    for (const auto& [code, known] : cases)
+    {
+        EXPECT_EQ(GetKnownTypeCode(code, nullptr), known) << code;
+        EXPECT_NO_THROW(GetOdbcSqlType(known, Settings(false), false)) << code;
+    }
+}

@@ -1,0 +1,103 @@
+"""Columns and parameters of types whose names the driver's table does not hold (the standard SQL
+names of another backend, newer types such as JSON and BSON) through unixODBC, in each dialect:
+each is described by the standard type id the server gives beside its name, or as text, and its
+values are read; neither the statement nor SQLColumns over every table fails for it. Checks that
+stop short of the data source's limits: an exact numeric parameter above the type information's
+precision and a current catalog the data source does not list."""
+
+import pytest
+
+from odbc_world import connection_string, diagnostics, odbc_client
+
+# Declared with the names a server of another backend reports (the server's standard-type-names
+# switch); PLAIN is a table of the driver's own types beside them.
+TABLES = ("CREATE TABLE ODD (C CHARACTER(3), N NUMERIC(10,2), CL CLOB, BL BLOB, "
+          "TZ TIMESTAMP WITH TIME ZONE, U UUID, IV INTERVAL, J JSON, BS BSON, NC NCHAR(2)); "
+          "INSERT INTO ODD VALUES ('abc', 12.25, 'a long text', X'00FF10', '2024-02-29 12:30:45+02:00', "
+          "'123e4567-e89b-12d3-a456-426614174000', '1 day 02:00:00', '[1, 2]', X'0A0B', 'xy'); "
+          "CREATE TABLE PLAIN (ID INTEGER)")
+
+UUID = "123e4567-e89b-12d3-a456-426614174000"
+
+
+@pytest.fixture
+def odd(start_server, registry, dialect):
+    server = start_server("--dialects", dialect, "--standard-type-names", "--sql", TABLES)
+    return connection_string(Host="127.0.0.1", Port=server.port)
+
+
+READ = r"""
+import decimal, json, sys
+import pyodbc
+c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+cur = c.cursor()
+shown = lambda v: v.hex() if isinstance(v, bytes) else str(v)
+row = cur.execute("SELECT * FROM ODD").fetchone()
+answer = {"described": [[d[0], d[1].__name__] for d in cur.description], "row": [shown(v) for v in row]}
+answer["columns"] = [[r.table_name, r.column_name, r.data_type, r.type_name] for r in cur.columns()]
+answer["found"] = [list(r) for r in cur.execute("SELECT C, NC FROM ODD WHERE U = ? AND N = ?", sys.argv[2],
+                                                decimal.Decimal("12.25")).fetchall()]
+cur.execute("INSERT INTO ODD (C, N, CL, BL, U, J, BS) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            "new", decimal.Decimal("-3.50"), "second text", b"\x01\x02", "u-2", '{"k": "v"}', b"\xff")
+answer["inserted"] = [shown(v) for v in
+                      cur.execute("SELECT C, N, CL, BL, J, BS FROM ODD WHERE U = ?", "u-2").fetchone()]
+print(json.dumps(answer))
+"""
+
+
+def test_columns_of_unknown_type_names_are_read_listed_and_bound(odd, registry):
+    answer = registry.python(READ, odd, UUID)
+    assert answer["described"] == [
+        ["C", "str"], ["N", "Decimal"], ["CL", "str"], ["BL", "bytearray"], ["TZ", "str"], ["U", "str"],
+        ["IV", "str"], ["J", "str"], ["BS", "bytearray"], ["NC", "str"]], answer
+    assert answer["row"] == ["abc", "12.25", "a long text", "00ff10", "2024-02-29 12:30:45+02:00", UUID,
+                             "1 day 02:00:00", "[1, 2]", "0a0b", "xy"], answer
+    # Every table's columns, those of the standard names with the type that reads them (CHAR 1,
+    # DECIMAL 3, VARCHAR 12, VARBINARY -3) and the server's own name.
+    odd_columns = [c[1:] for c in answer["columns"] if c[0] == "ODD"]
+    assert odd_columns == [
+        ["C", 1, "CHARACTER"], ["N", 3, "NUMERIC"], ["CL", 12, "CLOB"], ["BL", -3, "BLOB"],
+        ["TZ", 12, "TIMESTAMP WITH TIME ZONE"], ["U", 12, "UUID"], ["IV", 12, "INTERVAL"], ["J", 12, "JSON"],
+        ["BS", -3, "BSON"], ["NC", 1, "NCHAR"]], answer
+    assert ["PLAIN", "ID", 4, "INTEGER"] in answer["columns"], answer
+    assert answer["found"] == [["abc", "xy"]], answer
+    assert answer["inserted"] == ["new", "-3.50", "second text", "0102", '{"k": "v"}', "ff"], answer
+
+
+def test_parameters_of_unknown_type_names_are_described_by_their_type_id(odd, registry):
+    sql = "SELECT C FROM ODD WHERE U = ? AND N = ? AND BL = ? AND TZ = ?"
+    status, lines = odbc_client(registry, odd, "describe", sql)
+    assert status == 0, lines
+    assert [line for line in lines if line.startswith("param ")] == [
+        "param 1 VARCHAR", "param 2 DECIMAL", "param 3 VARBINARY", "param 4 VARCHAR"], lines
+
+
+# The checks the driver makes before a statement reaches the server.
+CHECKS = r"""
+import json, sys
+import pyodbc
+c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+cur = c.cursor()
+answer = {}
+for size in (99, 38):
+    cur.setinputsizes([(pyodbc.SQL_NUMERIC, size, 2)])
+    try:
+        answer[str(size)] = [list(r) for r in cur.execute("SELECT C FROM ODD WHERE N = ?", "12.25").fetchall()]
+    except pyodbc.Error as e:
+        answer[str(size)] = e.args[0]
+print(json.dumps(answer))
+"""
+
+
+def test_an_exact_numeric_parameter_above_the_largest_precision_is_refused(odd, registry):
+    answer = registry.python(CHECKS, odd)
+    assert answer == {"99": "HY104", "38": [["abc"]]}, answer
+
+
+def test_a_current_catalog_the_data_source_does_not_list_is_refused(odd, registry):
+    status, lines = odbc_client(registry, odd, "catalog", "NOSUCH")
+    assert status == 1, lines
+    assert [(call, state) for call, state, _ in diagnostics(lines)] == [("SQLSetConnectAttr", "3D000")], lines
+    assert "catalog VAZEDEZ#" in lines, lines
+    status, lines = odbc_client(registry, odd, "catalog", "VAZEDEZ#")
+    assert status == 0 and "catalog VAZEDEZ#" in lines, lines

@@ -1,5 +1,5 @@
 """The server's options: single dialect, TLS, Basic authentication, path prefix, faults, the
-ClassCastException answer, the control path, the speed table and chunked answers."""
+ClassCastException answer, the control path, the speed table, chunked answers and the switches."""
 
 import http.client
 import json
@@ -354,3 +354,23 @@ def test_upper_case_identifiers_fold_unquoted_names_only(start_server, modules, 
     assert [column["label"] for column in signature["columns"]] == ["ID" if folded else "id", "Mixed"]
     assert c.execute(statement)["firstFrame"]["rows"] == [[1, "ab"]]
     assert [row[2] for row in c.tables()["firstFrame"]["rows"]] == ["PROBE_T" if folded else "probe_t"]
+
+
+def test_standard_type_names_keep_the_declared_names_and_their_type_ids(start_server, modules):
+    server = start_server("--sql", "CREATE TABLE t (u UUID, c CLOB, n NUMERIC(8,2), b BLOB); "
+                                   "INSERT INTO t VALUES ('u-1', 'text', 1.25, X'00FF')")
+    c = connected("json15", server.port, modules)
+
+    def described():
+        _, signature = c.prepare("SELECT u, c, n, b FROM t")
+        return [(col["type"]["name"], col["type"]["id"], col["type"]["rep"]) for col in signature["columns"]]
+
+    # Off by default: the aliases' Vazedez types.
+    assert described() == [("VARCHAR", 12, "STRING"), ("VARCHAR", 12, "STRING"), ("DECIMAL", 3, "NUMBER"),
+                           ("VARBINARY", -3, "BYTE_STRING")]
+    control(server.port, action="switch", name="standard-type-names", on=True)
+    assert described() == [("UUID", 1111, "OBJECT"), ("CLOB", 2005, "STRING"), ("NUMERIC", 2, "NUMBER"),
+                           ("BLOB", 2004, "BYTE_STRING")]
+    # The values travel as before: text, the decimal's number, the bytes' Base64 text.
+    statement, _ = c.prepare("SELECT u, c, n, b FROM t")
+    assert c.execute(statement)["firstFrame"]["rows"] == [["u-1", "text", 1.25, "AP8="]]

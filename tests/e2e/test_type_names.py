@@ -53,12 +53,13 @@ def test_columns_of_unknown_type_names_are_read_listed_and_bound(odd, registry):
     assert answer["row"] == ["abc", "12.25", "a long text", "00ff10", "2024-02-29 12:30:45+02:00", UUID,
                              "1 day 02:00:00", "[1, 2]", "0a0b", "xy"], answer
     # Every table's columns, those of the standard names with the type that reads them (CHAR 1,
-    # DECIMAL 3, VARCHAR 12, VARBINARY -3) and the server's own name.
+    # DECIMAL 3, VARCHAR 12, VARBINARY -3) and the server's own name. A catalog row holds the type
+    # id alone, no representation: BSON (an id of no type) is text there.
     odd_columns = [c[1:] for c in answer["columns"] if c[0] == "ODD"]
     assert odd_columns == [
         ["C", 1, "CHARACTER"], ["N", 3, "NUMERIC"], ["CL", 12, "CLOB"], ["BL", -3, "BLOB"],
         ["TZ", 12, "TIMESTAMP WITH TIME ZONE"], ["U", 12, "UUID"], ["IV", 12, "INTERVAL"], ["J", 12, "JSON"],
-        ["BS", -3, "BSON"], ["NC", 1, "NCHAR"]], answer
+        ["BS", 12, "BSON"], ["NC", 1, "NCHAR"]], answer
     assert ["PLAIN", "ID", 4, "INTEGER"] in answer["columns"], answer
     assert answer["found"] == [["abc", "xy"]], answer
     assert answer["inserted"] == ["new", "-3.5", "second text", "0102", '{"k": "v"}', "ff"], answer

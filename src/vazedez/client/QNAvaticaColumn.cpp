@@ -33,7 +33,7 @@ std::unique_ptr<QNAvaticaColumn> MakeAvaticaColumn(const QNColumnDescription& de
     const orvane_wstring typeName = Wide(description.typeName);
     const std::int16_t code = GetSqlTypeFromDescription(typeName, description.typeId, log, description.bytesRep);
     const bool isArray = code == VazedezTypeCode::kArray;
-    const std::int16_t elementType = isArray ? GetArrayElementTypeCode(typeName) : 0;
+    const std::int16_t elementType = isArray ? GetArrayElementTypeCode(typeName, log) : 0;
 
     std::unique_ptr<Support::SqlTypeMetadata> type =
         Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(

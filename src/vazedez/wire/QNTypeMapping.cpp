@@ -209,14 +209,15 @@ std::int16_t GetKnownTypeCode(std::int32_t code, Support::ILogger* log)
     return known;
 }
 
-std::int16_t GetArrayElementTypeCode(const orvane_wstring& typeName)
+std::int16_t GetArrayElementTypeCode(const orvane_wstring& typeName, Support::ILogger* log)
 {
     if (typeName.Find(orvane_wstring(u"ARRAY")) < 0)
     {
         ORVANE_THROW(MakeVazedezError("QNSubArrayTypeError", {typeName}));
     }
     const std::int32_t blank = typeName.Find(orvane_wstring(u" "));
-    return GetSqlTypeFromTypeName(typeName.Substr(0, blank < 0 ? 0 : blank));
+    // The element name has no standard type id of its own.
+    return GetSqlTypeFromDescription(typeName.Substr(0, blank < 0 ? 0 : blank), 0, log);
 }
 
 std::string_view GetRepName(std::int16_t vazedezCode)

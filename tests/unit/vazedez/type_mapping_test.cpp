@@ -124,7 +124,9 @@ TEST(TypeMapping, ArraysAreTextWithAnElementType)
     const OrvaneTest::Failure noArray = FailureOf([] { GetArrayElementTypeCode(W("INTEGER")); });
     EXPECT_EQ(noArray.key, "QNSubArrayTypeError");
     EXPECT_EQ(noArray.parameters, std::vector<std::string>{"INTEGER"});
-    ExpectUnknownType([] { GetArrayElementTypeCode(W("ARRAY")); }, "Vazedez", "");
+    // An element type the table lacks (or none) is text.
+    EXPECT_EQ(GetArrayElementTypeCode(W("ARRAY")), SQL_VARCHAR);
+    EXPECT_EQ(GetArrayElementTypeCode(W("UUID ARRAY")), SQL_VARCHAR);
 }
 
 TEST(TypeMapping, UnknownNamesCodesRepsAndTypesFailClearly)

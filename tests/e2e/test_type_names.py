@@ -15,7 +15,7 @@ TABLES = ("CREATE TABLE ODD (C CHARACTER(3), N NUMERIC(10,2), CL CLOB, BL BLOB, 
           "TZ TIMESTAMP WITH TIME ZONE, U UUID, IV INTERVAL, J JSON, BS BSON, NC NCHAR(2)); "
           "INSERT INTO ODD VALUES ('abc', 12.25, 'a long text', X'00FF10', '2024-02-29 12:30:45+02:00', "
           "'123e4567-e89b-12d3-a456-426614174000', '1 day 02:00:00', '[1, 2]', X'0A0B', 'xy'); "
-          "CREATE TABLE PLAIN (ID INTEGER)")
+          "CREATE TABLE PLAIN (ID INTEGER, AMOUNT DECIMAL(10,2)); INSERT INTO PLAIN VALUES (1, 12.25)")
 
 UUID = "123e4567-e89b-12d3-a456-426614174000"
 
@@ -60,7 +60,8 @@ def test_columns_of_unknown_type_names_are_read_listed_and_bound(odd, registry):
         ["C", 1, "CHARACTER"], ["N", 3, "NUMERIC"], ["CL", 12, "CLOB"], ["BL", -3, "BLOB"],
         ["TZ", 12, "TIMESTAMP WITH TIME ZONE"], ["U", 12, "UUID"], ["IV", 12, "INTERVAL"], ["J", 12, "JSON"],
         ["BS", 12, "BSON"], ["NC", 1, "NCHAR"]], answer
-    assert ["PLAIN", "ID", 4, "INTEGER"] in answer["columns"], answer
+    assert [c for c in answer["columns"] if c[0] == "PLAIN"] == [["PLAIN", "ID", 4, "INTEGER"],
+                                                                 ["PLAIN", "AMOUNT", 3, "DECIMAL"]], answer
     assert answer["found"] == [["abc", "xy"]], answer
     assert answer["inserted"] == ["new", "-3.5", "second text", "0102", '{"k": "v"}', "ff"], answer
 
@@ -83,7 +84,7 @@ answer = {}
 for size in (99, 38):
     cur.setinputsizes([(pyodbc.SQL_NUMERIC, size, 2)])
     try:
-        answer[str(size)] = [list(r) for r in cur.execute("SELECT C FROM ODD WHERE N = ?", "12.25").fetchall()]
+        answer[str(size)] = [list(r) for r in cur.execute("SELECT ID FROM PLAIN WHERE AMOUNT = ?", "12.25").fetchall()]
     except pyodbc.Error as e:
         answer[str(size)] = e.args[0]
 print(json.dumps(answer))
@@ -92,7 +93,7 @@ print(json.dumps(answer))
 
 def test_an_exact_numeric_parameter_above_the_largest_precision_is_refused(odd, registry):
     answer = registry.python(CHECKS, odd)
-    assert answer == {"99": "HY104", "38": [["abc"]]}, answer
+    assert answer == {"99": "HY104", "38": [[1]]}, answer
 
 
 def test_a_current_catalog_the_data_source_does_not_list_is_refused(odd, registry):

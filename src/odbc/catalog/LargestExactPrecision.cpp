@@ -34,7 +34,8 @@ std::uint64_t LargestColumnSizeOfType(DSI::IDataEngine& engine, std::int16_t sql
     {
         return 0;
     }
-    std::unique_ptr<Support::SqlData> size = Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(type);
+    std::unique_ptr<Support::SqlData> size =
+        Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(type);
     std::uint64_t largest = 0;
     while (result->Move(DSI::kMoveNext, 0))
     {
@@ -52,6 +53,7 @@ std::uint64_t LargestColumnSizeOfType(DSI::IDataEngine& engine, std::int16_t sql
 
 std::uint64_t LargestExactNumericPrecision(DSI::IDataEngine& engine)
 {
-    return std::max(LargestColumnSizeOfType(engine, SQL_DECIMAL), LargestColumnSizeOfType(engine, SQL_NUMERIC));
+    return std::max(LargestColumnSizeOfType(engine, SQL_DECIMAL),
+                    LargestColumnSizeOfType(engine, SQL_NUMERIC));
 }
 } // namespace Orvane::ODBC

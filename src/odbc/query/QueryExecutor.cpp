@@ -97,7 +97,8 @@ void QueryExecutor::ValidateParamDescriptors()
     bool largestKnown = false;
     for (std::uint16_t parameter = 1; parameter <= n; ++parameter)
     {
-        const Support::SqlTypeMetadata& type = ipd.GetRecordOrDefault(static_cast<SQLSMALLINT>(parameter)).GetMetadata();
+        const Support::SqlTypeMetadata& type =
+            ipd.GetRecordOrDefault(static_cast<SQLSMALLINT>(parameter)).GetMetadata();
         if (!type.IsExactNumericType())
         {
             continue;

@@ -31,7 +31,8 @@ std::unique_ptr<QNAvaticaColumn> MakeAvaticaColumn(const QNColumnDescription& de
                                                    const QNConnectionSettings& settings, Support::ILogger* log)
 {
     const orvane_wstring typeName = Wide(description.typeName);
-    const std::int16_t code = GetSqlTypeFromDescription(typeName, description.typeId, log, description.bytesRep);
+    const std::int16_t code =
+        GetSqlTypeFromDescription(typeName, description.typeId, log, description.bytesRep);
     const bool isArray = code == VazedezTypeCode::kArray;
     const std::int16_t elementType = isArray ? GetArrayElementTypeCode(typeName, log) : 0;
 

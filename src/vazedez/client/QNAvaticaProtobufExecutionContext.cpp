@@ -99,8 +99,8 @@ void QNAvaticaProtobufExecutionContext::PopulateParameters(DSI::IParameterSource
     {
         const Protobuf::AvaticaParameter& described = signature.parameters(i);
         DescribeParameter(parameters.GetParameter(static_cast<std::uint16_t>(i + 1)), described.type_name(),
-                          described.precision(), GetSettings(), static_cast<std::int32_t>(described.parameter_type()),
-                          &GetLogger());
+                          described.precision(), GetSettings(),
+                          static_cast<std::int32_t>(described.parameter_type()), &GetLogger());
     }
 }
 

@@ -43,9 +43,9 @@ std::uint32_t OptionalJsonUInt32(const QNJsonValue& entry, const char* name, std
 // holds it in 32 unsigned bits, as the protobuf dialect sends it.
 std::int32_t StandardTypeIdOf(const std::optional<std::int64_t>& id)
 {
-    return id && *id >= std::numeric_limits<std::int32_t>::min() && *id <= std::numeric_limits<std::int32_t>::max()
-               ? static_cast<std::int32_t>(*id)
-               : 0;
+    constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+    return id && *id >= kLowest && *id <= kHighest ? static_cast<std::int32_t>(*id) : 0;
 }
 
 void ReadColumn(const QNJsonValue& entry, Protobuf::ColumnMetaData& out)
@@ -66,7 +66,8 @@ void ReadColumn(const QNJsonValue& entry, Protobuf::ColumnMetaData& out)
     if (const QNJsonValue* type = FindJsonMember(entry, "type"))
     {
         out.mutable_type()->set_name(OptionalJsonText(*type, "name").value_or(""));
-        out.mutable_type()->set_id(static_cast<std::uint32_t>(StandardTypeIdOf(OptionalJsonInt64(*type, "id"))));
+        const std::int32_t id = StandardTypeIdOf(OptionalJsonInt64(*type, "id"));
+        out.mutable_type()->set_id(static_cast<std::uint32_t>(id));
         if (OptionalJsonText(*type, "rep") == "BYTE_STRING")
         {
             out.mutable_type()->set_rep(Protobuf::BYTE_STRING);
@@ -103,9 +104,8 @@ const QNJsonValue& ReadJsonFrameHead(const QNJsonValue& frame, QNColumnFrame& ou
         // A negative or fractional offset is no row: read as 0 it would pass for the first rows.
         if (!JsonUInt64(*member, offset))
         {
-            ORVANE_THROW(MakeVazedezError("QNFrameOffsetNotARow",
-                                          {orvane_wstring(IsJsonNumber(*member) ? JsonNumberText(*member)
-                                                                                : std::string("(not a number)"))}));
+            const std::string given = IsJsonNumber(*member) ? JsonNumberText(*member) : "(not a number)";
+            ORVANE_THROW(MakeVazedezError("QNFrameOffsetNotARow", {orvane_wstring(given)}));
         }
         out.SetOffset(offset);
     }

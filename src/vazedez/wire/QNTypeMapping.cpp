@@ -28,6 +28,8 @@ using Support::orvane_wstring;
 namespace
 {
 constexpr std::string_view kUnknownTypeName = "UNKNOWN_TYPE";
+constexpr char kNamespace[] = "Orvane::Vazedez";
+constexpr char kClass[] = "QNTypeMapping";
 
 [[noreturn]] void ThrowUnknownType(const char* vocabulary, const orvane_wstring& what)
 {
@@ -165,8 +167,8 @@ std::int16_t CodeOfStandardTypeId(std::int32_t typeId)
     return SQL_VARCHAR;
 }
 
-std::int16_t GetSqlTypeFromDescription(const orvane_wstring& typeName, std::int32_t typeId, Support::ILogger* log,
-                                       bool valuesAreBytes)
+std::int16_t GetSqlTypeFromDescription(const orvane_wstring& typeName, std::int32_t typeId,
+                                       Support::ILogger* log, bool valuesAreBytes)
 {
     if (typeName.Find(orvane_wstring(u"ARRAY")) >= 0)
     {
@@ -179,13 +181,13 @@ std::int16_t GetSqlTypeFromDescription(const orvane_wstring& typeName, std::int3
     }
     const bool standardId = std::any_of(std::begin(kStandardTypeIds), std::end(kStandardTypeIds),
                                         [typeId](const auto& entry) { return entry.first == typeId; });
-    const std::int16_t code = !standardId && valuesAreBytes ? std::int16_t{SQL_VARBINARY} : CodeOfStandardTypeId(typeId);
+    const std::int16_t code =
+        !standardId && valuesAreBytes ? std::int16_t{SQL_VARBINARY} : CodeOfStandardTypeId(typeId);
     if (FirstMeeting("name " + name))
     {
-        DriverSupport::LogWarningLine(log, DS_LOG_SITE("Orvane::Vazedez", "QNTypeMapping", "GetSqlTypeFromDescription"),
+        DriverSupport::LogWarningLine(log, DS_LOG_SITE(kNamespace, kClass, "GetSqlTypeFromDescription"),
                                       "The type %s (type id %d) is not in the driver's table: described as %s.",
-                                      name.c_str(), static_cast<int>(typeId),
-                                      NameOfCode(code).c_str());
+                                      name.c_str(), static_cast<int>(typeId), NameOfCode(code).c_str());
     }
     return code;
 }
@@ -202,7 +204,7 @@ std::int16_t GetKnownTypeCode(std::int32_t code, Support::ILogger* log)
     const std::int16_t known = CodeOfStandardTypeId(code);
     if (FirstMeeting("code " + std::to_string(code)))
     {
-        DriverSupport::LogWarningLine(log, DS_LOG_SITE("Orvane::Vazedez", "QNTypeMapping", "GetKnownTypeCode"),
+        DriverSupport::LogWarningLine(log, DS_LOG_SITE(kNamespace, kClass, "GetKnownTypeCode"),
                                       "The type code %d is not in the driver's table: described as %s.",
                                       static_cast<int>(code), NameOfCode(known).c_str());
     }

@@ -61,7 +61,8 @@ std::int16_t GetKnownTypeCode(std::int32_t code, Support::ILogger* log);
 // The element code of an array type name: the name before its first blank ("INTEGER ARRAY" gives
 // 4), VARCHAR text for a name the table does not hold (logged as GetSqlTypeFromDescription logs
 // it). A name without "ARRAY" raises "QNSubArrayTypeError" (name).
-std::int16_t GetArrayElementTypeCode(const Support::orvane_wstring& typeName, Support::ILogger* log = nullptr);
+std::int16_t GetArrayElementTypeCode(const Support::orvane_wstring& typeName,
+                                     Support::ILogger* log = nullptr);
 
 // The Avatica representation a value of the type travels as; "QNUnknownType" ("Vazedez", code).
 // DECIMAL travels as "NUMBER", which keeps its exact digits.

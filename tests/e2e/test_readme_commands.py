@@ -36,9 +36,12 @@ def readme():
 
 
 def shown_block(commands):
-    """The README's text of a block of commands: each line indented by four spaces."""
-    block = "".join("    " + line + "\n" for line in commands.splitlines())
-    assert "\n" + block in readme(), f"the README no longer shows:\n{block}"
+    """The README's text of a block of commands: each line indented by four spaces (a line of the
+    README may go on with a comment)."""
+    lines = readme().splitlines()
+    for line in commands.splitlines():
+        assert any(shown == "    " + line or shown.startswith("    " + line + " ") for shown in lines), \
+            f"the README no longer shows:\n    {line}"
     return commands
 
 

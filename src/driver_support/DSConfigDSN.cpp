@@ -45,6 +45,12 @@ void Post(const Support::OdbcInstaller& installer, std::uint32_t error, const or
 
 int RemoveDSN(const Support::OdbcInstaller& installer, const orvane_wstring& dsn, Support::ILogger* logger)
 {
+    // No name names no DSN: the installer's own removal answers so too.
+    if (dsn.IsNull() || dsn.IsEmpty())
+    {
+        LogErrorLine(logger, SETUP_SITE, "No DSN to remove: the request names none.");
+        throw DSSetupException(DSSetupException::kMissingDsnName);
+    }
     const int error = installer.RemoveDSN(dsn.GetAsWString());
     if (error != 0)
     {

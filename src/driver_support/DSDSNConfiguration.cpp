@@ -277,7 +277,11 @@ void DSDSNConfiguration::ParseDSNAttribute(const orvane_wstring& attributeText)
         const orvane_wstring value(item.substr(equals + 1));
         if (key.IsEqual(kDsnKey, true))
         {
-            SetDSN(value);
+            // "DSN=" names no DSN, as a list without the item does; only a name is checked.
+            if (!value.IsEmpty())
+            {
+                SetDSN(value);
+            }
         }
         else
         {

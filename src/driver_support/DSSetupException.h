@@ -23,6 +23,7 @@ public:
         kInvalidDsnName = 7,
         kInvalidLogFileCount = 8,
         kInvalidLogFileSize = 9,
+        kMissingDsnName = 10,
     };
 
     explicit DSSetupException(int code) noexcept : m_code(code) {}

@@ -34,6 +34,7 @@ constexpr ResourceString kStrings[] = {
     {9105, "Invalid type of request."},
     {9106, "Request failed."},
     {9107, "Driver- or translator-specific error."},
+    {9108, "Invalid DSN"},
     {9109, "Data Source Name value cannot contain any of the following characters: []{}(),;?*=!@\\"},
     {9110, "Error writing changes to registry, ensure proper permissions have been granted."},
     {9111, "Invalid value for the maximum number of log files to use in rotation, valid values are [0, "

@@ -73,6 +73,27 @@ def test_the_password_never_reaches_the_driver_logs(installed, start_server, tmp
         assert password.encode() not in path.read_bytes(), path
 
 
+def test_a_log_folder_that_does_not_exist_is_named_once_before_the_log_on_standard_error(installed, start_server,
+                                                                                         tmp_path):
+    library = installed / "lib" / "odbc" / "libvazedezodbc.so"
+    logs = tmp_path / "no-such-folder" / "logs"
+    registry = Registry(tmp_path / "odbc", library)
+    (registry.directory / ".orvane").mkdir()
+    (registry.directory / ".orvane" / "registry.ini").write_text(
+        f"[SOFTWARE\\Orvane\\Orvane Quillon Driver\\Driver]\nLogLevel=4\nLogPath={logs}\n")
+    server = start_server()
+    registry.add_source("vz", Host="127.0.0.1", Port=server.port)
+    done = subprocess.run(["isql", "vz", "-v", "-b"], input="SELECT 42\n", capture_output=True, text=True,
+                          env=registry.environment(), cwd=registry.directory, timeout=60)
+    assert "42" in done.stdout, done.stdout + done.stderr
+    lines = done.stderr.splitlines()
+    why = f"The log goes to standard error: the log folder {logs}/ cannot be written (No such file or directory)."
+    assert lines and lines[0].endswith(why), done.stderr
+    # The driver's and the connection's lines follow, with no second word on the folder.
+    assert len(lines) > 2 and sum("log folder" in line for line in lines) == 1, done.stderr
+    assert not logs.exists()
+
+
 def test_ssl_without_other_tls_settings_trusts_the_system_store_on_an_installed_driver(installed, start_server,
                                                                                         certificate, tmp_path):
     # No certificate bundle is installed beside the library. The system's store is the one OpenSSL

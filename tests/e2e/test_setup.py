@@ -148,15 +148,23 @@ def test_a_system_dsn_lives_in_the_system_file(world):
     (0, ["DSN=Any"], 5),  # refused by unixODBC before the driver is asked
     (7, ["DSN=Any"], 5),
     (ADD, ["DSN=Bad(Name)"], 11),
+    # A removal that names no DSN is answered as unixODBC's own removal answers it.
+    (REMOVE, [], 9),
+    (REMOVE, ["Description=no name"], 9),
+    (REMOVE_SYS, ["DSN="], 9),
 ])
 def test_refused_requests_write_nothing(world, request_code, items, error):
+    world.config_dsn(ADD, "DSN=Kept", "Host=h")
+    world.config_dsn(ADD_SYS, "DSN=KeptToo", "Host=h")
     answer = world.config_dsn(request_code, *items)
     assert answer["result"] == 0
     assert [code for code, _ in answer["errors"]] == [error], answer
     if error == 11:
         assert answer["errors"][0][1] == ("Data Source Name value cannot contain any of the following characters: "
                                           "[]{}(),;?*=!@\\")
-    assert world.user() == {} and world.system_sources() == {}
+    if error == 9:
+        assert answer["errors"][0][1] == "Invalid DSN", answer
+    assert list(world.user()) == ["Kept"] and list(world.system_sources()) == ["KeptToo"]
 
 
 def test_odbcinst_adds_and_removes_what_the_setup_configures(world):

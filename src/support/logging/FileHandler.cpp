@@ -56,13 +56,23 @@ bool FileHandler::IsUsable()
         {
             m_file = std::make_unique<TextFile>(m_names[0], kOpenWriteAppend);
             m_opened = true;
+            m_openFailure.reset();
         }
-        catch (const ErrorException&)
+        catch (const ErrorException& e)
         {
+            m_openFailure = std::make_unique<ErrorException>(e);
             return false;
         }
     }
     return m_file != nullptr && m_file->IsOpen();
+}
+
+std::unique_ptr<ErrorException> FileHandler::GetOpenFailure()
+{
+    CriticalSectionLock lock(m_lock);
+    return m_openFailure != nullptr && (m_file == nullptr || !m_file->IsOpen())
+               ? std::make_unique<ErrorException>(*m_openFailure)
+               : nullptr;
 }
 
 void FileHandler::Write(const char* format, va_list args)
@@ -102,9 +112,10 @@ void FileHandler::Rotate()
     {
         m_file = std::make_unique<TextFile>(m_names[0], kOpenWriteTruncate);
     }
-    catch (const ErrorException&)
+    catch (const ErrorException& e)
     {
         m_file.reset();
+        m_openFailure = std::make_unique<ErrorException>(e);
     }
 }
 } // namespace Orvane::Support

@@ -2,6 +2,7 @@
 // name.<count-1>.log. The file opens at the first line; all writes hold the handler's lock.
 #pragma once
 
+#include "support/exceptions/ErrorException.h"
 #include "support/files/TextFile.h"
 #include "support/platform/threading/CriticalSection.h"
 
@@ -26,6 +27,8 @@ public:
     void Write(const char* format, va_list args);
 
     const std::vector<orvane_wstring>& GetRotationNames() const { return m_names; }
+    // Why the file could not be opened at the last try, while it is not open; null otherwise.
+    std::unique_ptr<ErrorException> GetOpenFailure();
 
 private:
     void Rotate();
@@ -36,6 +39,7 @@ private:
     CriticalSection m_lock;
     orvane_wstring m_path;
     std::unique_ptr<TextFile> m_file;
+    std::unique_ptr<ErrorException> m_openFailure;
     std::vector<orvane_wstring> m_names;
 };
 } // namespace Orvane::Support

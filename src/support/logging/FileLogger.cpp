@@ -1,12 +1,18 @@
 #include "support/logging/FileLogger.h"
 
 #include "support/exceptions/ErrorException.h"
+#include "support/files/FileSystemUtils.h"
+#include "support/files/SystemErrorText.h"
 #include "support/logging/LogFileSettings.h"
 #include "support/platform/ProcessInfo.h"
 #include "support/settings/OrvaneSettingReader.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <string>
+#include <unistd.h>
 
 namespace Orvane::Support
 {
@@ -23,6 +29,16 @@ void AppendLiteral(std::string& line, const char* text)
             line.push_back('%');
         }
     }
+}
+
+// True the first time a process asks about the folder: its loggers say why their lines go to
+// standard error once, not once each.
+bool FirstFallbackOf(const std::string& folder)
+{
+    static std::mutex lock;
+    static std::set<std::string> folders;
+    const std::lock_guard<std::mutex> guard(lock);
+    return folders.insert(folder).second;
 }
 } // namespace
 
@@ -84,8 +100,52 @@ void FileLogger::LogMessage(LogLevel level, const char* ns, const char* cls, con
             return;
         }
     }
+    SayWhyTheLogGoesToStandardError();
     std::vfprintf(stderr, line.c_str(), args);
     std::fputs("\n", stderr);
     std::fflush(stderr);
+}
+
+void FileLogger::SayWhyTheLogGoesToStandardError()
+{
+    const std::unique_ptr<ErrorException> failure = m_fileHandler->GetOpenFailure();
+    if (failure == nullptr)
+    {
+        return;
+    }
+    const orvane_wstring& path = m_fileHandler->GetRotationNames()[0];
+    orvane_wstring folder;
+    orvane_wstring fileName;
+    FileSystemUtils::SplitPath(path, folder, fileName);
+    const std::string folderText = folder.IsEmpty() ? std::string("./") : folder.GetAsUTF8();
+    if (!FirstFallbackOf(folderText))
+    {
+        return;
+    }
+    // The open's own failure is a message of the driver's, whose texts may not be loaded yet (the
+    // driver logs before it is registered): the system's words on the folder, then on the file,
+    // say it without them.
+    std::string what;
+    std::string why;
+    if (::access(folderText.c_str(), W_OK | X_OK) != 0)
+    {
+        why = GetLastErrorMessage().GetAsUTF8();
+        what = "the log folder " + folderText;
+    }
+    else if (::access(path.GetAsUTF8().c_str(), W_OK) != 0 && errno != ENOENT)
+    {
+        why = GetLastErrorMessage().GetAsUTF8();
+        what = "the log file " + path.GetAsUTF8();
+    }
+    else
+    {
+        why = LogTextOfException(*failure, GetLocale());
+        what = "the log file " + path.GetAsUTF8();
+    }
+    std::string line;
+    FormatLogLine(kLogLevelWarning, "Orvane::Support", "FileLogger", "LogMessage",
+                  "The log goes to standard error: %s cannot be written (%s).", line);
+    std::fprintf(stderr, line.c_str(), what.c_str(), why.c_str());
+    std::fputs("\n", stderr);
 }
 } // namespace Orvane::Support

@@ -1,6 +1,6 @@
 // The logger that writes one line per message to a rotating log file in the LogPath directory:
 // "Dec 14 01:05:09.042 WARN  4242 Statement::SQLCloseCursor: message". Lines that cannot reach
-// the file go to standard error.
+// the file go to standard error, after one line that says why.
 #pragma once
 
 #include "support/logging/FileHandler.h"
@@ -31,6 +31,10 @@ protected:
                     va_list args) override;
 
 private:
+    // Before the first line that goes to standard error: one line naming the log folder and why
+    // its file cannot be opened, once per folder in a process.
+    void SayWhyTheLogGoesToStandardError();
+
     std::unique_ptr<FileHandler> m_fileHandler;
 };
 } // namespace Orvane::Support

@@ -26,6 +26,7 @@ TEST(SetupErrors, EachCodeHasItsTextAndInstallerError)
                                     "valid values are [0, 4294967295]."},
         {ODBC_ERROR_REQUEST_FAILED,
          "Invalid value for the maximum size of each log file in MB, valid values are [0, 4096]."},
+        {ODBC_ERROR_INVALID_DSN, "Invalid DSN"},
     };
     for (int code = 0; code < static_cast<int>(std::size(expected)); ++code)
     {

@@ -323,6 +323,9 @@ TEST_F(SetupEntry, RefusalsPostOneInstallerErrorAndWriteNothing)
          "Data Source Name value cannot contain any of the following characters: []{}(),;?*=!@\\"},
         {ODBC_ADD_SYS_DSN, "dsn=Bad[Name]", ODBC_ERROR_INVALID_KEYWORD_VALUE, "Invalid keyword-value pairs."},
         {ODBC_ADD_DSN, "LogFileSize=9", ODBC_ERROR_REQUEST_FAILED, "Request failed."}, // no DSN name at all
+        // A removal that names no DSN, as the installer's own removal answers it.
+        {ODBC_REMOVE_DSN, "Description=x", ODBC_ERROR_INVALID_DSN, "Invalid DSN"},
+        {ODBC_REMOVE_SYS_DSN, "DSN=", ODBC_ERROR_INVALID_DSN, "Invalid DSN"},
     };
     for (const Case& c : cases)
     {

@@ -138,18 +138,51 @@ TEST_F(LoggerTest, FileLoggerRotatesAtTheSizeAndKeepsTheCount)
     EXPECT_NE(m_directory.Read("driver.log").find("30 x"), std::string::npos);
 }
 
-TEST_F(LoggerTest, AnUnwritablePathSendsLinesToStandardError)
+TEST_F(LoggerTest, AnUnwritablePathSendsLinesToStandardErrorAfterOneLineThatSaysWhy)
 {
     m_directory.Write("blocker", "a file, not a directory");
-    StartReader("[Driver]\nLogLevel=6\nLogPath=" + m_directory.File("blocker/sub") + "\n");
+    // A folder under a file, and one whose parent folder does not exist either.
+    const std::pair<std::string, const char*> cases[] = {
+        {m_directory.File("blocker/sub"), "Not a directory"},
+        {m_directory.File("missing/deeper"), "No such file or directory"},
+    };
+    for (const auto& [folder, reason] : cases)
+    {
+        StartReader("[Driver]\nLogLevel=6\nLogPath=" + folder + "\n");
+        FileLogger logger(orvane_wstring("driver.log"));
+        FileLogger connectionLogger(orvane_wstring("connection_1.log"));
+        testing::internal::CaptureStderr();
+        logger.LogFatal("N", "C", "F", "lost %s", "line");
+        logger.LogFatal("N", "C", "F", "again");
+        connectionLogger.LogInfo("N", "C", "F", "a connection's line");
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string firstLine = err.substr(0, err.find('\n'));
+        EXPECT_NE(firstLine.find("FileLogger::LogMessage: "), std::string::npos) << err;
+        EXPECT_NE(firstLine.find("The log goes to standard error: the log folder " + folder +
+                                 "/ cannot be written (" + reason + ")."),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("log folder", firstLine.size()), std::string::npos) << "said once: " << err;
+        EXPECT_NE(err.find("FATAL"), std::string::npos);
+        EXPECT_NE(err.find("C::F: lost line\n"), std::string::npos);
+        EXPECT_NE(err.find("C::F: again\n"), std::string::npos);
+        EXPECT_NE(err.find("C::F: a connection's line\n"), std::string::npos);
+    }
+}
+
+TEST_F(LoggerTest, AFolderThatAppearsLaterTakesTheLinesFromThen)
+{
+    const std::string folder = m_directory.File("later/logs");
+    StartReader("[Driver]\nLogLevel=6\nLogPath=" + folder + "\n");
     FileLogger logger(orvane_wstring("driver.log"));
     testing::internal::CaptureStderr();
-    logger.LogFatal("N", "C", "F", "lost %s", "line");
-    logger.LogFatal("N", "C", "F", "again");
+    logger.LogInfo("N", "C", "F", "before");
+    std::filesystem::create_directories(folder);
+    logger.LogInfo("N", "C", "F", "after");
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("FATAL"), std::string::npos);
-    EXPECT_NE(err.find("C::F: lost line\n"), std::string::npos);
-    EXPECT_NE(err.find("C::F: again\n"), std::string::npos);
+    EXPECT_NE(err.find("C::F: before\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("after"), std::string::npos) << err;
+    EXPECT_NE(m_directory.Read("later/logs/driver.log").find("C::F: after\r\n"), std::string::npos);
 }
 
 namespace

@@ -7,6 +7,7 @@
 #include "driver_support/dialogs/DSSSLDialog.h"
 #include "vazedez/setup/QNAdvancedDialog.h"
 #include "vazedez/setup/QNMainDialog.h"
+#include "vazedez/setup/QNSetupRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,8 @@ TEST_F(MainDialog, TheOptionButtonsOpenTheirDialogsOnTheSameConfiguration)
 
 TEST_F(MainDialog, LoggingValuesThatCannotBeWrittenAreShownAndTheDialogStaysOpen)
 {
+    // The driver's message sources, which put the message's parameters into its text.
+    const Vazedez::QNSetupRuntime runtime;
     // A registry folder whose place is taken by a file: no write can succeed, root's neither.
     m_directory.Write("blocker", "");
     const ScopedEnvironment blocked("ORVANE_REGISTRY_DIR", (m_directory.File("blocker") + "/registry").c_str());
@@ -293,8 +296,9 @@ TEST_F(MainDialog, LoggingValuesThatCannotBeWrittenAreShownAndTheDialogStaysOpen
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(m_host.warnings.size(), 1u);
     EXPECT_EQ(m_host.warnings[0].dialog, QNMainDialog::kResourceId);
+    // The message (its text is the desktop tests' to read) names the file and the reason.
     const std::string& text = m_host.warnings[0].text;
-    EXPECT_NE(text.find("The logging settings could not be saved"), std::string::npos) << text;
+    EXPECT_NE(text.find("DSLoggingNotWritten"), std::string::npos) << text;
     EXPECT_NE(text.find(m_directory.File("blocker") + "/registry/machine.ini"), std::string::npos) << text;
     EXPECT_NE(text.find("Not a directory"), std::string::npos) << text;
 

@@ -60,15 +60,19 @@ void DSConnectionUtils::ReadSslConnectionSettings(const DSI::ConnSettingRequestM
     {
         return;
     }
+    // The path's own bytes, so that any directory name reaches OpenSSL unchanged.
+    const std::string bundle = DSProductHelper::GetModuleDirectoryBytes() + kDefaultTrustedCerts;
     if (const Support::Variant* value = Find(settings, u"TrustedCerts"))
     {
         ssl.TrustedCerts = value->GetStringValue();
     }
-    if (ssl.TrustedCerts.empty())
+    // The setup writes the default path into a new DSN: naming it is the same as naming nothing.
+    if (ssl.TrustedCerts.empty() || ssl.TrustedCerts == bundle ||
+        ssl.TrustedCerts == (DSProductHelper::GetModuleDirectory() + orvane_wstring(kDefaultTrustedCerts)).GetAsUTF8())
     {
-        // The path's own bytes, so that any directory name reaches OpenSSL unchanged. An installed
-        // driver ships no bundle: without one beside the library the system's store is trusted.
-        const std::string bundle = DSProductHelper::GetModuleDirectoryBytes() + kDefaultTrustedCerts;
+        ssl.TrustedCerts.clear();
+        // An installed driver ships no bundle: without one beside the library the system's store
+        // is trusted.
         if (::access(bundle.c_str(), F_OK) == 0)
         {
             ssl.TrustedCerts = bundle;

@@ -18,7 +18,7 @@ class DSConnectionUtils
 public:
     // SSL from the flag "SSL" (or forced on); with SSL on, the certificate flags and, unless the
     // system store is used, "TrustedCerts", by default "cacerts.pem" next to the library, or the
-    // system store when there is no such file.
+    // system store when there is no such file (also when "TrustedCerts" names that default).
     static void ReadSslConnectionSettings(const DSI::ConnSettingRequestMap& settings, DSSSLSettings& ssl,
                                           Support::ILogger* logger, bool forceSsl);
     // "UID" is required; "PWD" is required unless "EncryptedPWD" is present, which is decrypted

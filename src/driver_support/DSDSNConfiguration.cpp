@@ -1,5 +1,6 @@
 #include "driver_support/DSDSNConfiguration.h"
 
+#include "driver_support/DSErrors.h"
 #include "driver_support/DSLog.h"
 #include "driver_support/DSProductHelper.h"
 #include "driver_support/DSSetupException.h"
@@ -9,11 +10,14 @@
 #include "support/platform/OdbcInstaller.h"
 #include "support/settings/RegistryConfigurationReader.h"
 #include "support/settings/RegistryConfigurationWriter.h"
+#include "support/trace/TraceMacros.h"
 
 #include <charconv>
 #include <cstring>
 #include <odbcinst.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Orvane::DriverSupport
 {
@@ -106,7 +110,8 @@ orvane_wstring GetDriverRegistryValue(const orvane_wstring& name, const orvane_w
     return found != values.end() ? found->second.GetWStringValue() : defaultValue;
 }
 
-void SetDriverRegistryValue(const orvane_wstring& name, const orvane_wstring& value, Support::ILogger* logger)
+// 0, or the errno value of the failure (logged).
+int WriteDriverRegistryValue(const orvane_wstring& name, const orvane_wstring& value, Support::ILogger* logger)
 {
     const int error = Support::RegistryConfigurationWriter::SetValue(Support::RegistryRoot::LocalMachine,
                                                                      DriverRegistryKey(), name, value);
@@ -115,6 +120,14 @@ void SetDriverRegistryValue(const orvane_wstring& name, const orvane_wstring& va
         LogWarningLine(logger, CONFIG_SITE("SetDriverRegistryValue"),
                        "Error occurred while saving configuration %s=%s. Error message: %s",
                        name.GetAsUTF8().c_str(), value.GetAsUTF8().c_str(), std::strerror(error));
+    }
+    return error;
+}
+
+void SetDriverRegistryValue(const orvane_wstring& name, const orvane_wstring& value, Support::ILogger* logger)
+{
+    if (WriteDriverRegistryValue(name, value, logger) != 0)
+    {
         throw DSSetupException(DSSetupException::kRegistryWriteFailed);
     }
 }
@@ -364,11 +377,7 @@ void DSDSNConfiguration::LoadLoggingProperties()
     const std::optional<std::uint64_t> bytes = ParseUnsigned(
         GetDriverRegistryValue(kLogFileSizeKey, Decimal(kDefaultLogFileSizeBytes)), 0xFFFFFFFFu);
     SetSetting(kLogFileSizeKey, Decimal(bytes ? *bytes / kBytesPerMegabyte : 20));
-    m_loadedLogging.clear();
-    for (const orvane_wstring* key : kLoggingKeys)
-    {
-        m_loadedLogging.insert_or_assign(*key, GetSetting(*key));
-    }
+    RememberLoggingValues();
 }
 
 void DSDSNConfiguration::Save()
@@ -417,28 +426,62 @@ void DSDSNConfiguration::Save()
     FinalizeAfterSave();
 }
 
+std::vector<std::pair<orvane_wstring, orvane_wstring>> DSDSNConfiguration::ChangedLoggingValues() const
+{
+    std::vector<std::pair<orvane_wstring, orvane_wstring>> changed;
+    for (const orvane_wstring* key : kLoggingKeys)
+    {
+        const orvane_wstring& value = GetSetting(*key);
+        const auto loaded = m_loadedLogging.find(*key);
+        // The values are machine-wide: a DSN saved without touching them leaves them alone.
+        if (loaded != m_loadedLogging.end() && loaded->second.IsEqual(value, true))
+        {
+            continue;
+        }
+        if (key != &kLogFileSizeKey)
+        {
+            changed.emplace_back(*key, value);
+            continue;
+        }
+        const std::uint64_t megabytes = ParseUnsigned(value, kLargestLogFileSizeMegabytes).value_or(0);
+        changed.emplace_back(*key, Decimal(std::min(megabytes * kBytesPerMegabyte, kLargestLogFileSizeBytes)));
+    }
+    return changed;
+}
+
+void DSDSNConfiguration::RememberLoggingValues()
+{
+    m_loadedLogging.clear();
+    for (const orvane_wstring* key : kLoggingKeys)
+    {
+        m_loadedLogging.insert_or_assign(*key, GetSetting(*key));
+    }
+}
+
+void DSDSNConfiguration::WriteChangedLoggingValues()
+{
+    LogEntrance(m_logger, CONFIG_SITE("WriteChangedLoggingValues"));
+    for (const auto& [key, value] : ChangedLoggingValues())
+    {
+        if (const int error = WriteDriverRegistryValue(key, value, m_logger); error != 0)
+        {
+            ORVANE_THROW(MakeDriverSupportError(
+                "DSLoggingNotWritten",
+                {Support::GetRegistryFilePath(Support::RegistryRoot::LocalMachine),
+                 orvane_wstring::FromUTF8(std::strerror(error))}));
+        }
+    }
+    RememberLoggingValues();
+}
+
 void DSDSNConfiguration::SaveLoggingProperties()
 {
     LogEntrance(m_logger, CONFIG_SITE("SaveLoggingProperties"));
     try
     {
-        for (const orvane_wstring* key : kLoggingKeys)
+        for (const auto& [key, value] : ChangedLoggingValues())
         {
-            const orvane_wstring& value = GetSetting(*key);
-            const auto loaded = m_loadedLogging.find(*key);
-            // The values are machine-wide: a DSN saved without touching them leaves them alone.
-            if (loaded != m_loadedLogging.end() && loaded->second.IsEqual(value, true))
-            {
-                continue;
-            }
-            if (key != &kLogFileSizeKey)
-            {
-                SetDriverRegistryValue(*key, value, m_logger);
-                continue;
-            }
-            const std::uint64_t megabytes = ParseUnsigned(value, kLargestLogFileSizeMegabytes).value_or(0);
-            SetDriverRegistryValue(
-                *key, Decimal(std::min(megabytes * kBytesPerMegabyte, kLargestLogFileSizeBytes)), m_logger);
+            SetDriverRegistryValue(key, value, m_logger);
         }
     }
     catch (const DSSetupException& e)

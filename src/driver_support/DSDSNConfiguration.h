@@ -67,6 +67,13 @@ public:
     // write, is setup error 4 and leaves the file as it was), then writes the logging values that
     // were changed.
     void Save();
+    // The logging values as they are now count as those loaded (a configuration whose settings
+    // were handed over whole, not loaded).
+    void RememberLoggingValues();
+    // Writes the logging values that were changed into the driver's registry key now, so that a
+    // dialog can show a failure while it is open: an ErrorException naming the file and the
+    // reason. Written values then count as loaded, so Save does not write them again.
+    void WriteChangedLoggingValues();
     // Every setting but the logging keys into the connection's settings (added or replaced).
     void GetConnectionSettings(DSI::ConnSettingRequestMap& connectionSettings);
 
@@ -111,6 +118,8 @@ private:
     void LoadDSNDefaults();
     void LoadLoggingProperties();
     void SaveLoggingProperties();
+    // The logging keys whose values differ from those loaded, each with the text to store.
+    std::vector<std::pair<Support::orvane_wstring, Support::orvane_wstring>> ChangedLoggingValues() const;
     bool IsNonPersistent(const Support::orvane_wstring& key) const;
     void CheckDSNName(const Support::orvane_wstring& name, int code) const;
 

@@ -23,6 +23,7 @@ constexpr ResourceString kStrings[] = {
     {1093, "Test Results"},
     {1094, "FAILED!\n\n"},
     {1095, "SUCCESS! \n\nSuccessfully connected to data source!"},
+    {1096, "Testing the connection...\n\nCancel ends the test."},
     {5003, "Test..."},
     {5006, " (64 bit)"},
     {5008, "DSN Setup"},

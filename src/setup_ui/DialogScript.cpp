@@ -77,7 +77,7 @@ std::vector<ScriptStep> ParseScript(const std::string& text)
             }
             rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
         }
-        else if (step.action != "close" && step.action != "choose")
+        else if (step.action != "close" && step.action != "choose" && step.action != "wait")
         {
             Report("script: no such step \"" + line + "\"");
             continue;
@@ -90,6 +90,7 @@ std::vector<ScriptStep> ParseScript(const std::string& text)
 
 void ScriptRunner::Attach(QtDialogHost& host)
 {
+    m_host = &host;
     host.SetShownHandler([this](QDialog& window, DriverSupport::DSDialog& dialog) { Run(window, dialog); });
     host.SetPicker(
         [this](bool) -> std::optional<Support::orvane_wstring>
@@ -167,6 +168,14 @@ void ScriptRunner::Do(const ScriptStep& step, QDialog& window, DriverSupport::DS
     else if (step.action == "close")
     {
         window.reject();
+        done = true;
+    }
+    else if (step.action == "wait")
+    {
+        if (m_host != nullptr)
+        {
+            m_host->WaitForWork(dialog);
+        }
         done = true;
     }
     else if (step.action == "choose")

@@ -7,6 +7,8 @@
 //   press <id>           press a button (1 OK, 2 Cancel; a button may open a further dialog,
 //                        whose steps follow)
 //   close                Esc on the innermost dialog
+//   wait                 until the dialog's background work (the connection test) has ended;
+//                        the steps before it run while that work is under way
 //   choose <path>        the answer of the next file or folder picker
 //   print <id>           write "control <id>: <text>" to standard error (a check box adds
 //                        " [checked]" or " [unchecked]")
@@ -44,6 +46,7 @@ private:
     void Run(QDialog& window, DriverSupport::DSDialog& dialog);
     void Do(const ScriptStep& step, QDialog& window, DriverSupport::DSDialog& dialog);
 
+    QtDialogHost* m_host = nullptr;
     std::vector<ScriptStep> m_steps;
     std::size_t m_next = 0;
     std::vector<std::string> m_choices;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,8 +23,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace Orvane::SetupUi
 {
@@ -329,6 +333,43 @@ QIcon VendorIcon()
 }
 } // namespace
 
+// One piece of background work; all but the thread's run of work is the dialog's thread's.
+struct QtDialogHost::Work
+{
+    const DSDialog* dialog = nullptr;
+    std::function<void()> work;
+    std::function<void()> cancel;
+    std::function<void()> finished;
+    std::function<void()> sync; // reads the window back from the model
+    std::thread thread;
+    bool started = false;
+    bool done = false;
+    bool windowOpen = false;
+    QEventLoop* waiting = nullptr;
+};
+
+// On the dialog's thread, once the work's thread is done.
+void QtDialogHost::Finish(Work& run)
+{
+    run.done = true;
+    if (run.windowOpen)
+    {
+        try
+        {
+            run.finished();
+            run.sync();
+        }
+        catch (const std::exception& e)
+        {
+            std::fprintf(stderr, "vazedezodbc-setup: %s\n", e.what());
+        }
+    }
+    if (run.waiting != nullptr)
+    {
+        run.waiting->quit();
+    }
+}
+
 QString ControlObjectName(int id)
 {
     return QStringLiteral("control-%1").arg(id);
@@ -381,6 +422,7 @@ void QtDialogHost::RunModal(DSDialog& dialog)
     window.Sync();
     if (dialog.IsEnded())
     {
+        std::erase_if(m_work, [&dialog](const std::shared_ptr<Work>& run) { return run->dialog == &dialog; });
         return;
     }
     // The model's size is in dialog units: a quarter of the average character wide, an eighth of
@@ -409,12 +451,94 @@ void QtDialogHost::RunModal(DSDialog& dialog)
             });
     }
     m_open.push_back({&dialog, &window});
+    for (const std::shared_ptr<Work>& run : std::vector(m_work))
+    {
+        if (run->dialog == &dialog && !run->started)
+        {
+            Start(run, [&window] { window.Sync(); });
+        }
+    }
     if (m_shown)
     {
         QTimer::singleShot(0, &window, [this, &window, &dialog] { m_shown(window, dialog); });
     }
     window.exec();
+    EndWork(dialog);
     m_open.pop_back();
+}
+
+void QtDialogHost::RunInBackground(DSDialog& dialog, std::function<void()> work, std::function<void()> cancel,
+                                   std::function<void()> finished)
+{
+    auto run = std::make_shared<Work>();
+    run->dialog = &dialog;
+    run->work = std::move(work);
+    run->cancel = std::move(cancel);
+    run->finished = std::move(finished);
+    m_work.push_back(run);
+    if (auto* window = static_cast<ModelWindow*>(WindowOf(dialog)))
+    {
+        Start(run, [window] { window->Sync(); });
+    }
+}
+
+void QtDialogHost::Start(const std::shared_ptr<Work>& run, std::function<void()> sync)
+{
+    run->sync = std::move(sync);
+    run->started = true;
+    run->windowOpen = true;
+    run->thread = std::thread(
+        [run]
+        {
+            try
+            {
+                run->work();
+            }
+            catch (...)
+            {
+                std::fputs("vazedezodbc-setup: background work failed\n", stderr);
+            }
+            QMetaObject::invokeMethod(qApp, [run] { Finish(*run); }, Qt::QueuedConnection);
+        });
+}
+
+void QtDialogHost::EndWork(const DSDialog& dialog)
+{
+    for (const std::shared_ptr<Work>& run : std::vector(m_work))
+    {
+        if (run->dialog != &dialog || !run->started)
+        {
+            continue;
+        }
+        run->windowOpen = false;
+        if (!run->done)
+        {
+            run->cancel();
+        }
+        if (!run->done)
+        {
+            QEventLoop loop;
+            run->waiting = &loop;
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            run->waiting = nullptr;
+        }
+        run->thread.join();
+    }
+    std::erase_if(m_work, [&dialog](const std::shared_ptr<Work>& run) { return run->dialog == &dialog; });
+}
+
+bool QtDialogHost::IsWorking(const DSDialog& dialog) const
+{
+    return std::any_of(m_work.begin(), m_work.end(), [&dialog](const std::shared_ptr<Work>& run)
+                       { return run->dialog == &dialog && run->started && !run->done; });
+}
+
+void QtDialogHost::WaitForWork(const DSDialog& dialog) const
+{
+    while (IsWorking(dialog))
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void QtDialogHost::ShowWarning(const DSDialog& owner, const Support::orvane_wstring& caption,

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     void ShowWarning(const DriverSupport::DSDialog& owner, const Support::orvane_wstring& caption,
                      const Support::orvane_wstring& text) override;
     void SetWaitCursor(bool busy) override;
+    // The work starts on its own thread once the dialog's window is shown (at once when it is
+    // already); finished runs from the window's event loop. A window closed first cancels the
+    // work and waits for its end, still repainting but taking no user input.
+    void RunInBackground(DriverSupport::DSDialog& dialog, std::function<void()> work,
+                         std::function<void()> cancel, std::function<void()> finished) override;
     std::optional<Support::orvane_wstring> ChooseFile(const DriverSupport::DSDialog& owner) override;
     std::optional<Support::orvane_wstring> ChooseFolder(const DriverSupport::DSDialog& owner,
                                                         const Support::orvane_wstring& title) override;
@@ -43,8 +49,18 @@ public:
 
     // The window of a dialog while it is open, else null.
     QDialog* WindowOf(const DriverSupport::DSDialog& dialog) const;
+    // Whether work of the dialog has started and not yet ended.
+    bool IsWorking(const DriverSupport::DSDialog& dialog) const;
+    // Handles the window system's events until no work of the dialog is under way.
+    void WaitForWork(const DriverSupport::DSDialog& dialog) const;
 
 private:
+    struct Work;
+    static void Finish(Work& run);
+    void Start(const std::shared_ptr<Work>& run, std::function<void()> sync);
+    // After the dialog's window closed: ends and joins its work.
+    void EndWork(const DriverSupport::DSDialog& dialog);
+
     struct Open
     {
         const DriverSupport::DSDialog* dialog;
@@ -52,6 +68,7 @@ private:
     };
 
     std::vector<Open> m_open; // innermost last
+    std::vector<std::shared_ptr<Work>> m_work;
     ShownHandler m_shown;
     Picker m_picker;
     Warner m_warner;

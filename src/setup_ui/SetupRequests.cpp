@@ -150,6 +150,7 @@ int RunExchange(QtDialogHost& host, const std::string& input, AnswerChannel& cha
         {
             // The library has loaded the data source already: its settings are taken as they are.
             configuration.GetSettings() = request->settings;
+            configuration.RememberLoggingValues();
         }
         configuration.GetUidPwdConfiguration().SetEncryptPwd(request->savePassword);
         DriverSupport::DSDialogExchange answer = *request;

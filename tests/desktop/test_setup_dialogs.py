@@ -9,13 +9,14 @@ import os
 import socket
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME  # noqa: E402
+from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME, self_signed  # noqa: E402
 
 # Control numbers of the dialogs.
 DSN, DESCRIPTION, HOST, PORT, MECHANISM, USER, PASSWORD, SAVE_PASSWORD = 2011, 2021, 2031, 2041, 1001, 1002, 1003, 1008
@@ -235,7 +236,7 @@ def test_prompt_always_asks_and_complete_required_offers_only_the_required_setti
 def test_the_dialogs_connection_test_shows_its_result(desktop, start_server, reachable):
     port = start_server().port if reachable else closed_port()
     desktop.answer(("type", DSN, "Tested"), ("type", HOST, "127.0.0.1"), ("type", PORT, port), ("press", TEST),
-                   ("print", RESULT_TEXT), ("press", OK), ("press", CANCEL))
+                   ("wait",), ("print", RESULT_TEXT), ("press", OK), ("press", CANCEL))
     answer, errors = desktop.config_dsn(ADD)
     assert answer == {"result": 1}, errors
     assert desktop.sources() == {}, "the dialog was cancelled after the test"
@@ -244,6 +245,78 @@ def test_the_dialogs_connection_test_shows_its_result(desktop, start_server, rea
         assert shown.startswith(f"control {RESULT_TEXT}: SUCCESS! ") and "Bitness: 64-bit" in shown, shown
     else:
         assert shown.startswith(f"control {RESULT_TEXT}: FAILED!") and "Bitness" not in shown, shown
+
+
+@pytest.fixture
+def silent_port():
+    """A port of 127.0.0.1 that takes connections (the kernel's backlog) and never answers."""
+    with socket.socket() as listener:
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(8)
+        yield listener.getsockname()[1]
+
+
+@pytest.mark.parametrize("ending", [
+    # The DSN's login timeout ends the test, which shows why.
+    [("wait",), ("print", RESULT_TEXT), ("press", OK)],
+    # Cancel in the result window, or its close box, ends it long before the default 30 s.
+    [("press", CANCEL)],
+    [("close",)],
+], ids=["time-limit", "cancel", "close"])
+def test_a_test_against_a_server_that_never_answers_keeps_the_window_responsive_and_ends(
+        desktop, silent_port, ending):
+    limited = ending[0] == ("wait",)
+    desktop.odbc_ini.write_text(f"[Silent]\nDriver={DRIVER_NAME}\nHost=127.0.0.1\nPort={silent_port}\n" +
+                                ("LoginTimeout=2\n" if limited else ""))
+    # The steps after Test run while the test is under way: the window answers them.
+    desktop.answer(("press", TEST), ("print", RESULT_TEXT), *ending, ("print", HOST), ("press", CANCEL))
+    started = time.monotonic()
+    status, output, errors = desktop.run([desktop.program, "--dsn", "Silent"])
+    elapsed = time.monotonic() - started
+    assert status == 0, errors
+    shown = [line for line in errors.splitlines() if line.startswith(f"control {RESULT_TEXT}: ")]
+    assert shown[0] == f"control {RESULT_TEXT}: Testing the connection...", errors
+    assert f"control {HOST}: 127.0.0.1" in errors, "the main dialog is back and answers"
+    if limited:
+        assert shown[1].startswith(f"control {RESULT_TEXT}: FAILED!"), errors
+        assert "timed out" in errors.lower() or "timeout" in errors.lower(), errors
+        assert 2 <= elapsed < 20, elapsed
+    else:
+        assert len(shown) == 1, errors
+        assert elapsed < 15, f"the test went on after it was ended: {elapsed:.1f} s"
+
+
+def test_a_dsn_made_in_the_dialogs_with_ssl_on_trusts_the_system_store(desktop, start_server, tmp_path):
+    cert, key = self_signed(tmp_path, "127.0.0.1")
+    server = start_server("--tls-cert", str(cert), "--tls-key", str(key))
+    # The system's store, as OpenSSL's variable names it, holds the server's certificate.
+    desktop.variables = {"SSL_CERT_FILE": str(cert)}
+    desktop.answer(("type", DSN, "Secure"), ("type", HOST, "127.0.0.1"), ("type", PORT, server.port),
+                   ("press", SSL_OPTIONS), ("check", ENABLE_SSL, 1), ("press", OK), ("press", OK))
+    answer, errors = desktop.config_dsn(ADD)
+    assert answer == {"result": 1}, errors
+    assert desktop.sources()["Secure"]["SSL"] == "1", desktop.sources()
+    status, output, errors = desktop.run(["isql", "Secure", "-v"])
+    assert "Connected!" in output, output + errors
+
+
+def test_logging_values_that_cannot_be_saved_are_shown_and_the_dialog_stays_open(desktop):
+    # A registry folder under a file: no user can write there, root neither.
+    (desktop.directory / "blocker").write_text("")
+    registry = desktop.directory / "blocker" / "registry"
+    desktop.variables = {"ORVANE_REGISTRY_DIR": str(registry)}
+    desktop.odbc_ini.write_text(f"[Logged]\nDriver={DRIVER_NAME}\nHost=127.0.0.1\n")
+    folder = desktop.directory / "logs"
+    folder.mkdir()
+    desktop.answer(("press", LOGGING_OPTIONS), ("select", LOG_LEVEL, 4), ("choose", folder), ("press", LOG_BROWSE),
+                   ("type", LOG_COUNT, 3), ("type", LOG_SIZE, 10), ("press", OK), ("press", OK),
+                   ("print", HOST), ("press", CANCEL))
+    answer, errors = desktop.config_dsn(CONFIG, "DSN=Logged")
+    assert answer == {"result": 1}, errors
+    warning = next(line for line in errors.splitlines() if line.startswith("warning: "))
+    assert "The logging settings could not be saved" in warning and f"{registry}/machine.ini" in warning, warning
+    assert "Not a directory" in warning, warning
+    assert errors.index(warning) < errors.index(f"control {HOST}: 127.0.0.1"), "the dialog stayed open"
 
 
 def test_the_program_edits_and_adds_data_sources_by_hand(desktop):
@@ -274,7 +347,7 @@ def test_the_program_started_by_name_from_path_finds_the_files_beside_it(desktop
     # Its message files are found beside it also when it was started by name from PATH: the
     # failure shows the driver's text, not a message-file error.
     desktop.answer(("type", DSN, "Named"), ("type", HOST, "127.0.0.1"), ("type", PORT, closed_port()),
-                   ("press", TEST), ("print", RESULT_TEXT), ("press", OK), ("press", CANCEL))
+                   ("press", TEST), ("wait",), ("print", RESULT_TEXT), ("press", OK), ("press", CANCEL))
     desktop.variables = {"PATH": str(Path(desktop.program).parent) + os.pathsep + os.environ.get("PATH", "")}
     status, output, errors = desktop.run(["vazedezodbc-setup", "--new"])
     assert status == 0, errors

@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -517,8 +518,9 @@ TEST_F(Frontend, TheConnectionTestShowsItsResultReadOnlyAfterABusyCursor)
                Click(window, 2);
            });
         On(kTestResults,
-           [&c, &result](QDialog& window, DSDialog&)
+           [this, &c, &result](QDialog& window, DSDialog& dialog)
            {
+               m_host.WaitForWork(dialog);
                auto* text = W<QPlainTextEdit>(window, kResultText);
                EXPECT_TRUE(text->isReadOnly());
                result = text->toPlainText().toStdString();
@@ -533,6 +535,49 @@ TEST_F(Frontend, TheConnectionTestShowsItsResultReadOnlyAfterABusyCursor)
         EXPECT_EQ(m_host.cursor, (std::vector<bool>{true, false}));
         EXPECT_EQ(Text(configuration->GetHost()), "127.0.0.1") << "the test stores the values it used";
     }
+}
+
+TEST_F(Frontend, ATestUnderWayLeavesTheWindowToTheUserAndCancelEndsIt)
+{
+    // A server that takes the connection and never answers: the test would wait its whole limit.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const auto configuration = Configuration(DriverSupport::kRequestAdd, "Silent");
+    std::chrono::steady_clock::time_point canceled;
+    On(kMain,
+       [&](QDialog& window, DSDialog&)
+       {
+           Type(window, kHost, "127.0.0.1");
+           Type(window, kPort, QString::number(ntohs(address.sin_port)));
+           Click(window, kTestButton);
+           EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the arrow is back after a cancel";
+           Click(window, 2);
+       });
+    On(kTestResults,
+       [&](QDialog& window, DSDialog& dialog)
+       {
+           // The window is shown and takes the user's steps while the test runs.
+           EXPECT_TRUE(m_host.IsWorking(dialog));
+           EXPECT_EQ(W<QPlainTextEdit>(window, kResultText)->toPlainText().toStdString(),
+                     "Testing the connection...\n\nCancel ends the test.");
+           EXPECT_FALSE(Enabled(window, 1)) << "no result to take yet";
+           QTest::qWait(300);
+           EXPECT_TRUE(m_host.IsWorking(dialog));
+           canceled = std::chrono::steady_clock::now();
+           Click(window, 2);
+       });
+    EXPECT_FALSE(Vazedez::QNMainDialog::Show(m_host, nullptr, *configuration, false));
+    // The test has ended when the result window's run returns: a second at most after Cancel,
+    // not the 30 s of its limit.
+    EXPECT_LT(std::chrono::steady_clock::now() - canceled, std::chrono::seconds(5));
+    EXPECT_EQ(m_host.cursor, (std::vector<bool>{true, false}));
+    ::close(listener);
 }
 
 TEST_F(Frontend, AConnectionDialogOffersOnlyWhatThePromptMayChange)

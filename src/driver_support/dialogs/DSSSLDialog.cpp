@@ -39,6 +39,8 @@ struct SslContext
 {
     DSSSLConfiguration& configuration;
     bool changeable;
+    // The certificate file as the dialog first showed it.
+    orvane_wstring shownTrustedCerts;
 };
 
 void UpdateSslControls(DSDialog& dialog)
@@ -70,6 +72,7 @@ void Initialize(DSDialog& dialog, SslContext& context)
         trusted.IsNull() || trusted.IsEmpty()
             ? orvane_wstring(DSProductHelper::GetModuleDirectory().GetAsWString() + u"cacerts.pem")
             : trusted);
+    context.shownTrustedCerts = DSDialogUtils::GetTrimmedText(dialog, C::kTrustedCerts);
 }
 
 void BrowseForCertificateFile(DSDialog& dialog)
@@ -90,8 +93,13 @@ void DoOkAction(DSDialog& dialog, SslContext& context)
     {
         ssl.SetOn(box.setting, dialog.IsChecked(box.control));
     }
-    // Stored also when the edit is disabled.
-    ssl.SetTrustedCerts(DSDialogUtils::GetTrimmedText(dialog, C::kTrustedCerts));
+    // Only a path the user typed or chose is written (also when the edit is now disabled): the
+    // default shown for an empty setting stays unwritten.
+    const orvane_wstring trusted = DSDialogUtils::GetTrimmedText(dialog, C::kTrustedCerts);
+    if (!trusted.IsEqual(context.shownTrustedCerts, true))
+    {
+        ssl.SetTrustedCerts(trusted);
+    }
     dialog.End(kIdOk);
 }
 
@@ -142,7 +150,7 @@ bool DSSSLDialog::Show(IDSDialogHost& host, const DSDialog* parent, DSSSLConfigu
             {kIdOk, DSControlKind::kButton, u"OK", kStyleDefault, 0, 0, 5, 1, 1},
             {kIdCancel, DSControlKind::kButton, u"Cancel", kStyleNone, 0, 0, 5, 2, 1},
         });
-    SslContext context{configuration, changeable};
+    SslContext context{configuration, changeable, {}};
     Support::ILogger* logger = configuration.GetLog();
     DSDialogUtils::SetGuardedProcedure(dialog, logger, kNamespace, kClass,
                                        [&](int control, DSNotification)

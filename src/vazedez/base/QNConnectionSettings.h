@@ -6,8 +6,10 @@
 #include "driver_support/DSSSLSettings.h"
 #include "driver_support/DSUidPwdSettings.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Orvane::Vazedez
@@ -55,5 +57,8 @@ struct QNConnectionSettings : DriverSupport::DSSSLSettings, DriverSupport::DSUid
     // Without a key: while a connect runs under a login timeout, the moment it must be done by
     // (every dialect tried shares it); the epoch otherwise.
     std::chrono::steady_clock::time_point LoginDeadline{};
+    // Without a key: set by the connection's cancel while a connect runs (another thread may set
+    // it); every exchange of the connect then ends with "QNRequestCanceled". Null: none.
+    std::shared_ptr<const std::atomic<bool>> ConnectCanceled;
 };
 } // namespace Orvane::Vazedez

@@ -80,11 +80,13 @@ void QNAvaticaClient::EndLogin()
 
 namespace
 {
-// A failure of the link or of a time limit: the transport's, whatever the dialect.
+// A failure of the link or of a time limit, or a canceled exchange: the transport's, whatever the
+// dialect.
 bool IsTransportState(Support::DiagState state)
 {
     return state == Support::DIAG_UNABLE_TO_CONNECT || state == Support::DIAG_COMM_LINK_FAILURE ||
-           state == Support::DIAG_TIMEOUT_EXPIRED || state == Support::DIAG_CONN_TIMEOUT_EXPIRED;
+           state == Support::DIAG_TIMEOUT_EXPIRED || state == Support::DIAG_CONN_TIMEOUT_EXPIRED ||
+           state == Support::DIAG_OPERATION_CANCELED;
 }
 } // namespace
 

@@ -147,6 +147,13 @@ void QNConnection::Connect(const DSI::ConnSettingRequestMap& settings)
     // The application's timeouts live in the connection's properties; the transport reads them here.
     m_settings.LoginTimeout = GetProperty(DSI::kConnLoginTimeout)->GetUInt32Value();
     m_settings.ConnectionTimeout = GetProperty(DSI::kConnConnectionTimeout)->GetUInt32Value();
+    m_settings.ConnectCanceled = m_connectCanceled;
+    // A cancel counts for this connect only, however it ends.
+    const struct CancelEnds
+    {
+        std::atomic<bool>& canceled;
+        ~CancelEnds() { canceled.store(false); }
+    } cancelEnds{*m_connectCanceled};
     m_client = m_factory->CreateClient();
     m_connected = true;
     SetConnectionPropertyValues();

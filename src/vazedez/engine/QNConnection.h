@@ -8,6 +8,7 @@
 #include "vazedez/client/QNClientFactory.h"
 #include "vazedez/base/QNConnectionSettings.h"
 
+#include <atomic>
 #include <memory>
 
 namespace Orvane::Vazedez
@@ -49,6 +50,10 @@ public:
     void SetProperty(std::int32_t id, std::unique_ptr<Support::AttributeData> value) override;
     // The one catalog the data source lists (SQLTables' catalog list), in any letter case.
     bool IsValidCatalog(const Support::orvane_wstring& catalog) override;
+    // From any thread: a connect under way (or about to begin) ends with "QNRequestCanceled"
+    // (HY008) at its next exchange or within a second of its wait for the server.
+    void Cancel() override { m_connectCanceled->store(true); }
+    void ClearCancel() override { m_connectCanceled->store(false); }
 
     void SetConnectionPropertyValues();
     void ApplyConnectionTimeout();
@@ -61,6 +66,7 @@ public:
 
 private:
     QNConnectionSettings m_settings;
+    const std::shared_ptr<std::atomic<bool>> m_connectCanceled = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<Support::ILogger> m_logger;
     std::unique_ptr<QNClientFactory> m_factory;
     std::unique_ptr<IQNAvaticaClient> m_client;

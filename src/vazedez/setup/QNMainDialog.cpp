@@ -199,6 +199,9 @@ void DoOkAction(DSDialog& dialog, Context& context)
                               [&]
                               {
                                   SaveSettings(dialog, context);
+                                  // Logging values that cannot be written are shown while the
+                                  // dialog is still open, not lost after it closed.
+                                  context.configuration.WriteChangedLoggingValues();
                                   dialog.End(DriverSupport::kIdOk);
                               });
 }

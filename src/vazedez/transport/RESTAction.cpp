@@ -349,8 +349,22 @@ void RESTAction::SetTimeLimits(const ExchangeControl& control)
 
 void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, const std::string& accept,
                           const std::vector<std::string>& headerLines, const RequestBody& body, bool notFoundIsError,
-                          const ExchangeControl& control)
+                          const ExchangeControl& given)
 {
+    // Until the connect is over, a cancel of the connection ends each of its exchanges too.
+    ExchangeControl guarded;
+    const std::shared_ptr<const std::atomic<bool>>& connectCanceled = m_settings.ConnectCanceled;
+    const bool cancelable = !m_established && connectCanceled != nullptr;
+    if (cancelable)
+    {
+        if (connectCanceled->load())
+        {
+            ORVANE_THROW(MakeVazedezError("QNRequestCanceled", {}, Support::DIAG_OPERATION_CANCELED));
+        }
+        guarded = given;
+        guarded.isAborted = [connectCanceled, own = given.isAborted] { return connectCanceled->load() || (own && own()); };
+    }
+    const ExchangeControl& control = cancelable ? guarded : given;
     m_exchange.redirectLocation.clear();
     m_exchange.control = &control;
     m_exchange.aborted = false;

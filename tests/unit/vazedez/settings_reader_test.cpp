@@ -214,6 +214,11 @@ TEST(SettingsReader, TheSslPartAndItsDefaultCertificateFile)
     EXPECT_TRUE(defaults.UseSystemTrustStore);
     EXPECT_TRUE(defaults.SystemStoreStandsInForBundle);
     EXPECT_TRUE(defaults.TrustedCerts.empty());
+    // The default path the setup writes into a new DSN reads as no setting.
+    const std::string bundle = DriverSupport::DSProductHelper::GetModuleDirectoryBytes() + "cacerts.pem";
+    const QNConnectionSettings named = Read(Map({{"Host", "h"}, {"SSL", "1"}, {"TrustedCerts", bundle.c_str()}}));
+    EXPECT_TRUE(named.UseSystemTrustStore && named.SystemStoreStandsInForBundle);
+    EXPECT_TRUE(named.TrustedCerts.empty()) << named.TrustedCerts;
     const QNConnectionSettings given =
         Read(Map({{"Host", "h"}, {"SSL", "yes"}, {"TrustedCerts", "/etc/my ca.pem"}, {"AllowSelfSignedServerCert", "1"},
                   {"AllowHostNameCNMismatch", "true"}}));

@@ -7,6 +7,7 @@
 #include "driver_support/dialogs/DSSSLDialog.h"
 #include "vazedez/setup/QNAdvancedDialog.h"
 #include "vazedez/setup/QNMainDialog.h"
+#include "vazedez/setup/QNSetupRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -269,4 +270,41 @@ TEST_F(MainDialog, TheOptionButtonsOpenTheirDialogsOnTheSameConfiguration)
     // What the option dialogs wrote stays, though the main dialog was cancelled.
     EXPECT_EQ(Setting(*configuration, "SSL"), "1");
     EXPECT_EQ(Setting(*configuration, "RowsFetchPerBlock"), "500");
+}
+
+TEST_F(MainDialog, LoggingValuesThatCannotBeWrittenAreShownAndTheDialogStaysOpen)
+{
+    // The driver's message sources, which put the message's parameters into its text.
+    const Vazedez::QNSetupRuntime runtime;
+    // A registry folder whose place is taken by a file: no write can succeed, root's neither.
+    m_directory.Write("blocker", "");
+    const ScopedEnvironment blocked("ORVANE_REGISTRY_DIR", (m_directory.File("blocker") + "/registry").c_str());
+    auto configuration = Configuration(DriverSupport::kRequestAdd, {"DSN=Logged"});
+    // Unchanged logging values are not written: OK goes through.
+    EXPECT_TRUE(Run(*configuration, [](DSDialog& d) { d.UserPress(kIdOk); }));
+    EXPECT_TRUE(m_host.warnings.empty());
+
+    configuration->SetLogLevel(W("4"));
+    bool stayedOpen = false;
+    EXPECT_FALSE(Run(*configuration,
+                     [&](DSDialog& d)
+                     {
+                         d.UserPress(kIdOk);
+                         stayedOpen = !d.IsEnded();
+                         d.UserPress(kIdCancel);
+                     }));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(m_host.warnings.size(), 1u);
+    EXPECT_EQ(m_host.warnings[0].dialog, QNMainDialog::kResourceId);
+    // The message (its text is the desktop tests' to read) names the file and the reason.
+    const std::string& text = m_host.warnings[0].text;
+    EXPECT_NE(text.find("DSLoggingNotWritten"), std::string::npos) << text;
+    EXPECT_NE(text.find(m_directory.File("blocker") + "/registry/machine.ini"), std::string::npos) << text;
+    EXPECT_NE(text.find("Not a directory"), std::string::npos) << text;
+
+    // A folder that can be written takes them at OK, and the save does not write them again.
+    const ScopedEnvironment writable("ORVANE_REGISTRY_DIR", m_directory.File("registry").c_str());
+    EXPECT_TRUE(Run(*configuration, [](DSDialog& d) { d.UserPress(kIdOk); }));
+    EXPECT_EQ(DriverKey().at("LogLevel"), "4");
+    EXPECT_EQ(m_host.warnings.size(), 1u);
 }

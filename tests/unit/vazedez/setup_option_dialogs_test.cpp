@@ -224,7 +224,18 @@ TEST_F(OptionDialogs, SslShowsTheDefaultCertificateFileAndCancelWritesNothing)
         },
         false));
     EXPECT_EQ(Setting(*configuration, "SSL"), "true");
-    EXPECT_EQ(Setting(*configuration, "TrustedCerts"), bundle);
+    EXPECT_EQ(Setting(*configuration, "TrustedCerts"), "") << "the default shown is not written back";
+    // A path the user gives is written.
+    m_host.file = W("/etc/ssl/chosen.pem");
+    ASSERT_TRUE(Ssl(*configuration,
+                    [](DSDialog& d)
+                    {
+                        d.UserCheck(S::kUseSystemTrustStore, false);
+                        d.UserPress(S::kBrowse);
+                        d.UserPress(kIdOk);
+                    },
+                    false));
+    EXPECT_EQ(Setting(*configuration, "TrustedCerts"), "/etc/ssl/chosen.pem");
     // Cancel writes nothing.
     EXPECT_FALSE(Ssl(*configuration,
                      [](DSDialog& d)

@@ -1,18 +1,22 @@
 // The connection test of the setup, against the local query server through the driver's own
 // objects: the success text with its versions, bitness and locale, the server's or the
-// connection's message on failure, the busy cursor meanwhile, and the main dialog's "Test..."
-// button that stores the typed values first.
+// connection's message on failure, the busy cursor meanwhile, the main dialog's "Test..."
+// button that stores the typed values first, and a server that never answers: the test's time
+// limit and a cancel from another thread end it.
 #include "../common/QueryServerProcess.h"
 #include "SetupDialogTestSupport.h"
+#include "driver_support/DSDialogUtils.h"
 #include "driver_support/dialogs/DSTestResultDialog.h"
 #include "support/text/Platform.h"
 #include "vazedez/setup/QNMainDialog.h"
 #include "vazedez/setup/QNSetupRuntime.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Orvane;
@@ -145,4 +149,99 @@ TEST_F(ConnectionTest, TheMainDialogsTestButtonStoresWhatWasTypedAndTestsIt)
     // Stored by the test, though the dialog was cancelled.
     EXPECT_EQ(Setting(*configuration, "Host"), "127.0.0.1");
     EXPECT_EQ(Setting(*configuration, "Port"), server.PortText());
+}
+
+namespace
+{
+// A port of 127.0.0.1 that takes connections (the kernel's backlog) and never answers.
+class SilentServer
+{
+public:
+    SilentServer() : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(m_socket, 8);
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_socket); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    std::string PortText() const { return std::to_string(m_port); }
+
+private:
+    int m_socket;
+    int m_port = 0;
+};
+
+// The state and message of the failure of a test on the settings.
+std::pair<Support::DiagState, std::string> FailureOf(const DSI::ConnSettingRequestMap& settings,
+                                                     std::uint32_t seconds, DriverSupport::DSConnectionTestCancel* cancel)
+{
+    try
+    {
+        DriverSupport::TestConnection(settings, seconds, cancel);
+    }
+    catch (Support::ErrorException& e)
+    {
+        return {e.GetDiagState(), U(DriverSupport::DSDialogUtils::GetErrorMessageText(e))};
+    }
+    return {Support::DIAG_GENERAL_ERROR, "connected"};
+}
+} // namespace
+
+TEST_F(ConnectionTest, ATestOfASilentServerEndsAtItsLimitOrAtOnceWhenCanceled)
+{
+    using Clock = std::chrono::steady_clock;
+    SilentServer silent;
+    auto configuration = Configuration(DriverSupport::kRequestAdd, {"DSN=T", "Host=127.0.0.1"});
+    configuration->SetPort(W(silent.PortText().c_str()));
+    DSI::ConnSettingRequestMap settings;
+    configuration->GetConnectionSettings(settings);
+
+    // The limit: the login timeout ends the connect.
+    Clock::time_point start = Clock::now();
+    const auto [limited, limitedText] = FailureOf(settings, 1, nullptr);
+    EXPECT_EQ(limited, Support::DIAG_TIMEOUT_EXPIRED) << limitedText;
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+
+    // A cancel from another thread while the connect waits, and one that comes before it began.
+    for (const bool first : {false, true})
+    {
+        DriverSupport::DSConnectionTestCancel cancel;
+        if (first)
+        {
+            cancel.Cancel();
+        }
+        start = Clock::now();
+        std::thread canceler(
+            [&cancel, first]
+            {
+                if (!first)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    cancel.Cancel();
+                }
+            });
+        const auto [state, text] = FailureOf(settings, 30, &cancel);
+        canceler.join();
+        EXPECT_EQ(state, Support::DIAG_OPERATION_CANCELED) << first << ": " << text;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << first;
+    }
+}
+
+TEST_F(ConnectionTest, TheDialogsTestTakesTheDSNsLoginTimeout)
+{
+    SilentServer silent;
+    auto configuration =
+        Configuration(DriverSupport::kRequestAdd, {"DSN=T", "Host=127.0.0.1", "LoginTimeout=1"});
+    configuration->SetPort(W(silent.PortText().c_str()));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string text = ResultOf(*configuration);
+    EXPECT_EQ(text.rfind("FAILED!", 0), 0u) << text;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << text;
 }

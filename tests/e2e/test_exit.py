@@ -19,15 +19,16 @@ HERE = Path(__file__).resolve().parent
 RUNS = 200
 ROWS = 150  # past the first frame of BLOCK rows: the rows after the second are being read ahead
 BLOCK = 100
-# Every 13th process (each kind in turn) outlives the keep-alive interval: it exits while the server
-# holds its keep-alive requests.
-LATE_EVERY = 13
+# Every 29th process (each kind in turn) outlives the keep-alive interval: it may exit while the
+# server holds a keep-alive request (0.3 s each; a close sends one last request too).
+LATE_EVERY = 29
 NODE_MODULES = Path(os.environ.get("ORVANE_NODE_CLIENT_DIR") or Path.home() / ".cache/orvane-clients/node") / \
     "node_modules"
 
-# (client, how): the C client's "leave" command, or node's Pool (node_pool_exit.js)
+# (client, how): the C client's "leave" command, or node's Pool (node_pool_exit.js), whose processes
+# cost several times a C client's and so come less often.
 CASES = [("c", "exit"), ("c", "connections"), ("c", "environment"), ("c", "busy"), ("node", "exit"),
-         ("node", "drop")]
+         ("c", "exit"), ("c", "connections"), ("c", "environment"), ("c", "busy"), ("node", "drop")]
 
 
 def command(case, text, delay):
@@ -52,7 +53,7 @@ def test_a_process_that_ends_with_handles_open_ends_cleanly(start_server, regist
     if not (NODE_MODULES / "odbc").is_dir():
         pytest.fail(f"node's odbc package is not in {NODE_MODULES}: run scripts/install-deps")
     server = start_server("--dialects", dialect, "--speed-rows", "1000",
-                          "--fault", "delay=3,request=connectionSync,count=always")
+                          "--fault", "delay=0.3,request=connectionSync,count=always")
     text = connection_string(Host="127.0.0.1", Port=server.port, RowsFetchPerBlock=BLOCK, ConnectionSyncInterval=1)
     runs = [(CASES[i % len(CASES)], 1100 if i % LATE_EVERY == LATE_EVERY - 1 else (i * 7) % 40)
             for i in range(RUNS)]

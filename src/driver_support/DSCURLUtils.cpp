@@ -5,6 +5,7 @@
 #include <atomic>
 #include <curl/curl.h>
 #include <mutex>
+#include <openssl/crypto.h>
 
 namespace Orvane::DriverSupport
 {
@@ -71,6 +72,12 @@ void InitializeCurl()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // OpenSSL frees its global state from an exit handler of its own, which runs while threads
+        // may still be in the driver (its keep-alive and read-ahead threads, an application's
+        // thread still connecting): one that then asks OpenSSL for random bytes or a TLS record
+        // ends the process with a crash. Started first by the driver, OpenSSL keeps that state to
+        // the process's end; a host that started it before keeps its own choice.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
         curl_global_init(CURL_GLOBAL_DEFAULT);
         g_curlInitialized = true;
     });

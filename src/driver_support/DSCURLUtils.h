@@ -7,7 +7,8 @@
 namespace Orvane::DriverSupport
 {
 // curl_global_init, once per process, whoever calls first. libcurl is never cleaned up: the
-// library stays loaded with the driver, and the host may use libcurl itself.
+// library stays loaded with the driver, and the host may use libcurl itself. Nor is OpenSSL when
+// the driver starts it: its state stays for threads still in the driver while the process exits.
 // The driver calls it at start-up; the transport calls it again as a guard.
 void InitializeCurl();
 bool IsCurlInitialized();

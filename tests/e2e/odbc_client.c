@@ -55,6 +55,16 @@
  *                          SQLTablesW and SQLColumnsW of TABLE ("table <name>", "column <name>")
  *   catalog NAME           SQLSetConnectAttr of SQL_ATTR_CURRENT_CATALOG to NAME, then the current
  *                          catalog as SQLGetConnectAttr reads it ("catalog <name>")
+ *   leave N SQL ROWS HOW DELAY_MS
+ *                          as applications that end without closing what they opened: N
+ *                          connections, each with SQL executed and ROWS rows fetched (its cursor
+ *                          left open, the next rows perhaps being read ahead: "open N"), then
+ *                          HOW, and DELAY_MS later the process exits with every handle as it is
+ *                          ("leaving <HOW>"). HOW: exit (nothing freed), connections
+ *                          (SQLFreeHandle of each connected DBC: "free dbc <rc>"), environment
+ *                          (SQLFreeHandle of the environment first: "free env <rc>"), busy
+ *                          (another thread connects and runs SQL to its end again and again
+ *                          while the process exits)
  * The exit status is 0 when every call the command made succeeded, 1 otherwise, 2 on bad use. */
 #include <pthread.h>
 #include <sql.h>
@@ -1032,6 +1042,72 @@ static int CountedLengths(SQLHDBC connection, const char* sql, const char* table
            ok;
 }
 
+/* Runs SQL on a connection of its own again and again until the process ends. */
+static void* KeepBusy(void* sql)
+{
+    for (;;)
+    {
+        SQLHDBC connection;
+        if (Connect(&connection))
+        {
+            CountRows(connection, sql);
+            Disconnect(connection);
+        }
+    }
+    return NULL;
+}
+
+static int Leave(int count, const char* sql, long rows, const char* how, long delayMilliseconds)
+{
+    if (count < 1 || count > 64)
+    {
+        return 0;
+    }
+    int freeConnections = strcmp(how, "connections") == 0;
+    int freeEnvironment = strcmp(how, "environment") == 0;
+    int busy = strcmp(how, "busy") == 0;
+    if (!freeConnections && !freeEnvironment && !busy && strcmp(how, "exit") != 0)
+    {
+        return 0;
+    }
+    SQLHDBC connections[64];
+    for (int i = 0; i < count; ++i)
+    {
+        SQLHSTMT statement;
+        if (!Connect(&connections[i]) || !AllocateStatement(connections[i], &statement) ||
+            !Check(SQLExecDirect(statement, (SQLCHAR*)sql, SQL_NTS), SQL_HANDLE_STMT, statement, "SQLExecDirect"))
+        {
+            return 0;
+        }
+        for (long row = 0; row < rows; ++row)
+        {
+            if (!Check(SQLFetch(statement), SQL_HANDLE_STMT, statement, "SQLFetch"))
+            {
+                return 0;
+            }
+        }
+    }
+    printf("open %d\n", count);
+    if (busy)
+    {
+        pthread_t thread;
+        pthread_create(&thread, NULL, KeepBusy, (void*)sql);
+        pthread_detach(thread);
+    }
+    for (int i = 0; freeConnections && i < count; ++i)
+    {
+        printf("free dbc %d\n", (int)SQLFreeHandle(SQL_HANDLE_DBC, connections[i]));
+    }
+    if (freeEnvironment)
+    {
+        printf("free env %d\n", (int)SQLFreeHandle(SQL_HANDLE_ENV, g_environment));
+    }
+    SleepMilliseconds(delayMilliseconds);
+    printf("leaving %s\n", how);
+    fflush(stdout);
+    exit(0);
+}
+
 static int ParseAttribute(const char* text, Attribute* attributes, int* count)
 {
     char* end;
@@ -1083,6 +1159,10 @@ int main(int argc, char** argv)
     if (strcmp(command, "cycles") == 0 && argCount == 1)
     {
         ok = Cycles(atoi(args[0]));
+    }
+    else if (strcmp(command, "leave") == 0 && argCount == 5)
+    {
+        ok = Leave(atoi(args[0]), args[1], atol(args[2]), args[3], atol(args[4]));
     }
     else if (strcmp(command, "threads") == 0 && (argCount == 1 || argCount == 2))
     {

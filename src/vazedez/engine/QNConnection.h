@@ -47,6 +47,10 @@ public:
     }
     // A connection timeout set after connecting reaches the open transport.
     void SetProperty(std::int32_t id, std::unique_ptr<Support::AttributeData> value) override;
+    // SQL_ATTR_CONNECTION_DEAD (kConnConnectionDead) as the client finds its server connection
+    // now: dead once an exchange found the link broken or the server no longer knowing it, until
+    // a new connect; every other property as stored.
+    const Support::AttributeData* GetProperty(std::int32_t id) const override;
 
     void SetConnectionPropertyValues();
     void ApplyConnectionTimeout();
@@ -63,5 +67,8 @@ private:
     std::unique_ptr<QNClientFactory> m_factory;
     std::unique_ptr<IQNAvaticaClient> m_client;
     bool m_connected = false;
+    // The two answers of kConnConnectionDead.
+    const std::unique_ptr<Support::AttributeData> m_connectionAlive;
+    const std::unique_ptr<Support::AttributeData> m_connectionDead;
 };
 } // namespace Orvane::Vazedez

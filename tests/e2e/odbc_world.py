@@ -77,9 +77,19 @@ class Registry:
     def __init__(self, directory, driver_library):
         self.directory = Path(directory)
         self.directory.mkdir(parents=True, exist_ok=True)
-        (self.directory / "odbcinst.ini").write_text(f"[{DRIVER_NAME}]\nDriver={driver_library}\n")
+        self.driver_library = driver_library
+        self._write_drivers()
         self.sources = {}
         self._write_sources()
+
+    def pool_connections(self, timeout_seconds):
+        """Turns unixODBC's connection pool on (Pooling=Yes) and lets it keep an unused connection
+        of the driver for timeout_seconds (CPTimeout)."""
+        self._write_drivers("[ODBC]\nPooling=Yes\n\n", f"CPTimeout={timeout_seconds}\n")
+
+    def _write_drivers(self, head="", driver_lines=""):
+        (self.directory / "odbcinst.ini").write_text(
+            f"{head}[{DRIVER_NAME}]\nDriver={self.driver_library}\n{driver_lines}")
 
     def add_source(self, name, **settings):
         self.sources[name] = {"Driver": DRIVER_NAME, **settings}

@@ -7,4 +7,15 @@ Support::ErrorException MakeVazedezError(const char* messageKey, const Support::
 {
     return Support::ErrorException(state, kVazedezComponent, Support::orvane_wstring(messageKey), params);
 }
+
+bool SaysConnectionIsGone(const Support::ErrorException& failure)
+{
+    if (failure.IsMessageBuilt() || failure.GetComponentId() != kVazedezComponent)
+    {
+        return false;
+    }
+    const Support::orvane_wstring& key = failure.GetMessageKeyOrText();
+    return key == Support::orvane_wstring("QNCommunicationLinkFailure") ||
+           key == Support::orvane_wstring("QNConnectionLost");
+}
 } // namespace Orvane::Vazedez

@@ -12,4 +12,9 @@ inline constexpr std::int32_t kVazedezComponent = 101;
 
 Support::ErrorException MakeVazedezError(const char* messageKey, const Support::MessageParameters& params = {},
                                          Support::DiagState state = Support::DIAG_GENERAL_ERROR);
+
+// True for a failure that says the connection to the server is gone: the link broke after the
+// connect ("QNCommunicationLinkFailure") or the server no longer knows the connection
+// ("QNConnectionLost"). A statement's error, a time limit or a cancel says nothing of the kind.
+bool SaysConnectionIsGone(const Support::ErrorException& failure);
 } // namespace Orvane::Vazedez

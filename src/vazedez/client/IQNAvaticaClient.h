@@ -73,6 +73,11 @@ public:
     QNConnectionSettings& GetSettings() const { return m_settings; }
     Support::ILogger& GetLogger() const { return m_logger; }
     bool IsConnected() const { return m_connected.load(); }
+    // True once an exchange after the connect found the link to the server broken, or the server
+    // answered that it no longer knows the connection; it stays true for as long as the client
+    // lives, so that a pool asking before it hands the connection out again drops it. Safe from
+    // any thread (the keep-alive thread and prefetch workers find it too).
+    virtual bool IsConnectionLost() const { return m_connectionLost.load(); }
     // The threads the prefetch workers of this client's result sets run on: started as result
     // sets read ahead, one per result set reading ahead at once, idle between them, and joined
     // when the client goes (after every result set over it), so a statement starts no thread of
@@ -84,12 +89,14 @@ protected:
     {
     }
     void SetConnected(bool connected) { m_connected.store(connected); }
+    void SetConnectionLost() { m_connectionLost.store(true); }
 
 private:
     // The connection's; it outlives the client.
     QNConnectionSettings& m_settings;
     Support::ILogger& m_logger;
     std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_connectionLost{false};
     Support::ThreadPool m_prefetchWorkers;
 };
 } // namespace Orvane::Vazedez

@@ -1,5 +1,6 @@
 #include "vazedez/client/QNAvaticaClient.h"
 
+#include "driver_support/DSLog.h"
 #include "dsi/DSIException.h"
 #include "dsi/results/DSIResultSetColumns.h"
 #include "dsi/results/IResult.h"
@@ -33,6 +34,13 @@ void QNAvaticaClient::CloseConnectionOnce(const std::function<void()>& sendClose
         return;
     }
     SetConnected(false);
+    if (IsConnectionLost())
+    {
+        DriverSupport::LogDebugLine(&GetLogger(), DS_LOG_SITE("Orvane::Vazedez", "QNAvaticaClient", "CloseConnection"),
+                                    "The connection is lost: no close is sent.");
+        DropTransport();
+        return;
+    }
     try
     {
         sendClose();
@@ -105,9 +113,11 @@ bool QNAvaticaClient::EndsDialectFallback(const Support::ErrorException& failure
     return m_transport && m_transport->LastFailureWasTls();
 }
 
-Support::ErrorException QNAvaticaClient::FailureOfExchange(const Support::ErrorException& transportError,
-                                                           std::optional<Support::ErrorException> serverError,
-                                                           const std::string& answer, const char* failureKey)
+namespace
+{
+Support::ErrorException RaisedForExchange(const Support::ErrorException& transportError,
+                                          std::optional<Support::ErrorException> serverError,
+                                          const std::string& answer, const char* failureKey)
 {
     const Support::DiagState state = transportError.GetDiagState();
     if (serverError && state != Support::DIAG_TIMEOUT_EXPIRED && state != Support::DIAG_CONN_TIMEOUT_EXPIRED)
@@ -121,6 +131,19 @@ Support::ErrorException QNAvaticaClient::FailureOfExchange(const Support::ErrorE
         return MakeVazedezError(failureKey, {Support::orvane_wstring::FromUTF8(DescribeAnswerBytes(answer))});
     }
     return transportError;
+}
+} // namespace
+
+Support::ErrorException QNAvaticaClient::FailureOfExchange(const Support::ErrorException& transportError,
+                                                           std::optional<Support::ErrorException> serverError,
+                                                           const std::string& answer, const char* failureKey)
+{
+    Support::ErrorException failure = RaisedForExchange(transportError, std::move(serverError), answer, failureKey);
+    if (SaysConnectionIsGone(failure))
+    {
+        SetConnectionLost();
+    }
+    return failure;
 }
 
 bool QNAvaticaClient::HasRowCount(const std::string& sqlText)

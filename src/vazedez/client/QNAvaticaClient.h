@@ -42,10 +42,11 @@ public:
     bool EndsDialectFallback(const Support::ErrorException& failure) const;
     // What a failed exchange raises: a timeout as it is; the server's error when the body carried
     // one, else, for a failed HTTP status, failureKey (when given) with the body described, else
-    // the transport's own error.
-    static Support::ErrorException FailureOfExchange(const Support::ErrorException& transportError,
-                                                     std::optional<Support::ErrorException> serverError,
-                                                     const std::string& answer, const char* failureKey);
+    // the transport's own error. When that says the connection is gone (SaysConnectionIsGone),
+    // the client counts its connection as lost from then on.
+    Support::ErrorException FailureOfExchange(const Support::ErrorException& transportError,
+                                              std::optional<Support::ErrorException> serverError,
+                                              const std::string& answer, const char* failureKey);
 
 protected:
     QNAvaticaClient(QNConnectionSettings& settings, Support::ILogger& logger);
@@ -57,8 +58,13 @@ protected:
     void DropTransport() { m_transport.reset(); }
     // Closes the server connection with sendClose, once: the client counts as closed and drops
     // its transport whatever the exchange does, so that neither a retry nor the destructor sends
-    // (and waits for) the close again. Nothing when it is not connected.
+    // (and waits for) the close again. Nothing when it is not connected, and nothing is sent for
+    // a lost connection: the server no longer has it or cannot be reached, and a disconnect (a
+    // pool's among them) must not wait on it.
     void CloseConnectionOnce(const std::function<void()>& sendClose);
+    // Whether a statement's close goes to the server: not once the connection is closed (its
+    // statements went with it) or lost (for the reason above).
+    bool MayCloseStatements() const { return m_transport != nullptr && !IsConnectionLost(); }
     const std::string& GetRequestPath() const { return m_requestPath; }
 
 private:

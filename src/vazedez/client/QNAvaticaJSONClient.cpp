@@ -262,9 +262,8 @@ void QNAvaticaJSONClient::CloseConnection()
 void QNAvaticaJSONClient::CloseStatement(QNAvaticaExecutionContext& context)
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("CloseStatement"));
-    if (GetTransport() == nullptr)
+    if (!MayCloseStatements())
     {
-        // The connection is closed, and the server's statements with it.
         return;
     }
     // Called while the context goes, when only its base is left.

@@ -47,11 +47,11 @@ std::string Restriction(const QNRestrictions& restrictions, std::uint32_t tag)
     return found == restrictions.end() || found->second.IsNull() ? std::string() : found->second.GetAsUTF8();
 }
 
-// What a failed exchange raises (see Exchange).
-ErrorException ProtobufFailure(const ErrorException& transportError, const std::string& answer,
-                               const char* failureKey)
+// What a failed exchange of the client raises (see Exchange).
+ErrorException ProtobufFailure(QNAvaticaClient& client, const ErrorException& transportError,
+                               const std::string& answer, const char* failureKey)
 {
-    return QNAvaticaClient::FailureOfExchange(transportError, DecodeErrorAnswer(answer), answer, failureKey);
+    return client.FailureOfExchange(transportError, DecodeErrorAnswer(answer), answer, failureKey);
 }
 } // namespace
 
@@ -116,7 +116,7 @@ void QNAvaticaProtobufClient::Send(const google::protobuf::Message& request, std
     }
     catch (const ErrorException& e)
     {
-        ORVANE_THROW(ProtobufFailure(e, answer, failureKey));
+        ORVANE_THROW(ProtobufFailure(*this, e, answer, failureKey));
     }
 }
 
@@ -216,9 +216,8 @@ void QNAvaticaProtobufClient::CloseConnection()
 void QNAvaticaProtobufClient::CloseStatement(QNAvaticaExecutionContext& context)
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("CloseStatement"));
-    if (GetTransport() == nullptr)
+    if (!MayCloseStatements())
     {
-        // The connection is closed, and the server's statements with it.
         return;
     }
     Protobuf::CloseStatementRequest request;
@@ -242,7 +241,7 @@ void QNAvaticaProtobufClient::CloseExchange(const google::protobuf::Message& req
     {
         DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(operation), "%s\n Server response: %s", failureText,
                                     DescribeAnswerBytes(answer).c_str());
-        ORVANE_THROW(ProtobufFailure(e, answer, nullptr));
+        ORVANE_THROW(ProtobufFailure(*this, e, answer, nullptr));
     }
     try
     {
@@ -353,7 +352,7 @@ void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uin
         }
         catch (const ErrorException& e)
         {
-            buffer.SetError(ProtobufFailure(e, buffer.answer, kFetchFailedKey));
+            buffer.SetError(ProtobufFailure(*this, e, buffer.answer, kFetchFailedKey));
         }
     }
     catch (const ErrorException& e)

@@ -34,6 +34,8 @@ public:
     std::unique_ptr<DSI::IResult> GetSchemasMetadata() override;
     std::unique_ptr<DSI::IResult> GetTablesMetadata(const QNRestrictions& restrictions) override;
     std::unique_ptr<DSI::IResult> Prepare(const std::string& sql, QNAvaticaExecutionContext& context) override;
+    // The wrapped client's: its exchanges, the sync thread's among them, find a lost connection.
+    bool IsConnectionLost() const override { return m_client->IsConnectionLost(); }
 
     // The connection calls it when its ConnectionSyncInterval changes.
     void SetConnectionSyncInterval(std::uint32_t seconds) { m_syncThread.SetInterval(seconds); }

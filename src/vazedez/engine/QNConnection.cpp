@@ -14,6 +14,7 @@
 #include "vazedez/engine/QNStatement.h"
 
 #include <atomic>
+#include <sqlext.h>
 #include <string>
 
 namespace Orvane::Vazedez
@@ -98,7 +99,9 @@ constexpr ConnectionProperty kConnectionProperties[] = {
 };
 } // namespace
 
-QNConnection::QNConnection(DSI::IEnvironment* environment) : DSIConnection(environment)
+QNConnection::QNConnection(DSI::IEnvironment* environment)
+    : DSIConnection(environment), m_connectionAlive(Support::MakeNewUInt32AttributeData(SQL_CD_FALSE)),
+      m_connectionDead(Support::MakeNewUInt32AttributeData(SQL_CD_TRUE))
 {
     Support::ILogger* logger = GetLog();
     DriverSupport::LogEntrance(logger, QN_SITE("QNConnection"));
@@ -264,6 +267,15 @@ void QNConnection::SetProperty(std::int32_t id, std::unique_ptr<Support::Attribu
 bool QNConnection::IsValidCatalog(const Support::orvane_wstring& catalog)
 {
     return !catalog.IsNull() && catalog.IsEqual(Support::orvane_wstring(kCatalogName), false);
+}
+
+const Support::AttributeData* QNConnection::GetProperty(std::int32_t id) const
+{
+    if (id == DSI::kConnConnectionDead)
+    {
+        return m_client != nullptr && m_client->IsConnectionLost() ? m_connectionDead.get() : m_connectionAlive.get();
+    }
+    return DSIConnection::GetProperty(id);
 }
 
 void QNConnection::ApplyConnectionTimeout()

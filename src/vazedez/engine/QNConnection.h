@@ -54,6 +54,10 @@ public:
     // (HY008) at its next exchange or within a second of its wait for the server.
     void Cancel() override { m_connectCanceled->store(true); }
     void ClearCancel() override { m_connectCanceled->store(false); }
+    // SQL_ATTR_CONNECTION_DEAD (kConnConnectionDead) as the client finds its server connection
+    // now: dead once an exchange found the link broken or the server no longer knowing it, until
+    // a new connect; every other property as stored.
+    const Support::AttributeData* GetProperty(std::int32_t id) const override;
 
     void SetConnectionPropertyValues();
     void ApplyConnectionTimeout();
@@ -71,5 +75,8 @@ private:
     std::unique_ptr<QNClientFactory> m_factory;
     std::unique_ptr<IQNAvaticaClient> m_client;
     bool m_connected = false;
+    // The two answers of kConnConnectionDead.
+    const std::unique_ptr<Support::AttributeData> m_connectionAlive;
+    const std::unique_ptr<Support::AttributeData> m_connectionDead;
 };
 } // namespace Orvane::Vazedez

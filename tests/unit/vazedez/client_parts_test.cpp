@@ -6,6 +6,7 @@
 #include "VazedezTestSupport.h"
 #include "dsi/results/DSIResults.h"
 #include "vazedez/client/QNAvaticaClient.h"
+#include "vazedez/client/QNAvaticaProtobufClient.h"
 #include "vazedez/client/QNAvaticaColumn.h"
 #include "vazedez/client/QNAvaticaProtobufRowCountResult.h"
 #include "vazedez/base/QNBase64.h"
@@ -104,31 +105,49 @@ TEST(ClientParts, ServerErrorsTakeOnlyRealStatesAndKeepTheServersCode)
     EXPECT_EQ(cut.parameters[0], std::string(kMaxAnswerTextInMessage - 1, 'a') + "...");
 }
 
-TEST(ClientParts, AFailedExchangeIsTheServersErrorUnlessATimeLimitEndedIt)
+TEST(ClientParts, AFailedExchangeIsTheServersErrorUnlessATimeLimitEndedItAndOnlyALostConnectionMarksIt)
 {
-    const Support::ErrorException serverError = MakeServerError("table T is locked", "40001", 7);
+    const Support::ErrorException statementError = MakeServerError("table T is locked", "40001", 7);
+    const Support::ErrorException unknownConnection = MakeServerError("", "00000", kConnectionLostErrorCode);
+    const Support::ErrorException httpError = MakeVazedezError("QNHttpErr", {Support::orvane_wstring("500")});
+    const Support::ErrorException linkFailure = MakeVazedezError(
+        "QNCommunicationLinkFailure", {Support::orvane_wstring("reset")}, Support::DIAG_COMM_LINK_FAILURE);
+    const Support::ErrorException unreachable =
+        MakeVazedezError("QNAvaticaAPIErr", {Support::orvane_wstring("refused")}, Support::DIAG_UNABLE_TO_CONNECT);
+    const auto timedOut = [](Support::DiagState state)
+    { return MakeVazedezError("QNRequestTimedOut", {Support::orvane_wstring("late")}, state); };
     const struct
     {
-        Support::DiagState transport;
+        const char* name;
+        Support::ErrorException transport;
+        std::optional<Support::ErrorException> server;
         const char* key;
         const char* sqlState;
+        bool lost;
     } cases[] = {
-        {Support::DIAG_TIMEOUT_EXPIRED, "QNRequestTimedOut", "HYT00"},
-        {Support::DIAG_CONN_TIMEOUT_EXPIRED, "QNRequestTimedOut", "HYT01"},
-        {Support::DIAG_GENERAL_ERROR, "QNServerError", "40001"},
+        {"query timeout", timedOut(Support::DIAG_TIMEOUT_EXPIRED), statementError, "QNRequestTimedOut", "HYT00", false},
+        {"connection timeout", timedOut(Support::DIAG_CONN_TIMEOUT_EXPIRED), statementError, "QNRequestTimedOut",
+         "HYT01", false},
+        {"statement error", httpError, statementError, "QNServerError", "40001", false},
+        {"unknown connection", httpError, unknownConnection, "QNConnectionLost", "08S01", true},
+        // A time limit that ended the exchange says nothing of what the partial answer held.
+        {"timeout over an unknown connection", timedOut(Support::DIAG_TIMEOUT_EXPIRED), unknownConnection,
+         "QNRequestTimedOut", "HYT00", false},
+        {"link failure", linkFailure, std::nullopt, "QNCommunicationLinkFailure", "08S01", true},
+        {"no server within the connect", unreachable, std::nullopt, "QNAvaticaAPIErr", "08001", false},
+        {"undecodable error body", httpError, std::nullopt, "partial", "HY000", false},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.key);
-        const Support::ErrorException transportError =
-            c.transport == Support::DIAG_GENERAL_ERROR
-                ? MakeVazedezError("QNHttpErr", {Support::orvane_wstring("500")})
-                : MakeVazedezError("QNRequestTimedOut", {Support::orvane_wstring("late")}, c.transport);
-        const Failure failure = FailureOf(
-            [&]
-            { throw QNAvaticaClient::FailureOfExchange(transportError, serverError, "partial", nullptr); });
+        SCOPED_TRACE(c.name);
+        QNConnectionSettings settings;
+        CapturingLogger logger;
+        QNAvaticaProtobufClient client(settings, logger);
+        const Failure failure =
+            FailureOf([&] { throw client.FailureOfExchange(c.transport, c.server, "partial", "partial"); });
         EXPECT_EQ(failure.key, c.key);
         EXPECT_EQ(failure.sqlState, c.sqlState);
+        EXPECT_EQ(client.IsConnectionLost(), c.lost);
     }
 }
 

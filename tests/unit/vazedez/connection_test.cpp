@@ -21,6 +21,7 @@
 #include "vazedez/engine/QNConnection.h"
 #include "vazedez/engine/QNDriver.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <fcntl.h>
@@ -369,6 +370,118 @@ TEST_F(DriverObjects, AServerOutOfReachCannotBeConnectedToWhileOtherFailuresKeep
     const Failure failure = FailureOf([&] { connection->GetClient()->ConnectionSync({}); });
     EXPECT_EQ(failure.key, "QNCommunicationLinkFailure");
     EXPECT_EQ(failure.sqlState, "08S01");
+}
+
+// SQL_ATTR_CONNECTION_DEAD, as the ODBC layer (and a pool through it) reads it.
+bool IsDead(const DSI::IConnection& connection)
+{
+    return connection.GetProperty(DSI::kConnConnectionDead)->GetUInt32Value() == SQL_CD_TRUE;
+}
+
+// Kills the server and starts another on its port with the same options.
+void Restart(std::unique_ptr<QueryServerProcess>& server, const std::vector<std::string>& options)
+{
+    std::vector<std::string> samePort{"--port", server->PortText()};
+    samePort.insert(samePort.end(), options.begin(), options.end());
+    server->Kill();
+    server = std::make_unique<QueryServerProcess>(samePort);
+}
+
+TEST_F(DriverObjects, AConnectionIsDeadFromTheExchangeThatFindsItLostUntilItConnectsAgain)
+{
+    enum class Event
+    {
+        kStatementError,
+        kServerKilled,     // and started again after the failed query
+        kServerRestarted,  // found by a query
+        kRestartKeptAlive, // found by the keep-alive thread, the application doing nothing
+    };
+    for (const char* dialect : {"protobuf", "json15", "json13"})
+    {
+        // JSON 1.3 has no openConnection: a restarted server takes its connection's name anew,
+        // and it has no keep-alive thread.
+        const bool json13 = std::string(dialect) == "json13";
+        const struct
+        {
+            const char* name;
+            Event event;
+            bool dead;
+        } cases[] = {
+            {"statement error", Event::kStatementError, false},
+            {"server killed", Event::kServerKilled, true},
+            {"server restarted", Event::kServerRestarted, !json13},
+            {"restart found by the keep-alive", Event::kRestartKeptAlive, !json13},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(dialect) + ": " + c.name);
+            const std::vector<std::string> options{"--dialects", dialect, "--sql",
+                                                   "CREATE TABLE T (ID INTEGER); INSERT INTO T VALUES (1)"};
+            auto server = std::make_unique<QueryServerProcess>(options);
+            const auto settings = [&]
+            {
+                return Settings({{u"Host", "127.0.0.1"},
+                                 {u"Port", server->PortText()},
+                                 {u"ConnectionSyncInterval", c.event == Event::kRestartKeptAlive ? "1" : "300"}});
+            };
+            std::unique_ptr<QNConnection> connection = NewConnection();
+            connection->Connect(settings());
+            IQNAvaticaClient& client = *connection->GetClient();
+            EXPECT_FALSE(IsDead(*connection));
+
+            switch (c.event)
+            {
+            case Event::kStatementError:
+                EXPECT_EQ(FailureOf([&] { QueryOn(client, "SELECT * FROM NOSUCH"); }).key, "QNServerError");
+                break;
+            case Event::kServerKilled:
+                server->Kill();
+                EXPECT_EQ(FailureOf([&] { QueryOn(client, "SELECT ID FROM T"); }).sqlState, "08S01");
+                EXPECT_TRUE(IsDead(*connection));
+                // Dead it stays, even where the server takes the connection again.
+                Restart(server, options);
+                FailureOf([&] { QueryOn(client, "SELECT ID FROM T"); });
+                break;
+            case Event::kServerRestarted:
+            {
+                Restart(server, options);
+                const Failure failure = FailureOf([&] { QueryOn(client, "SELECT ID FROM T"); });
+                EXPECT_EQ(failure.thrown ? failure.sqlState : "rows", json13 ? "rows" : "08S01");
+                break;
+            }
+            case Event::kRestartKeptAlive:
+            {
+                Restart(server, options);
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+                while (c.dead && !IsDead(*connection) && std::chrono::steady_clock::now() < until)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                break;
+            }
+            }
+            EXPECT_EQ(IsDead(*connection), c.dead);
+
+            // A dead connection's disconnect sends nothing and waits for nothing; a live one closes.
+            ClearJournal(*server);
+            if (c.dead)
+            {
+                AddFault(*server, "delay=30,request=closeStatement,count=always");
+                AddFault(*server, "delay=30,request=closeConnection,count=always");
+            }
+            const auto started = std::chrono::steady_clock::now();
+            connection->Disconnect();
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+            const std::vector<std::string> kinds = ReceivedKinds(*server);
+            EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "closeConnection"), c.dead ? 0 : 1);
+
+            // A new connect is a new connection.
+            Control(*server, R"({"action":"clear-faults"})");
+            connection->Connect(settings());
+            EXPECT_FALSE(IsDead(*connection));
+            EXPECT_EQ(QueryOn(*connection->GetClient(), "SELECT ID FROM T"), std::vector<std::string>{"1"});
+        }
+    }
 }
 
 TEST_F(DriverObjects, AConnectionTimeoutSetAfterConnectingBoundsTheNextExchanges)

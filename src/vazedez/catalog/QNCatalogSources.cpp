@@ -111,6 +111,13 @@ bool QNColumnsMetadataSource::ColumnSize(std::int16_t code, const Support::SqlTy
         size = GetSettings().ArrayColumnLength;
         return true;
     }
+    if (type.IsApproximateNumericType())
+    {
+        // In bits, as NUM_PREC_RADIX 2 says and the column's description and the type information
+        // give it; the server counts decimal digits.
+        size = type.GetPrecision();
+        return true;
+    }
     std::int64_t serverSize = 0;
     if (IsMissing(DSI_COLUMN_SIZE_COLUMN_TAG))
     {

@@ -18,6 +18,9 @@ struct QNConnectionSettings;
 
 // The server's times and timestamps count milliseconds: the fraction digits of every such column.
 inline constexpr std::int16_t kFractionDigits = 3;
+// The length the server gives a VARCHAR or VARBINARY declared without one, its longest: what the
+// type information lists as those types' largest size.
+inline constexpr std::int32_t kLongestVaryingLength = 65536;
 
 // The server's type codes. The signed types share the JDBC codes (sql.h names them); the
 // unsigned types and arrays have codes of their own.

@@ -33,6 +33,7 @@ SWITCHES = (
     "reject-typed-parameters",   # JSON 1.3: typed parameter values get a ClassCastException
     "pass-sql-states",           # SQL errors carry the backend's SQL state, error code and severity ERROR
     "legacy-column-values",      # protobuf: frame cells fill only the older value list
+    "reverse-catalog-rows",      # catalog answers list their rows last first
 )
 
 
@@ -54,7 +55,7 @@ class Application:
 
     def __init__(self, engine, modules, settings, log=None):
         self.engine = engine
-        self.protocol = Protocol(engine)
+        self.protocol = Protocol(engine, settings.switches)
         self.proto = ProtoDialect(modules, settings.switches)
         self.settings = settings
         self.faults = faults_module.FaultQueue()

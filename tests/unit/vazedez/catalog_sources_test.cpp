@@ -74,14 +74,38 @@ TEST_F(CatalogSources, CatalogsSchemasAndTablesNameTheOneCatalog)
     auto tables = Catalog(DSI::DSI_TABLES_METADATA, {Variant(u"VAZEDEZ#"), Variant(u"%"), Variant(u"%"),
                                                        Variant(u"'TABLE','VIEW'")});
     EXPECT_EQ(Columns(*tables, {"TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE"}),
-              (Strings{"VAZEDEZ#|VAZEDEZ#|PLAIN|TABLE", "VAZEDEZ#|S|IN_S|TABLE", "VAZEDEZ#|VAZEDEZ#|PLAIN_VIEW|VIEW"}));
+              (Strings{"VAZEDEZ#|S|IN_S|TABLE", "VAZEDEZ#|VAZEDEZ#|PLAIN|TABLE", "VAZEDEZ#|VAZEDEZ#|PLAIN_VIEW|VIEW"}));
     // The catalog restriction reaches the server as no catalog at all.
     const std::vector<ReceivedRequest> requests = ReceivedRequests(m_server, "getTables");
     ASSERT_FALSE(requests.empty());
     EXPECT_FALSE(requests.back().Has("catalog"));
 
     auto types = Catalog(DSI::DSI_TABLETYPEONLY_METADATA, {Variant(u""), Variant(u""), Variant(u""), Variant(u"%")});
-    EXPECT_EQ(Columns(*types, {"TABLE_TYPE"}), (Strings{"TABLE", "SYSTEM TABLE", "VIEW"}));
+    EXPECT_EQ(Columns(*types, {"TABLE_TYPE"}), (Strings{"SYSTEM TABLE", "TABLE", "VIEW"}));
+}
+
+// One size for each fact: a column's in SQLColumns as its description gives it, and the type
+// information's largest sizes and scales those of the server's columns.
+TEST_F(CatalogSources, SizesAgreeWithTheDescriptionsAndTheServersColumns)
+{
+    Sql("CREATE TABLE SIZED (DB DOUBLE, FL FLOAT, V VARCHAR, B VARBINARY)");
+    auto columns = Catalog(DSI::DSI_COLUMNS_METADATA, {Variant(), Variant(), Variant(u"SIZED"), Variant(u"%")});
+    EXPECT_EQ(Columns(*columns, {"COLUMN_NAME", "COLUMN_SIZE", "NUM_PREC_RADIX"}),
+              (Strings{"DB|53|2", "FL|53|2", "V|65536|NULL", "B|65536|NULL"}));
+    auto types = Catalog(DSI::DSI_TYPE_INFO_METADATA, {Variant(std::int16_t{0})});
+    Strings sizes;
+    for (const std::string& row : Columns(*types, {"TYPE_NAME", "COLUMN_SIZE", "MINIMUM_SCALE", "MAXIMUM_SCALE"}))
+    {
+        for (const char* name : {"DOUBLE|", "FLOAT|", "VARCHAR|", "VARBINARY|", "TIME|", "TIMESTAMP|"})
+        {
+            if (row.rfind(name, 0) == 0)
+            {
+                sizes.push_back(row);
+            }
+        }
+    }
+    EXPECT_EQ(sizes, (Strings{"VARBINARY|65536|NULL|NULL", "FLOAT|53|NULL|NULL", "DOUBLE|53|NULL|NULL",
+                              "VARCHAR|65536|NULL|NULL", "TIME|12|0|3", "TIMESTAMP|23|0|3"}));
 }
 
 TEST_F(CatalogSources, ColumnsDeriveTheOdbcColumnsFromTheServerType)

@@ -8,6 +8,7 @@
 #include "dsi/DSIEnvironment.h"
 #include "dsi/catalog/DSIOutputMetadataColumnFactory.h"
 #include "dsi/catalog/FilteredMetadataResult.h"
+#include "dsi/catalog/SortedMetadataResult.h"
 #include "dsi/catalog/oledb/SchemaResultAdapter.h"
 #include "support/OdbcTypes.h"
 #include "support/typed_data/SqlDataFactory.h"
@@ -20,6 +21,7 @@ using namespace Orvane;
 using OrvaneTest::ColumnNames;
 using OrvaneTest::Rows;
 using OrvaneTest::MemoryRow;
+using OrvaneTest::MemoryValue;
 using OrvaneTest::ThrownError;
 using Support::orvane_wstring;
 using Support::Variant;
@@ -172,9 +174,11 @@ TEST_F(DataEngineTest, IdentifiersMatchWithoutPatternsOrCase)
     EXPECT_EQ(Restrictions(engine->lastRestrictions), "2=my table");
     EXPECT_EQ(Tables({{}, {}, u"emp ", {}}, true), (Strings{"other|PUBLIC|EMP|SYSTEM TABLE|NULL"}));
     EXPECT_EQ(Tables({{}, {}, u"EMP%", {}}, true).size(), 0u); // no pattern
-    // Under ODBC the client kind is 0: no adapter, whatever the identifiers flag.
+    // Under ODBC the client kind is 0: no adapter, whatever the identifiers flag; the rows come
+    // in ODBC's order.
     auto result = Call(DSI::DSI_COLUMNS_METADATA, Arguments({{}, {}, {}, {}}), true);
-    EXPECT_NE(dynamic_cast<DSI::FilteredMetadataResult*>(result.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<DSI::SchemaResultAdapter*>(result.get()), nullptr);
+    EXPECT_NE(dynamic_cast<DSI::SortedMetadataResult*>(result.get()), nullptr);
 }
 
 TEST_F(DataEngineTest, TypeInformationByOdbcVersion)

@@ -16,7 +16,8 @@ namespace Orvane::Vazedez
 {
 struct QNConnectionSettings;
 
-// "QNUnknownType" for a type name that is no Vazedez type. precision: the server's, 0 for none.
+// "QNUnknownType" for a type name that is no Vazedez type. precision, scale: the server's, 0 for
+// none. A time or timestamp has the fraction digits GetFractionDigits finds in them.
 void DescribeParameter(DSI::IParameterSource& parameter, const std::string& typeName, std::uint32_t precision,
-                       const QNConnectionSettings& settings);
+                       std::int32_t scale, const QNConnectionSettings& settings);
 } // namespace Orvane::Vazedez

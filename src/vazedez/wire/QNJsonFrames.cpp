@@ -72,6 +72,7 @@ void ReadParameter(const QNJsonValue& entry, Protobuf::AvaticaParameter& out)
     // A parameter the server describes no further takes text.
     out.set_type_name(typeName.empty() || typeName == "UNKNOWN_TYPE" ? "VARCHAR" : typeName);
     out.set_precision(OptionalJsonUInt32(entry, "precision", 0));
+    out.set_scale(OptionalJsonUInt32(entry, "scale", 0));
 }
 
 } // namespace

@@ -108,6 +108,32 @@ TEST_F(CatalogSources, SizesAgreeWithTheDescriptionsAndTheServersColumns)
                               "VARCHAR|65536|NULL|NULL", "TIME|12|0|3", "TIMESTAMP|23|0|3"}));
 }
 
+// A time's or timestamp's fraction digits are what the server declares for the column, at most
+// the milliseconds its values carry, the same in SQLColumns as in the column's description; the
+// size follows them.
+TEST_F(CatalogSources, FractionDigitsOfTimesAreTheDeclaredOnesInTheCatalogAndTheDescription)
+{
+    Sql("CREATE TABLE FRACTIONS (T0 TIME(0), T3 TIME(3), T TIME, S0 TIMESTAMP(0), S3 TIMESTAMP(3), "
+        "S6 TIMESTAMP(6), S TIMESTAMP)");
+    const Strings expected{"T0|8|0", "T3|12|3", "T|12|3", "S0|19|0", "S3|23|3", "S6|23|3", "S|23|3"};
+    auto catalog = Catalog(DSI::DSI_COLUMNS_METADATA, {Variant(), Variant(), Variant(u"FRACTIONS"), Variant(u"%")});
+    EXPECT_EQ(Columns(*catalog, {"COLUMN_NAME", "COLUMN_SIZE", "DECIMAL_DIGITS"}), expected);
+
+    auto executor = Prepare("SELECT * FROM FRACTIONS");
+    executor->Execute(nullptr, nullptr, nullptr, nullptr);
+    DSI::IResults& results = *executor->GetResults();
+    results.Reset();
+    DSI::IColumns& columns = *results.GetCurrentResult()->GetSelectColumns();
+    Strings described;
+    for (std::uint16_t i = 0; i < columns.GetColumnCount(); ++i)
+    {
+        DSI::IColumn& column = *columns.GetColumn(i);
+        described.push_back(column.GetName().GetAsUTF8() + "|" + std::to_string(column.GetColumnSize()) + "|" +
+                             std::to_string(column.GetTypeMetadata()->GetPrecision()));
+    }
+    EXPECT_EQ(described, expected);
+}
+
 TEST_F(CatalogSources, ColumnsDeriveTheOdbcColumnsFromTheServerType)
 {
     Sql("CREATE TABLE TYPED (V VARCHAR(100), D DECIMAL(10,2), I INTEGER, TS TIMESTAMP, DT DATE, "

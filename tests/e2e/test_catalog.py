@@ -4,7 +4,7 @@ own, and their columns described with a type SQLGetTypeInfo lists and ODBC's nul
 
 import pytest
 
-from odbc_world import connection_string
+from odbc_world import connection_string, odbc_client
 
 SCHEMAS = ("CREATE TABLE B (Z INTEGER, A VARCHAR(5)); CREATE TABLE A (X INTEGER); "
            "CREATE VIEW V AS SELECT X FROM A; CREATE SCHEMA S; CREATE TABLE S.C (Y INTEGER)")
@@ -79,3 +79,45 @@ def test_catalog_columns_are_described_with_odbc_nullability(reversed_catalog, r
         assert [name for name, nullable in described.items() if not nullable] == columns, (call, described)
     # The catalog results' text columns are VARCHAR, the type the data source lists.
     assert answer["varchar"] == ["VARCHAR", "ARRAY"] and answer["wvarchar"] == [], answer
+
+
+FRACTIONS = ("CREATE TABLE F (ID INTEGER, T0 TIME(0), T3 TIME(3), S0 TIMESTAMP(0), S3 TIMESTAMP(3), "
+             "S6 TIMESTAMP(6)); "
+             "UPSERT INTO F VALUES (1, TIME '10:20:30.456', TIME '10:20:30.456', TIMESTAMP '2024-01-02 03:04:05.678', "
+             "TIMESTAMP '2024-01-02 03:04:05.678', TIMESTAMP '2024-01-02 03:04:05.678')")
+
+DIGITS = r"""
+import json, sys
+import pyodbc
+c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+cur = c.cursor()
+row = cur.execute("SELECT T0, T3, S0, S3, S6 FROM F").fetchone()
+described = [[d[0], d[4], d[5]] for d in cur.description]
+listed = [[r.column_name, r.column_size, r.decimal_digits] for r in cur.columns(table="F") if r.column_name != "ID"]
+print(json.dumps({"described": described, "listed": listed, "values": [v.isoformat() for v in row]}))
+"""
+
+
+# A time or timestamp column has the fraction digits the server declares for it, at most the
+# milliseconds values carry, alike in the column's description (pyodbc's precision and scale),
+# SQLColumns and SQLDescribeParam; its values keep them, as Python values and as text.
+def test_times_have_the_declared_fraction_digits_everywhere(start_server, registry, dialect):
+    server = start_server("--dialects", dialect, "--sql", FRACTIONS)
+    text = connection_string(Host="127.0.0.1", Port=server.port)
+    answer = registry.python(DIGITS, text)
+    sizes = [["T0", 8, 0], ["T3", 12, 3], ["S0", 19, 0], ["S3", 23, 3], ["S6", 23, 3]]
+    assert answer["described"] == sizes and answer["listed"] == sizes, answer
+    assert answer["values"] == ["10:20:30", "10:20:30.456000", "2024-01-02T03:04:05", "2024-01-02T03:04:05.678000",
+                                "2024-01-02T03:04:05.678000"], answer
+
+    status, lines = odbc_client(registry, text, "fetch", "SELECT T0, T3, S0, S3, S6 FROM F", 1)
+    assert status == 0 and [line for line in lines if line.startswith("row\t")] == \
+        ["row\t10:20:30\t10:20:30.456\t2024-01-02 03:04:05\t2024-01-02 03:04:05.678\t2024-01-02 03:04:05.678"], lines
+    # A value bound with the size and digits SQLDescribeParam gives is stored whole.
+    for sql, value, described in (("UPSERT INTO F (ID, T0) VALUES (2, ?)", "11:12:13", "param 92 8"),
+                                  ("UPSERT INTO F (ID, S3) VALUES (3, ?)", "2024-05-06 07:08:09.123", "param 93 23")):
+        status, lines = odbc_client(registry, text, "bound", sql, value)
+        assert status == 0 and lines == [described, "execute 0"], lines
+    status, lines = odbc_client(registry, text, "fetch", "SELECT T0, S3 FROM F WHERE ID > 1 ORDER BY ID", 1)
+    assert [line for line in lines if line.startswith("row\t")] == \
+        ["row\t11:12:13\tNULL", "row\tNULL\t2024-05-06 07:08:09.123"], lines

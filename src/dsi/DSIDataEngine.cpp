@@ -8,11 +8,13 @@
 #include "dsi/IDriver.h"
 #include "dsi/IEnvironment.h"
 #include "dsi/IStatement.h"
+#include "dsi/catalog/CatalogSortOrder.h"
 #include "dsi/catalog/DSIMetadataFilter.h"
 #include "dsi/catalog/DSIMetadataFilterFactory.h"
 #include "dsi/catalog/DSIMetadataRestrictionGenerator.h"
 #include "dsi/catalog/DSIOutputMetadataColumnFactory.h"
 #include "dsi/catalog/FilteredMetadataResult.h"
+#include "dsi/catalog/SortedMetadataResult.h"
 #include "dsi/catalog/oledb/CreateSchemaResultAdapter.h"
 #include "support/OdbcTypes.h"
 #include "support/logging/LogCurrentException.h"
@@ -95,9 +97,17 @@ std::unique_ptr<IResult> DSIDataEngine::MakeNewMetadataResult(DSIMetadataTableID
             MakeNewMetadataTable(tableId, map, escape, identifierQuote, identifiers);
         DSIOutputMetadataColumns columns;
         DSIOutputMetadataColumnFactory::PopulateDSIOutputMetadataColumnList(
-            *m_statement, tableId, m_clientKind == kOleDbClientKind, IsOdbc3Behavior(), columns);
+            *m_statement, tableId, m_clientKind == kOleDbClientKind, IsOdbc3Behavior(), columns,
+            HasWideCatalogText());
         std::unique_ptr<IResult> result =
             GetMetadataResultImplementation(tableId, map, std::move(source), columns, filters);
+        if (m_clientKind != kOleDbClientKind)
+        {
+            // ODBC defines the order of each catalog result; sources and servers answer in
+            // their own.
+            result = std::make_unique<SortedMetadataResult>(std::move(result),
+                                                            CatalogSortColumns(tableId, restrictions));
+        }
         return CreateSchemaResultAdapter(wrapKind, tableId, restrictions, std::move(result));
     }
     catch (...)

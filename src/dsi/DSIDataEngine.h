@@ -42,6 +42,9 @@ public:
 
 protected:
     IStatement* GetStatement() const { return m_statement; }
+    // Whether the catalog results' character columns are wide: a driver whose SQLGetTypeInfo
+    // lists only narrow character types describes them narrow.
+    virtual bool HasWideCatalogText() { return true; }
     bool IsDirectExecute() const { return m_directExecute; }
 
 private:

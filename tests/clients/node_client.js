@@ -16,6 +16,12 @@ function plain(value) {
   return value;
 }
 
+// ODBC's SQL type codes; a catalog result's columns as [name, SQL type, may be NULL].
+const [SMALLINT, INTEGER, VARCHAR] = [5, 4, 12];
+function described(result) {
+  return result.columns.map((col) => [col.name, col.dataType, col.nullable]);
+}
+
 function rowsOf(result, names) {
   return result.map((row) => names.map((name) => plain(row[name])));
 }
@@ -43,11 +49,22 @@ const CASES = [
     const rows = await c.query('SELECT N FROM NUMBERS ORDER BY N');
     return [rows.length, rows[0].N, rows[rows.length - 1].N];
   }, [2500, 1, 2500]],
-  ['tables()', async (c) => (await c.tables(null, null, '%', 'TABLE')).map((t) => t.TABLE_NAME).sort(),
+  // In ODBC's order while the server answers in its own.
+  ['tables()', async (c) => (await c.tables(null, null, '%', 'TABLE')).map((t) => t.TABLE_NAME),
     ['NOTES', 'NUMBERS', 'TYPED']],
+  ['tables(): columns described', async (c) => described(await c.tables(null, null, '%', 'TABLE')),
+    [['TABLE_CAT', VARCHAR, true], ['TABLE_SCHEM', VARCHAR, true], ['TABLE_NAME', VARCHAR, true],
+      ['TABLE_TYPE', VARCHAR, true], ['REMARKS', VARCHAR, true]]],
   ['columns()', async (c) => (await c.columns(null, null, 'NOTES', null)).map((col) =>
     [col.COLUMN_NAME, col.TYPE_NAME, col.COLUMN_SIZE, col.NULLABLE]), [['ID', 'INTEGER', 10, 0],
     ['BODY', 'VARCHAR', 2000, 1]]],
+  ['columns(): columns described', async (c) => described(await c.columns(null, null, 'NOTES', null)).slice(0, 18),
+    [['TABLE_CAT', VARCHAR, true], ['TABLE_SCHEM', VARCHAR, true], ['TABLE_NAME', VARCHAR, false],
+      ['COLUMN_NAME', VARCHAR, false], ['DATA_TYPE', SMALLINT, false], ['TYPE_NAME', VARCHAR, false],
+      ['COLUMN_SIZE', INTEGER, true], ['BUFFER_LENGTH', INTEGER, true], ['DECIMAL_DIGITS', SMALLINT, true],
+      ['NUM_PREC_RADIX', SMALLINT, true], ['NULLABLE', SMALLINT, false], ['REMARKS', VARCHAR, true],
+      ['COLUMN_DEF', VARCHAR, true], ['SQL_DATA_TYPE', SMALLINT, false], ['SQL_DATETIME_SUB', SMALLINT, true],
+      ['CHAR_OCTET_LENGTH', INTEGER, true], ['ORDINAL_POSITION', INTEGER, false], ['IS_NULLABLE', VARCHAR, true]]],
   ['error state and message', async (c) => failure(c.query('SELEC 1')), ['HY000', true]],
 ];
 

@@ -55,8 +55,9 @@ my @cases = (
         $dbh->do('UPSERT INTO NOTES VALUES (?, ?)', undef, 1, 'x' x 1500);
         $dbh->selectall_arrayref('SELECT ID, LENGTH(BODY) FROM NOTES') },
      [[1, 1500]]],
+    # In ODBC's order while the server answers in its own.
     ['table_info', sub {
-        [sort map { $_->[2] } @{$dbh->table_info(undef, undef, '%', 'TABLE')->fetchall_arrayref}] },
+        [map { $_->[2] } @{$dbh->table_info(undef, undef, '%', 'TABLE')->fetchall_arrayref}] },
      ['NOTES', 'NUMBERS', 'TYPED']],
     ['column_info', sub {
         [map { [@$_{qw(COLUMN_NAME TYPE_NAME COLUMN_SIZE)}] }
@@ -67,6 +68,17 @@ my @cases = (
         [grep { defined } map { my $name = $_->[$index->{TYPE_NAME}];
                                 $name =~ /^(INTEGER|VARCHAR|TIMESTAMP)$/ ? $name : undef } @types] },
      ['INTEGER', 'VARCHAR', 'TIMESTAMP']],
+    # What DBI's own tests read: rows by DATA_TYPE, each type's largest size and scale.
+    ['type_info_all: ordered by DATA_TYPE', sub {
+        my ($index, @types) = @{$dbh->type_info_all};
+        my @codes = map { $_->[$index->{DATA_TYPE}] } @types;
+        [join(',', @codes) eq join(',', sort { $a <=> $b } @codes) ? 'ordered' : "@codes"] },
+     ['ordered']],
+    ['type_info of VARCHAR, VARBINARY and TIMESTAMP', sub {
+        [map { my $info = $dbh->type_info($_);
+               [@$info{qw(TYPE_NAME COLUMN_SIZE)}, $info->{MAXIMUM_SCALE}] }
+         DBI::SQL_VARCHAR(), DBI::SQL_VARBINARY(), DBI::SQL_TYPE_TIMESTAMP()] },
+     [['VARCHAR', 65536, undef], ['VARBINARY', 65536, undef], ['TIMESTAMP', 23, 3]]],
     ['RaiseError on a bad statement', sub {
         eval { $dbh->do('SELEC 1'); 1 } ? 'no error' : [$dbh->state, $@ =~ /syntax error/ ? 1 : 0] },
      ['HY000', 1]],

@@ -64,6 +64,9 @@ $cases = [
     // ODBC 2 codes.
     ['odbc_columns', fn () => array_map(fn ($row) => [$row['COLUMN_NAME'], $row['TYPE_NAME'], $row['PRECISION']],
         allRows(odbc_columns($c, null, null, 'NOTES', '%'))), [['ID', 'INTEGER', '10'], ['BODY', 'VARCHAR', '2000']]],
+    // Column 17 keeps its ODBC 3 name: ODBC 2 had no such column of SQLColumns.
+    ['odbc_columns: column 17', fn () => odbc_field_name(odbc_columns($c, null, null, 'NOTES', '%'), 17),
+        'ORDINAL_POSITION'],
     ['an error: state and message', function () use ($c) {
         try {
             odbc_exec($c, 'SELEC 1');

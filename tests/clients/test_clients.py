@@ -1,5 +1,6 @@
 """Other people's ODBC clients, each running its script of cases (NAME_client.*: one connection by
-connection string, one by DSN) against a seeded local query server that accepts one dialect only.
+connection string, one by DSN) against a seeded local query server that accepts one dialect only
+and answers its catalog requests in an order of its own.
 A script prints "ok CASE" or "not ok CASE: ..." per case and "done", and exits 0 when all passed."""
 
 import os
@@ -45,7 +46,8 @@ CLIENTS = {
 @pytest.mark.parametrize("client", CLIENTS)
 def test_client(client, dialect, start_server, registry):
     command, environment, preload = CLIENTS[client]()
-    server = start_server("--dialects", dialect, "--init-sql", str(SEED))
+    # Catalog answers come last row first: the clients' catalog cases see the driver's order.
+    server = start_server("--dialects", dialect, "--init-sql", str(SEED), "--reverse-catalog-rows")
     registry.add_source(SOURCE_NAME, Host="127.0.0.1", Port=server.port)
     env = registry.environment()
     env.update(environment)

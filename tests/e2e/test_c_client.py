@@ -310,12 +310,13 @@ def test_limits_read_signed_describe_every_column_by_name_and_type(names, regist
 
 
 # Catalog result columns and described parameters are named as the data source names their
-# types, never by the ODBC names of the types.
+# types, never by the ODBC names of the types; catalog text is of a type SQLGetTypeInfo lists
+# (VARCHAR while UseUnicodeSqlCharacterTypes is off).
 def test_catalog_columns_and_parameters_report_the_data_sources_type_names(names, registry):
     _, columns, _ = describe(registry, names, "tables")
-    assert [type_name for _, type_name in columns] == ["WVARCHAR"] * 5
+    assert [type_name for _, type_name in columns] == ["VARCHAR"] * 5
     _, columns, _ = describe(registry, names, "types")
-    assert dict(columns)["TYPE_NAME"] == "WVARCHAR" and dict(columns)["DATA_TYPE"] == "SMALLINT"
+    assert dict(columns)["TYPE_NAME"] == "VARCHAR" and dict(columns)["DATA_TYPE"] == "SMALLINT"
     assert dict(columns)["COLUMN_SIZE"] == "INTEGER"
     status, lines = odbc_client(registry, names, "describe",
                                 "SELECT * FROM PROBE_T WHERE ID = ? AND A_RATHER_LONG_COLUMN_NAME = ? AND AT < ?")

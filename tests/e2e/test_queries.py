@@ -107,7 +107,7 @@ def test_pyodbc_lists_catalogs_schemas_and_table_types(cities, registry):
     answer = registry.python(CATALOG_LISTS, cities)
     assert answer["catalogs"] == [["VAZEDEZ#", None, None, None]], answer
     assert answer["schemas"] == [[None, "VAZEDEZ#", None, None]], answer
-    assert [row[3] for row in answer["types"]] == ["TABLE", "SYSTEM TABLE", "VIEW"], answer
+    assert [row[3] for row in answer["types"]] == ["SYSTEM TABLE", "TABLE", "VIEW"], answer
 
 
 # Parameter arrays: fast_executemany binds the rows column-wise with SQLLEN indicators.

@@ -91,6 +91,31 @@ def test_execute_returns_the_values_of_every_type(client):
     assert result["firstFrame"]["done"] is True
 
 
+# Declared fraction digits: scale and text length in signatures and getColumns, values cut to them.
+def test_declared_fraction_digits_describe_times_and_cut_their_values(client):
+    table = f"fractions_{client.dialect}"
+    for sql in (f"CREATE TABLE {table} (t0 TIME(0), t3 TIME(3), s0 TIMESTAMP(0), s1 TIMESTAMP(1), s6 TIMESTAMP(6))",
+                f"UPSERT INTO {table} VALUES (TIME '10:20:30.456', TIME '10:20:30.456', "
+                "TIMESTAMP '2020-01-02 03:04:05.678', TIMESTAMP '2020-01-02 03:04:05.678', "
+                "TIMESTAMP '2020-01-02 03:04:05.678')"):
+        statement_id, _ = client.prepare(sql)
+        client.execute(statement_id)
+    statement_id, signature = client.prepare(f"SELECT * FROM {table}")
+    declared = [(8, 0), (12, 3), (19, 0), (21, 1), (26, 6)]
+    assert [(c["precision"], c["scale"]) for c in signature["columns"]] == declared
+    assert [c["displaySize"] for c in signature["columns"]] == [8, 12, 19, 21, 26]
+    _, compared = client.prepare(f"SELECT t0 FROM {table} WHERE t0 = ? AND t3 = ?")
+    assert [(p["precision"], p["scale"]) for p in compared["parameters"]] == [(8, 0), (12, 3)]
+    time_of_day = ((10 * 60 + 20) * 60 + 30) * 1000
+    stamp = DAY_2020_01_02 * 86400000 + ((3 * 60 + 4) * 60 + 5) * 1000
+    assert rows_of(client.execute(statement_id)) == \
+        [[time_of_day, time_of_day + 456, stamp, stamp + 600, stamp + 678]]
+    result = client.columns(table=table.upper())
+    names = [c["columnName"] for c in result["signature"]["columns"]]
+    size, digits = names.index("COLUMN_SIZE"), names.index("DECIMAL_DIGITS")
+    assert [(r[size], r[digits]) for r in rows_of(result)] == declared
+
+
 def test_typed_parameters_are_stored_and_read_back(client):
     table = f"params_{client.dialect}"
     create, _ = client.prepare(f"CREATE TABLE {table} (i INTEGER, b BIGINT, d DECIMAL(10,2), v VARCHAR(20), "

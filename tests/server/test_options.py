@@ -319,6 +319,18 @@ def test_legacy_column_values_fill_only_the_value_list(start_server, modules):
     assert value.scalar_value.number_value == 3 and list(value.value) == [value.scalar_value]
 
 
+def test_reverse_catalog_rows_answers_every_catalog_request_last_row_first(start_server, modules, dialect):
+    server = start_server("--sql", "CREATE TABLE a (x INTEGER, y INTEGER); CREATE TABLE b (z INTEGER)")
+    c = connected(dialect, server.port, modules)
+    calls = {"tables": lambda: [r[2] for r in c.tables()["firstFrame"]["rows"]],
+             "columns": lambda: [r[3] for r in c.columns()["firstFrame"]["rows"]],
+             "table types": lambda: [r[0] for r in c.table_types()["firstFrame"]["rows"]]}
+    ordered = {name: call() for name, call in calls.items()}
+    control(server.port, action="switch", name="reverse-catalog-rows", on=True)
+    assert {name: call() for name, call in calls.items()} == {name: rows[::-1] for name, rows in ordered.items()}
+    assert ordered["columns"] == ["X", "Y", "Z"]
+
+
 def test_database_folders_go_with_their_server_and_stale_ones_at_the_next_start(proto_dir, tmp_path):
     finished = subprocess.run([sys.executable, "-c", "import os; print(os.getpid())"], capture_output=True,
                               text=True)

@@ -53,6 +53,8 @@ def parse_arguments(argv):
                    help="protobuf: put scalar values only in ColumnValue.value, not in scalar_value")
     p.add_argument("--standard-type-names", action="store_true",
                    help="declared CLOB, BLOB, NUMERIC, UUID, JSON, ... keep their standard names and type ids")
+    p.add_argument("--reverse-catalog-rows", action="store_true",
+                   help="answer every catalog request with its rows in reverse order")
     p.add_argument("--upper-case-identifiers", action="store_true", default=True,
                    help="fold unquoted identifiers to upper case (CREATE TABLE t stores T; the default)")
     p.add_argument("--keep-identifier-case", dest="upper_case_identifiers", action="store_false",

@@ -383,7 +383,8 @@ class ProtoClient(Client):
                     "displaySize": c.display_size, "precision": c.precision, "scale": c.scale,
                     "tableName": c.table_name, "schemaName": c.schema_name, "type": avatica_type(c.type)}
                    for c in s.columns]
-        parameters = [{"typeName": p.type_name, "parameterType": signed(p.parameter_type)} for p in s.parameters]
+        parameters = [{"typeName": p.type_name, "parameterType": signed(p.parameter_type), "precision": p.precision,
+                       "scale": p.scale} for p in s.parameters]
         return {"columns": columns, "parameters": parameters, "sql": s.sql,
                 "statementType": self.common.StatementType.Name(s.statementType)}
 

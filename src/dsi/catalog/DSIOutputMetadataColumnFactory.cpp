@@ -167,10 +167,65 @@ Names NamesFor(const TagRow& row, std::int32_t tableId, bool isOleDb)
             names.odbc3 = "TABLE_PROPID";
         }
         break;
+    case DSI_ORDINAL_POSITION_COLUMN_TAG:
+        // ODBC 2 named the column SEQ_IN_INDEX in SQLStatistics only.
+        if (tableId != DSI_STATISTICS_METADATA)
+        {
+            names.odbc2 = nullptr;
+        }
+        break;
     default:
         break;
     }
     return names;
+}
+
+struct Description
+{
+    std::int16_t sqlType;
+    bool nullable;
+};
+
+bool IsTablesList(std::int32_t tableId)
+{
+    return tableId == DSI_TABLES_METADATA || tableId == DSI_CATALOGONLY_METADATA ||
+           tableId == DSI_SCHEMAONLY_METADATA || tableId == DSI_TABLETYPEONLY_METADATA ||
+           tableId == DSI_CATALOGSCHEMAONLY_METADATA;
+}
+
+// The type and nullability of a tag's column in that table, as ODBC's table of the function
+// gives them where they differ from the tag's own.
+Description DescriptionFor(const TagRow& row, std::int32_t tableId)
+{
+    Description description{row.sqlType, row.nullable};
+    const bool statistics = tableId == DSI_STATISTICS_METADATA;
+    switch (row.tag)
+    {
+    case DSI_TABLE_NAME_COLUMN_TAG:
+        // NULL in the list forms of SQLTables.
+        description.nullable = IsTablesList(tableId);
+        break;
+    case DSI_COLUMN_NAME_COLUMN_TAG:
+        // NULL in SQLStatistics' row of the table's own statistics.
+        description.nullable = statistics;
+        break;
+    case DSI_NUM_PREC_RADIX_COLUMN_TAG:
+        // An Integer in SQLGetTypeInfo, a Smallint in the column lists.
+        if (tableId == DSI_COLUMNS_METADATA || tableId == DSI_PROCEDURE_COLUMNS_METADATA)
+        {
+            description.sqlType = SQL_SMALLINT;
+        }
+        break;
+    case DSI_ORDINAL_POSITION_COLUMN_TAG:
+        if (statistics)
+        {
+            description = {SQL_SMALLINT, true};
+        }
+        break;
+    default:
+        break;
+    }
+    return description;
 }
 
 orvane_wstring ChooseName(const Names& names, bool isOleDb, bool isOdbc3)
@@ -212,7 +267,8 @@ std::unique_ptr<DSIColumnMetadata> MakeColumnMetadata(const orvane_wstring& name
 void DSIOutputMetadataColumnFactory::PopulateDSIOutputMetadataColumnList(IStatement& statement,
                                                                          DSIMetadataTableID tableId, bool isOleDb,
                                                                          bool isOdbc3,
-                                                                         DSIOutputMetadataColumns& columns)
+                                                                         DSIOutputMetadataColumns& columns,
+                                                                         bool wideText)
 {
     if (!IsValidMetadataTableID(tableId))
     {
@@ -231,14 +287,15 @@ void DSIOutputMetadataColumnFactory::PopulateDSIOutputMetadataColumnList(IStatem
     }
     for (const ListEntry& entry : list->entries)
     {
-        columns.push_back(CreateDSIMetadataColumn(statement, tableId, entry.tag, entry.derivedColumnId, isOleDb, isOdbc3));
+        columns.push_back(
+            CreateDSIMetadataColumn(statement, tableId, entry.tag, entry.derivedColumnId, isOleDb, isOdbc3, wideText));
     }
 }
 
 std::unique_ptr<DSIOutputMetadataColumn>
 DSIOutputMetadataColumnFactory::CreateDSIMetadataColumn(IStatement& statement, DSIMetadataTableID tableId,
                                                         DSIOutputMetadataColumnTag tag, std::int32_t derivedColumnId,
-                                                        bool isOleDb, bool isOdbc3)
+                                                        bool isOleDb, bool isOdbc3, bool wideText)
 {
     const TagRow* row = FindTagRow(tag);
     if (row == nullptr)
@@ -246,16 +303,18 @@ DSIOutputMetadataColumnFactory::CreateDSIMetadataColumn(IStatement& statement, D
         ORVANE_THROW(DSIException(orvane_wstring("InvalidColumnTag"), {NumberConverter::ConvertInt32ToWString(tag)}));
     }
     const orvane_wstring name = ChooseName(NamesFor(*row, tableId, isOleDb), isOleDb, isOdbc3);
-    if (row->sqlType == SQL_WVARCHAR || row->sqlType == SQL_WCHAR)
+    const Description description = DescriptionFor(*row, tableId);
+    if (description.sqlType == SQL_WVARCHAR || description.sqlType == SQL_WCHAR)
     {
         const std::uint16_t length = row->lengthProperty != kNoLengthProperty
                                          ? GetMaxNameLength(statement, row->lengthProperty)
                                          : static_cast<std::uint16_t>(row->length);
-        return CreateCharacterColumn(tag, derivedColumnId, length, name, row->nullable, row->sqlType == SQL_WVARCHAR);
+        return CreateCharacterColumn(tag, derivedColumnId, length, name, description.nullable,
+                                     description.sqlType == SQL_WVARCHAR, wideText);
     }
-    auto columnMetadata = MakeColumnMetadata(name, row->nullable, row->length);
+    auto columnMetadata = MakeColumnMetadata(name, description.nullable, row->length);
     auto typeMetadata = Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(
-        row->sqlType, row->isUnsigned, false);
+        description.sqlType, row->isUnsigned, false);
     ApplyDataSourceTypeName(*typeMetadata);
     return std::make_unique<DSIOutputMetadataColumn>(std::move(typeMetadata), std::move(columnMetadata), tag,
                                                      derivedColumnId);
@@ -270,10 +329,11 @@ std::uint16_t DSIOutputMetadataColumnFactory::GetMaxNameLength(IStatement& state
 std::unique_ptr<DSIOutputMetadataColumn>
 DSIOutputMetadataColumnFactory::CreateCharacterColumn(DSIOutputMetadataColumnTag tag, std::int32_t derivedColumnId,
                                                       std::uint16_t length, const orvane_wstring& name,
-                                                      bool isNullable, bool isVarying)
+                                                      bool isNullable, bool isVarying, bool isWide)
 {
-    auto typeMetadata = Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(
-        isVarying ? SQL_WVARCHAR : SQL_WCHAR, false, false);
+    const std::int16_t type = isWide ? (isVarying ? SQL_WVARCHAR : SQL_WCHAR) : (isVarying ? SQL_VARCHAR : SQL_CHAR);
+    auto typeMetadata =
+        Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(type, false, false);
     typeMetadata->SetLengthOrIntervalPrecision(length);
     ApplyDataSourceTypeName(*typeMetadata);
     auto columnMetadata = MakeColumnMetadata(name, isNullable, length);

@@ -14,6 +14,7 @@
 #include "support/utilities/MemUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -119,6 +120,36 @@ bool DSITypeUtilities::CopyStringToSqlData(const std::string& text, SqlData& tar
                                            std::int64_t maxSize)
 {
     return CopyBytesToSqlData(text.data(), static_cast<std::int64_t>(text.size()), target, offset, maxSize);
+}
+
+std::int64_t DSITypeUtilities::ReadInteger(const void* bytes, std::int32_t length, bool isUnsigned)
+{
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    switch (at != nullptr ? length : 0)
+    {
+    case 1:
+        return isUnsigned ? static_cast<std::int64_t>(at[0]) : static_cast<std::int64_t>(static_cast<std::int8_t>(at[0]));
+    case 2:
+    {
+        std::int16_t v;
+        std::memcpy(&v, at, 2);
+        return isUnsigned ? static_cast<std::int64_t>(static_cast<std::uint16_t>(v)) : v;
+    }
+    case 4:
+    {
+        std::int32_t v;
+        std::memcpy(&v, at, 4);
+        return isUnsigned ? static_cast<std::int64_t>(static_cast<std::uint32_t>(v)) : v;
+    }
+    case 8:
+    {
+        std::int64_t v;
+        std::memcpy(&v, at, 8);
+        return v;
+    }
+    default:
+        return 0;
+    }
 }
 
 bool DSITypeUtilities::CopyBytesToSqlData(const void* bytes, std::int64_t totalLength, SqlData& target,

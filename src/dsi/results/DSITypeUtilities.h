@@ -48,6 +48,10 @@ public:
     }
     static bool CopyFixedBytesToSqlData(const void* value, std::int32_t size, Support::SqlData& target);
 
+    // The integer of 1, 2, 4 or 8 bytes in machine order, widened with its sign unless unsigned;
+    // 0 for any other length or no bytes.
+    static std::int64_t ReadInteger(const void* bytes, std::int32_t length, bool isUnsigned);
+
     // An upper bound of the bytes a text of that byte length takes in the target encoding.
     static std::int64_t EstimateConvertedSize(std::int64_t byteLength, Support::EncodingType source,
                                               Support::EncodingType target);

@@ -100,6 +100,7 @@ QNColumnsMetadataSource::QNColumnsMetadataSource(DSIMetadataRestrictions restric
       m_integerType(Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_INTEGER)),
       m_typeCode(Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(m_integerType.get())),
       m_serverSize(Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(m_integerType.get())),
+      m_serverDigits(Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(m_integerType.get())),
       m_odbc2(odbc2), m_log(client.GetLogger())
 {
 }
@@ -111,13 +112,15 @@ bool QNColumnsMetadataSource::ColumnSize(std::int16_t code, const Support::SqlTy
         size = GetSettings().ArrayColumnLength;
         return true;
     }
-    std::int64_t serverSize = 0;
-    if (IsMissing(DSI_COLUMN_SIZE_COLUMN_TAG))
+    if (type.IsApproximateNumericType())
     {
-        return false;
+        // In bits, as NUM_PREC_RADIX 2 says and the column's description and the type information
+        // give it; the server counts decimal digits.
+        size = type.GetPrecision();
+        return true;
     }
-    CopiedValue(DSI_COLUMN_SIZE_COLUMN_TAG, *m_serverSize, 0, kRetrieveAll);
-    if (!ReadIntegerValue(*m_serverSize, serverSize))
+    std::int64_t serverSize = 0;
+    if (!ServerInteger(DSI_COLUMN_SIZE_COLUMN_TAG, *m_serverSize, serverSize))
     {
         return false; // a null size stays null in every column derived from it
     }
@@ -131,7 +134,7 @@ bool QNColumnsMetadataSource::ColumnSize(std::int16_t code, const Support::SqlTy
     {
         // The size of a time or timestamp follows the fraction digits the column reports.
         Support::SqlTypeMetadata withFraction = type;
-        withFraction.SetPrecision(kFractionDigits);
+        withFraction.SetPrecision(FractionDigits(type.GetConciseType()));
         size = withFraction.GetColumnSize(static_cast<std::uint32_t>(serverSize));
     }
     else
@@ -139,6 +142,25 @@ bool QNColumnsMetadataSource::ColumnSize(std::int16_t code, const Support::SqlTy
         size = type.GetColumnSize(static_cast<std::uint32_t>(serverSize));
     }
     return true;
+}
+
+bool QNColumnsMetadataSource::ServerInteger(std::uint32_t tag, Support::SqlData& scratch, std::int64_t& number)
+{
+    if (IsMissing(tag))
+    {
+        return false;
+    }
+    CopiedValue(tag, scratch, 0, kRetrieveAll);
+    return ReadIntegerValue(scratch, number);
+}
+
+std::int16_t QNColumnsMetadataSource::FractionDigits(std::int16_t odbcType)
+{
+    std::int64_t digits = 0;
+    std::int64_t size = 0;
+    ServerInteger(DSI_DECIMAL_DIGITS_COLUMN_TAG, *m_serverDigits, digits);
+    ServerInteger(DSI_COLUMN_SIZE_COLUMN_TAG, *m_serverSize, size);
+    return GetFractionDigits(odbcType, digits, {size});
 }
 
 bool QNColumnsMetadataSource::GetMetadata(DSIOutputMetadataColumnTag tag, SqlData& target, std::int64_t offset,
@@ -224,7 +246,7 @@ bool QNColumnsMetadataSource::GetMetadata(DSIOutputMetadataColumnTag tag, SqlDat
         {
             return WriteIntegerValue(0, target);
         }
-        return datetime == SQL_TIME || datetime == SQL_TIMESTAMP ? WriteIntegerValue(kFractionDigits, target)
+        return datetime == SQL_TIME || datetime == SQL_TIMESTAMP ? WriteIntegerValue(FractionDigits(odbc), target)
                                                                  : WriteNullValue(target);
     case DSI_NUM_PREC_RADIX_COLUMN_TAG:
         if (type.IsIntegerType() || type.IsExactNumericType() || type.IsApproximateNumericType())

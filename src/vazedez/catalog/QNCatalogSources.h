@@ -57,10 +57,17 @@ public:
 private:
     // The column size of the current row; false when the server gave none.
     bool ColumnSize(std::int16_t code, const Support::SqlTypeMetadata& type, std::int64_t& size);
+    // The server's integer of the tag in the current row, read into scratch; false when the
+    // answer lacks it or it is null.
+    bool ServerInteger(std::uint32_t tag, Support::SqlData& scratch, std::int64_t& number);
+    // The fraction digits of the current row's time or timestamp, from the server's
+    // DECIMAL_DIGITS and COLUMN_SIZE as a result column of it takes them from its signature.
+    std::int16_t FractionDigits(std::int16_t odbcType);
 
     std::unique_ptr<Support::SqlTypeMetadata> m_integerType;
-    std::unique_ptr<Support::SqlData> m_typeCode;   // the row's DATA_TYPE
-    std::unique_ptr<Support::SqlData> m_serverSize; // the row's COLUMN_SIZE
+    std::unique_ptr<Support::SqlData> m_typeCode;     // the row's DATA_TYPE
+    std::unique_ptr<Support::SqlData> m_serverSize;   // the row's COLUMN_SIZE
+    std::unique_ptr<Support::SqlData> m_serverDigits; // the row's DECIMAL_DIGITS
     bool m_odbc2;
     Support::ILogger& m_log;
 };

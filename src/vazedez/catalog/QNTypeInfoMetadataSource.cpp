@@ -65,6 +65,34 @@ std::int16_t ToOdbc3DatetimeCode(std::int16_t type)
     }
 }
 
+// The sizes the server's columns of the type have, where they differ from the standard type's:
+// the longest varying text and bytes it takes, the milliseconds of its times and timestamps.
+void ApplyServerSizes(SQLEngine::TypeInfoRow& row)
+{
+    switch (row.dataType)
+    {
+    case SQL_VARCHAR:
+    case SQL_WVARCHAR:
+    case SQL_VARBINARY:
+        row.columnSize = kLongestVaryingLength;
+        break;
+    case SQL_TIME:
+    case SQL_TYPE_TIME:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_TIMESTAMP:
+    {
+        Support::SqlTypeMetadata withFraction = GetCachedSqlTypeMetadata(row.dataType);
+        withFraction.SetPrecision(kFractionDigits);
+        row.columnSize = withFraction.GetColumnSize(0);
+        row.minimumScale = 0;
+        row.maximumScale = kFractionDigits;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 const TypeInfoEntry* FindEntry(std::int16_t sqlType)
 {
     const std::int16_t type = ToOdbc3DatetimeCode(sqlType);
@@ -120,6 +148,7 @@ QNTypeInfoMetadataSource::AdjustResult QNTypeInfoMetadataSource::AdjustTypeRow(S
     row.typeName = Support::orvane_wstring(entry->name);
     row.localTypeName = row.typeName;
     row.userDataType = entry->userType;
+    ApplyServerSizes(row);
     if (entry->unsignedName != nullptr)
     {
         m_unsignedRow = true;

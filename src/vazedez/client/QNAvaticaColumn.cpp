@@ -62,7 +62,8 @@ std::unique_ptr<QNAvaticaColumn> MakeAvaticaColumn(const QNColumnDescription& de
     }
     if (type->IsTimeWithFractionType())
     {
-        type->SetPrecision(kFractionDigits);
+        type->SetPrecision(GetFractionDigits(type->GetConciseType(), description.scale,
+                                             {description.precision, description.displaySize}));
     }
     else if (type->IsExactNumericType() && description.precision > 0)
     {

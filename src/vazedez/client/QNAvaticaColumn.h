@@ -56,7 +56,7 @@ struct QNColumnDescription
     bool writable = false;
     bool caseSensitive = false;
     std::int64_t displaySize = 0; // 0: not given
-    std::int64_t precision = 0;   // read for exact numerics; 0: not given
+    std::int64_t precision = 0;   // read for exact numerics, times and timestamps; 0: not given
     std::int64_t scale = 0;
 };
 
@@ -65,7 +65,7 @@ struct QNColumnDescription
 // columns are as long as ArrayColumnLength, character and binary columns as their display size
 // (kept in 1 to kMaxColumnLength; none keeps the type's own length); exact numerics take the
 // precision (1 to 38) and scale (0 to the precision) the server gives; times and timestamps
-// have 3 fraction digits.
+// have the fraction digits GetFractionDigits finds in the scale, precision and display size.
 std::unique_ptr<QNAvaticaColumn> MakeAvaticaColumn(const QNColumnDescription& description,
                                                    const QNConnectionSettings& settings,
                                                    Support::ILogger* log = nullptr);

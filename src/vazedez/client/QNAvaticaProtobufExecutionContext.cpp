@@ -99,7 +99,7 @@ void QNAvaticaProtobufExecutionContext::PopulateParameters(DSI::IParameterSource
     {
         const Protobuf::AvaticaParameter& described = signature.parameters(i);
         DescribeParameter(parameters.GetParameter(static_cast<std::uint16_t>(i + 1)), described.type_name(),
-                          described.precision(), GetSettings(),
+                          described.precision(), described.scale(), GetSettings(),
                           static_cast<std::int32_t>(described.parameter_type()), &GetLogger());
     }
 }

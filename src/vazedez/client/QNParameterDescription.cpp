@@ -10,14 +10,9 @@
 
 namespace Orvane::Vazedez
 {
-namespace
-{
-// The fraction digits the driver sends with a timestamp: milliseconds.
-constexpr std::int16_t kTimestampParameterScale = 3;
-} // namespace
-
 void DescribeParameter(DSI::IParameterSource& parameter, const std::string& typeName, std::uint32_t precision,
-                       const QNConnectionSettings& settings, std::int32_t typeId, Support::ILogger* log)
+                       std::int32_t scale, const QNConnectionSettings& settings, std::int32_t typeId,
+                       Support::ILogger* log)
 {
     const std::int16_t odbcType = GetOdbcSqlType(
         GetSqlTypeFromDescription(Support::orvane_wstring::FromUTF8(typeName), typeId, log), settings, false);
@@ -39,11 +34,19 @@ void DescribeParameter(DSI::IParameterSource& parameter, const std::string& type
         parameter.SetScale(static_cast<std::int16_t>(settings.DecimalParameterScale));
         parameter.SetLength(standard.GetLengthOrIntervalPrecision());
     }
+    else if (standard.IsTimeWithFractionType())
+    {
+        // The fraction digits of the column it is compared with or stored in, as a result column
+        // of it is described.
+        const std::int16_t digits = GetFractionDigits(odbcType, scale, {precision});
+        parameter.SetPrecision(digits);
+        parameter.SetScale(digits);
+        parameter.SetLength(standard.GetLengthOrIntervalPrecision());
+    }
     else
     {
-        const bool isTimestamp = odbcType == SQL_TYPE_TIMESTAMP || odbcType == SQL_TIMESTAMP;
         parameter.SetPrecision(standard.GetPrecision());
-        parameter.SetScale(isTimestamp ? kTimestampParameterScale : standard.GetScale());
+        parameter.SetScale(standard.GetScale());
         parameter.SetLength(standard.GetLengthOrIntervalPrecision());
     }
 }

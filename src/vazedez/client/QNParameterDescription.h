@@ -21,10 +21,11 @@ namespace Orvane::Vazedez
 {
 struct QNConnectionSettings;
 
-// precision: the server's, 0 for none. A type name the driver's table does not hold is described by
-// typeId, the standard type id (java.sql.Types) the server gives beside it (GetSqlTypeFromDescription,
-// logged to log once a process).
+// precision, scale: the server's, 0 for none. A time or timestamp has the fraction digits
+// GetFractionDigits finds in them. A type name the driver's table does not hold is described by
+// typeId, the standard type id (java.sql.Types) the server gives beside it
+// (GetSqlTypeFromDescription, logged to log once a process).
 void DescribeParameter(DSI::IParameterSource& parameter, const std::string& typeName, std::uint32_t precision,
-                       const QNConnectionSettings& settings, std::int32_t typeId = 0,
+                       std::int32_t scale, const QNConnectionSettings& settings, std::int32_t typeId = 0,
                        Support::ILogger* log = nullptr);
 } // namespace Orvane::Vazedez

@@ -25,6 +25,10 @@ public:
                                                                  const Support::orvane_wstring& identifierQuote,
                                                                  bool identifiers) override;
 
+protected:
+    // As the character types SQLGetTypeInfo lists: wide only under UseUnicodeSqlCharacterTypes.
+    bool HasWideCatalogText() override { return m_settings.UseUnicodeSqlCharacterTypes; }
+
 private:
     IQNAvaticaClient& m_client;
     const QNConnectionSettings& m_settings;

@@ -88,6 +88,7 @@ void ReadParameter(const QNJsonValue& entry, Protobuf::AvaticaParameter& out)
     out.set_type_name(typeName.empty() || typeName == "UNKNOWN_TYPE" ? "VARCHAR" : typeName);
     out.set_parameter_type(static_cast<std::uint32_t>(StandardTypeIdOf(code)));
     out.set_precision(OptionalJsonUInt32(entry, "precision", 0));
+    out.set_scale(OptionalJsonUInt32(entry, "scale", 0));
 }
 
 } // namespace

@@ -30,6 +30,9 @@ namespace
 constexpr std::string_view kUnknownTypeName = "UNKNOWN_TYPE";
 constexpr char kNamespace[] = "Orvane::Vazedez";
 constexpr char kClass[] = "QNTypeMapping";
+// The length of a time's text without fraction (HH:MM:SS) and of a timestamp's.
+constexpr std::int64_t kBareTimeLength = 8;
+constexpr std::int64_t kBareTimestampLength = 19;
 
 [[noreturn]] void ThrowUnknownType(const char* vocabulary, const orvane_wstring& what)
 {
@@ -327,6 +330,22 @@ const Support::SqlTypeMetadata& GetCachedSqlTypeMetadata(std::int16_t odbcType)
         ThrowUnknownType("SQL", Decimal(odbcType));
     }
     return *found->second;
+}
+
+std::int16_t GetFractionDigits(std::int16_t odbcType, std::int64_t scale, std::initializer_list<std::int64_t> lengths)
+{
+    const std::int64_t bare = ToOdbc2DatetimeCode(odbcType) == SQL_TIMESTAMP ? kBareTimestampLength : kBareTimeLength;
+    bool told = scale > 0;
+    std::int64_t digits = std::max<std::int64_t>(scale, 0);
+    for (const std::int64_t length : lengths)
+    {
+        if (length >= bare)
+        {
+            told = true; // "HH:MM:SS.fff" counts the point before the digits
+            digits = std::max(digits, length - bare - 1);
+        }
+    }
+    return told ? static_cast<std::int16_t>(std::min<std::int64_t>(digits, kFractionDigits)) : kFractionDigits;
 }
 
 bool IsUnsignedVazedezType(std::int16_t vazedezCode)

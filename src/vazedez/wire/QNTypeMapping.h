@@ -10,6 +10,7 @@
 #include "support/typed_data/SqlTypeMetadata.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace Orvane::Support
@@ -21,8 +22,11 @@ namespace Orvane::Vazedez
 {
 struct QNConnectionSettings;
 
-// The server's times and timestamps count milliseconds: the fraction digits of every such column.
+// The server's times and timestamps count milliseconds: the most fraction digits a value carries.
 inline constexpr std::int16_t kFractionDigits = 3;
+// The length the server gives a VARCHAR or VARBINARY declared without one, its longest: what the
+// type information lists as those types' largest size.
+inline constexpr std::int32_t kLongestVaryingLength = 65536;
 
 // The server's type codes. The signed types share the JDBC codes (sql.h names them); the
 // unsigned types and arrays have codes of their own.
@@ -90,6 +94,14 @@ std::int16_t GetOdbcSqlType(std::int16_t vazedezCode, const QNConnectionSettings
 // The shared standard metadata of an ODBC SQL type the table yields (91-93 count as 9-11); the
 // caller must not change it. "QNUnknownType" ("SQL", type) for any other type.
 const Support::SqlTypeMetadata& GetCachedSqlTypeMetadata(std::int16_t odbcType);
+
+// The fraction digits of a time or timestamp column or parameter (ODBC type, either code) from what
+// the server says of it: its scale (0 when it gives none) and the lengths it gives its text
+// (precision, display size, column size; 0 when not given). The most that any of them tells, kept
+// within 0 to kFractionDigits: a scale of 3 or 6, a TIME 12 or a TIMESTAMP 23 long give 3; scale 0
+// with lengths of the text without fraction (TIME 8, TIMESTAMP 19) gives 0; a server that tells
+// neither gives kFractionDigits, all its values can carry.
+std::int16_t GetFractionDigits(std::int16_t odbcType, std::int64_t scale, std::initializer_list<std::int64_t> lengths);
 
 bool IsUnsignedVazedezType(std::int16_t vazedezCode);
 // Avatica's nullable (0 no nulls, 1 nullable, other unknown) as SQL_NO_NULLS, SQL_NULLABLE or

@@ -130,7 +130,7 @@ def columns(session, schema_pattern=None, table_pattern=None, column_pattern=Non
             notnull, default = c["notnull"], c["default"]
             rows.append([
                 None, schema, table, c["name"], t.id, t.name, _column_size(t), None,
-                t.scale if t.kind == "decimal" else (0 if t.kind == "int" else None),
+                t.scale if t.kind == "decimal" else (0 if t.kind == "int" else t.fraction),
                 10 if numeric else None,
                 0 if notnull else 1, None, None if default is None else str(default), None, None,
                 t.precision if t.kind in ("str", "bytes") else None,

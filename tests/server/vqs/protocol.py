@@ -68,8 +68,9 @@ def first_frame(outcome, requested):
 
 
 class Protocol:
-    def __init__(self, engine):
+    def __init__(self, engine, switches=None):
         self.engine = engine
+        self.switches = switches if switches is not None else {}
 
     def handle(self, request, dialect):
         kind = request.get("request")
@@ -196,6 +197,9 @@ class Protocol:
     def _catalog(self, request, dialect, build, *arguments):
         connection = self._connection(request, dialect)
         signature, rows = build(connection.session, *arguments)
+        if self.switches.get("reverse-catalog-rows"):
+            # A server whose catalog answers come in an order of their own.
+            rows = rows[::-1]
         outcome = self.engine.catalog_result(connection, signature, rows)
         return result_set(outcome, connection.id, outcome.cursor.whole())
 

@@ -34,6 +34,7 @@ SWITCHES = (
     "pass-sql-states",           # SQL errors carry the backend's SQL state, error code and severity ERROR
     "legacy-column-values",      # protobuf: frame cells fill only the older value list
     "standard-type-names",       # standard SQL type names the Vazedez table lacks (CLOB, UUID, ...)
+    "reverse-catalog-rows",      # catalog answers list their rows last first
 )
 
 
@@ -55,7 +56,7 @@ class Application:
 
     def __init__(self, engine, modules, settings, log=None):
         self.engine = engine
-        self.protocol = Protocol(engine)
+        self.protocol = Protocol(engine, settings.switches)
         self.proto = ProtoDialect(modules, settings.switches)
         self.settings = settings
         vtypes.use_switches(settings.switches)

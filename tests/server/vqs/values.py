@@ -136,6 +136,14 @@ def _to_timestamp_millis(raw):
     return (delta.days * 86400 + delta.seconds) * 1000 + delta.microseconds // 1000
 
 
+def _to_declared_fraction(ms, vtype):
+    """A time of a column declared TIME(p) or TIMESTAMP(p) keeps p fraction digits (of the three
+    the wire carries), as a server storing that column does."""
+    if vtype.fraction is None or vtype.fraction >= 3:
+        return ms
+    return ms - ms % 10 ** (3 - vtype.fraction)
+
+
 def _to_bytes(raw):
     if isinstance(raw, (bytes, bytearray, memoryview)):
         return bytes(raw)
@@ -149,8 +157,8 @@ _READERS = {
     "str": lambda raw, t: _to_text(raw),
     "bool": lambda raw, t: _to_bool(raw),
     "date": lambda raw, t: _to_days(raw),
-    "time": lambda raw, t: _to_time_millis(raw),
-    "timestamp": lambda raw, t: _to_timestamp_millis(raw),
+    "time": lambda raw, t: _to_declared_fraction(_to_time_millis(raw), t),
+    "timestamp": lambda raw, t: _to_declared_fraction(_to_timestamp_millis(raw), t),
     "bytes": lambda raw, t: _to_bytes(raw),
 }
 

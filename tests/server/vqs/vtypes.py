@@ -13,6 +13,8 @@ ARRAY_TYPE_ID = 2003
 
 # Unbounded character and binary columns report this length.
 UNBOUNDED_LENGTH = 65536
+# The most fraction digits a TIME(p) or TIMESTAMP(p) declares.
+MAX_FRACTION_DIGITS = 9
 
 
 @dataclass(frozen=True)
@@ -31,6 +33,7 @@ class VType:
     component: Optional["VType"] = None
     column_precision: Optional[int] = None   # what a signature reports, when it differs
     column_scale: Optional[int] = None
+    fraction: Optional[int] = None           # the p of a column declared TIME(p) or TIMESTAMP(p)
 
     @property
     def is_array(self):
@@ -193,7 +196,12 @@ def from_declared(declared, default=None):
     if base.kind in ("str", "bytes"):
         return replace(base, precision=p, display_size=p)
     if base.kind in ("time", "timestamp"):
-        return base  # fractional-second precision does not change how values travel
+        # Declared fraction digits: the text's length and scale in signatures and getColumns.
+        # Values still travel in milliseconds, cut to the declared digits.
+        p = min(p, MAX_FRACTION_DIGITS)
+        length = (8 if base.kind == "time" else 19) + (p + 1 if p else 0)
+        return replace(base, precision=length, display_size=length, column_precision=length, column_scale=p,
+                       fraction=p)
     return base
 
 

@@ -74,14 +74,64 @@ TEST_F(CatalogSources, CatalogsSchemasAndTablesNameTheOneCatalog)
     auto tables = Catalog(DSI::DSI_TABLES_METADATA, {Variant(u"VAZEDEZ#"), Variant(u"%"), Variant(u"%"),
                                                        Variant(u"'TABLE','VIEW'")});
     EXPECT_EQ(Columns(*tables, {"TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE"}),
-              (Strings{"VAZEDEZ#|VAZEDEZ#|PLAIN|TABLE", "VAZEDEZ#|S|IN_S|TABLE", "VAZEDEZ#|VAZEDEZ#|PLAIN_VIEW|VIEW"}));
+              (Strings{"VAZEDEZ#|S|IN_S|TABLE", "VAZEDEZ#|VAZEDEZ#|PLAIN|TABLE", "VAZEDEZ#|VAZEDEZ#|PLAIN_VIEW|VIEW"}));
     // The catalog restriction reaches the server as no catalog at all.
     const std::vector<ReceivedRequest> requests = ReceivedRequests(m_server, "getTables");
     ASSERT_FALSE(requests.empty());
     EXPECT_FALSE(requests.back().Has("catalog"));
 
     auto types = Catalog(DSI::DSI_TABLETYPEONLY_METADATA, {Variant(u""), Variant(u""), Variant(u""), Variant(u"%")});
-    EXPECT_EQ(Columns(*types, {"TABLE_TYPE"}), (Strings{"TABLE", "SYSTEM TABLE", "VIEW"}));
+    EXPECT_EQ(Columns(*types, {"TABLE_TYPE"}), (Strings{"SYSTEM TABLE", "TABLE", "VIEW"}));
+}
+
+// One size for each fact: a column's in SQLColumns as its description gives it, and the type
+// information's largest sizes and scales those of the server's columns.
+TEST_F(CatalogSources, SizesAgreeWithTheDescriptionsAndTheServersColumns)
+{
+    Sql("CREATE TABLE SIZED (DB DOUBLE, FL FLOAT, V VARCHAR, B VARBINARY)");
+    auto columns = Catalog(DSI::DSI_COLUMNS_METADATA, {Variant(), Variant(), Variant(u"SIZED"), Variant(u"%")});
+    EXPECT_EQ(Columns(*columns, {"COLUMN_NAME", "COLUMN_SIZE", "NUM_PREC_RADIX"}),
+              (Strings{"DB|53|2", "FL|53|2", "V|65536|NULL", "B|65536|NULL"}));
+    auto types = Catalog(DSI::DSI_TYPE_INFO_METADATA, {Variant(std::int16_t{0})});
+    Strings sizes;
+    for (const std::string& row : Columns(*types, {"TYPE_NAME", "COLUMN_SIZE", "MINIMUM_SCALE", "MAXIMUM_SCALE"}))
+    {
+        for (const char* name : {"DOUBLE|", "FLOAT|", "VARCHAR|", "VARBINARY|", "TIME|", "TIMESTAMP|"})
+        {
+            if (row.rfind(name, 0) == 0)
+            {
+                sizes.push_back(row);
+            }
+        }
+    }
+    EXPECT_EQ(sizes, (Strings{"VARBINARY|65536|NULL|NULL", "FLOAT|53|NULL|NULL", "DOUBLE|53|NULL|NULL",
+                              "VARCHAR|65536|NULL|NULL", "TIME|12|0|3", "TIMESTAMP|23|0|3"}));
+}
+
+// A time's or timestamp's fraction digits are what the server declares for the column, at most
+// the milliseconds its values carry, the same in SQLColumns as in the column's description; the
+// size follows them.
+TEST_F(CatalogSources, FractionDigitsOfTimesAreTheDeclaredOnesInTheCatalogAndTheDescription)
+{
+    Sql("CREATE TABLE FRACTIONS (T0 TIME(0), T3 TIME(3), T TIME, S0 TIMESTAMP(0), S3 TIMESTAMP(3), "
+        "S6 TIMESTAMP(6), S TIMESTAMP)");
+    const Strings expected{"T0|8|0", "T3|12|3", "T|12|3", "S0|19|0", "S3|23|3", "S6|23|3", "S|23|3"};
+    auto catalog = Catalog(DSI::DSI_COLUMNS_METADATA, {Variant(), Variant(), Variant(u"FRACTIONS"), Variant(u"%")});
+    EXPECT_EQ(Columns(*catalog, {"COLUMN_NAME", "COLUMN_SIZE", "DECIMAL_DIGITS"}), expected);
+
+    auto executor = Prepare("SELECT * FROM FRACTIONS");
+    executor->Execute(nullptr, nullptr, nullptr, nullptr);
+    DSI::IResults& results = *executor->GetResults();
+    results.Reset();
+    DSI::IColumns& columns = *results.GetCurrentResult()->GetSelectColumns();
+    Strings described;
+    for (std::uint16_t i = 0; i < columns.GetColumnCount(); ++i)
+    {
+        DSI::IColumn& column = *columns.GetColumn(i);
+        described.push_back(column.GetName().GetAsUTF8() + "|" + std::to_string(column.GetColumnSize()) + "|" +
+                             std::to_string(column.GetTypeMetadata()->GetPrecision()));
+    }
+    EXPECT_EQ(described, expected);
 }
 
 TEST_F(CatalogSources, ColumnsDeriveTheOdbcColumnsFromTheServerType)

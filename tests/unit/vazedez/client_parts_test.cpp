@@ -454,6 +454,50 @@ TEST_F(ClientColumns, ColumnsOfTypeNamesTheTableLacksTakeTheirTypeId)
     }
 }
 
+// A time's or timestamp's fraction digits are the most the server's scale, precision and display
+// size tell, at most the milliseconds values carry; 3 where it tells nothing. A parameter has the
+// digits its scale and precision tell. The column size follows the digits.
+TEST_F(ClientColumns, TimesHaveTheFractionDigitsTheServerGivesThem)
+{
+    struct Case
+    {
+        const char* typeName;
+        std::int64_t displaySize, precision, scale;
+        std::int16_t digits;
+        std::uint32_t columnSize;
+        std::int16_t parameterDigits;
+    };
+    const Case cases[] = {
+        {"TIME", 8, 8, 0, 0, 8, 0},                 // TIME(0)
+        {"TIME", 12, 12, 3, 3, 12, 3},              // TIME(3)
+        {"TIME", 12, 8, 0, 3, 12, 0},               // a text with milliseconds, a precision without
+        {"TIME", 0, 0, 0, 3, 12, 3},                // nothing told
+        {"TIME", 0, 0, 6, 3, 12, 3},                // microseconds: the milliseconds values carry
+        {"TIME", 10, 10, 1, 1, 10, 1},
+        {"UNSIGNED_TIME", 8, 8, 0, 0, 8, 0},
+        {"TIMESTAMP", 19, 19, 0, 0, 19, 0},         // TIMESTAMP(0)
+        {"TIMESTAMP", 23, 23, 3, 3, 23, 3},         // TIMESTAMP(3)
+        {"TIMESTAMP", 23, 26, 6, 3, 23, 3},         // TIMESTAMP(6)
+        {"TIMESTAMP", 0, 23, 0, 3, 23, 3},          // the length tells what the scale does not
+        {"TIMESTAMP", 0, 0, 0, 3, 23, 3},
+        {"TIMESTAMP", 0, 2147483647, -1, 3, 23, 3}, // out of range: kept to the milliseconds
+        {"UNSIGNED_TIMESTAMP", 19, 19, 0, 0, 19, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.typeName) + " " + std::to_string(c.displaySize) + " " +
+                     std::to_string(c.precision) + " " + std::to_string(c.scale));
+        const std::unique_ptr<QNAvaticaColumn> column = Column(c.typeName, c.displaySize, c.precision, c.scale);
+        EXPECT_EQ(column->GetTypeMetadata()->GetPrecision(), c.digits);
+        EXPECT_EQ(column->GetColumnSize(), c.columnSize);
+        TestParameterDescriptions parameters(1);
+        DescribeParameter(parameters.At(1), c.typeName, static_cast<std::uint32_t>(c.precision),
+                          static_cast<std::int32_t>(c.scale), m_settings);
+        EXPECT_EQ(parameters.At(1).described["precision"], c.parameterDigits);
+        EXPECT_EQ(parameters.At(1).described["scale"], c.parameterDigits);
+    }
+}
+
 // A column's type name (SQL_DESC_TYPE_NAME, SQL_DESC_LOCAL_TYPE_NAME) is the TYPE_NAME of its row in
 // SQLGetTypeInfo, under either character setting.
 TEST_F(ClientColumns, TypeNamesAreThoseOfTheTypeInformation)
@@ -528,10 +572,10 @@ TEST_F(ClientColumns, ArraysUnsignedTypesAndTheDescriptiveAttributes)
 TEST_F(ClientColumns, ParametersAreDescribedByTheSettingsOfTheirKind)
 {
     TestParameterDescriptions parameters(4);
-    DescribeParameter(parameters.At(1), "VARCHAR", 0, m_settings);
-    DescribeParameter(parameters.At(2), "DECIMAL", 10, m_settings);
-    DescribeParameter(parameters.At(3), "TIMESTAMP", 26, m_settings);
-    DescribeParameter(parameters.At(4), "INTEGER", 32, m_settings);
+    DescribeParameter(parameters.At(1), "VARCHAR", 0, 0, m_settings);
+    DescribeParameter(parameters.At(2), "DECIMAL", 10, 0, m_settings);
+    DescribeParameter(parameters.At(3), "TIMESTAMP", 26, 0, m_settings);
+    DescribeParameter(parameters.At(4), "INTEGER", 32, 0, m_settings);
     EXPECT_EQ(parameters.At(1).described["type"], SQL_VARCHAR);
     EXPECT_EQ(parameters.At(1).described["length"], 1024);
     EXPECT_EQ(parameters.At(1).described["parameterType"], DSI::kParameterTypeInput);
@@ -543,13 +587,13 @@ TEST_F(ClientColumns, ParametersAreDescribedByTheSettingsOfTheirKind)
     EXPECT_EQ(parameters.At(4).described["type"], SQL_INTEGER);
     EXPECT_EQ(parameters.At(4).described["unsigned"], 0);
     // A type name the table lacks is described by its type id, as text where that names none.
-    DescribeParameter(parameters.At(1), "NOPE", 0, m_settings);
+    DescribeParameter(parameters.At(1), "NOPE", 0, 0, m_settings);
     EXPECT_EQ(parameters.At(1).described["type"], SQL_VARCHAR);
-    DescribeParameter(parameters.At(2), "NUMERIC", 12, m_settings, 2);
+    DescribeParameter(parameters.At(2), "NUMERIC", 12, 0, m_settings, 2);
     EXPECT_EQ(parameters.At(2).described["type"], SQL_DECIMAL);
-    DescribeParameter(parameters.At(3), "BLOB", 0, m_settings, 2004);
+    DescribeParameter(parameters.At(3), "BLOB", 0, 0, m_settings, 2004);
     EXPECT_EQ(parameters.At(3).described["type"], SQL_VARBINARY);
-    DescribeParameter(parameters.At(4), "UUID", 36, m_settings, 1111);
+    DescribeParameter(parameters.At(4), "UUID", 36, 0, m_settings, 1111);
     EXPECT_EQ(parameters.At(4).described["type"], SQL_VARCHAR);
     EXPECT_EQ(parameters.At(4).described["length"], 36);
 }
@@ -571,7 +615,7 @@ TEST_F(ClientColumns, CharacterAndBinaryParametersTakeTheServersPrecision)
     for (const auto& c : cases)
     {
         TestParameterDescriptions parameters(1);
-        DescribeParameter(parameters.At(1), c.type, c.precision, m_settings);
+        DescribeParameter(parameters.At(1), c.type, c.precision, 0, m_settings);
         EXPECT_EQ(parameters.At(1).described["length"], c.length) << c.type << " " << c.precision;
     }
 }

@@ -8,6 +8,7 @@
 #include "dsi/DSIEnvironment.h"
 #include "dsi/catalog/DSIOutputMetadataColumnFactory.h"
 #include "dsi/catalog/FilteredMetadataResult.h"
+#include "dsi/catalog/SortedMetadataResult.h"
 #include "dsi/catalog/oledb/SchemaResultAdapter.h"
 #include "support/OdbcTypes.h"
 #include "support/typed_data/SqlDataFactory.h"
@@ -20,6 +21,7 @@ using namespace Orvane;
 using OrvaneTest::ColumnNames;
 using OrvaneTest::Rows;
 using OrvaneTest::MemoryRow;
+using OrvaneTest::MemoryValue;
 using OrvaneTest::ThrownError;
 using Support::orvane_wstring;
 using Support::Variant;
@@ -96,11 +98,39 @@ protected:
 };
 
 using Strings = std::vector<std::string>;
+
+// The cells of every row at those column numbers, blank-separated, each row ended by ";".
+std::string Fields(std::unique_ptr<DSI::IResult> result, std::initializer_list<std::size_t> columns)
+{
+    std::string out;
+    for (const std::string& row : Rows(*result))
+    {
+        std::vector<std::string> cells(1);
+        for (const char c : row)
+        {
+            if (c == '|')
+            {
+                cells.emplace_back();
+            }
+            else
+            {
+                cells.back().push_back(c);
+            }
+        }
+        std::string picked;
+        for (const std::size_t column : columns)
+        {
+            picked += (picked.empty() ? "" : " ") + cells.at(column);
+        }
+        out += picked + ";";
+    }
+    return out;
+}
 } // namespace
 
 TEST_F(DataEngineTest, FilteringOnChecksEveryRowAndPassesOnlyExactNames)
 {
-    EXPECT_EQ(Tables({{}, {}, u"EMP%", {}}), (Strings{"main|PUBLIC|EMPLOYEE|TABLE|NULL", "other|PUBLIC|EMP|SYSTEM TABLE|NULL"}));
+    EXPECT_EQ(Tables({{}, {}, u"EMP%", {}}), (Strings{"other|PUBLIC|EMP|SYSTEM TABLE|NULL", "main|PUBLIC|EMPLOYEE|TABLE|NULL"}));
     EXPECT_EQ(Restrictions(engine->lastRestrictions), "");
     EXPECT_EQ(engine->filtersSeen, 4u);
 
@@ -144,9 +174,11 @@ TEST_F(DataEngineTest, IdentifiersMatchWithoutPatternsOrCase)
     EXPECT_EQ(Restrictions(engine->lastRestrictions), "2=my table");
     EXPECT_EQ(Tables({{}, {}, u"emp ", {}}, true), (Strings{"other|PUBLIC|EMP|SYSTEM TABLE|NULL"}));
     EXPECT_EQ(Tables({{}, {}, u"EMP%", {}}, true).size(), 0u); // no pattern
-    // Under ODBC the client kind is 0: no adapter, whatever the identifiers flag.
+    // Under ODBC the client kind is 0: no adapter, whatever the identifiers flag; the rows come
+    // in ODBC's order.
     auto result = Call(DSI::DSI_COLUMNS_METADATA, Arguments({{}, {}, {}, {}}), true);
-    EXPECT_NE(dynamic_cast<DSI::FilteredMetadataResult*>(result.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<DSI::SchemaResultAdapter*>(result.get()), nullptr);
+    EXPECT_NE(dynamic_cast<DSI::SortedMetadataResult*>(result.get()), nullptr);
 }
 
 TEST_F(DataEngineTest, TypeInformationByOdbcVersion)
@@ -168,11 +200,51 @@ TEST_F(DataEngineTest, TypeInformationByOdbcVersion)
     };
     EXPECT_EQ(dataTypes(SQL_DATE), "91;15=91");
     EXPECT_EQ(dataTypes(SQL_TYPE_DATE), "91;15=91");
-    EXPECT_EQ(dataTypes(SQL_ALL_TYPES), "9;91;12;4;");
+    EXPECT_EQ(dataTypes(SQL_ALL_TYPES), "4;9;12;91;"); // by DATA_TYPE, whatever the source's order
     SetOdbcVersion(SQL_OV_ODBC2);
     engine->tables[DSI::DSI_TYPE_INFO_METADATA] = types;
     EXPECT_EQ(dataTypes(SQL_TYPE_DATE), "9;15=9");
     EXPECT_EQ(dataTypes(SQL_VARCHAR), "12;15=12");
+}
+
+// Rows come in ODBC's order of the function whatever order the source gives: by the key columns
+// in turn, a NULL before any value, text by its code units, numbers by value; rows equal in every
+// key keep the source's order.
+TEST_F(DataEngineTest, RowsComeInTheOrderOdbcDefinesWhateverTheSourceOrder)
+{
+    const auto table = [](MemoryValue schema, std::u16string name, std::u16string type) {
+        return MemoryRow{{kCatalog, u"main"}, {kSchema, schema}, {kTable, name}, {kType, type}};
+    };
+    engine->tables[DSI::DSI_TABLES_METADATA] = {table(u"S", u"A", u"TABLE"), table({}, u"b", u"TABLE"),
+                                                table({}, u"A", u"VIEW"), table({}, u"B", u"TABLE"),
+                                                table(u"S", u"B", u"SYSTEM TABLE"), table({}, u"C", u"TABLE")};
+    EXPECT_EQ(Tables({{}, {}, u"%", {}}),
+              (Strings{"main|S|B|SYSTEM TABLE|NULL", "main|NULL|B|TABLE|NULL", "main|NULL|C|TABLE|NULL",
+                       "main|NULL|b|TABLE|NULL", "main|S|A|TABLE|NULL", "main|NULL|A|VIEW|NULL"}));
+
+    const auto column = [](std::u16string tableName, std::u16string name, std::int32_t position) {
+        return MemoryRow{{kCatalog, u"main"}, {kTable, tableName}, {DSI::DSI_COLUMN_NAME_COLUMN_TAG, name},
+                         {DSI::DSI_ORDINAL_POSITION_COLUMN_TAG, position}};
+    };
+    engine->tables[DSI::DSI_COLUMNS_METADATA] = {column(u"T", u"Z", 10), column(u"T", u"Y", 2), column(u"A", u"X", 1),
+                                                 column(u"T", u"W", 9)};
+    EXPECT_EQ(Fields(Call(DSI::DSI_COLUMNS_METADATA, Arguments({{}, {}, u"%", u"%"})), {1, 2, 3, 16}),
+              "NULL A X 1;NULL T Y 2;NULL T W 9;NULL T Z 10;");
+
+    // A table named in SQLForeignKeys' primary-key arguments orders by the foreign-key table,
+    // one named in its foreign-key arguments by the primary-key table.
+    const auto key = [](std::u16string pkTable, std::u16string fkTable, std::int16_t sequence) {
+        return MemoryRow{{DSI::DSI_PKTABLE_NAME_COLUMN_TAG, pkTable}, {DSI::DSI_PKCOLUMN_NAME_COLUMN_TAG, u"K"},
+                         {DSI::DSI_FKTABLE_NAME_COLUMN_TAG, fkTable}, {DSI::DSI_FKCOLUMN_NAME_COLUMN_TAG, u"K"},
+                         {DSI::DSI_KEY_SEQ_COLUMN_TAG, sequence}};
+    };
+    const auto foreignKeys = [&](std::vector<Variant> arguments) {
+        engine->tables[DSI::DSI_FOREIGN_KEYS_METADATA] = {key(u"P1", u"F2", 1), key(u"P2", u"F1", 1),
+                                                          key(u"P1", u"F1", 2)};
+        return Fields(Call(DSI::DSI_FOREIGN_KEYS_METADATA, arguments), {2, 6, 8});
+    };
+    EXPECT_EQ(foreignKeys(Arguments({{}, {}, u"P1", {}, {}, {}})), "P1 F1 2;P1 F2 1;");
+    EXPECT_EQ(foreignKeys(Arguments({{}, {}, {}, {}, {}, u"F1"})), "P1 F1 2;P2 F1 1;");
 }
 
 TEST_F(DataEngineTest, RestrictionsParticularToATable)

@@ -6,6 +6,7 @@
 #include "dsi/catalog/DSIOutputMetadataColumnFactory.h"
 #include "support/OdbcTypes.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Orvane;
@@ -141,7 +142,7 @@ TEST_F(OutputColumnFactoryTest, ListsOfEveryTable)
          "ORDINAL_POSITION,IS_NULLABLE,USER_DATA_TYPE"},
         {5, false, false,
          "TABLE_QUALIFIER,TABLE_OWNER,TABLE_NAME,COLUMN_NAME,DATA_TYPE,TYPE_NAME,PRECISION,LENGTH,SCALE,RADIX,"
-         "NULLABLE,REMARKS,COLUMN_DEF,SQL_DATA_TYPE,SQL_DATETIME_SUB,CHAR_OCTET_LENGTH,SEQ_IN_INDEX,IS_NULLABLE,"
+         "NULLABLE,REMARKS,COLUMN_DEF,SQL_DATA_TYPE,SQL_DATETIME_SUB,CHAR_OCTET_LENGTH,ORDINAL_POSITION,IS_NULLABLE,"
          "USER_DATA_TYPE"},
         // The OLE DB list forces ODBC 3 names where a column has no OLE DB name.
         {5, true, false,
@@ -207,6 +208,66 @@ TEST_F(OutputColumnFactoryTest, ListsOfEveryTable)
     {
         EXPECT_FALSE(List(table, false, true).empty()) << table;
         EXPECT_FALSE(List(table, true, true).empty()) << table;
+    }
+}
+
+// Each ODBC column of each catalog function as ODBC's table of the function describes it: V text,
+// C fixed text, S Smallint, I Integer; "?" where it may be NULL. The driver's own columns after
+// them are not ODBC's.
+TEST_F(OutputColumnFactoryTest, ColumnsAreDescribedAsOdbcTablesOfTheFunctionSay)
+{
+    const struct
+    {
+        std::int32_t table;
+        const char* columns;
+    } cases[] = {
+        {0, "TABLE_CAT V?,TABLE_SCHEM V?,TABLE_NAME V?,TABLE_TYPE V?,REMARKS V?"},
+        {4, "TABLE_CAT V?,TABLE_SCHEM V?,TABLE_NAME V,GRANTOR V?,GRANTEE V,PRIVILEGE V,IS_GRANTABLE V?"},
+        {5, "TABLE_CAT V?,TABLE_SCHEM V?,TABLE_NAME V,COLUMN_NAME V,DATA_TYPE S,TYPE_NAME V,COLUMN_SIZE I?,"
+            "BUFFER_LENGTH I?,DECIMAL_DIGITS S?,NUM_PREC_RADIX S?,NULLABLE S,REMARKS V?,COLUMN_DEF V?,SQL_DATA_TYPE S,"
+            "SQL_DATETIME_SUB S?,CHAR_OCTET_LENGTH I?,ORDINAL_POSITION I,IS_NULLABLE V?"},
+        {6, "TABLE_CAT V?,TABLE_SCHEM V?,TABLE_NAME V,COLUMN_NAME V,GRANTOR V?,GRANTEE V,PRIVILEGE V,IS_GRANTABLE V?"},
+        {7, "PKTABLE_CAT V?,PKTABLE_SCHEM V?,PKTABLE_NAME V,PKCOLUMN_NAME V,FKTABLE_CAT V?,FKTABLE_SCHEM V?,"
+            "FKTABLE_NAME V,FKCOLUMN_NAME V,KEY_SEQ S,UPDATE_RULE S?,DELETE_RULE S?,FK_NAME V?,PK_NAME V?,"
+            "DEFERRABILITY S?"},
+        {8, "TABLE_CAT V?,TABLE_SCHEM V?,TABLE_NAME V,COLUMN_NAME V,KEY_SEQ S,PK_NAME V?"},
+        {9, "SCOPE S?,COLUMN_NAME V,DATA_TYPE S,TYPE_NAME V,COLUMN_SIZE I?,BUFFER_LENGTH I?,DECIMAL_DIGITS S?,"
+            "PSEUDO_COLUMN S?"},
+        {10, "TABLE_CAT V?,TABLE_SCHEM V?,TABLE_NAME V,NON_UNIQUE S?,INDEX_QUALIFIER V?,INDEX_NAME V?,TYPE S,"
+             "ORDINAL_POSITION S?,COLUMN_NAME V?,ASC_OR_DESC C?,CARDINALITY I?,PAGES I?,FILTER_CONDITION V?"},
+        {11, "PROCEDURE_CAT V?,PROCEDURE_SCHEM V?,PROCEDURE_NAME V,NUM_INPUT_PARAMS I?,NUM_OUTPUT_PARAMS I?,"
+             "NUM_RESULT_SETS I?,REMARKS V?,PROCEDURE_TYPE S?"},
+        {12, "PROCEDURE_CAT V?,PROCEDURE_SCHEM V?,PROCEDURE_NAME V,COLUMN_NAME V,COLUMN_TYPE S,DATA_TYPE S,TYPE_NAME V,"
+             "COLUMN_SIZE I?,BUFFER_LENGTH I?,DECIMAL_DIGITS S?,NUM_PREC_RADIX S?,NULLABLE S,REMARKS V?,COLUMN_DEF V?,"
+             "SQL_DATA_TYPE S,SQL_DATETIME_SUB S?,CHAR_OCTET_LENGTH I?,ORDINAL_POSITION I,IS_NULLABLE V?"},
+        {13, "TYPE_NAME V,DATA_TYPE S,COLUMN_SIZE I?,LITERAL_PREFIX V?,LITERAL_SUFFIX V?,CREATE_PARAMS V?,NULLABLE S,"
+             "CASE_SENSITIVE S,SEARCHABLE S,UNSIGNED_ATTRIBUTE S?,FIXED_PREC_SCALE S,AUTO_UNIQUE_VALUE S?,"
+             "LOCAL_TYPE_NAME V?,MINIMUM_SCALE S?,MAXIMUM_SCALE S?,SQL_DATA_TYPE S,SQL_DATETIME_SUB S?,"
+             "NUM_PREC_RADIX I?,INTERVAL_PRECISION S?"},
+    };
+    for (const bool wide : {false, true})
+    {
+        for (const auto& c : cases)
+        {
+            DSI::DSIOutputMetadataColumns columns;
+            DSIOutputMetadataColumnFactory::PopulateDSIOutputMetadataColumnList(
+                *statement, static_cast<DSI::DSIMetadataTableID>(c.table), false, true, columns, wide);
+            const std::string expected = c.columns;
+            const auto odbcColumns = static_cast<std::size_t>(std::count(expected.begin(), expected.end(), ',') + 1);
+            std::string described;
+            for (std::size_t i = 0; i < columns.size() && i < odbcColumns; ++i)
+            {
+                const std::int16_t type = columns[i]->GetTypeMetadata()->GetConciseType();
+                const char* letter = type == SQL_SMALLINT                           ? "S"
+                                     : type == SQL_INTEGER                          ? "I"
+                                     : type == (wide ? SQL_WVARCHAR : SQL_VARCHAR) ? "V"
+                                     : type == (wide ? SQL_WCHAR : SQL_CHAR)       ? "C"
+                                                                                    : "other";
+                described += (i == 0 ? "" : ",") + columns[i]->GetName().GetAsUTF8() + " " + letter +
+                             (columns[i]->GetNullable() == SQL_NULLABLE ? "?" : "");
+            }
+            EXPECT_EQ(described, expected) << c.table << (wide ? " wide" : " narrow");
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "support/exceptions/ErrorException.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Orvane::Vazedez
@@ -12,4 +13,7 @@ inline constexpr std::int32_t kVazedezComponent = 101;
 
 Support::ErrorException MakeVazedezError(const char* messageKey, const Support::MessageParameters& params = {},
                                          Support::DiagState state = Support::DIAG_GENERAL_ERROR);
+
+// "QNAnswerTooLarge": an answer beyond bytes, the most the driver takes of it.
+Support::ErrorException AnswerTooLargeError(std::size_t bytes);
 } // namespace Orvane::Vazedez

@@ -1157,6 +1157,52 @@ TEST(FrameDecoders, TruncatedAndCorruptedExecuteAnswersStreamedFailAsTheirDocume
     ForEveryCutAndCorruption(answer, kJsonCorruptions, ExpectSameJsonExecuteOutcome);
 }
 
+TEST(FrameDecoders, AnswersBeyondTheCommonBoundAreTakenForAFewLongRowsOnly)
+{
+    // Rows of one long text each, so large that the frame passes the common bound with the
+    // rows given (or stays within it).
+    const struct
+    {
+        std::uint64_t rows;
+        std::size_t bytesPerRow;
+        bool taken;
+    } cases[] = {
+        {1, pb::kMaxAnswerBytes + 1024, true},
+        {pb::kMaxRowsOfLargeFrame, pb::kMaxAnswerBytes / pb::kMaxRowsOfLargeFrame + 1024, true},
+        {pb::kMaxRowsOfLargeFrame + 1, pb::kMaxAnswerBytes / pb::kMaxRowsOfLargeFrame + 1024, false},
+        {pb::kMaxRowsOfLargeFrame + 1, pb::kMaxAnswerBytes / (pb::kMaxRowsOfLargeFrame + 2), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows of " + std::to_string(c.bytesPerRow) + " bytes");
+        const std::vector<pb::Row> rows(c.rows, Row({Cell(Text(std::string(c.bytesPerRow, 'x')), false)}));
+        const std::string fetchAnswer = Envelope(FetchBody(rows));
+        QNColumnFrame frame;
+        QNFetchAnswerFacts facts;
+        bool read = false;
+        ReadAnswer(fetchAnswer, "FetchRequest", "FetchResponse",
+                   [&](std::string_view bytes) { return read = DecodeFetchResponse(bytes, kColumns, frame, facts); });
+        EXPECT_EQ(read, c.taken);
+        EXPECT_EQ(facts.tooLarge, !c.taken);
+        EXPECT_EQ(frame.RowCount(), c.taken ? c.rows : 0);
+        if (c.taken)
+        {
+            EXPECT_EQ(frame.View(c.rows - 1, 0).text.size(), c.bytesPerRow);
+        }
+
+        const std::string executeAnswer = Envelope(Field(1, ResultBody(FrameBody(rows))), "ExecuteResponse");
+        QNColumnFrame first;
+        QNExecuteAnswerFacts executeFacts;
+        read = false;
+        ReadAnswer(executeAnswer, "ExecuteRequest", "ExecuteResponse",
+                   [&](std::string_view bytes)
+                   { return read = DecodeExecuteResponse(bytes, kColumns, first, executeFacts); });
+        EXPECT_EQ(read, c.taken);
+        EXPECT_EQ(executeFacts.tooLarge, !c.taken);
+        EXPECT_EQ(first.RowCount(), c.taken ? c.rows : 0);
+    }
+}
+
 TEST(FrameDecoders, FramesStartedInTheMemoryOfFramesGoneHoldOnlyTheirOwnRows)
 {
     const std::vector<QNColumnRule> columns = {{TDW_SQL_VARCHAR, 12, 0, false},

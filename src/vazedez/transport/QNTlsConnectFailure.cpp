@@ -49,8 +49,8 @@ const char* KeyOf(const QNTlsFailure& failure, const QNConnectionSettings& setti
         {
             return "QNServerCertUntrusted";
         }
-        // libcurl checks the host name itself, after OpenSSL found the chain good.
-        if (failure.chainVerdict == X509_V_OK)
+        // libcurl checks the host name itself, before it reads OpenSSL's verdict on the chain.
+        if (failure.reason.find("target host name") != std::string::npos)
         {
             return "QNServerCertOtherHost";
         }

@@ -13,7 +13,7 @@ namespace Orvane::Vazedez
 struct QNConnectionSettings;
 
 // What libcurl said of the failed transfer: its result, its reason, and OpenSSL's verdict on the
-// server's chain (X509_V_OK when the chain itself was not what failed).
+// server's chain.
 struct QNTlsFailure
 {
     int curlResult = 0;

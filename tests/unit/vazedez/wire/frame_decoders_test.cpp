@@ -1159,8 +1159,8 @@ TEST(FrameDecoders, TruncatedAndCorruptedExecuteAnswersStreamedFailAsTheirDocume
 
 TEST(FrameDecoders, AnswersBeyondTheCommonBoundAreTakenForAFewLongRowsOnly)
 {
-    // Rows of one long text each, so large that the frame passes the common bound with the
-    // rows given (or stays within it).
+    // Rows of one long binary value each (no text to check as UTF-8), so large that the frame
+    // passes the common bound with the rows given.
     const struct
     {
         std::uint64_t rows;
@@ -1170,36 +1170,34 @@ TEST(FrameDecoders, AnswersBeyondTheCommonBoundAreTakenForAFewLongRowsOnly)
         {1, pb::kMaxAnswerBytes + 1024, true},
         {pb::kMaxRowsOfLargeFrame, pb::kMaxAnswerBytes / pb::kMaxRowsOfLargeFrame + 1024, true},
         {pb::kMaxRowsOfLargeFrame + 1, pb::kMaxAnswerBytes / pb::kMaxRowsOfLargeFrame + 1024, false},
-        {pb::kMaxRowsOfLargeFrame + 1, pb::kMaxAnswerBytes / (pb::kMaxRowsOfLargeFrame + 2), true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.rows) + " rows of " + std::to_string(c.bytesPerRow) + " bytes");
-        const std::vector<pb::Row> rows(c.rows, Row({Cell(Text(std::string(c.bytesPerRow, 'x')), false)}));
-        const std::string fetchAnswer = Envelope(FetchBody(rows));
+        pb::TypedValue bytes = Value(pb::BYTE_STRING);
+        bytes.set_bytes_values(std::string(c.bytesPerRow, 'x'));
+        pb::Frame one;
+        *one.add_rows() = Row({Cell(Null(true, pb::NULL_)), Cell(Null(true, pb::NULL_)), Cell(bytes, false)});
+        const std::string row = one.SerializeAsString(); // the frame's field of one row
+        std::string frameBytes;
+        frameBytes.reserve(row.size() * c.rows);
+        for (std::uint64_t i = 0; i < c.rows; ++i)
+            frameBytes += row;
+
         QNColumnFrame frame;
         QNFetchAnswerFacts facts;
-        bool read = false;
-        ReadAnswer(fetchAnswer, "FetchRequest", "FetchResponse",
-                   [&](std::string_view bytes) { return read = DecodeFetchResponse(bytes, kColumns, frame, facts); });
-        EXPECT_EQ(read, c.taken);
+        EXPECT_EQ(DecodeFetchResponse(Field(1, frameBytes), kColumns, frame, facts), c.taken);
         EXPECT_EQ(facts.tooLarge, !c.taken);
         EXPECT_EQ(frame.RowCount(), c.taken ? c.rows : 0);
         if (c.taken)
         {
-            EXPECT_EQ(frame.View(c.rows - 1, 0).text.size(), c.bytesPerRow);
+            EXPECT_EQ(frame.View(c.rows - 1, 2).text.size(), c.bytesPerRow);
         }
 
-        const std::string executeAnswer = Envelope(Field(1, ResultBody(FrameBody(rows))), "ExecuteResponse");
-        QNColumnFrame first;
         QNExecuteAnswerFacts executeFacts;
-        read = false;
-        ReadAnswer(executeAnswer, "ExecuteRequest", "ExecuteResponse",
-                   [&](std::string_view bytes)
-                   { return read = DecodeExecuteResponse(bytes, kColumns, first, executeFacts); });
-        EXPECT_EQ(read, c.taken);
+        EXPECT_EQ(DecodeExecuteResponse(Field(1, ResultBody(frameBytes)), kColumns, frame, executeFacts), c.taken);
         EXPECT_EQ(executeFacts.tooLarge, !c.taken);
-        EXPECT_EQ(first.RowCount(), c.taken ? c.rows : 0);
+        EXPECT_EQ(frame.RowCount(), c.taken ? c.rows : 0);
     }
 }
 

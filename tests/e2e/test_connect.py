@@ -3,7 +3,7 @@ connection string, in each dialect, over HTTP and HTTPS, with and without Basic 
 
 import pytest
 
-from odbc_world import connection_string, pyodbc_session, server_journal
+from odbc_world import connection_string, pyodbc_session, self_signed, server_journal
 
 USER, PASSWORD = "alice", "e2e-s3cret"
 
@@ -128,3 +128,59 @@ def test_autocommit_off_is_refused_as_the_driver_has_no_transactions(start_serve
     server = start_server()
     state, text = registry.python(MANUAL_COMMIT, connection_string(Host="127.0.0.1", Port=server.port))
     assert state == "HYC00" and "does not support transactions" in text, text
+
+
+# Connects that fail, each with its state and the words that name the cause and what to change.
+# The servers: "plain" HTTP, "tls" with the tests' certificate of 127.0.0.1, "basic" asking for a
+# user and password, and three that are no query server: every path outside its own answered 404,
+# every request 501, and a page of bytes no dialect reads.
+FAILED_CONNECTS = {
+    "ssl-to-plain-http": ("plain", dict(SSL=1, TrustedCerts="{cert}"), "08001",
+                          ["wrong version number", "the server does not speak TLS: is SSL=1 right?"]),
+    "unknown-ca": ("tls", dict(SSL=1, TrustedCerts="{other}"), "08001",
+                   ["no certificate the driver trusts signed the server's certificate"]),
+    "name-mismatch": ("tls", dict(Host="localhost", SSL=1, TrustedCerts="{cert}"), "08001",
+                      ['made out to another name than Host "localhost"']),
+    "missing-bundle": ("tls", dict(SSL=1, TrustedCerts="{missing}"), "08001",
+                       ["the certificate bundle named by TrustedCerts ({missing}) does not exist"]),
+    "not-found": ("path", dict(HTTPPath="avatica"), "08001",
+                  ['Host "127.0.0.1", Port {port}, HTTPPath "avatica" did not answer as a query server',
+                   "HTTP status 404"]),
+    "not-implemented": ("status", {}, "08001", ['HTTPPath "" did not answer as a query server', "HTTP status 501"]),
+    "a-page": ("page", {}, "08001", ["did not answer as a query server", "HTTP status 200"]),
+    "credentials-without-authmech": ("basic", dict(UID=USER, PWD=PASSWORD), "28000",
+                                     ["The server asks for credentials (HTTP 401)", "AuthMech=1 sends UID and PWD"]),
+}
+
+
+@pytest.mark.parametrize("case", FAILED_CONNECTS)
+def test_a_connect_that_fails_names_its_cause_and_what_to_change(start_server, registry, certificate, tmp_path,
+                                                                 case):
+    kind, settings, state, words = FAILED_CONNECTS[case]
+    cert, key = certificate
+    options = {"plain": [], "tls": ["--tls-cert", str(cert), "--tls-key", str(key)],
+               "basic": ["--user", USER, "--password", PASSWORD], "path": ["--path-prefix", "vqs"],
+               "status": ["--fault", "status=501,count=always"], "page": ["--fault", "garbage,count=always"]}[kind]
+    server = start_server(*options)
+    other, _ = self_signed(tmp_path, "127.0.0.1")  # a certificate of the same name from another maker
+    names = dict(cert=cert, other=other, missing=tmp_path / "no-such-bundle.pem", port=server.port)
+    settings = {key: value.format(**names) if isinstance(value, str) else value for key, value in settings.items()}
+    [failure] = pyodbc_session(registry, connection_string(**{"Host": "127.0.0.1", "Port": server.port, **settings}))
+    assert failure["error"] == state, failure
+    for text in words:
+        assert text.format(**names) in failure["text"], failure["text"]
+    assert PASSWORD not in failure["text"]
+
+
+def test_a_missing_password_is_the_same_failure_whichever_connect_function_is_called(start_server, registry):
+    server = start_server("--user", USER, "--password", PASSWORD)
+    # SQLDriverConnect (pyodbc)
+    [failure] = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=server.port, AuthMech=1, UID=USER))
+    assert failure["error"] == "28000" and "missing the credentials {[PWD]}" in failure["text"], failure
+    # SQLConnect (isql, a data source and a user)
+    registry.add_source("vz", Host="127.0.0.1", Port=server.port, AuthMech=1)
+    status, output = registry.isql("vz", credentials=(USER,))
+    assert status != 0, output
+    states = [line.split("]")[0] for line in output.splitlines() if line.startswith("[") and "ISQL" not in line]
+    assert states and states[0] == "[28000", output
+    assert "missing the credentials {[PWD]}" in output, output

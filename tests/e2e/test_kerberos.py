@@ -157,3 +157,28 @@ def test_a_server_that_never_completes_negotiate_is_trusted_only_through_a_check
         assert failure["error"] == "28000", failure
         assert "answered without completing the Negotiate exchange (mutual authentication)" in failure["text"], \
             failure["text"]
+
+
+# The keytab and service principal of a query server reached under each loopback name.
+SERVICE_OF_HOST = {"localhost": ("http", "HTTP/localhost"), "127.0.0.1": ("http-address", "HTTP/127.0.0.1")}
+
+
+@pytest.mark.parametrize("balancer, gateway", [("localhost", "127.0.0.1"), ("127.0.0.1", "localhost")])
+def test_a_redirect_to_another_host_logs_in_there_with_a_ticket_for_that_host(
+        kerberos_world, registry, start_server, balancer, gateway):
+    # A load balancer under one name redirects every request to a query server under the other,
+    # which accepts only tickets for its own name.
+    realm, cache, _ = kerberos_world
+    realm.kinit("alice", cache)
+    keytab, principal = SERVICE_OF_HOST[gateway]
+    server = start_server("--kerberos", str(realm.keytab(keytab)), "--kerberos-principal", principal, "--sql", ROWS)
+    front = start_server("--fault", f"redirect={server.port},host={gateway},count=always")
+
+    results = pyodbc_session(registry, connection_string(Host=balancer, Port=front.port, AuthMech=3),
+                             ("query", "SELECT name FROM t WHERE id = 1"), ("query", "SELECT COUNT(*) FROM t"))
+    assert results == [{"connected": True}, [["one"]], [[2]]], results
+    entries = journal(server)
+    assert {entry["user"] for entry in entries} == {realm.principal("alice")}
+    assert [entry["auth"] for entry in entries].count("negotiate") == 1
+    # The gateway is remembered: only the first request went to the load balancer.
+    assert len(journal(front)) == 1, journal(front)

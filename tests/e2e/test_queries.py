@@ -161,6 +161,31 @@ def test_pyodbc_reads_long_text_and_bytes_whole(long_values, registry):
     assert bytes.fromhex(answer["bytes"]) == LONG_BYTES
 
 
+# One row of two 10 MiB values: over protobuf the server sends each value twice (scalar_value and
+# the older value list) and the bytes with their Base64 text beside them, an answer of 70 MB.
+BIG_VALUE_BYTES = 10 * 1024 * 1024
+READ_BIG_ROW = r"""
+import hashlib, json, sys
+import pyodbc
+c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=60)
+try:
+    s, b = c.cursor().execute("SELECT S, B FROM BIG").fetchone()
+    print(json.dumps({"text": [len(s), set(s) == {"0"}], "bytes": [len(b), b == bytes(len(b))]}))
+except pyodbc.Error as e:
+    print(json.dumps({"error": e.args[0], "text": str(e)}))
+"""
+
+
+def test_pyodbc_reads_a_row_of_two_ten_mebibyte_values(start_server, registry, dialect):
+    # The values are made by the server's SQL engine at its start, not sent by the test.
+    server = start_server("--dialects", dialect, "--sql",
+                          "CREATE TABLE BIG (S VARCHAR(20000000), B VARBINARY(20000000)); "
+                          f"INSERT INTO BIG VALUES (hex(zeroblob({BIG_VALUE_BYTES // 2})), "
+                          f"zeroblob({BIG_VALUE_BYTES}))")
+    answer = registry.python(READ_BIG_ROW, connection_string(Host="127.0.0.1", Port=server.port))
+    assert answer == {"text": [BIG_VALUE_BYTES, True], "bytes": [BIG_VALUE_BYTES, True]}, answer
+
+
 MORE_CATALOGS = r"""
 import json, sys
 import pyodbc

@@ -16,6 +16,8 @@ Principals, each with a keytab in the folder:
   alice@REALM        alice.keytab      a user
   brief@REALM        brief.keytab      a user whose tickets live at most SHORT_LIFE seconds
   HTTP/localhost     http.keytab       the service; http-stale.keytab holds an older key of it
+  HTTP/127.0.0.1     http-address.keytab  the same service under the loopback address, for a
+                                       server that another one redirects to
 """
 
 import os
@@ -29,6 +31,7 @@ from pathlib import Path
 
 REALM = "ORVANE.TEST"
 SERVICE = "HTTP/localhost"
+SERVICE_BY_ADDRESS = "HTTP/127.0.0.1"
 USERS = ("alice", "brief")
 SHORT_LIFE = 4  # seconds: the longest ticket of brief
 MASTER_PASSWORD = "master-of-a-throwaway-test-realm"
@@ -108,6 +111,8 @@ class Realm:
         # The stale keytab keeps the first key; the service's key is changed after it.
         self._admin(f"ktadd -k {self.folder / 'http-stale.keytab'} -norandkey {SERVICE}")
         self._admin(f"ktadd -k {self.keytab('http')} {SERVICE}")
+        self._admin(f"addprinc -randkey {SERVICE_BY_ADDRESS}")
+        self._admin(f"ktadd -k {self.keytab('http-address')} {SERVICE_BY_ADDRESS}")
         self._start()
 
     def principal(self, user):

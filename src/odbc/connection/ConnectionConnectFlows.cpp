@@ -51,6 +51,20 @@ SQLRETURN ResultOf(Connection& connection, SQLRETURN result)
     return connection.GetDiagManager().HasError() ? SQLRETURN{SQL_ERROR} : result;
 }
 
+// The connect cannot ask for the settings still required, whichever connect function was
+// called: missing credentials are an invalid authorization (28000), and no connection can be
+// made (08001).
+[[noreturn]] void ThrowMissingSettings(Connection& connection, const ConnectionSettings& settings)
+{
+    const orvane_wstring credentials = settings.GetMissingCredentialsAsString();
+    if (!credentials.IsEmpty())
+    {
+        connection.GetDiagManager().PostError(DIAG_INVALID_AUTH_SPEC, ODBC_ERROR, orvane_wstring("CredentialMissing"),
+                                              {credentials}, -1, -1);
+    }
+    ORVANE_THROW(OdbcError(DIAG_UNABLE_TO_CONNECT, "UnableToEstConn", {settings.GetRequiredSettingsAsString()}));
+}
+
 orvane_wstring ReadConnectionString(SQLWCHAR* text, SQLSMALLINT length)
 {
     if (text == nullptr)
@@ -73,7 +87,7 @@ SQLRETURN ConnectionState2::SQLConnectW(Connection& connection, SQLWCHAR* server
         settings.UpdateSettingsWithDataSource();
         if (settings.HasRequiredSettings())
         {
-            ORVANE_THROW(OdbcError(DIAG_UNABLE_TO_CONNECT, "UnableToEstConn", {settings.GetRequiredSettingsAsString()}));
+            ThrowMissingSettings(connection, settings);
         }
     }
     connection.GetDSIConnection().Connect(settings.GetSettings());
@@ -107,14 +121,7 @@ SQLRETURN ConnectionState2::SQLDriverConnectW(Connection& connection, SQLHWND wi
             }
             else
             {
-                const orvane_wstring credentials = settings.GetMissingCredentialsAsString();
-                if (!credentials.IsEmpty())
-                {
-                    connection.GetDiagManager().PostError(DIAG_INVALID_AUTH_SPEC, ODBC_ERROR,
-                                                          orvane_wstring("CredentialMissing"), {credentials}, -1, -1);
-                }
-                ORVANE_THROW(
-                    OdbcError(DIAG_UNABLE_TO_CONNECT, "UnableToEstConn", {settings.GetRequiredSettingsAsString()}));
+                ThrowMissingSettings(connection, settings);
             }
         }
     }

@@ -5,6 +5,7 @@
 // received and sent again (a prepared Signature) carries only schema fields.
 
 #include <cstddef>
+#include <cstdint>
 #include <google/protobuf/message.h>
 #include <string_view>
 
@@ -13,6 +14,12 @@ namespace Orvane::Vazedez::Protobuf
 
 // Answers beyond this size are refused without being read.
 inline constexpr std::size_t kMaxAnswerBytes = std::size_t{64} * 1024 * 1024;
+
+// An answer that carries rows the driver asked for (execute, fetch) may exceed kMaxAnswerBytes
+// up to this size when its frame holds no more than kMaxRowsOfLargeFrame rows: a row of a few
+// long values may be that large, no row of an honest server is larger.
+inline constexpr std::size_t kMaxRowsAnswerBytes = std::size_t{1024} * 1024 * 1024;
+inline constexpr std::uint64_t kMaxRowsOfLargeFrame = 8;
 
 // Sub-messages nested deeper than this make the parse fail.
 inline constexpr int kMaxNestingDepth = 100;

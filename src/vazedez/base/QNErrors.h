@@ -4,6 +4,7 @@
 
 #include "support/exceptions/ErrorException.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Orvane::Vazedez
@@ -17,4 +18,7 @@ Support::ErrorException MakeVazedezError(const char* messageKey, const Support::
 // connect ("QNCommunicationLinkFailure") or the server no longer knows the connection
 // ("QNConnectionLost"). A statement's error, a time limit or a cancel says nothing of the kind.
 bool SaysConnectionIsGone(const Support::ErrorException& failure);
+
+// "QNAnswerTooLarge": an answer beyond bytes, the most the driver takes of it.
+Support::ErrorException AnswerTooLargeError(std::size_t bytes);
 } // namespace Orvane::Vazedez

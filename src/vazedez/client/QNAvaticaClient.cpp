@@ -9,6 +9,7 @@
 #include "vazedez/base/QNMetadataColumnNames.h"
 #include "vazedez/base/QNServerError.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -106,11 +107,25 @@ bool QNAvaticaClient::EndsDialectFallback(const Support::ErrorException& failure
     }
     if (!failure.IsMessageBuilt() &&
         (failure.GetMessageKeyOrText() == Support::orvane_wstring("QNAuthError") ||
+         failure.GetMessageKeyOrText() == Support::orvane_wstring("QNCredentialsAsked") ||
          failure.GetMessageKeyOrText() == Support::orvane_wstring("QNKerberosAuthError")))
     {
         return true;
     }
     return m_transport && m_transport->LastFailureWasTls();
+}
+
+bool QNAvaticaClient::IsNoQueryServerAnswer(const Support::ErrorException& failure)
+{
+    static constexpr std::array<std::u16string_view, 5> kKeys{
+        u"QNHttpErr", u"QNAvaticaProtobufResponseError", u"RapidJSONParseError", u"QNAvaticaResponseMismatchError",
+        u"GetMemberElementValueRequiredError"};
+    if (failure.IsMessageBuilt() || failure.GetDiagState() != Support::DIAG_GENERAL_ERROR)
+    {
+        return false;
+    }
+    const std::u16string key = failure.GetMessageKeyOrText().GetAsWString();
+    return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
 }
 
 namespace

@@ -40,6 +40,11 @@ public:
     // next one only repeats it: the link failed or timed out, the server refused the
     // credentials, or TLS failed. Only an answer that this dialect is not spoken moves on.
     bool EndsDialectFallback(const Support::ErrorException& failure) const;
+    // True when the failure says that the answer was none a query server gives in any dialect:
+    // an HTTP status without an error of the protocol in its body, or a body no dialect reads.
+    static bool IsNoQueryServerAnswer(const Support::ErrorException& failure);
+    // The HTTP status of the transport's last answer; 0 when there is none.
+    std::int32_t GetLastHttpStatus() const { return m_transport ? m_transport->GetHttpStatus() : 0; }
     // What a failed exchange raises: a timeout as it is; the server's error when the body carried
     // one, else, for a failed HTTP status, failureKey (when given) with the body described, else
     // the transport's own error. When that says the connection is gone (SaysConnectionIsGone),

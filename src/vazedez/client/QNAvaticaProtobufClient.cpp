@@ -4,6 +4,7 @@
 #include "requests.pb.h"
 #include "responses.pb.h"
 #include "support/trace/TraceMacros.h"
+#include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/base/QNFetchBuffer.h"
 #include "vazedez/base/QNServerError.h"
@@ -45,6 +46,14 @@ std::string Restriction(const QNRestrictions& restrictions, std::uint32_t tag)
 {
     const auto found = restrictions.find(tag);
     return found == restrictions.end() || found->second.IsNull() ? std::string() : found->second.GetAsUTF8();
+}
+
+// The control of an exchange whose answer carries rows the driver asked for: a frame of a few long
+// rows may be larger than other answers (the decode holds the rest to the common bound).
+ExchangeControl RowsExchange(ExchangeControl control)
+{
+    control.maxAnswerBytes = Protobuf::kMaxRowsAnswerBytes;
+    return control;
 }
 
 // What a failed exchange of the client raises (see Exchange).
@@ -307,13 +316,20 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
     // The answer lands in the memory of answers gone, as a fetch answer does, and its first frame
     // is decoded straight out of it.
     QNFetchBuffer received;
-    Send(request, received.answer, kExecuteFailedKey, own.MakeExchangeControl());
+    Send(request, received.answer, kExecuteFailedKey, RowsExchange(own.MakeExchangeControl()));
     auto frame = std::make_unique<QNColumnFrame>();
     QNExecuteAnswerFacts facts;
     ReadAnswer(received.answer, Protobuf::ExecuteRequest::descriptor()->name(),
                Protobuf::ExecuteResponse::descriptor()->name(),
                [&](std::string_view bytes)
-               { return DecodeExecuteResponse(bytes, ColumnRulesOf(own), *frame, facts); });
+               {
+                   const bool read = DecodeExecuteResponse(bytes, ColumnRulesOf(own), *frame, facts);
+                   if (!read && facts.tooLarge)
+                   {
+                       ORVANE_THROW(AnswerTooLargeError(Protobuf::kMaxAnswerBytes));
+                   }
+                   return read;
+               });
     if (facts.missingStatement)
     {
         ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("ExecuteRequest")}));
@@ -348,7 +364,8 @@ void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uin
         const std::string body = WrapRequest(request);
         try
         {
-            SendRequest(body.data(), body.size(), buffer.answer, own.MakeExchangeControl(stopRequested));
+            SendRequest(body.data(), body.size(), buffer.answer,
+                        RowsExchange(own.MakeExchangeControl(stopRequested)));
         }
         catch (const ErrorException& e)
         {

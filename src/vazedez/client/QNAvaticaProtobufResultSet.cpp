@@ -8,6 +8,7 @@
 #include "support/trace/TraceMacros.h"
 #include "support/typed_data/SqlData.h"
 #include "vazedez/base/QNConnectionSettings.h"
+#include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/base/QNServerError.h"
 #include "vazedez/client/IQNAvaticaClient.h"
@@ -58,7 +59,15 @@ public:
     {
         QNFetchAnswerFacts facts;
         ReadAnswer(answer, "FetchRequest", "FetchResponse",
-                   [&](std::string_view bytes) { return DecodeFetchResponse(bytes, columns, frame, facts); });
+                   [&](std::string_view bytes)
+                   {
+                       const bool read = DecodeFetchResponse(bytes, columns, frame, facts);
+                       if (!read && facts.tooLarge)
+                       {
+                           ORVANE_THROW(AnswerTooLargeError(Protobuf::kMaxAnswerBytes));
+                       }
+                       return read;
+                   });
         if (facts.missingStatement)
         {
             frame.Clear();

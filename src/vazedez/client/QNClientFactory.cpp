@@ -2,6 +2,9 @@
 
 #include "driver_support/DSLog.h"
 #include "support/exceptions/ErrorException.h"
+#include "support/numbers/NumberConverter.h"
+#include "support/trace/TraceMacros.h"
+#include "vazedez/base/QNErrors.h"
 #include "vazedez/client/QNAvatica13JSONClient.h"
 #include "vazedez/client/QNAvatica15JSONClient.h"
 #include "vazedez/client/QNAvaticaProtobufClient.h"
@@ -64,6 +67,18 @@ constexpr Dialect kDialects[] = {
     {"Calcite 1.3 Avatica JSON", &Create<QNAvatica13JSONClient>, false},
 };
 
+// No dialect connected, and no answer was one a query server gives: the settings name another
+// program (or another path of it).
+Support::ErrorException NoQueryServerError(const QNConnectionSettings& settings, std::int32_t httpStatus)
+{
+    using Support::orvane_wstring;
+    return MakeVazedezError("QNNotAQueryServer",
+                            {orvane_wstring::FromUTF8(settings.Host), orvane_wstring::FromUTF8(settings.Port),
+                             orvane_wstring::FromUTF8(settings.HTTPPath),
+                             Support::NumberConverter::ConvertInt64ToWString(httpStatus)},
+                            Support::DIAG_UNABLE_TO_CONNECT);
+}
+
 using AttemptOrder = std::array<std::size_t, std::size(kDialects)>;
 
 // The dialect the endpoint last connected in first, then the others in their fixed order.
@@ -103,6 +118,9 @@ std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
     const std::string endpoint = BuildBaseEndpoint(m_settings);
     const AttemptOrder order = OrderOfAttempts(RecallDialect(endpoint));
     const LoginDeadline deadline(m_settings);
+    // While every attempt failed on an answer no query server gives, the settings may name
+    // another program altogether.
+    bool onlyForeignAnswers = true;
     for (const std::size_t index : order)
     {
         const Dialect& dialect = kDialects[index];
@@ -123,6 +141,11 @@ std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
         }
         catch (const Support::ErrorException& e)
         {
+            onlyForeignAnswers = onlyForeignAnswers && QNAvaticaClient::IsNoQueryServerAnswer(e);
+            if (last && onlyForeignAnswers)
+            {
+                ORVANE_THROW(NoQueryServerError(m_settings, client->GetLastHttpStatus()));
+            }
             if (last || deadline.HasPassed() || (client && client->EndsDialectFallback(e)))
             {
                 throw;

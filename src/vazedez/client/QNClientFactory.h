@@ -5,7 +5,9 @@
 // answer that the server does not speak a dialect moves on to the next; a failure every dialect
 // would repeat (a failed link or time limit, refused credentials, a TLS failure) ends the
 // attempts at once and is the one reported. A login timeout bounds all the attempts together:
-// once it has run out, the failure of the attempt it ended is reported.
+// once it has run out, the failure of the attempt it ended is reported. When every dialect failed
+// on an answer no query server gives (an HTTP error without the protocol's error, a page no
+// dialect reads), the connect fails with "QNNotAQueryServer" (08001) naming Host, Port and HTTPPath.
 #pragma once
 
 #include "support/logging/ILogger.h"

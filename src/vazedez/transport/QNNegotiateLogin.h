@@ -15,7 +15,10 @@ namespace Orvane::Vazedez
 class QNNegotiateLogin
 {
 public:
+    // The login with the HTTP service of host (as a URL names it).
     QNNegotiateLogin(const std::string& host, bool tlsVouchesForServer);
+
+    const std::string& Host() const { return m_host; }
 
     // The "Authorization: Negotiate <token>" header line of the login exchange. Fails with
     // "QNKerberosTicketTimedOut" (timedOutState) when the wait ends first, "QNRequestCanceled"

@@ -8,6 +8,7 @@
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/transport/QNKerberosRefusal.h"
 #include "vazedez/transport/QNNegotiateLogin.h"
+#include "vazedez/transport/QNTlsConnectFailure.h"
 #include "vazedez/transport/RESTCallbacks.h"
 #include "vazedez/transport/RESTCurlOptions.h"
 #include "vazedez/transport/RESTEndpoint.h"
@@ -79,10 +80,10 @@ const std::vector<std::string>& BuildDefaultHttpHeaders()
 
 RESTAction::RESTAction(const QNConnectionSettings& settings, Support::ILogger& logger, std::size_t maxAnswerBytes)
     : m_settings(settings), m_connectionTimeout(settings.ConnectionTimeout),
-      m_loginDeadline(settings.LoginDeadline.time_since_epoch().count()), m_logger(logger)
+      m_loginDeadline(settings.LoginDeadline.time_since_epoch().count()), m_logger(logger),
+      m_maxAnswerBytes(maxAnswerBytes)
 {
     DriverSupport::InitializeCurl();
-    m_exchange.maxAnswerBytes = maxAnswerBytes;
     m_baseEndpoint = BuildBaseEndpoint(m_settings);
     if (m_settings.AuthMech == kAuthMechKerberos && !DriverSupport::CurlHasNegotiate())
     {
@@ -144,6 +145,7 @@ void RESTAction::Post(const std::string& contentType, const std::string& accept,
 {
     DriverSupport::LogEntrance(&m_logger, DS_LOG_SITE(kNamespace, kClass, "Post"));
     Support::CriticalSectionLock lock(m_lock);
+    m_exchange.maxAnswerBytes = control.maxAnswerBytes != 0 ? control.maxAnswerBytes : m_maxAnswerBytes;
     SetEndpoint(requestPath);
     SetFunction(m_curl, CURLOPT_WRITEFUNCTION, &WriteResponseToString);
     answer.clear();
@@ -206,7 +208,9 @@ void RESTAction::SetEndpoint(const std::string& requestPath)
     SetLong(m_curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     SetLong(m_curl, CURLOPT_TCP_KEEPALIVE, 1L);
     SetLong(m_curl, CURLOPT_HTTPGET, 1L);
-    SetLong(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
+    // A Kerberos transport follows redirects itself: each hop's login is made for the host that
+    // hop goes to, and none is sent to a host it was not made for.
+    SetLong(m_curl, CURLOPT_FOLLOWLOCATION, m_settings.AuthMech == kAuthMechKerberos ? 0L : 1L);
     // A 301, 302 or 303 would otherwise turn the POST into a GET without its body.
     SetLong(m_curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
     SetOffset(m_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_exchange.maxAnswerBytes));
@@ -305,11 +309,17 @@ std::uint32_t RESTAction::ExchangeSeconds(const ExchangeControl& control) const
     return seconds == 0 && control.tidiesUp ? kCloseExchangeTimeoutSeconds : seconds;
 }
 
-void RESTAction::SetTimeLimits(const ExchangeControl& control)
+void RESTAction::SetTimeLimits(const ExchangeControl& control, std::chrono::steady_clock::time_point start)
 {
     using std::chrono::milliseconds;
     const std::uint32_t seconds = ExchangeSeconds(control);
     long limit = static_cast<long>(seconds) * 1000;
+    if (limit != 0)
+    {
+        // Every hop of a redirected exchange shares its limit; a hop gets at least a moment.
+        const auto spent = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+        limit = std::max(limit - static_cast<long>(spent.count()), 1L);
+    }
     long connectLimit = static_cast<long>(m_settings.LoginTimeout) * 1000;
     m_exchange.loginLimited = false;
     const std::chrono::steady_clock::rep deadline = m_loginDeadline.load();
@@ -366,7 +376,6 @@ void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, 
     }
     const ExchangeControl& control = cancelable ? guarded : given;
     m_exchange.redirectLocation.clear();
-    m_exchange.control = &control;
     m_exchange.aborted = false;
     m_exchange.answerTooLarge = false;
     m_exchange.failure = nullptr;
@@ -385,24 +394,50 @@ void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, 
         url += "?";
         url.append(body.data + body.position, body.size - body.position);
     }
-    SetText(m_curl, CURLOPT_URL, url.c_str());
     SetRequestBody(type, body);
-    const std::string loginLine = KerberosLoginLine(control);
-    SetTimeLimits(control);
-
-    HeaderList headers;
-    AppendHeader(headers, "Content-Type: " + contentType);
-    AppendHeader(headers, "Accept: " + accept);
-    for (const std::string& line : headerLines)
+    const auto start = std::chrono::steady_clock::now();
+    for (long hop = 0;; ++hop)
     {
-        AppendHeader(headers, line);
-    }
-    if (!loginLine.empty())
-    {
-        AppendHeader(headers, loginLine);
-    }
-    SetPointer(m_curl, CURLOPT_HTTPHEADER, headers.get());
+        m_exchange.control = &control;
+        SetText(m_curl, CURLOPT_URL, url.c_str());
+        const std::string loginLine = KerberosLoginLine(control, HostOfUrl(url));
+        SetTimeLimits(control, start);
 
+        HeaderList headers;
+        AppendHeader(headers, "Content-Type: " + contentType);
+        AppendHeader(headers, "Accept: " + accept);
+        for (const std::string& line : headerLines)
+        {
+            AppendHeader(headers, line);
+        }
+        if (!loginLine.empty())
+        {
+            AppendHeader(headers, loginLine);
+        }
+        SetPointer(m_curl, CURLOPT_HTTPHEADER, headers.get());
+
+        const int result = Perform();
+        if (m_exchange.failure)
+        {
+            std::rethrow_exception(std::exchange(m_exchange.failure, nullptr));
+        }
+        if (std::string next = OwnRedirect(result, hop); !next.empty())
+        {
+            url = std::move(next);
+            continue;
+        }
+        CheckOutcome(result, notFoundIsError, control);
+        if (!loginLine.empty())
+        {
+            m_kerberosLogin->Complete(m_exchange.negotiateToken);
+            m_kerberosLoggedIn = true;
+        }
+        return;
+    }
+}
+
+int RESTAction::Perform()
+{
     const auto site = DS_LOG_SITE(kNamespace, kClass, "DoAction");
     DriverSupport::LogDebugLine(&m_logger, site, "Send REST request.");
     const auto start = std::chrono::steady_clock::now();
@@ -420,21 +455,62 @@ void RESTAction::DoAction(RESTRequestType type, const std::string& contentType, 
                                     "changes nothing, was sent once more on a new connection.");
     }
     m_exchange.control = nullptr;
-    if (m_exchange.failure)
-    {
-        std::rethrow_exception(std::exchange(m_exchange.failure, nullptr));
-    }
-    CheckOutcome(result, notFoundIsError, control);
-    if (!loginLine.empty())
-    {
-        m_kerberosLogin->Complete(m_exchange.negotiateToken);
-        m_kerberosLoggedIn = true;
-    }
+    return result;
 }
 
-std::string RESTAction::KerberosLoginLine(const ExchangeControl& control)
+std::string RESTAction::OwnRedirect(int result, long hop)
 {
-    if (m_settings.AuthMech != kAuthMechKerberos || m_kerberosLoggedIn)
+    long status = 0;
+    char* target = nullptr;
+    if (m_settings.AuthMech != kAuthMechKerberos || result != CURLE_OK ||
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 300 || status > 399 ||
+        !IsSuccessStatus(status) || curl_easy_getinfo(m_curl, CURLINFO_REDIRECT_URL, &target) != CURLE_OK ||
+        target == nullptr)
+    {
+        return {};
+    }
+    std::string url(target);
+    // As libcurl's own following: the scheme the settings chose, and a bounded number of hops.
+    if (SchemeOfUrl(url) != SchemeOfUrl(m_baseEndpoint))
+    {
+        ORVANE_THROW(MakeVazedezError("QNRedirectRefused", {orvane_wstring::FromUTF8(m_exchange.redirectLocation)}));
+    }
+    if (hop + 1 >= kMaxRedirects)
+    {
+        ThrowApiError(curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS));
+    }
+    // The server did not take the request: it goes to the new place, where a login of its own
+    // is made for that host, unless the session there is already logged in.
+    if (const std::string endpoint = EndpointOfUrl(url, m_requestPath); !endpoint.empty())
+    {
+        m_redirected = true;
+        m_endpoint = endpoint;
+        DriverSupport::LogDebugLine(&m_logger, DS_LOG_SITE(kNamespace, kClass, "DoAction"),
+                                    "\n    Request being redirected to %s", m_endpoint.c_str());
+    }
+    if (!m_kerberosLoggedIn || m_kerberosLogin == nullptr || m_kerberosLogin->Host() != HostOfUrl(url))
+    {
+        m_kerberosLogin.reset();
+        m_kerberosLoggedIn = false;
+    }
+    m_exchange.answer->clear();
+    m_exchange.redirectLocation.clear();
+    return url;
+}
+
+std::string RESTAction::KerberosLoginLine(const ExchangeControl& control, const std::string& host)
+{
+    if (m_settings.AuthMech != kAuthMechKerberos)
+    {
+        return {};
+    }
+    if (m_kerberosLogin != nullptr && m_kerberosLogin->Host() != host)
+    {
+        // A login, or a session, belongs to the host it was made with.
+        m_kerberosLogin.reset();
+        m_kerberosLoggedIn = false;
+    }
+    if (m_kerberosLoggedIn)
     {
         return {};
     }
@@ -443,7 +519,7 @@ std::string RESTAction::KerberosLoginLine(const ExchangeControl& control)
         // Over HTTPS with the certificate checked in full the TLS check stands for the server.
         const bool tlsChecked =
             m_settings.SSL && !m_settings.AllowSelfSignedServerCert && !m_settings.AllowHostNameCNMismatch;
-        m_kerberosLogin = std::make_unique<QNNegotiateLogin>(m_settings.Host, tlsChecked);
+        m_kerberosLogin = std::make_unique<QNNegotiateLogin>(host, tlsChecked);
     }
     // Getting the service ticket may wait on the KDC: the exchange's limits bound that wait too.
     using Clock = std::chrono::steady_clock;
@@ -542,8 +618,7 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
     }
     if (m_exchange.answerTooLarge || result == CURLE_FILESIZE_EXCEEDED)
     {
-        ORVANE_THROW(MakeVazedezError("QNAnswerTooLarge",
-                                      {Support::NumberConverter::ConvertUInt64ToWString(m_exchange.maxAnswerBytes)}));
+        ORVANE_THROW(AnswerTooLargeError(m_exchange.maxAnswerBytes));
     }
     if (result == CURLE_OPERATION_TIMEDOUT)
     {
@@ -580,7 +655,9 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
     if (m_exchange.certificateCheck.revokedBy != RevokedBy::kNobody)
     {
         m_tlsFailure = true;
-        ORVANE_THROW(RevokedCertificateError(m_exchange.certificateCheck));
+        ORVANE_THROW(RevokedCertificateError(m_exchange.certificateCheck, m_established
+                                                                              ? Support::DIAG_GENERAL_ERROR
+                                                                              : Support::DIAG_UNABLE_TO_CONNECT));
     }
     if (result == CURLE_UNSUPPORTED_PROTOCOL && !m_exchange.redirectLocation.empty())
     {
@@ -588,6 +665,16 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
     }
     const char* text =
         m_exchange.errorText[0] != '\0' ? m_exchange.errorText : curl_easy_strerror(static_cast<CURLcode>(result));
+    if (m_tlsFailure && !m_established)
+    {
+        // Within the connect no connection could be established.
+        long verdict = 0;
+        if (curl_easy_getinfo(m_curl, CURLINFO_SSL_VERIFYRESULT, &verdict) != CURLE_OK)
+        {
+            verdict = 0;
+        }
+        ORVANE_THROW(TlsConnectFailure({result, text, verdict}, m_settings));
+    }
     const bool unreachable =
         result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY;
     if (unreachable && !m_answered)
@@ -631,7 +718,12 @@ void RESTAction::CheckOutcome(int result, bool notFoundIsError, const ExchangeCo
     }
     if ((status == 401 || status == 403) && m_settings.AuthMech == kAuthMechKerberos)
     {
-        ORVANE_THROW(KerberosRefusal(m_settings.Host, status, m_logger));
+        ORVANE_THROW(KerberosRefusal(m_kerberosLogin != nullptr ? m_kerberosLogin->Host() : HostOfUrl(m_endpoint),
+                                     status, m_logger));
+    }
+    if (status == 401 && m_settings.AuthMech == kAuthMechNone)
+    {
+        ORVANE_THROW(MakeVazedezError("QNCredentialsAsked", {Decimal(status)}, Support::DIAG_INVALID_AUTH_SPEC));
     }
     if (status == 401 || status == 403)
     {

@@ -57,6 +57,9 @@ struct ExchangeControl
     // kept-alive connection dies before any byte of the answer, libcurl may send it once more on a
     // fresh connection. Any other request is never sent twice: that failure is a lost link.
     bool changesNothing = false;
+    // The largest answer body this exchange takes; 0 takes the transport's bound. An answer that
+    // carries rows the driver asked for may be allowed more than other answers.
+    std::size_t maxAnswerBytes = 0;
 };
 
 // Request types of an exchange.
@@ -123,7 +126,8 @@ class RESTAction
 public:
     // Takes a copy of the settings. Fails with "QNInvalidServerAddress" for a host or port that
     // makes no URL and with "QNKerberosUnavailable" when AuthMech 3 is asked for and the linked
-    // libcurl has no Negotiate support. maxAnswerBytes bounds every answer body.
+    // libcurl has no Negotiate support. maxAnswerBytes bounds every answer body an exchange's
+    // control does not bound itself.
     RESTAction(const QNConnectionSettings& settings, Support::ILogger& logger,
                std::size_t maxAnswerBytes = Protobuf::kMaxAnswerBytes);
     ~RESTAction();
@@ -170,9 +174,17 @@ private:
     // Seconds an exchange may take: the statement's timeout, else the connection timeout, else
     // for a request that tidies up kCloseExchangeTimeoutSeconds; 0 for no limit.
     std::uint32_t ExchangeSeconds(const ExchangeControl& control) const;
-    void SetTimeLimits(const ExchangeControl& control);
-    // The Negotiate header line of a Kerberos transport's login exchange; empty once logged in.
-    std::string KerberosLoginLine(const ExchangeControl& control);
+    // The limits of the curl transfer of an exchange that began at start.
+    void SetTimeLimits(const ExchangeControl& control, std::chrono::steady_clock::time_point start);
+    // The Negotiate header line of a Kerberos transport's login exchange with host; empty once
+    // logged in there.
+    std::string KerberosLoginLine(const ExchangeControl& control, const std::string& host);
+    // curl_easy_perform, logged.
+    int Perform();
+    // A Kerberos transport's redirect (a 3xx answer with a place to go): the URL of the next hop,
+    // after the endpoint moved there and a login that is not of its host was dropped; empty for
+    // an answer that is no redirect or another transport.
+    std::string OwnRedirect(int result, long hop);
     void CheckOutcome(int result, bool notFoundIsError, const ExchangeControl& control);
     void RememberRedirect();
     [[noreturn]] void FailOverToBaseEndpoint(long status);
@@ -187,6 +199,7 @@ private:
     std::atomic<std::chrono::steady_clock::rep> m_loginDeadline; // kNoDeadline: none
     std::atomic<bool> m_established{false};
     Support::ILogger& m_logger;
+    const std::size_t m_maxAnswerBytes;
     std::string m_baseEndpoint;
     CURL* m_curl = nullptr;
     CURLSH* m_cookies = nullptr; // the cookie store of a Negotiate transport

@@ -120,6 +120,17 @@ std::string SchemeOfUrl(const std::string& text)
     return url == nullptr ? std::string() : Lower(GetPart(url.get(), CURLUPART_SCHEME));
 }
 
+std::string HostOfUrl(const std::string& text)
+{
+    const Url url = Parse(text);
+    std::string host = url == nullptr ? std::string() : Lower(GetPart(url.get(), CURLUPART_HOST));
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    {
+        host = host.substr(1, host.size() - 2);
+    }
+    return host;
+}
+
 std::string OriginOfUrl(const std::string& text)
 {
     const Url url = Parse(text);

@@ -19,6 +19,9 @@ std::string EndpointOfUrl(const std::string& url, const std::string& requestPath
 
 // The scheme ("http", "https") of a URL, lower case; empty for a text that is no URL.
 std::string SchemeOfUrl(const std::string& url);
+// The host of a URL, lower case and without the brackets of an IPv6 address; empty for a text
+// that is no URL.
+std::string HostOfUrl(const std::string& url);
 // The protection space of a URL: "scheme://host:port", scheme and host lower case, the scheme's
 // default port when the URL names none; empty for a text that is no URL.
 std::string OriginOfUrl(const std::string& url);

@@ -4,10 +4,10 @@
 
 namespace Orvane::Vazedez
 {
-Support::ErrorException RevokedCertificateError(const ServerCertificateCheck& check)
+Support::ErrorException RevokedCertificateError(const ServerCertificateCheck& check, Support::DiagState state)
 {
     const char* key = check.revokedBy == RevokedBy::kStapledOcspAnswer ? "QNServerCertRevokedByOcsp"
                                                                        : "QNServerCertRevokedInCrl";
-    return MakeVazedezError(key, {Support::orvane_wstring::FromUTF8(check.revokedSubject)});
+    return MakeVazedezError(key, {Support::orvane_wstring::FromUTF8(check.revokedSubject)}, state);
 }
 } // namespace Orvane::Vazedez

@@ -26,5 +26,6 @@ struct ServerCertificateCheck
 };
 
 // The failure of an exchange the check refused as revoked.
-Support::ErrorException RevokedCertificateError(const ServerCertificateCheck& check);
+Support::ErrorException RevokedCertificateError(const ServerCertificateCheck& check,
+                                                Support::DiagState state = Support::DIAG_GENERAL_ERROR);
 } // namespace Orvane::Vazedez

@@ -25,12 +25,12 @@ struct Envelope
     std::string_view wrapped;
 };
 
-// Reads the envelope as the bounded parse reads a message: within the size bound, a UTF-8 name,
-// the input taken whole; other fields are skipped, the last of a repeated field holds.
-std::optional<Envelope> ReadEnvelope(std::string_view answer)
+// Reads the envelope as the bounded parse reads a message: within maxBytes, a UTF-8 name, the
+// input taken whole; other fields are skipped, the last of a repeated field holds.
+std::optional<Envelope> ReadEnvelope(std::string_view answer, std::size_t maxBytes = Protobuf::kMaxAnswerBytes)
 {
     using google::protobuf::internal::WireFormatLite;
-    if (answer.size() > Protobuf::kMaxAnswerBytes)
+    if (answer.size() > maxBytes)
     {
         return std::nullopt;
     }
@@ -119,7 +119,8 @@ void ReadAnswer(std::string_view answer, std::string_view requestType, google::p
 void ReadAnswer(std::string_view answer, std::string_view requestType, std::string_view responseType,
                 const std::function<bool(std::string_view)>& decode)
 {
-    if (const std::optional<Envelope> envelope = ReadEnvelope(answer))
+    // The decode bounds the size of what it reads itself (an answer of rows may be larger).
+    if (const std::optional<Envelope> envelope = ReadEnvelope(answer, Protobuf::kMaxRowsAnswerBytes))
     {
         if (IsNamed(*envelope, responseType) && decode(envelope->wrapped))
         {

@@ -394,11 +394,13 @@ class FrameRoom
 {
 public:
     FrameRoom(std::string_view bytes, int depth, QNColumnFrame& out)
-        : m_out(out), m_rows(out.RowCount() + CountRows(bytes, depth)), m_rowsBefore(out.RowCount()),
-          m_heapBefore(out.Heap().size()), m_bytes(bytes.size())
+        : m_out(out), m_frameRows(CountRows(bytes, depth)), m_rows(out.RowCount() + m_frameRows),
+          m_rowsBefore(out.RowCount()), m_heapBefore(out.Heap().size()), m_bytes(bytes.size())
     {
-        m_out.Reserve(m_rows, 0);
     }
+
+    std::uint64_t FrameRows() const { return m_frameRows; }
+    void ReserveRows() { m_out.Reserve(m_rows, 0); }
 
     void RowRead()
     {
@@ -414,15 +416,32 @@ public:
 
 private:
     QNColumnFrame& m_out;
+    const std::uint64_t m_frameRows;
     const std::uint64_t m_rows;
     const std::uint64_t m_rowsBefore;
     const std::size_t m_heapBefore;
     const std::size_t m_bytes;
 };
 
-bool ReadFrame(std::string_view bytes, int depth, QNColumnFrame& out)
+// The rows of a frame decoded from an answer of answerBytes: any number within the common bound,
+// a few beyond it (those of a long row or two). Counted before any row is read.
+bool RowsFitAnswer(std::uint64_t rows, std::size_t answerBytes)
+{
+    return answerBytes <= Protobuf::kMaxAnswerBytes ||
+           (answerBytes <= Protobuf::kMaxRowsAnswerBytes && rows <= Protobuf::kMaxRowsOfLargeFrame);
+}
+
+// Reads a frame of an answer of answerBytes; a frame of more rows than such an answer may hold
+// sets tooLarge and is refused unread.
+bool ReadFrame(std::string_view bytes, int depth, QNColumnFrame& out, std::size_t answerBytes, bool& tooLarge)
 {
     FrameRoom room(bytes, depth, out);
+    if (!RowsFitAnswer(room.FrameRows(), answerBytes))
+    {
+        tooLarge = true;
+        return false;
+    }
+    room.ReserveRows();
     return Fields(bytes, depth,
                   [&](Input& input, std::uint32_t tag)
                   {
@@ -549,7 +568,8 @@ bool DecodeFetchResponse(std::string_view bytes, const std::vector<QNColumnRule>
     facts = {};
     out.Start(rules);
     const int depth = Protobuf::kMaxNestingDepth;
-    const bool read = bytes.size() <= Protobuf::kMaxAnswerBytes &&
+    bool tooLarge = bytes.size() > Protobuf::kMaxRowsAnswerBytes;
+    const bool read = !tooLarge &&
                       Fields(bytes, depth,
                              [&](Input& input, std::uint32_t tag)
                              {
@@ -559,7 +579,10 @@ bool DecodeFetchResponse(std::string_view bytes, const std::vector<QNColumnRule>
                                  case Key(1, kLengthDelimited):
                                      facts.hasFrame = true;
                                      return ReadMessage(input, [&](std::string_view message)
-                                                        { return ReadFrame(message, depth - 1, out); });
+                                                        {
+                                                            return ReadFrame(message, depth - 1, out, bytes.size(),
+                                                                             tooLarge);
+                                                        });
                                  case Key(2, kVarint):
                                      return ReadFlag(input, facts.missingStatement);
                                  case Key(3, kVarint):
@@ -574,6 +597,7 @@ bool DecodeFetchResponse(std::string_view bytes, const std::vector<QNColumnRule>
     if (!read)
     {
         facts = {};
+        facts.tooLarge = tooLarge;
         out.Clear();
     }
     return read;
@@ -589,8 +613,9 @@ bool DecodeExecuteResponse(std::string_view bytes, const std::vector<QNColumnRul
     std::string rest;
     bool firstResult = true;
     bool hasFrame = false;
+    bool tooLarge = bytes.size() > Protobuf::kMaxRowsAnswerBytes;
     const bool split =
-        bytes.size() <= Protobuf::kMaxAnswerBytes &&
+        !tooLarge &&
         FieldsBut(bytes, depth, rest,
                   [&](Input& input, std::uint32_t tag) -> std::optional<bool>
                   {
@@ -610,9 +635,11 @@ bool DecodeExecuteResponse(std::string_view bytes, const std::vector<QNColumnRul
                                              return std::nullopt;
                                          }
                                          hasFrame = true;
-                                         return ReadMessage(field, [&](std::string_view message)
-                                                            { return ReadFrame(message, depth - 2, out); }) ==
-                                                kRead;
+                                         return ReadMessage(field,
+                                                            [&](std::string_view message) {
+                                                                return ReadFrame(message, depth - 2, out,
+                                                                                 bytes.size(), tooLarge);
+                                                            }) == kRead;
                                      }))
                       {
                           return false;
@@ -624,6 +651,7 @@ bool DecodeExecuteResponse(std::string_view bytes, const std::vector<QNColumnRul
     if (!split || !Protobuf::ParseFromNetwork(rest, response))
     {
         facts = {};
+        facts.tooLarge = tooLarge;
         out.Clear();
         return false;
     }

@@ -26,12 +26,16 @@ struct QNFetchAnswerFacts
 {
     bool hasFrame = false;
     bool missingStatement = false;
+    // Refused for its size: beyond the bound of every answer, or beyond the common bound with a
+    // frame of more rows than such an answer may hold.
+    bool tooLarge = false;
 };
 
 // Decodes the bytes of a FetchResponse as the bounded parse reads a message (every field checked
 // as the schema types it, strings UTF-8, unknown fields skipped, nesting bounded, the input taken
 // whole; a field sent twice: the last value, or the two messages merged). False for bytes the
-// parse refuses, leaving no frame.
+// parse refuses, leaving no frame. Bytes beyond Protobuf::kMaxAnswerBytes are taken up to
+// Protobuf::kMaxRowsAnswerBytes when the frame holds at most Protobuf::kMaxRowsOfLargeFrame rows.
 bool DecodeFetchResponse(std::string_view bytes, const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
                          QNFetchAnswerFacts& facts);
 
@@ -42,12 +46,13 @@ struct QNExecuteAnswerFacts
     bool hasResult = false;
     bool hasFirstFrame = false;
     std::uint64_t updateCount = 0;
+    bool tooLarge = false; // as QNFetchAnswerFacts::tooLarge
 };
 
 // Decodes the bytes of an ExecuteResponse as the bounded parse reads it: the first result's first
 // frame straight into out, as a fetch answer's, and everything else through the runtime's parse
 // (the answer copied without that frame, so that its rows never become messages). False for
-// bytes the parse refuses, leaving no frame.
+// bytes the parse refuses, leaving no frame; the bounds of its size are those of a fetch answer.
 bool DecodeExecuteResponse(std::string_view bytes, const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
                            QNExecuteAnswerFacts& facts);
 } // namespace Orvane::Vazedez

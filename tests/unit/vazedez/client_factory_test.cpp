@@ -141,7 +141,9 @@ TEST_F(ClientFactory, RefusedCredentialsAndTlsFailuresEndTheAttemptsAtOnce)
 
     QueryServerProcess secure(TlsOptions("self-signed"));
     QNConnectionSettings tls = SettingsFor(secure, true);
-    EXPECT_EQ(FailureOf([&] { Create(tls); }).key, "QNAvaticaAPIErr");
+    const Failure untrusted = FailureOf([&] { Create(tls); });
+    EXPECT_EQ(untrusted.key, "QNServerCertUntrusted");
+    EXPECT_EQ(untrusted.sqlState, "08001");
     EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf)}));
 }
 

@@ -57,7 +57,7 @@ TEST(TransportOutcome, StatusesBecomeDiagnosticsWithTheServersBodyKept)
         const char* key;
         const char* sqlState;
     } cases[] = {
-        {"401", "QNAuthError", "28000"}, {"403", "QNAuthError", "28000"}, {"404", "QNHttpErr", "HY000"},
+        {"401", "QNCredentialsAsked", "28000"}, {"403", "QNAuthError", "28000"}, {"404", "QNHttpErr", "HY000"},
         {"304", "QNHttpErr", "HY000"},   {"500", "QNHttpErr", "HY000"},   {"503", "QNHttpErr", "HY000"},
     };
     for (const auto& c : cases)
@@ -89,8 +89,9 @@ TEST(TransportOutcome, BasicCredentialsAreCheckedAndNegotiateSendsNone)
     EXPECT_NO_THROW(OpenConnection(right));
     RESTAction wrong(WithBasic(SettingsFor(server), "u\xc3\xa9", "nope"), logger);
     EXPECT_EQ(FailureOf([&] { OpenConnection(wrong); }).sqlState, "28000");
+    // Without AuthMech no credentials were sent: the server asks for them, it refused none.
     RESTAction none(SettingsFor(server), logger);
-    EXPECT_EQ(FailureOf([&] { OpenConnection(none); }).key, "QNAuthError");
+    EXPECT_EQ(FailureOf([&] { OpenConnection(none); }).key, "QNCredentialsAsked");
     QNConnectionSettings kerberos = WithBasic(SettingsFor(server), "u\xc3\xa9", "p:w\xc3\xa9");
     kerberos.AuthMech = kAuthMechKerberos;
     RESTAction negotiate(kerberos, logger);

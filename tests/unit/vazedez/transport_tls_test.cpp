@@ -63,8 +63,11 @@ TEST(TransportTls, OpenSslDecidesWithTheTwoNarrowAcceptances)
         EXPECT_EQ(failure.thrown, !c.accepted) << c.name << ": " << failure.key;
         if (failure.thrown)
         {
-            EXPECT_EQ(failure.key, "QNAvaticaAPIErr") << c.name;
-            ASSERT_EQ(failure.parameters.size(), 1u);
+            // Within the connect: unable to connect, with the transport's reason and a hint.
+            EXPECT_TRUE(failure.key == "QNServerCertUntrusted" || failure.key == "QNServerCertOtherHost")
+                << c.name << ": " << failure.key;
+            EXPECT_EQ(failure.sqlState, "08001") << c.name;
+            ASSERT_FALSE(failure.parameters.empty());
             EXPECT_FALSE(failure.parameters[0].empty()) << c.name;
         }
     }
@@ -76,7 +79,7 @@ TEST(TransportTls, PlainAndTlsDoNotMix)
     QueryServerProcess secure(TlsOptions("signed"));
     CapturingLogger logger;
     RESTAction tlsToPlain(SettingsFor(plain, true), logger);
-    EXPECT_EQ(FailureOf([&] { OpenConnection(tlsToPlain); }).key, "QNAvaticaAPIErr");
+    EXPECT_EQ(FailureOf([&] { OpenConnection(tlsToPlain); }).key, "QNTlsNotSpoken");
     RESTAction plainToTls(SettingsFor(secure, false), logger);
     EXPECT_TRUE(FailureOf([&] { OpenConnection(plainToTls); }).thrown);
 }

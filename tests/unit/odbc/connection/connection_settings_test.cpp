@@ -87,6 +87,19 @@ TEST_F(ConnectionSettingsTest, NoPromptWithAMissingPasswordReportsTheCredentialA
     EXPECT_EQ(Script().connects, 0);
 }
 
+TEST_F(ConnectionSettingsTest, AMissingPasswordFailsThroughSqlConnectAsThroughSqlDriverConnect)
+{
+    Script().required = {"UID", "PWD"};
+    std::u16string dsn = u"Stored";
+    std::u16string user = u"carol";
+    EXPECT_EQ(Dbc().SQLConnectW(reinterpret_cast<SQLWCHAR*>(dsn.data()), SQL_NTS,
+                                reinterpret_cast<SQLWCHAR*>(user.data()), SQL_NTS, nullptr, 0),
+              SQL_ERROR);
+    EXPECT_EQ(DbcStates(), (std::vector<std::string>{"28000", "08001"}));
+    EXPECT_EQ(Message(Dbc().GetDiagManager(), 1), "[Test] CredentialMissing ({[PWD]})");
+    EXPECT_EQ(Script().connects, 0);
+}
+
 TEST_F(ConnectionSettingsTest, PromptingEndsAsNoDataWithoutAWindowSystem)
 {
     for (const SQLUSMALLINT completion : {SQLUSMALLINT{SQL_DRIVER_PROMPT}, SQLUSMALLINT{SQL_DRIVER_COMPLETE},

@@ -1157,6 +1157,50 @@ TEST(FrameDecoders, TruncatedAndCorruptedExecuteAnswersStreamedFailAsTheirDocume
     ForEveryCutAndCorruption(answer, kJsonCorruptions, ExpectSameJsonExecuteOutcome);
 }
 
+TEST(FrameDecoders, AnswersBeyondTheCommonBoundAreTakenForAFewLongRowsOnly)
+{
+    // Rows of one long binary value each (no text to check as UTF-8), so large that the frame
+    // passes the common bound with the rows given.
+    const struct
+    {
+        std::uint64_t rows;
+        std::size_t bytesPerRow;
+        bool taken;
+    } cases[] = {
+        {1, pb::kMaxAnswerBytes + 1024, true},
+        {pb::kMaxRowsOfLargeFrame, pb::kMaxAnswerBytes / pb::kMaxRowsOfLargeFrame + 1024, true},
+        {pb::kMaxRowsOfLargeFrame + 1, pb::kMaxAnswerBytes / pb::kMaxRowsOfLargeFrame + 1024, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows of " + std::to_string(c.bytesPerRow) + " bytes");
+        pb::TypedValue bytes = Value(pb::BYTE_STRING);
+        bytes.set_bytes_values(std::string(c.bytesPerRow, 'x'));
+        pb::Frame one;
+        *one.add_rows() = Row({Cell(Null(true, pb::NULL_)), Cell(Null(true, pb::NULL_)), Cell(bytes, false)});
+        const std::string row = one.SerializeAsString(); // the frame's field of one row
+        std::string frameBytes;
+        frameBytes.reserve(row.size() * c.rows);
+        for (std::uint64_t i = 0; i < c.rows; ++i)
+            frameBytes += row;
+
+        QNColumnFrame frame;
+        QNFetchAnswerFacts facts;
+        EXPECT_EQ(DecodeFetchResponse(Field(1, frameBytes), kColumns, frame, facts), c.taken);
+        EXPECT_EQ(facts.tooLarge, !c.taken);
+        EXPECT_EQ(frame.RowCount(), c.taken ? c.rows : 0);
+        if (c.taken)
+        {
+            EXPECT_EQ(frame.View(c.rows - 1, 2).text.size(), c.bytesPerRow);
+        }
+
+        QNExecuteAnswerFacts executeFacts;
+        EXPECT_EQ(DecodeExecuteResponse(Field(1, ResultBody(frameBytes)), kColumns, frame, executeFacts), c.taken);
+        EXPECT_EQ(executeFacts.tooLarge, !c.taken);
+        EXPECT_EQ(frame.RowCount(), c.taken ? c.rows : 0);
+    }
+}
+
 TEST(FrameDecoders, FramesStartedInTheMemoryOfFramesGoneHoldOnlyTheirOwnRows)
 {
     const std::vector<QNColumnRule> columns = {{TDW_SQL_VARCHAR, 12, 0, false},

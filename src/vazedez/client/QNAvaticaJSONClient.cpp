@@ -71,6 +71,7 @@ void QNAvaticaJSONClient::SendRequest(const char* data, std::size_t size, std::s
     {
         ORVANE_THROW(MakeVazedezError("QNNotConnected", {}, Support::DIAG_CONN_NOT_OPEN));
     }
+    SendDeferredCloses(control);
     if (m_place == RequestPlace::kBody)
     {
         transport->Post(kAvaticaContentType, kAvaticaAccept, GetRequestPath(), BuildDefaultHttpHeaders(),
@@ -149,13 +150,14 @@ void QNAvaticaJSONClient::CheckedExchange(QNJsonRequest& request, const char* ex
 }
 
 void QNAvaticaJSONClient::CloseExchange(QNJsonRequest& request, const char* expectedKind,
-                                        const char* operation, const char* failureText)
+                                        const char* operation, const char* failureText,
+                                        const ExchangeControl& control)
 {
     const std::string_view text = request.Finish();
     std::string answer;
     try
     {
-        SendRequest(text.data(), text.size(), answer, CloseExchangeControl());
+        SendRequest(text.data(), text.size(), answer, control);
     }
     catch (const ErrorException& e)
     {
@@ -262,26 +264,21 @@ void QNAvaticaJSONClient::CloseConnection()
 void QNAvaticaJSONClient::CloseStatement(QNAvaticaExecutionContext& context)
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("CloseStatement"));
-    if (GetTransport() == nullptr)
-    {
-        // The connection is closed, and the server's statements with it.
-        return;
-    }
     // Called while the context goes, when only its base is left.
     auto* statement = dynamic_cast<QNAvaticaProtobufExecutionContext*>(&context);
     if (statement == nullptr)
     {
         ORVANE_THROW(MakeVazedezError("QNWrongExecutionContext"));
     }
-    CloseServerStatement(statement->GetStatementId());
+    CloseServerStatement(statement->GetStatementId(), context.WasAbandoned());
 }
 
-void QNAvaticaJSONClient::CloseServerStatement(std::uint32_t statementId)
+void QNAvaticaJSONClient::SendCloseStatement(std::uint32_t statementId, const ExchangeControl& control)
 {
     QNJsonRequest request("closeStatement");
     request.Text("connectionId", GetConnectionId());
     request.Uint64("statementId", statementId);
-    CloseExchange(request, "closeStatement", "CloseStatement", "Error closing statement.");
+    CloseExchange(request, "closeStatement", "CloseStatement", "Error closing statement.", control);
 }
 
 std::unique_ptr<QNAvaticaExecutionContext> QNAvaticaJSONClient::CreateExecutionContext()

@@ -92,6 +92,7 @@ void QNAvaticaProtobufClient::SendRequest(const char* data, std::size_t size, st
     {
         ORVANE_THROW(MakeVazedezError("QNNotConnected", {}, Support::DIAG_CONN_NOT_OPEN));
     }
+    SendDeferredCloses(control);
     transport->Post(kAvaticaContentType, kAvaticaAccept, GetRequestPath(), BuildDefaultHttpHeaders(), answer,
                     RequestBody{data, size, 0}, control);
 }
@@ -216,27 +217,27 @@ void QNAvaticaProtobufClient::CloseConnection()
 void QNAvaticaProtobufClient::CloseStatement(QNAvaticaExecutionContext& context)
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("CloseStatement"));
-    if (GetTransport() == nullptr)
-    {
-        // The connection is closed, and the server's statements with it.
-        return;
-    }
+    CloseServerStatement(ProtobufContext(context).GetStatementId(), context.WasAbandoned());
+}
+
+void QNAvaticaProtobufClient::SendCloseStatement(std::uint32_t statementId, const ExchangeControl& control)
+{
     Protobuf::CloseStatementRequest request;
     request.set_connection_id(m_connectionId);
-    request.set_statement_id(ProtobufContext(context).GetStatementId());
+    request.set_statement_id(statementId);
     Protobuf::CloseStatementResponse response;
-    CloseExchange(request, response, "CloseStatement", "Error closing statement.");
+    CloseExchange(request, response, "CloseStatement", "Error closing statement.", control);
 }
 
 void QNAvaticaProtobufClient::CloseExchange(const google::protobuf::Message& request,
                                             google::protobuf::Message& response, const char* operation,
-                                            const char* failureText)
+                                            const char* failureText, const ExchangeControl& control)
 {
     const std::string body = WrapRequest(request);
     std::string answer;
     try
     {
-        SendRequest(body.data(), body.size(), answer, CloseExchangeControl());
+        SendRequest(body.data(), body.size(), answer, control);
     }
     catch (const ErrorException& e)
     {

@@ -522,6 +522,10 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
         // The server may have run the request: the caller decides whether to send it again.
         ThrowLinkFailure(kUnansweredRequest);
     }
+    if ((m_exchange.aborted || result == CURLE_OPERATION_TIMEDOUT) && control.abandoned)
+    {
+        control.abandoned();
+    }
     if (m_exchange.aborted)
     {
         ORVANE_THROW(MakeVazedezError("QNRequestCanceled", {}, Support::DIAG_OPERATION_CANCELED));

@@ -50,6 +50,9 @@ struct ExchangeControl
     // Seconds the whole exchange may take (a statement's query timeout); 0 takes the connection
     // timeout of the settings. Ends with "QNRequestTimedOut".
     std::uint32_t timeoutSeconds = 0;
+    // Called on the transferring thread when the exchange ends at its time limit or through
+    // isAborted: the server may still be working on the request. It must not block or throw.
+    std::function<void()> abandoned;
     // A request that only tidies up (closing a statement or the connection): the connection
     // timeout bounds it too, and without one it still ends after kCloseExchangeTimeoutSeconds.
     bool tidiesUp = false;

@@ -13,9 +13,6 @@ after `skip` of them have passed, `count` of them (one unless told; ALWAYS: ever
                       to the previous request of that kind instead
   reset               the client's connection is reset (RST) as soon as the request has arrived;
                       the server never sees it
-  rewrite             the request reaches the server; the client gets the body that the fault's
-                      rewrite function makes of the server's answer body (a hostile server's
-                      answer of the right kind), with a Content-Length
 
 The journal lists every request the proxy received as (dialect, kind); connections counts the
 connections clients opened to the proxy.
@@ -26,7 +23,7 @@ import socket
 import struct
 import threading
 from dataclasses import dataclass, field
-from typing import Callable, Optional
+from typing import Optional
 
 ALWAYS = None  # the count of a fault that hits every request it is aimed at
 NO_BODY_STATUSES = (204, 304)
@@ -40,7 +37,6 @@ class Fault:
     dialect: Optional[str] = None
     skip: int = 0
     count: Optional[int] = 1  # how many requests it hits; ALWAYS: every one
-    rewrite: Optional[Callable[[bytes], bytes]] = None  # rewrite: the answer body the client gets
     hits: int = field(default=0)
 
     def takes(self, dialect, request):
@@ -229,8 +225,6 @@ class FaultProxy:
                     return
                 if fault is not None and fault.kind == "replay" and previous is not None:
                     answer = previous
-                if fault is not None and fault.kind == "rewrite":
-                    answer = _with_body(answer_head, fault.rewrite(_unchunked(answer_headers, answer_body)))
                 client.sendall(answer)
                 if answer_headers.get("connection", "").lower() == "close":
                     return
@@ -242,25 +236,6 @@ class FaultProxy:
             if upstream is not None:
                 _close(upstream)
                 self._track(upstream, False)
-
-
-def _unchunked(headers, body):
-    if headers.get("transfer-encoding", "").lower() != "chunked":
-        return body
-    data, at = b"", 0
-    while True:
-        end = body.index(b"\r\n", at)
-        size = int(body[at:end].split(b";")[0], 16)
-        if size == 0:
-            return data
-        data += body[end + 2:end + 2 + size]
-        at = end + 2 + size + 2
-
-
-def _with_body(head, body):
-    lines = [line for line in head.split(b"\r\n") if line and not line.lower().startswith(
-        (b"content-length:", b"transfer-encoding:"))]
-    return b"\r\n".join(lines + [b"Content-Length: %d" % len(body)]) + b"\r\n\r\n" + body
 
 
 def _close(sock):

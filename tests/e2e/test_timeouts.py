@@ -62,11 +62,11 @@ def test_a_timeout_returns_at_the_limit_and_the_close_goes_out_once_later(
     server = start_server("--dialects", dialect, "--speed-rows", "1000",
                           *held(dialect, request_kind, limit + 2))
     outcome, returned, closing, after = registry.python(
-        ABANDONED, connection_string(Host="127.0.0.1", Port=server.port), str(query_timeout),
+        ABANDONED, connection_string(Host="127.0.0.1", Port=server.port, RowsFetchPerBlock=100), str(query_timeout),
         json.dumps(attributes))
     assert outcome == state
     assert limit - 0.5 < returned < limit + 1, returned
-    assert closing < 1, closing
+    assert closing < 0.5, closing
     assert after == [[1]]
     journal = server_control(server, "journal")["journal"]
     held_entry = next(entry for entry in journal if entry["fault"] == "hold")

@@ -58,7 +58,8 @@ void QNAvaticaClient::CloseServerStatement(std::uint32_t statementId, bool aband
     }
     if (abandoned)
     {
-        DriverSupport::LogDebugLine(&GetLogger(), DS_LOG_SITE("Orvane::Vazedez", "QNAvaticaClient", "CloseServerStatement"),
+        DriverSupport::LogDebugLine(&GetLogger(),
+                                    DS_LOG_SITE("Orvane::Vazedez", "QNAvaticaClient", "CloseServerStatement"),
                                     "Statement %u was abandoned; its close goes with the next request.",
                                     static_cast<unsigned>(statementId));
         const std::lock_guard<std::mutex> lock(m_deferredLock);
@@ -110,12 +111,6 @@ void QNAvaticaClient::SendDeferredCloses(const ExchangeControl& control)
             }
         }
     }
-}
-
-std::size_t QNAvaticaClient::DeferredCloseCount() const
-{
-    const std::lock_guard<std::mutex> lock(m_deferredLock);
-    return m_deferredCloses.size();
 }
 
 void QNAvaticaClient::DropDeferredCloses()

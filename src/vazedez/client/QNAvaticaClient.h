@@ -75,8 +75,7 @@ protected:
     // one that hits the exchange's time limit or cancel raises that, so the exchange itself is
     // not sent, unless the exchange only tidies up. The dialects call it as each request goes out.
     void SendDeferredCloses(const ExchangeControl& control);
-    // The closes not sent yet; the connection's close closes those statements with it.
-    std::size_t DeferredCloseCount() const;
+    // Forgets the closes not sent yet: the connection's close closes those statements with it.
     void DropDeferredCloses();
 
 private:

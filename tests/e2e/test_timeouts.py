@@ -1,12 +1,20 @@
-"""A statement the server works on for longer than the application's time limit: the call returns
-at the limit with its timeout state, the close of the abandoned statement does not hold the
-application, it reaches the server once, and the connection runs the next statement."""
+"""A statement the server works on for longer than the application's time limit, or an answer that
+takes longer than it to read: the call returns at the limit with its timeout state, the close of
+the abandoned statement does not hold the application, it reaches the server once, and the
+connection runs the next statement."""
 
 import json
+import sys
+from pathlib import Path
 
 import pytest
 
+from fault_proxy import Fault, FaultProxy
 from odbc_world import connection_string, server_control
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "server"))
+from vqs import messages  # noqa: E402
+from vqs.proto_dialect import RESPONSE_PREFIX, _message_field, _varint  # noqa: E402
 
 # argv: connection string, the statement's query timeout, the connection attributes set before
 # the connect (JSON). Runs SELECT * FROM SPEED to its end, closes the cursor, then runs a second
@@ -73,3 +81,113 @@ def test_a_timeout_returns_at_the_limit_and_the_close_goes_out_once_later(
     closes = [statement_of(entry) for entry in journal if entry["request"] == "closeStatement"]
     assert closes.count(statement_of(held_entry)) == 1, (statement_of(held_entry), closes)
     assert len(closes) == len(set(closes)), closes
+
+
+# A hostile server answers a fetch with a frame whose one row is huge: a text of 60 MB, or an array
+# of millions of elements, which takes long to read. Its last byte comes just before the limit, so
+# that reading it is what runs past the limit, or after it, so that the transfer is cut there and
+# the part that came is left unread: either way the call ends at the limit.
+FORGED_ELEMENTS = 8_000_000
+FORGED_TEXT_BYTES = 60_000_000
+FETCH_BLOCK = 100
+READ_AHEAD = r"""
+import json, sys, time
+import pyodbc
+attributes = {int(k): v for k, v in json.loads(sys.argv[3]).items()}
+connection = pyodbc.connect(sys.argv[1], autocommit=True, attrs_before=attributes)
+if int(sys.argv[2]):
+    connection.timeout = int(sys.argv[2])
+cursor = connection.cursor()
+started = time.monotonic()
+try:
+    outcome = len(cursor.execute("SELECT V, A FROM T").fetchall())
+except pyodbc.Error as e:
+    outcome = e.args[0]
+ended = time.monotonic()
+cursor.close()
+connection.timeout = 0
+after = [list(row) for row in connection.cursor().execute("SELECT 1").fetchall()]
+connection.close()
+print(json.dumps([outcome, ended - started, after]))
+"""
+
+
+def forged_row(modules, dialect, answer):
+    """The one row (V VARCHAR, A INTEGER ARRAY) of the forged frame, in the dialect's encoding,
+    built once: (protobuf: the frame's rows field; JSON: the rows array's text)."""
+    text = b"x" * (FORGED_TEXT_BYTES if answer == "text" else 1)
+    elements = FORGED_ELEMENTS if answer == "elements" else 1
+    if dialect != "protobuf":
+        return b'[["' + text + b'",[' + b"0," * (elements - 1) + b"0]]]"
+    rep = modules[0].Rep.Value
+
+    def varint_field(number, value):
+        return _varint(number << 3) + _varint(value)
+
+    # TypedValue: type 1, string_value 3, number_value 4; ColumnValue: array_value 2,
+    # has_array_value 3, scalar_value 4; Row: value 1; Frame: rows 3.
+    scalar = _message_field(4, varint_field(1, rep("STRING")) + _message_field(3, text))
+    element = _message_field(2, varint_field(1, rep("INTEGER")) + varint_field(4, 0))
+    array = element * elements + varint_field(3, 1)
+    return _message_field(3, _message_field(1, scalar) + _message_field(1, array))
+
+
+def forged_fetch_answer(modules, dialect, row):
+    """forge for the fault proxy: the answer to a fetch, a frame at the offset asked for holding
+    the row, which is sent as it is."""
+    def forge(request):
+        if dialect == "protobuf":
+            wrapped = modules[0].WireMessage.FromString(request).wrapped_message
+            offset = modules[1].FetchRequest.FromString(wrapped).offset
+            frame_head = _varint(1 << 3) + _varint(offset)
+            frame = _varint(1 << 3 | 2) + _varint(len(frame_head) + len(row)) + frame_head
+            name = _message_field(1, (RESPONSE_PREFIX + "FetchResponse").encode())
+            return [name + _varint(2 << 3 | 2) + _varint(len(frame) + len(row)) + frame, row]
+        offset = json.loads(request)["offset"]
+        return [b'{"response":"fetch","frame":{"offset":%d,"done":false,"rows":' % offset, row,
+                b'},"missingStatement":false,"missingResults":false}']
+    return forge
+
+
+@pytest.fixture(scope="module")
+def forged_rows(proto_dir):
+    """forged_rows(dialect, answer): the forged row, built once per module."""
+    modules = messages.load(proto_dir)
+    built = {}
+
+    def row(dialect, answer):
+        key = (dialect == "protobuf", answer)
+        if key not in built:
+            built[key] = forged_row(modules, dialect, answer)
+        return modules, built[key]
+    return row
+
+
+# (forged answer, seconds from the limit to its last byte, SQL_ATTR_QUERY_TIMEOUT, connection
+# attributes, state)
+@pytest.mark.parametrize("answer, last_byte, query_timeout, attributes, state", [
+    ("elements", -0.25, 2, {}, "HYT00"),
+    ("elements", -0.25, 0, {113: 2}, "HYT01"),  # SQL_ATTR_CONNECTION_TIMEOUT
+    ("text", 2, 2, {}, "HYT00"),
+], ids=["elements-read", "elements-read-connection-timeout", "text-cut"])
+def test_a_huge_answer_ends_at_the_limit(start_server, registry, dialect, forged_rows, answer, last_byte,
+                                         query_timeout, attributes, state):
+    limit = query_timeout or attributes[113]
+    values = ",".join(f"('r{i}', ARRAY[{i}])" for i in range(3 * FETCH_BLOCK))
+    server = start_server("--dialects", dialect, "--sql",
+                          f"CREATE TABLE T (V VARCHAR(100), A INTEGER ARRAY); INSERT INTO T VALUES {values}")
+    modules, row = forged_rows(dialect, answer)
+    # The fetch after the first frame (JSON 1.3's first fetch runs the statement).
+    fault = Fault("forge", ("fetch",), skip=1 if dialect == "json13" else 0,
+                  forge=forged_fetch_answer(modules, dialect, row), within=limit + last_byte)
+    proxy = FaultProxy(server.port, fault)
+    try:
+        outcome, returned, after = registry.python(
+            READ_AHEAD, connection_string(Host="127.0.0.1", Port=proxy.port, RowsFetchPerBlock=FETCH_BLOCK),
+            str(query_timeout), json.dumps(attributes))
+    finally:
+        proxy.stop()
+    assert fault.hits == 1
+    assert outcome == state
+    assert returned < limit + 1, returned
+    assert after == [[1]]

@@ -195,6 +195,16 @@ Support::ErrorException QNAvaticaClient::FailureOfExchange(const Support::ErrorE
     return transportError;
 }
 
+Support::ErrorException QNAvaticaClient::FailureOfExchange(const Support::ErrorException& transportError,
+                                                           ServerErrorDecoder decodeServerError,
+                                                           const std::string& answer, const char* failureKey)
+{
+    const Support::DiagState state = transportError.GetDiagState();
+    const bool timedOut = state == Support::DIAG_TIMEOUT_EXPIRED || state == Support::DIAG_CONN_TIMEOUT_EXPIRED;
+    return FailureOfExchange(transportError, timedOut ? std::nullopt : decodeServerError(answer), answer,
+                             failureKey);
+}
+
 bool QNAvaticaClient::HasRowCount(const std::string& sqlText)
 {
     static constexpr std::array<std::string_view, 5> kRowCountKeywords{"UPSERT", "DELETE", "DROP", "ALTER",

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orvane::Vazedez
@@ -48,6 +49,12 @@ public:
     // the transport's own error.
     static Support::ErrorException FailureOfExchange(const Support::ErrorException& transportError,
                                                      std::optional<Support::ErrorException> serverError,
+                                                     const std::string& answer, const char* failureKey);
+    // The same, the server's error read out of the answer by decodeServerError, but not after a
+    // time limit ended the exchange: the part of an answer that came then is not read at all.
+    using ServerErrorDecoder = std::optional<Support::ErrorException> (*)(std::string_view answer);
+    static Support::ErrorException FailureOfExchange(const Support::ErrorException& transportError,
+                                                     ServerErrorDecoder decodeServerError,
                                                      const std::string& answer, const char* failureKey);
 
 protected:

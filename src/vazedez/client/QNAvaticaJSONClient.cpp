@@ -100,7 +100,7 @@ void QNAvaticaJSONClient::Send(QNJsonRequest& request, std::string& answer, cons
     }
     catch (const ErrorException& e)
     {
-        ORVANE_THROW(FailureOfExchange(e, DecodeJsonErrorAnswer(answer), answer, failureKey));
+        ORVANE_THROW(FailureOfExchange(e, &DecodeJsonErrorAnswer, answer, failureKey));
     }
 }
 
@@ -121,11 +121,12 @@ std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::ExecuteExchange(QNJsonRequest
                                                                    QNAvaticaJSONExecutionContext& context,
                                                                    bool checkStatementId)
 {
-    Send(request, answer, "QNAvaticaExecuteError", context.MakeExchangeControl());
+    const ExchangeControl control = context.MakeExchangeControl();
+    Send(request, answer, "QNAvaticaExecuteError", control);
     return JsonExecuteResult(
         ReadJsonExecuteAnswer(answer, ColumnRulesOf(context),
                               checkStatementId ? std::optional(context.GetStatementId()) : std::nullopt,
-                              document),
+                              document, &control.answerDeadline),
         context, *this, GetSettings(), GetLogger());
 }
 
@@ -143,7 +144,7 @@ void QNAvaticaJSONClient::CheckedExchange(QNJsonRequest& request, const char* ex
         DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(expectedKind),
                                     "Failed to connect. Response from server: \n%s",
                                     DescribeAnswerBytes(answer).c_str());
-        ORVANE_THROW(FailureOfExchange(e, DecodeJsonErrorAnswer(answer), answer, nullptr));
+        ORVANE_THROW(FailureOfExchange(e, &DecodeJsonErrorAnswer, answer, nullptr));
     }
     rapidjson::Document document;
     ReadJsonAnswer(answer, expectedKind, document);
@@ -163,7 +164,7 @@ void QNAvaticaJSONClient::CloseExchange(QNJsonRequest& request, const char* expe
     {
         DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(operation), "%s\n Server response: %s", failureText,
                                     DescribeAnswerBytes(answer).c_str());
-        ORVANE_THROW(FailureOfExchange(e, DecodeJsonErrorAnswer(answer), answer, nullptr));
+        ORVANE_THROW(FailureOfExchange(e, &DecodeJsonErrorAnswer, answer, nullptr));
     }
     rapidjson::Document document;
     try
@@ -324,14 +325,16 @@ void QNAvaticaJSONClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_
         QNJsonRequest request("fetch");
         WriteFetchMembers(request, own, offset);
         const std::string_view text = request.Finish();
+        const ExchangeControl control = own.MakeExchangeControl(stopRequested);
         try
         {
-            SendRequest(text.data(), text.size(), buffer.answer, own.MakeExchangeControl(stopRequested));
+            SendRequest(text.data(), text.size(), buffer.answer, control);
+            buffer.deadline = control.answerDeadline;
         }
         catch (const ErrorException& e)
         {
             buffer.SetError(
-                FailureOfExchange(e, DecodeJsonErrorAnswer(buffer.answer), buffer.answer, kFetchFailedKey));
+                FailureOfExchange(e, &DecodeJsonErrorAnswer, buffer.answer, kFetchFailedKey));
         }
     }
     catch (const ErrorException& e)

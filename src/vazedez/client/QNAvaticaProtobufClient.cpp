@@ -51,7 +51,7 @@ std::string Restriction(const QNRestrictions& restrictions, std::uint32_t tag)
 ErrorException ProtobufFailure(const ErrorException& transportError, const std::string& answer,
                                const char* failureKey)
 {
-    return QNAvaticaClient::FailureOfExchange(transportError, DecodeErrorAnswer(answer), answer, failureKey);
+    return QNAvaticaClient::FailureOfExchange(transportError, &DecodeErrorAnswer, answer, failureKey);
 }
 } // namespace
 
@@ -309,13 +309,14 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
     // The answer lands in the memory of answers gone, as a fetch answer does, and its first frame
     // is decoded straight out of it.
     QNFetchBuffer received;
-    Send(request, received.answer, kExecuteFailedKey, own.MakeExchangeControl());
+    const ExchangeControl control = own.MakeExchangeControl();
+    Send(request, received.answer, kExecuteFailedKey, control);
     auto frame = std::make_unique<QNColumnFrame>();
     QNExecuteAnswerFacts facts;
     ReadAnswer(received.answer, Protobuf::ExecuteRequest::descriptor()->name(),
                Protobuf::ExecuteResponse::descriptor()->name(),
                [&](std::string_view bytes)
-               { return DecodeExecuteResponse(bytes, ColumnRulesOf(own), *frame, facts); });
+               { return DecodeExecuteResponse(bytes, ColumnRulesOf(own), *frame, facts, &control.answerDeadline); });
     if (facts.missingStatement)
     {
         ORVANE_THROW(MakeVazedezError("QNStatementNotFound", {orvane_wstring("ExecuteRequest")}));
@@ -348,9 +349,11 @@ void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uin
         request.set_offset(offset);
         request.set_fetch_max_row_count(own.GetRowsPerFrame());
         const std::string body = WrapRequest(request);
+        const ExchangeControl control = own.MakeExchangeControl(stopRequested);
         try
         {
-            SendRequest(body.data(), body.size(), buffer.answer, own.MakeExchangeControl(stopRequested));
+            SendRequest(body.data(), body.size(), buffer.answer, control);
+            buffer.deadline = control.answerDeadline;
         }
         catch (const ErrorException& e)
         {

@@ -10,6 +10,7 @@
 #include "support/logging/ILogger.h"
 #include "support/platform/threading/CriticalSection.h"
 #include "vazedez/base/ParseFromNetwork.h"
+#include "vazedez/base/QNAnswerDeadline.h"
 #include "vazedez/base/QNConnectionSettings.h"
 #include "vazedez/transport/ServerCertificateCheck.h"
 
@@ -60,6 +61,9 @@ struct ExchangeControl
     // kept-alive connection dies before any byte of the answer, libcurl may send it once more on a
     // fresh connection. Any other request is never sent twice: that failure is a lost link.
     bool changesNothing = false;
+    // Set by the transport as the exchange begins: the end of its time limit (none without one),
+    // which the reading of the answer keeps to as well; it calls abandoned when it ends there.
+    mutable QNAnswerDeadline answerDeadline;
 };
 
 // Request types of an exchange.

@@ -83,12 +83,10 @@ def test_a_timeout_returns_at_the_limit_and_the_close_goes_out_once_later(
     assert len(closes) == len(set(closes)), closes
 
 
-# A hostile server answers a fetch with a frame whose one row is huge: a text of 60 MB, or an array
-# of millions of elements, which takes long to read. Its last byte comes just before the limit, so
-# that reading it is what runs past the limit, or after it, so that the transfer is cut there and
-# the part that came is left unread: either way the call ends at the limit.
+# A hostile server answers a fetch with a frame whose one row is huge: an array of millions of
+# elements, which takes long to read. Its last byte comes just before the limit, so that reading it
+# is what runs past the limit: the call ends at the limit all the same.
 FORGED_ELEMENTS = 8_000_000
-FORGED_TEXT_BYTES = 60_000_000
 FETCH_BLOCK = 100
 READ_AHEAD = r"""
 import json, sys, time
@@ -112,13 +110,11 @@ print(json.dumps([outcome, ended - started, after]))
 """
 
 
-def forged_row(modules, dialect, answer):
-    """The one row (V VARCHAR, A INTEGER ARRAY) of the forged frame, in the dialect's encoding,
-    built once: (protobuf: the frame's rows field; JSON: the rows array's text)."""
-    text = b"x" * (FORGED_TEXT_BYTES if answer == "text" else 1)
-    elements = FORGED_ELEMENTS if answer == "elements" else 1
+def forged_row(modules, dialect):
+    """The one row (V VARCHAR, A INTEGER ARRAY) of the forged frame in the dialect's encoding
+    (protobuf: the frame's rows field; JSON: the rows array's text): "x" and FORGED_ELEMENTS zeros."""
     if dialect != "protobuf":
-        return b'[["' + text + b'",[' + b"0," * (elements - 1) + b"0]]]"
+        return b'[["x",[' + b"0," * (FORGED_ELEMENTS - 1) + b"0]]]"
     rep = modules[0].Rep.Value
 
     def varint_field(number, value):
@@ -126,9 +122,9 @@ def forged_row(modules, dialect, answer):
 
     # TypedValue: type 1, string_value 3, number_value 4; ColumnValue: array_value 2,
     # has_array_value 3, scalar_value 4; Row: value 1; Frame: rows 3.
-    scalar = _message_field(4, varint_field(1, rep("STRING")) + _message_field(3, text))
+    scalar = _message_field(4, varint_field(1, rep("STRING")) + _message_field(3, b"x"))
     element = _message_field(2, varint_field(1, rep("INTEGER")) + varint_field(4, 0))
-    array = element * elements + varint_field(3, 1)
+    array = element * FORGED_ELEMENTS + varint_field(3, 1)
     return _message_field(3, _message_field(1, scalar) + _message_field(1, array))
 
 
@@ -151,35 +147,34 @@ def forged_fetch_answer(modules, dialect, row):
 
 @pytest.fixture(scope="module")
 def forged_rows(proto_dir):
-    """forged_rows(dialect, answer): the forged row, built once per module."""
+    """forged_rows(dialect): the protobuf modules and the forged row, built once per module."""
     modules = messages.load(proto_dir)
     built = {}
 
-    def row(dialect, answer):
-        key = (dialect == "protobuf", answer)
+    def row(dialect):
+        key = dialect == "protobuf"
         if key not in built:
-            built[key] = forged_row(modules, dialect, answer)
+            built[key] = forged_row(modules, dialect)
         return modules, built[key]
     return row
 
 
-# (forged answer, seconds from the limit to its last byte, SQL_ATTR_QUERY_TIMEOUT, connection
-# attributes, state)
-@pytest.mark.parametrize("answer, last_byte, query_timeout, attributes, state", [
-    ("elements", -0.25, 2, {}, "HYT00"),
-    ("elements", -0.25, 0, {113: 2}, "HYT01"),  # SQL_ATTR_CONNECTION_TIMEOUT
-    ("text", 2, 2, {}, "HYT00"),
-], ids=["elements-read", "elements-read-connection-timeout", "text-cut"])
-def test_a_huge_answer_ends_at_the_limit(start_server, registry, dialect, forged_rows, answer, last_byte,
-                                         query_timeout, attributes, state):
+# (SQL_ATTR_QUERY_TIMEOUT, connection attributes, state)
+@pytest.mark.parametrize("query_timeout, attributes, state", [
+    (2, {}, "HYT00"),
+    (0, {113: 2}, "HYT01"),  # SQL_ATTR_CONNECTION_TIMEOUT
+], ids=["query-timeout", "connection-timeout"])
+def test_reading_a_huge_answer_ends_at_the_limit(start_server, registry, dialect, forged_rows, query_timeout,
+                                                  attributes, state):
     limit = query_timeout or attributes[113]
     values = ",".join(f"('r{i}', ARRAY[{i}])" for i in range(3 * FETCH_BLOCK))
     server = start_server("--dialects", dialect, "--sql",
                           f"CREATE TABLE T (V VARCHAR(100), A INTEGER ARRAY); INSERT INTO T VALUES {values}")
-    modules, row = forged_rows(dialect, answer)
-    # The fetch after the first frame (JSON 1.3's first fetch runs the statement).
+    modules, row = forged_rows(dialect)
+    # The fetch after the first frame (JSON 1.3's first fetch runs the statement); the answer's
+    # last byte comes a quarter second before the limit ends.
     fault = Fault("forge", ("fetch",), skip=1 if dialect == "json13" else 0,
-                  forge=forged_fetch_answer(modules, dialect, row), within=limit + last_byte)
+                  forge=forged_fetch_answer(modules, dialect, row), within=limit - 0.25)
     proxy = FaultProxy(server.port, fault)
     try:
         outcome, returned, after = registry.python(

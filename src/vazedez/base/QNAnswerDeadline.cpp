@@ -14,11 +14,12 @@ QNAnswerDeadline::QNAnswerDeadline(Clock::time_point at, Support::DiagState stat
 
 bool QNAnswerDeadline::StillInTime()
 {
-    m_unitsLeft = kUnitsPerClockRead;
     if (m_limited && !m_passed && Clock::now() >= m_at)
     {
         m_passed = true;
     }
+    // Once the limit has passed, every Spend comes here again and stays false.
+    m_unitsLeft = m_passed ? 0 : kUnitsPerClockRead;
     return !m_passed;
 }
 

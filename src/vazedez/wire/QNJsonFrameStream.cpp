@@ -25,9 +25,11 @@ namespace
 class RowsReader
 {
 public:
-    // The frame is started with the rules; the stream is the parser's.
-    RowsReader(const std::vector<QNColumnRule>& rules, QNColumnFrame& out, rapidjson::MemoryStream& stream)
-        : m_rules(rules), m_out(out), m_stream(stream)
+    // The frame is started with the rules; the stream is the parser's. The plain values read
+    // ahead of the parser count against the deadline as its events do.
+    RowsReader(const std::vector<QNColumnRule>& rules, QNColumnFrame& out, rapidjson::MemoryStream& stream,
+               QNAnswerDeadline& deadline)
+        : m_rules(rules), m_out(out), m_stream(stream), m_deadline(deadline)
     {
         m_reps.reserve(rules.size());
         for (std::size_t column = 0; column < rules.size(); ++column)
@@ -209,10 +211,11 @@ private:
         const char* const end = m_stream.end_;
         const char* p = SkipJsonSpace(m_stream.src_, end);
         QNJsonToken token;
-        // At a value's start, or at the row's end.
+        // At a value's start, or at the row's end. Past the deadline the parser goes on from
+        // here, and its handler ends the parse at its next event.
         for (;;)
         {
-            if (end - p < kPlainJsonRoom)
+            if (end - p < kPlainJsonRoom || !m_deadline.Spend())
             {
                 break;
             }
@@ -433,6 +436,7 @@ private:
     Level m_level = Level::kRows;
     int m_passOver = 0; // levels open inside a value whose contents are not read
     rapidjson::MemoryStream& m_stream;
+    QNAnswerDeadline& m_deadline;
     std::size_t m_rowStart = 0; // where the current row's values start in the answer
     std::size_t m_values = 0;
     std::size_t m_column = 0;
@@ -728,7 +732,7 @@ QNJsonStreamedRows ParseJsonAnswerStreamingRows(std::string_view answer, unsigne
     QNAnswerDeadline& limit = deadline != nullptr ? *deadline : none;
     rapidjson::Reader parser;
     rapidjson::MemoryStream stream(answer.data(), answer.size());
-    RowsReader reader(rules, rows, stream);
+    RowsReader reader(rules, rows, stream, limit);
     QNJsonFramePlace streamed = kNoJsonFrame;
     auto generate = [&](rapidjson::Document& target)
     {

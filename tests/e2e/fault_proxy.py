@@ -13,6 +13,13 @@ after `skip` of them have passed, `count` of them (one unless told; ALWAYS: ever
                       to the previous request of that kind instead
   reset               the client's connection is reset (RST) as soon as the request has arrived;
                       the server never sees it
+  forge               the request reaches the server; the client gets, instead of the server's
+                      answer, the body the fault's forge function makes of the request (its body,
+                      or for JSON 1.3 its "request" header) with a Content-Length: a hostile
+                      server's answer of the right kind. The function gives the body as pieces,
+                      so that a large body prepared beforehand is sent without a copy; with
+                      `within` seconds, the body is sent at an even pace that ends that long
+                      after the request arrived
 
 The journal lists every request the proxy received as (dialect, kind); connections counts the
 connections clients opened to the proxy.
@@ -22,12 +29,14 @@ import json
 import socket
 import struct
 import threading
+import time
 from dataclasses import dataclass, field
-from typing import Optional
+from typing import Callable, Optional
 
 ALWAYS = None  # the count of a fault that hits every request it is aimed at
 NO_BODY_STATUSES = (204, 304)
 IO_TIMEOUT = 30  # seconds; a peer silent for longer ends its connection
+PACED_PART = 1 << 20  # bytes of a forged body sent at a time
 
 
 @dataclass
@@ -37,6 +46,8 @@ class Fault:
     dialect: Optional[str] = None
     skip: int = 0
     count: Optional[int] = 1  # how many requests it hits; ALWAYS: every one
+    forge: Optional[Callable[[bytes], list]] = None  # forge: the answer body of a request, in pieces
+    within: float = 0  # forge: the seconds the body's sending ends after the request's arrival
     hits: int = field(default=0)
 
     def takes(self, dialect, request):
@@ -157,6 +168,11 @@ class FaultProxy:
 
     def stop(self):
         try:
+            # A listener closed under a thread blocked in accept does not wake it; shut down, it does.
+            self._listener.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        try:
             self._listener.close()
         except OSError:
             pass
@@ -204,6 +220,7 @@ class FaultProxy:
                     raw_head = b"\r\n".join(line for line in raw_head.split(b"\r\n")
                                             if not line.lower().startswith(b"expect:"))
                 body = reader.body(headers)
+                arrived = time.monotonic()
                 dialect, request = request_of(headers, body)
                 fault = self._fault_for(dialect, request)
                 if fault is not None and fault.kind == "reset":
@@ -225,7 +242,13 @@ class FaultProxy:
                     return
                 if fault is not None and fault.kind == "replay" and previous is not None:
                     answer = previous
-                client.sendall(answer)
+                if fault is not None and fault.kind == "forge":
+                    request_text = headers["request"].encode() if "request" in headers else body
+                    forged = fault.forge(request_text)
+                    client.sendall(_head_of_body(answer_head, sum(len(piece) for piece in forged)))
+                    _send_paced(client, forged, arrived + fault.within)
+                else:
+                    client.sendall(answer)
                 if answer_headers.get("connection", "").lower() == "close":
                     return
         except (LinkClosed, OSError, ValueError, IndexError):
@@ -236,6 +259,29 @@ class FaultProxy:
             if upstream is not None:
                 _close(upstream)
                 self._track(upstream, False)
+
+
+def _send_paced(sock, pieces, ends):
+    """Sends the pieces in parts at an even pace, the last part at the moment ends (at once when
+    that has passed)."""
+    total, sent = sum(len(piece) for piece in pieces), 0
+    start = time.monotonic()
+    for piece in pieces:
+        view = memoryview(piece)
+        for at in range(0, len(view), PACED_PART):
+            part = view[at:at + PACED_PART]
+            sent += len(part)
+            wait = start + (ends - start) * sent / total - time.monotonic()
+            if wait > 0:
+                time.sleep(wait)
+            sock.sendall(part)
+
+
+def _head_of_body(head, length):
+    """The head of an answer, its body now of that length."""
+    lines = [line for line in head.split(b"\r\n") if line and not line.lower().startswith(
+        (b"content-length:", b"transfer-encoding:"))]
+    return b"\r\n".join(lines + [b"Content-Length: %d" % length]) + b"\r\n\r\n"
 
 
 def _close(sock):

@@ -6,6 +6,7 @@ import json
 import os
 import subprocess
 import sys
+import threading
 import time
 from decimal import Decimal
 
@@ -179,6 +180,28 @@ def test_delay_drop_truncate_and_garbage(plain, modules):
     except Exception:
         pass  # not even a WireMessage
     assert post(plain.port, "/", CLOSE)[1] == full  # faults are used up
+
+
+# A held request keeps the engine busy: a request that arrives meanwhile is answered only after
+# it, whereas a delayed one waits alone.
+@pytest.mark.parametrize("kind, others_wait", [("hold", True), ("delay", False)])
+def test_a_held_request_holds_the_others_and_a_delayed_one_does_not(plain, kind, others_wait):
+    control(plain.port, action="fault", spec=f"{kind}=1.5,request=closeConnection")
+    ended = {}
+
+    def slow():
+        post(plain.port, "/", CLOSE)
+        ended["slow"] = time.monotonic()
+
+    started = time.monotonic()
+    waiter = threading.Thread(target=slow)
+    waiter.start()
+    time.sleep(0.3)
+    assert post(plain.port, "/", OPEN.replace(b"c1", kind.encode()))[0] == 200
+    other = time.monotonic() - started
+    waiter.join()
+    assert ended["slow"] - started >= 1.5
+    assert (other >= 1.5) == others_wait, other
 
 
 def test_bad_fault_specs_are_refused(plain):

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/exceptions/ErrorException.h"
+#include "vazedez/base/QNAnswerDeadline.h"
 #include "vazedez/base/QNSpareBuffers.h"
 
 #include <cstddef>
@@ -35,6 +36,7 @@ public:
     {
         answer.clear();
         error.reset();
+        deadline = QNAnswerDeadline();
     }
     void SetError(const Support::ErrorException& failure) { error = std::make_unique<Support::ErrorException>(failure); }
     bool HasError() const { return error != nullptr; }
@@ -49,5 +51,7 @@ public:
 
     std::string answer;
     std::unique_ptr<Support::ErrorException> error;
+    // The end of the fetch's time limit, which the reading of the answer keeps to.
+    QNAnswerDeadline deadline;
 };
 } // namespace Orvane::Vazedez

@@ -69,7 +69,7 @@ void QNAvatica13JSONClient::CloseOwnStatementOfAnswer(const rapidjson::Document&
     }
     try
     {
-        CloseServerStatement(static_cast<std::uint32_t>(*id));
+        CloseServerStatement(static_cast<std::uint32_t>(*id), false);
     }
     catch (...)
     {

@@ -35,6 +35,9 @@ void QNAvaticaClient::CloseConnectionOnce(const std::function<void()>& sendClose
         return;
     }
     SetConnected(false);
+    // Closing the connection closes its statements on the server: the closes put off are not
+    // sent, so that a disconnect waits for one close only.
+    DropDeferredCloses();
     if (IsConnectionLost())
     {
         DriverSupport::LogDebugLine(&GetLogger(), DS_LOG_SITE("Orvane::Vazedez", "QNAvaticaClient", "CloseConnection"),
@@ -52,6 +55,76 @@ void QNAvaticaClient::CloseConnectionOnce(const std::function<void()>& sendClose
         throw;
     }
     DropTransport();
+}
+
+void QNAvaticaClient::CloseServerStatement(std::uint32_t statementId, bool abandoned)
+{
+    if (GetTransport() == nullptr)
+    {
+        // The connection is closed, and the server's statements with it.
+        return;
+    }
+    if (abandoned)
+    {
+        DriverSupport::LogDebugLine(&GetLogger(),
+                                    DS_LOG_SITE("Orvane::Vazedez", "QNAvaticaClient", "CloseServerStatement"),
+                                    "Statement %u was abandoned; its close goes with the next request.",
+                                    static_cast<unsigned>(statementId));
+        const std::lock_guard<std::mutex> lock(m_deferredLock);
+        m_deferredCloses.push_back(statementId);
+        return;
+    }
+    SendCloseStatement(statementId, CloseExchangeControl());
+}
+
+namespace
+{
+bool EndsTheWait(Support::DiagState state)
+{
+    return state == Support::DIAG_TIMEOUT_EXPIRED || state == Support::DIAG_CONN_TIMEOUT_EXPIRED ||
+           state == Support::DIAG_OPERATION_CANCELED;
+}
+} // namespace
+
+void QNAvaticaClient::SendDeferredCloses(const ExchangeControl& control)
+{
+    std::vector<std::uint32_t> closes;
+    {
+        const std::lock_guard<std::mutex> lock(m_deferredLock);
+        closes.swap(m_deferredCloses);
+    }
+    ExchangeControl own = control;
+    own.tidiesUp = true;
+    own.changesNothing = false;
+    own.abandoned = {};
+    for (std::size_t i = 0; i < closes.size(); ++i)
+    {
+        try
+        {
+            SendCloseStatement(closes[i], own);
+        }
+        catch (const Support::ErrorException& e)
+        {
+            DriverSupport::LogDebugLine(&GetLogger(),
+                                        DS_LOG_SITE("Orvane::Vazedez", "QNAvaticaClient", "SendDeferredCloses"),
+                                        "The close of statement %u failed: %s", static_cast<unsigned>(closes[i]),
+                                        e.ToString().GetAsUTF8().c_str());
+            if (!control.tidiesUp && EndsTheWait(e.GetDiagState()))
+            {
+                // That close went out; those after it did not and wait for the next exchange.
+                const std::lock_guard<std::mutex> lock(m_deferredLock);
+                m_deferredCloses.insert(m_deferredCloses.begin(), closes.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                        closes.end());
+                throw;
+            }
+        }
+    }
+}
+
+void QNAvaticaClient::DropDeferredCloses()
+{
+    const std::lock_guard<std::mutex> lock(m_deferredLock);
+    m_deferredCloses.clear();
 }
 
 std::uint16_t QNAvaticaClient::GetColumnsMetadataResultColumnIndex(DSI::IResult& catalogResult, std::uint32_t tag)
@@ -159,6 +232,16 @@ Support::ErrorException QNAvaticaClient::FailureOfExchange(const Support::ErrorE
         SetConnectionLost();
     }
     return failure;
+}
+
+Support::ErrorException QNAvaticaClient::FailureOfExchange(const Support::ErrorException& transportError,
+                                                           ServerErrorDecoder decodeServerError,
+                                                           const std::string& answer, const char* failureKey)
+{
+    const Support::DiagState state = transportError.GetDiagState();
+    const bool timedOut = state == Support::DIAG_TIMEOUT_EXPIRED || state == Support::DIAG_CONN_TIMEOUT_EXPIRED;
+    return FailureOfExchange(transportError, timedOut ? std::nullopt : decodeServerError(answer), answer,
+                             failureKey);
 }
 
 bool QNAvaticaClient::HasRowCount(const std::string& sqlText)

@@ -7,10 +7,14 @@
 #include "vazedez/transport/RESTAction.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Orvane::Vazedez
 {
@@ -52,6 +56,12 @@ public:
     Support::ErrorException FailureOfExchange(const Support::ErrorException& transportError,
                                               std::optional<Support::ErrorException> serverError,
                                               const std::string& answer, const char* failureKey);
+    // The same, the server's error read out of the answer by decodeServerError, but not after a
+    // time limit ended the exchange: the part of an answer that came then is not read at all.
+    using ServerErrorDecoder = std::optional<Support::ErrorException> (*)(std::string_view answer);
+    Support::ErrorException FailureOfExchange(const Support::ErrorException& transportError,
+                                              ServerErrorDecoder decodeServerError,
+                                              const std::string& answer, const char* failureKey);
 
 protected:
     QNAvaticaClient(QNConnectionSettings& settings, Support::ILogger& logger);
@@ -72,8 +82,27 @@ protected:
     bool MayCloseStatements() const { return m_transport != nullptr && !IsConnectionLost(); }
     const std::string& GetRequestPath() const { return m_requestPath; }
 
+    // Closes a statement of the connection on the server. The close of a statement abandoned at
+    // its time limit or by a cancel waits for the server to finish the request it abandoned, so
+    // it is put off instead: it goes out, once, ahead of the connection's next exchange (on
+    // whatever thread makes it: the application's, a fetch ahead, the keep-alive thread), and
+    // the caller returns at once. Nothing once the connection is closed.
+    void CloseServerStatement(std::uint32_t statementId, bool abandoned);
+    // Sends the closes put off so far ahead of an exchange with control's limits, each once and
+    // within those limits (the close's own when there are none). A close that fails is logged;
+    // one that hits the exchange's time limit or cancel raises that, so the exchange itself is
+    // not sent, unless the exchange only tidies up. The dialects call it as each request goes out.
+    void SendDeferredCloses(const ExchangeControl& control);
+    // Forgets the closes not sent yet: the connection's close closes those statements with it.
+    void DropDeferredCloses();
+
 private:
+    // The dialect's closeStatement exchange with those limits.
+    virtual void SendCloseStatement(std::uint32_t statementId, const ExchangeControl& control) = 0;
+
     std::unique_ptr<RESTAction> m_transport;
     std::string m_requestPath = "/";
+    mutable std::mutex m_deferredLock; // guards m_deferredCloses; never held during an exchange
+    std::vector<std::uint32_t> m_deferredCloses;
 };
 } // namespace Orvane::Vazedez

@@ -23,6 +23,7 @@ ExchangeControl QNAvaticaExecutionContext::MakeExchangeControl(std::function<boo
 {
     ExchangeControl control;
     control.timeoutSeconds = GetQueryTimeout();
+    control.abandoned = [this] { m_abandoned.store(true); };
     if (alsoStop)
     {
         control.isAborted = [this, stop = std::move(alsoStop)] { return IsCanceled() || stop(); };

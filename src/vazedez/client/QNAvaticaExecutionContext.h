@@ -66,8 +66,11 @@ public:
     std::uint32_t GetQueryTimeout() const { return m_queryTimeout.load(); }
     void SetQueryTimeout(std::uint32_t seconds) { m_queryTimeout.store(seconds); }
     // The limits of one exchange of this statement: ended by a cancel, or by alsoStop (when
-    // given), and by the query timeout.
+    // given), and by the query timeout. An exchange that ends so marks the statement abandoned.
     ExchangeControl MakeExchangeControl(std::function<bool()> alsoStop = {}) const;
+    // True once an exchange of the statement ended at its time limit or by a cancel: the server
+    // may still be working on it, and would answer the statement's close only when done.
+    bool WasAbandoned() const { return m_abandoned.load(); }
 
     // Rows to ask of the server for the next frame: RowsFetchPerBlock, fewer when rows are wide,
     // so that a frame held in memory stays within kFrameBudgetBytes. Until a frame was measured
@@ -97,6 +100,7 @@ private:
     std::vector<QNAvaticaColumn*> m_columnList; // the same columns, in order
     std::atomic<bool> m_canceled{false};
     std::atomic<std::uint32_t> m_queryTimeout{0};
+    mutable std::atomic<bool> m_abandoned{false}; // set through the controls it makes
     std::atomic<std::size_t> m_bytesPerRow{0}; // of the last frame measured; 0: none yet
 };
 } // namespace Orvane::Vazedez

@@ -71,6 +71,7 @@ void QNAvaticaJSONClient::SendRequest(const char* data, std::size_t size, std::s
     {
         ORVANE_THROW(MakeVazedezError("QNNotConnected", {}, Support::DIAG_CONN_NOT_OPEN));
     }
+    SendDeferredCloses(control);
     if (m_place == RequestPlace::kBody)
     {
         transport->Post(kAvaticaContentType, kAvaticaAccept, GetRequestPath(), BuildDefaultHttpHeaders(),
@@ -99,7 +100,7 @@ void QNAvaticaJSONClient::Send(QNJsonRequest& request, std::string& answer, cons
     }
     catch (const ErrorException& e)
     {
-        ORVANE_THROW(FailureOfExchange(e, DecodeJsonErrorAnswer(answer), answer, failureKey));
+        ORVANE_THROW(FailureOfExchange(e, &DecodeJsonErrorAnswer, answer, failureKey));
     }
 }
 
@@ -120,11 +121,12 @@ std::unique_ptr<DSI::IResult> QNAvaticaJSONClient::ExecuteExchange(QNJsonRequest
                                                                    QNAvaticaJSONExecutionContext& context,
                                                                    bool checkStatementId)
 {
-    Send(request, answer, "QNAvaticaExecuteError", context.MakeExchangeControl());
+    const ExchangeControl control = context.MakeExchangeControl();
+    Send(request, answer, "QNAvaticaExecuteError", control);
     return JsonExecuteResult(
         ReadJsonExecuteAnswer(answer, ColumnRulesOf(context),
                               checkStatementId ? std::optional(context.GetStatementId()) : std::nullopt,
-                              document),
+                              document, &control.answerDeadline),
         context, *this, GetSettings(), GetLogger());
 }
 
@@ -142,26 +144,27 @@ void QNAvaticaJSONClient::CheckedExchange(QNJsonRequest& request, const char* ex
         DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(expectedKind),
                                     "Failed to connect. Response from server: \n%s",
                                     DescribeAnswerBytes(answer).c_str());
-        ORVANE_THROW(FailureOfExchange(e, DecodeJsonErrorAnswer(answer), answer, nullptr));
+        ORVANE_THROW(FailureOfExchange(e, &DecodeJsonErrorAnswer, answer, nullptr));
     }
     rapidjson::Document document;
     ReadJsonAnswer(answer, expectedKind, document);
 }
 
 void QNAvaticaJSONClient::CloseExchange(QNJsonRequest& request, const char* expectedKind,
-                                        const char* operation, const char* failureText)
+                                        const char* operation, const char* failureText,
+                                        const ExchangeControl& control)
 {
     const std::string_view text = request.Finish();
     std::string answer;
     try
     {
-        SendRequest(text.data(), text.size(), answer, CloseExchangeControl());
+        SendRequest(text.data(), text.size(), answer, control);
     }
     catch (const ErrorException& e)
     {
         DriverSupport::LogDebugLine(&GetLogger(), QN_SITE(operation), "%s\n Server response: %s", failureText,
                                     DescribeAnswerBytes(answer).c_str());
-        ORVANE_THROW(FailureOfExchange(e, DecodeJsonErrorAnswer(answer), answer, nullptr));
+        ORVANE_THROW(FailureOfExchange(e, &DecodeJsonErrorAnswer, answer, nullptr));
     }
     rapidjson::Document document;
     try
@@ -272,15 +275,15 @@ void QNAvaticaJSONClient::CloseStatement(QNAvaticaExecutionContext& context)
     {
         ORVANE_THROW(MakeVazedezError("QNWrongExecutionContext"));
     }
-    CloseServerStatement(statement->GetStatementId());
+    CloseServerStatement(statement->GetStatementId(), context.WasAbandoned());
 }
 
-void QNAvaticaJSONClient::CloseServerStatement(std::uint32_t statementId)
+void QNAvaticaJSONClient::SendCloseStatement(std::uint32_t statementId, const ExchangeControl& control)
 {
     QNJsonRequest request("closeStatement");
     request.Text("connectionId", GetConnectionId());
     request.Uint64("statementId", statementId);
-    CloseExchange(request, "closeStatement", "CloseStatement", "Error closing statement.");
+    CloseExchange(request, "closeStatement", "CloseStatement", "Error closing statement.", control);
 }
 
 std::unique_ptr<QNAvaticaExecutionContext> QNAvaticaJSONClient::CreateExecutionContext()
@@ -326,14 +329,16 @@ void QNAvaticaJSONClient::Fetch(QNAvaticaExecutionContext& context, std::uint64_
         QNJsonRequest request("fetch");
         WriteFetchMembers(request, own, offset);
         const std::string_view text = request.Finish();
+        const ExchangeControl control = own.MakeExchangeControl(stopRequested);
         try
         {
-            SendRequest(text.data(), text.size(), buffer.answer, own.MakeExchangeControl(stopRequested));
+            SendRequest(text.data(), text.size(), buffer.answer, control);
+            buffer.deadline = control.answerDeadline;
         }
         catch (const ErrorException& e)
         {
             buffer.SetError(
-                FailureOfExchange(e, DecodeJsonErrorAnswer(buffer.answer), buffer.answer, kFetchFailedKey));
+                FailureOfExchange(e, &DecodeJsonErrorAnswer, buffer.answer, kFetchFailedKey));
         }
     }
     catch (const ErrorException& e)

@@ -79,15 +79,14 @@ protected:
     // A close request: a failed exchange is logged and raised, an answer that cannot be read or
     // is of another kind is only logged.
     void CloseExchange(QNJsonRequest& request, const char* expectedKind, const char* operation,
-                       const char* failureText);
-    // Sends closeStatement for a statement of the connection.
-    void CloseServerStatement(std::uint32_t statementId);
+                       const char* failureText, const ExchangeControl& control = CloseExchangeControl());
     // The fetch request of the statement from the row offset, without its end.
     void WriteFetchMembers(QNJsonRequest& request, const QNAvaticaJSONExecutionContext& context,
                            std::uint64_t offset) const;
     QNAvaticaJSONExecutionContext& JsonContext(QNAvaticaExecutionContext& context) const;
 
 private:
+    void SendCloseStatement(std::uint32_t statementId, const ExchangeControl& control) override;
     // Sends the request; a failed exchange fails as Exchange says.
     void Send(QNJsonRequest& request, std::string& answer, const char* failureKey,
               const ExchangeControl& control);

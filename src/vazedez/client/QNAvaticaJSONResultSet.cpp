@@ -72,10 +72,10 @@ const QNJsonValue& FetchFrameOf(const QNJsonValue& root)
 class JsonFetchAnswerReader : public QNFetchAnswerReader
 {
 public:
-    void ReadFrame(const std::string& answer, const std::vector<QNColumnRule>& columns,
-                   QNColumnFrame& frame) const override
+    void ReadFrame(const std::string& answer, const std::vector<QNColumnRule>& columns, QNColumnFrame& frame,
+                   QNAnswerDeadline& deadline) const override
     {
-        ReadJsonFetchAnswer(std::string_view(answer), columns, frame);
+        ReadJsonFetchAnswer(std::string_view(answer), columns, frame, &deadline);
     }
 };
 } // namespace
@@ -114,12 +114,12 @@ void ReadJsonFetchAnswer(const QNJsonValue& root, const std::vector<QNColumnRule
 }
 
 void ReadJsonFetchAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns,
-                         QNColumnFrame& into)
+                         QNColumnFrame& into, QNAnswerDeadline* deadline)
 {
     // The document holds all but the rows: a few members.
     rapidjson::Document document;
     const QNJsonStreamedRows rows =
-        ParseJsonAnswerStreamingRows(answer, kJsonRootFrame, columns, document, into);
+        ParseJsonAnswerStreamingRows(answer, kJsonRootFrame, columns, document, into, deadline);
     ReadStreamedJsonFrame(FetchFrameOf(document), kJsonRootFrame, columns, rows, into);
 }
 
@@ -198,11 +198,11 @@ QNJsonExecuteOutcome ReadJsonExecuteOutcome(const QNJsonValue& root, const std::
 
 QNJsonExecuteOutcome ReadJsonExecuteAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns,
                                            std::optional<std::uint32_t> statementId,
-                                           rapidjson::Document& document)
+                                           rapidjson::Document& document, QNAnswerDeadline* deadline)
 {
     auto rows = std::make_unique<QNColumnFrame>();
     const QNJsonStreamedRows streamed =
-        ParseJsonAnswerStreamingRows(answer, kJsonExecuteFramePlaces, columns, document, *rows);
+        ParseJsonAnswerStreamingRows(answer, kJsonExecuteFramePlaces, columns, document, *rows, deadline);
     return ReadJsonExecuteOutcome(document, columns, statementId, streamed, std::move(rows));
 }
 

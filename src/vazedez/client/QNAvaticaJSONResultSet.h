@@ -41,9 +41,10 @@ std::unique_ptr<QNColumnFrame> LastEmptyFrame(const QNAvaticaExecutionContext& c
 // answer, "QNAvaticaResponseMismatchError" for another kind.
 void ReadJsonFetchAnswer(const QNJsonValue& root, const std::vector<QNColumnRule>& columns,
                          QNColumnFrame& into);
-// The same of an answer's text, its rows read as it is parsed (no document of them).
+// The same of an answer's text, its rows read as it is parsed (no document of them), within the
+// deadline when given.
 void ReadJsonFetchAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns,
-                         QNColumnFrame& into);
+                         QNColumnFrame& into, QNAnswerDeadline* deadline = nullptr);
 
 // The frame a catalog answer ("resultSet") carries; an empty last frame when it has none.
 std::unique_ptr<QNColumnFrame> ReadJsonFirstFrame(const QNJsonValue& root,
@@ -73,7 +74,7 @@ QNJsonExecuteOutcome ReadJsonExecuteOutcome(const QNJsonValue& root, const std::
 // rows of its first frame streamed, the server's error of an error answer, then the outcome.
 QNJsonExecuteOutcome ReadJsonExecuteAnswer(std::string_view answer, const std::vector<QNColumnRule>& columns,
                                            std::optional<std::uint32_t> statementId,
-                                           rapidjson::Document& document);
+                                           rapidjson::Document& document, QNAnswerDeadline* deadline = nullptr);
 
 // A result set over the outcome's first frame, or the row count of an outcome without one.
 std::unique_ptr<DSI::IResult>

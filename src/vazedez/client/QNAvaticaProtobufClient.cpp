@@ -60,7 +60,7 @@ ExchangeControl RowsExchange(ExchangeControl control)
 ErrorException ProtobufFailure(QNAvaticaClient& client, const ErrorException& transportError,
                                const std::string& answer, const char* failureKey)
 {
-    return client.FailureOfExchange(transportError, DecodeErrorAnswer(answer), answer, failureKey);
+    return client.FailureOfExchange(transportError, &DecodeErrorAnswer, answer, failureKey);
 }
 } // namespace
 
@@ -101,6 +101,7 @@ void QNAvaticaProtobufClient::SendRequest(const char* data, std::size_t size, st
     {
         ORVANE_THROW(MakeVazedezError("QNNotConnected", {}, Support::DIAG_CONN_NOT_OPEN));
     }
+    SendDeferredCloses(control);
     transport->Post(kAvaticaContentType, kAvaticaAccept, GetRequestPath(), BuildDefaultHttpHeaders(), answer,
                     RequestBody{data, size, 0}, control);
 }
@@ -229,22 +230,27 @@ void QNAvaticaProtobufClient::CloseStatement(QNAvaticaExecutionContext& context)
     {
         return;
     }
+    CloseServerStatement(ProtobufContext(context).GetStatementId(), context.WasAbandoned());
+}
+
+void QNAvaticaProtobufClient::SendCloseStatement(std::uint32_t statementId, const ExchangeControl& control)
+{
     Protobuf::CloseStatementRequest request;
     request.set_connection_id(m_connectionId);
-    request.set_statement_id(ProtobufContext(context).GetStatementId());
+    request.set_statement_id(statementId);
     Protobuf::CloseStatementResponse response;
-    CloseExchange(request, response, "CloseStatement", "Error closing statement.");
+    CloseExchange(request, response, "CloseStatement", "Error closing statement.", control);
 }
 
 void QNAvaticaProtobufClient::CloseExchange(const google::protobuf::Message& request,
                                             google::protobuf::Message& response, const char* operation,
-                                            const char* failureText)
+                                            const char* failureText, const ExchangeControl& control)
 {
     const std::string body = WrapRequest(request);
     std::string answer;
     try
     {
-        SendRequest(body.data(), body.size(), answer, CloseExchangeControl());
+        SendRequest(body.data(), body.size(), answer, control);
     }
     catch (const ErrorException& e)
     {
@@ -316,14 +322,15 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
     // The answer lands in the memory of answers gone, as a fetch answer does, and its first frame
     // is decoded straight out of it.
     QNFetchBuffer received;
-    Send(request, received.answer, kExecuteFailedKey, RowsExchange(own.MakeExchangeControl()));
+    const ExchangeControl control = RowsExchange(own.MakeExchangeControl());
+    Send(request, received.answer, kExecuteFailedKey, control);
     auto frame = std::make_unique<QNColumnFrame>();
     QNExecuteAnswerFacts facts;
     ReadAnswer(received.answer, Protobuf::ExecuteRequest::descriptor()->name(),
                Protobuf::ExecuteResponse::descriptor()->name(),
                [&](std::string_view bytes)
                {
-                   const bool read = DecodeExecuteResponse(bytes, ColumnRulesOf(own), *frame, facts);
+                   const bool read = DecodeExecuteResponse(bytes, ColumnRulesOf(own), *frame, facts, &control.answerDeadline);
                    if (!read && facts.tooLarge)
                    {
                        ORVANE_THROW(AnswerTooLargeError(Protobuf::kMaxAnswerBytes));
@@ -362,10 +369,11 @@ void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uin
         request.set_offset(offset);
         request.set_fetch_max_row_count(own.GetRowsPerFrame());
         const std::string body = WrapRequest(request);
+        const ExchangeControl control = own.MakeExchangeControl(stopRequested);
         try
         {
-            SendRequest(body.data(), body.size(), buffer.answer,
-                        RowsExchange(own.MakeExchangeControl(stopRequested)));
+            SendRequest(body.data(), body.size(), buffer.answer, control);
+            buffer.deadline = control.answerDeadline;
         }
         catch (const ErrorException& e)
         {

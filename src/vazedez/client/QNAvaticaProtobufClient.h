@@ -55,7 +55,9 @@ private:
     // A close request: a failed exchange is logged and raised, an answer that cannot be read is
     // only logged.
     void CloseExchange(const google::protobuf::Message& request, google::protobuf::Message& response,
-                       const char* operation, const char* failureText);
+                       const char* operation, const char* failureText,
+                       const ExchangeControl& control = CloseExchangeControl());
+    void SendCloseStatement(std::uint32_t statementId, const ExchangeControl& control) override;
     std::unique_ptr<DSI::IResult> GetTableTypes();
     std::unique_ptr<DSI::IResult> CatalogResult(const google::protobuf::Message& request);
     // After a failed connect: tells the server to drop the connection it opened.

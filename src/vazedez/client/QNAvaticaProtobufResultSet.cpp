@@ -54,14 +54,14 @@ void LogUnsupportedArrayType(Support::ILogger& logger)
 class ProtobufFetchAnswerReader : public QNFetchAnswerReader
 {
 public:
-    void ReadFrame(const std::string& answer, const std::vector<QNColumnRule>& columns,
-                   QNColumnFrame& frame) const override
+    void ReadFrame(const std::string& answer, const std::vector<QNColumnRule>& columns, QNColumnFrame& frame,
+                   QNAnswerDeadline& deadline) const override
     {
         QNFetchAnswerFacts facts;
         ReadAnswer(answer, "FetchRequest", "FetchResponse",
                    [&](std::string_view bytes)
                    {
-                       const bool read = DecodeFetchResponse(bytes, columns, frame, facts);
+                       const bool read = DecodeFetchResponse(bytes, columns, frame, facts, &deadline);
                        if (!read && facts.tooLarge)
                        {
                            ORVANE_THROW(AnswerTooLargeError(Protobuf::kMaxAnswerBytes));
@@ -360,7 +360,7 @@ void QNAvaticaProtobufResultSet::FetchInto(QNProtobufFetchBuffer& buffer, std::u
         }
         try
         {
-            m_answerReader->ReadFrame(buffer.answer, m_rules, *buffer.frame);
+            m_answerReader->ReadFrame(buffer.answer, m_rules, *buffer.frame, buffer.deadline);
         }
         catch (const Support::ErrorException& e)
         {

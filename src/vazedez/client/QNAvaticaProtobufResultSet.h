@@ -52,15 +52,15 @@ inline constexpr int kMaxEmptyFramesInARow = 5;
 // starts from the frame after it.
 inline constexpr std::uint64_t kSmallFrameDivisor = 8;
 
-// Reads the frame out of a fetch answer, on the reading thread or the prefetch worker; throws
-// for an answer that holds none. The protobuf dialect decodes its FetchResponse; the JSON dialects
-// decode their own answers into the same column frame.
+// Reads the frame out of a fetch answer, on the reading thread or the prefetch worker, within the
+// fetch's time limit; throws for an answer that holds none. The protobuf dialect decodes its
+// FetchResponse; the JSON dialects decode their own answers into the same column frame.
 class QNFetchAnswerReader
 {
 public:
     virtual ~QNFetchAnswerReader() = default;
     virtual void ReadFrame(const std::string& answer, const std::vector<QNColumnRule>& columns,
-                           QNColumnFrame& frame) const = 0;
+                           QNColumnFrame& frame, QNAnswerDeadline& deadline) const = 0;
 };
 
 class QNAvaticaExecutionContext;

@@ -343,9 +343,17 @@ void RESTAction::SetTimeLimits(const ExchangeControl& control, std::chrono::stea
         }
         connectLimit = connectLimit == 0 ? leftMs : std::min(connectLimit, leftMs);
     }
+    control.answerDeadline = QNAnswerDeadline();
     if (limit != 0)
     {
         SetLong(m_curl, CURLOPT_TIMEOUT_MS, limit);
+        // The answer is read within the same limit, which names the same state as a transfer
+        // that hits it (an answer came, so the server was reached).
+        const bool connectionLimit =
+            !m_exchange.loginLimited && control.timeoutSeconds == 0 && m_connectionTimeout != 0;
+        control.answerDeadline = QNAnswerDeadline(
+            std::chrono::steady_clock::now() + milliseconds(limit),
+            connectionLimit ? Support::DIAG_CONN_TIMEOUT_EXPIRED : Support::DIAG_TIMEOUT_EXPIRED, control.abandoned);
     }
     if (connectLimit != 0)
     {
@@ -611,6 +619,10 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
     {
         // The server may have run the request: the caller decides whether to send it again.
         ThrowLinkFailure(kUnansweredRequest);
+    }
+    if ((m_exchange.aborted || result == CURLE_OPERATION_TIMEDOUT) && control.abandoned)
+    {
+        control.abandoned();
     }
     if (m_exchange.aborted)
     {

@@ -10,6 +10,7 @@
 #include "support/logging/ILogger.h"
 #include "support/platform/threading/CriticalSection.h"
 #include "vazedez/base/ParseFromNetwork.h"
+#include "vazedez/base/QNAnswerDeadline.h"
 #include "vazedez/base/QNConnectionSettings.h"
 #include "vazedez/transport/ServerCertificateCheck.h"
 
@@ -50,6 +51,9 @@ struct ExchangeControl
     // Seconds the whole exchange may take (a statement's query timeout); 0 takes the connection
     // timeout of the settings. Ends with "QNRequestTimedOut".
     std::uint32_t timeoutSeconds = 0;
+    // Called on the transferring thread when the exchange ends at its time limit or through
+    // isAborted: the server may still be working on the request. It must not block or throw.
+    std::function<void()> abandoned;
     // A request that only tidies up (closing a statement or the connection): the connection
     // timeout bounds it too, and without one it still ends after kCloseExchangeTimeoutSeconds.
     bool tidiesUp = false;
@@ -60,6 +64,9 @@ struct ExchangeControl
     // The largest answer body this exchange takes; 0 takes the transport's bound. An answer that
     // carries rows the driver asked for may be allowed more than other answers.
     std::size_t maxAnswerBytes = 0;
+    // Set by the transport as the exchange begins: the end of its time limit (none without one),
+    // which the reading of the answer keeps to as well; it calls abandoned when it ends there.
+    mutable QNAnswerDeadline answerDeadline;
 };
 
 // Request types of an exchange.

@@ -25,9 +25,11 @@ namespace
 class RowsReader
 {
 public:
-    // The frame is started with the rules; the stream is the parser's.
-    RowsReader(const std::vector<QNColumnRule>& rules, QNColumnFrame& out, rapidjson::MemoryStream& stream)
-        : m_rules(rules), m_out(out), m_stream(stream)
+    // The frame is started with the rules; the stream is the parser's. The plain values read
+    // ahead of the parser count against the deadline as its events do.
+    RowsReader(const std::vector<QNColumnRule>& rules, QNColumnFrame& out, rapidjson::MemoryStream& stream,
+               QNAnswerDeadline& deadline)
+        : m_rules(rules), m_out(out), m_stream(stream), m_deadline(deadline)
     {
         m_reps.reserve(rules.size());
         for (std::size_t column = 0; column < rules.size(); ++column)
@@ -209,10 +211,11 @@ private:
         const char* const end = m_stream.end_;
         const char* p = SkipJsonSpace(m_stream.src_, end);
         QNJsonToken token;
-        // At a value's start, or at the row's end.
+        // At a value's start, or at the row's end. Past the deadline the parser goes on from
+        // here, and its handler ends the parse at its next event.
         for (;;)
         {
-            if (end - p < kPlainJsonRoom)
+            if (end - p < kPlainJsonRoom || !m_deadline.Spend())
             {
                 break;
             }
@@ -433,6 +436,7 @@ private:
     Level m_level = Level::kRows;
     int m_passOver = 0; // levels open inside a value whose contents are not read
     rapidjson::MemoryStream& m_stream;
+    QNAnswerDeadline& m_deadline;
     std::size_t m_rowStart = 0; // where the current row's values start in the answer
     std::size_t m_values = 0;
     std::size_t m_column = 0;
@@ -449,8 +453,9 @@ class StreamingHandler
 {
 public:
     StreamingHandler(rapidjson::Document& document, const rapidjson::MemoryStream& stream, unsigned places,
-                     RowsReader& rows)
-        : m_document(document, stream, m_nesting), m_stream(stream), m_places(places), m_rows(rows)
+                     RowsReader& rows, QNAnswerDeadline& deadline)
+        : m_document(document, stream, m_nesting), m_stream(stream), m_places(places), m_rows(rows),
+          m_deadline(deadline)
     {
     }
 
@@ -487,7 +492,7 @@ public:
     bool String(const char* text, rapidjson::SizeType length, bool copy)
     {
         return Route([&] { m_rows.String(std::string_view(text, length)); },
-                     [&] { return m_document.String(text, length, copy); });
+                     [&] { return m_document.String(text, length, copy); }, QNAnswerDeadline::UnitsOfText(length));
     }
     bool Key(const char* text, rapidjson::SizeType length, bool copy)
     {
@@ -501,6 +506,10 @@ public:
     }
     bool StartObject()
     {
+        if (!m_deadline.Spend())
+        {
+            return false;
+        }
         if (m_inRows)
         {
             return StartInRows(&RowsReader::StartObject);
@@ -534,6 +543,10 @@ public:
     }
     bool StartArray()
     {
+        if (!m_deadline.Spend())
+        {
+            return false;
+        }
         if (m_inRows)
         {
             return StartInRows(&RowsReader::StartArray);
@@ -580,8 +593,14 @@ public:
 
 private:
     // A value that is no object or array: to the rows reader inside the rows, else to the document.
-    template <typename ToRows, typename ToDocument> bool Route(ToRows&& toRows, ToDocument&& toDocument)
+    // Each is units of the answer's reading: the parse stops once its time limit has passed.
+    template <typename ToRows, typename ToDocument>
+    bool Route(ToRows&& toRows, ToDocument&& toDocument, std::int64_t units = 1)
     {
+        if (!m_deadline.Spend(units))
+        {
+            return false;
+        }
         if (m_inRows)
         {
             toRows();
@@ -685,6 +704,7 @@ private:
     const rapidjson::MemoryStream& m_stream;
     unsigned m_places;
     RowsReader& m_rows;
+    QNAnswerDeadline& m_deadline;
     // The roles of the path's objects and arrays by depth (the frame of a result is the deepest).
     Role m_path[5] = {};
     int m_pathDepth = 0;
@@ -704,16 +724,19 @@ private:
 
 QNJsonStreamedRows ParseJsonAnswerStreamingRows(std::string_view answer, unsigned places,
                                                 const std::vector<QNColumnRule>& rules,
-                                                rapidjson::Document& document, QNColumnFrame& rows)
+                                                rapidjson::Document& document, QNColumnFrame& rows,
+                                                QNAnswerDeadline* deadline)
 {
     rows.Start(rules);
+    QNAnswerDeadline none;
+    QNAnswerDeadline& limit = deadline != nullptr ? *deadline : none;
     rapidjson::Reader parser;
     rapidjson::MemoryStream stream(answer.data(), answer.size());
-    RowsReader reader(rules, rows, stream);
+    RowsReader reader(rules, rows, stream, limit);
     QNJsonFramePlace streamed = kNoJsonFrame;
     auto generate = [&](rapidjson::Document& target)
     {
-        StreamingHandler handler(target, stream, places, reader);
+        StreamingHandler handler(target, stream, places, reader, limit);
         const bool parsed = !parser.Parse<kJsonParseFlags>(stream, handler).IsError();
         streamed = handler.Streamed();
         return parsed;
@@ -721,6 +744,11 @@ QNJsonStreamedRows ParseJsonAnswerStreamingRows(std::string_view answer, unsigne
     document.Populate(generate);
     if (parser.HasParseError())
     {
+        if (limit.Passed())
+        {
+            // The handler ended the parse at the time limit.
+            limit.ThrowPassed();
+        }
         ThrowJsonParseError(parser, answer);
     }
     return {streamed, reader.TakeFault()};

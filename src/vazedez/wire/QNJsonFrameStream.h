@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/exceptions/ErrorException.h"
+#include "vazedez/base/QNAnswerDeadline.h"
 #include "vazedez/wire/QNColumnFrame.h"
 #include "vazedez/wire/QNJsonValues.h"
 
@@ -40,10 +41,12 @@ struct QNJsonStreamedRows
 // rows of the first frame that comes at one of the places (a set of QNJsonFramePlace bits): the
 // first member of that name of the root object (or of the first element of the root's first
 // "results" array), when an object whose first "rows" member is an array; the rows the
-// document's readers would find there. The rows of other frames stay in the document.
+// document's readers would find there. The rows of other frames stay in the document. With a
+// deadline the parse ends at it ("QNAnswerReadTimedOut").
 QNJsonStreamedRows ParseJsonAnswerStreamingRows(std::string_view answer, unsigned places,
                                                 const std::vector<QNColumnRule>& rules,
-                                                rapidjson::Document& document, QNColumnFrame& rows);
+                                                rapidjson::Document& document, QNColumnFrame& rows,
+                                                QNAnswerDeadline* deadline = nullptr);
 
 // The frame object the document's readers found at the place read after such a parse: its offset
 // and end, then the rows' fault, when its rows were the ones streamed; else ReadJsonFrame's

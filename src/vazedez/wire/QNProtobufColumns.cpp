@@ -289,8 +289,10 @@ bool ReadTypedValue(std::string_view bytes, int depth, QNWireValue& value)
 
 // One ColumnValue of a row: a cell of the column, or checked only when the row is wider than the
 // columns (such a frame is refused when it is taken).
-bool ReadColumnValue(std::string_view bytes, int depth, QNColumnFrame& out, std::size_t column)
+bool ReadColumnValue(std::string_view bytes, int depth, QNColumnFrame& out, std::size_t column,
+                     QNAnswerDeadline& deadline)
 {
+    deadline.Check(QNAnswerDeadline::UnitsOfText(bytes.size()));
     const bool kept = column < out.ColumnCount();
     const std::uint32_t elementsBefore = out.ElementsStored();
     bool isArray = false;
@@ -310,6 +312,7 @@ bool ReadColumnValue(std::string_view bytes, int depth, QNColumnFrame& out, std:
                 return ReadMessage(input,
                                    [&](std::string_view message)
                                    {
+                                       deadline.Check();
                                        if (!ReadTypedValue(message, depth - 1, value))
                                        {
                                            return false;
@@ -325,6 +328,7 @@ bool ReadColumnValue(std::string_view bytes, int depth, QNColumnFrame& out, std:
                 return ReadMessage(input,
                                    [&](std::string_view message)
                                    {
+                                       deadline.Check();
                                        if (!ReadTypedValue(message, depth - 1, value))
                                        {
                                            return false;
@@ -354,8 +358,9 @@ bool ReadColumnValue(std::string_view bytes, int depth, QNColumnFrame& out, std:
     return read;
 }
 
-bool ReadRow(std::string_view bytes, int depth, QNColumnFrame& out)
+bool ReadRow(std::string_view bytes, int depth, QNColumnFrame& out, QNAnswerDeadline& deadline)
 {
+    deadline.Check();
     std::size_t values = 0;
     const bool read =
         Fields(bytes, depth,
@@ -364,7 +369,7 @@ bool ReadRow(std::string_view bytes, int depth, QNColumnFrame& out)
                    return tag != Key(1, kLengthDelimited)
                               ? kUnknown
                               : ReadMessage(input, [&](std::string_view message)
-                                            { return ReadColumnValue(message, depth - 1, out, values++); });
+                                            { return ReadColumnValue(message, depth - 1, out, values++, deadline); });
                });
     if (read)
     {
@@ -433,7 +438,8 @@ bool RowsFitAnswer(std::uint64_t rows, std::size_t answerBytes)
 
 // Reads a frame of an answer of answerBytes; a frame of more rows than such an answer may hold
 // sets tooLarge and is refused unread.
-bool ReadFrame(std::string_view bytes, int depth, QNColumnFrame& out, std::size_t answerBytes, bool& tooLarge)
+bool ReadFrame(std::string_view bytes, int depth, QNColumnFrame& out, std::size_t answerBytes, bool& tooLarge,
+               QNAnswerDeadline& deadline)
 {
     FrameRoom room(bytes, depth, out);
     if (!RowsFitAnswer(room.FrameRows(), answerBytes))
@@ -460,7 +466,7 @@ bool ReadFrame(std::string_view bytes, int depth, QNColumnFrame& out, std::size_
                           return outcome;
                       case Key(3, kLengthDelimited):
                           outcome = ReadMessage(input, [&](std::string_view message)
-                                                { return ReadRow(message, depth - 1, out); });
+                                                { return ReadRow(message, depth - 1, out, deadline); });
                           room.RowRead();
                           return outcome;
                       default:
@@ -563,10 +569,12 @@ void FillColumnFrame(const Protobuf::Frame& frame, const std::vector<QNColumnRul
 }
 
 bool DecodeFetchResponse(std::string_view bytes, const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
-                         QNFetchAnswerFacts& facts)
+                         QNFetchAnswerFacts& facts, QNAnswerDeadline* deadline)
 {
     facts = {};
     out.Start(rules);
+    QNAnswerDeadline none;
+    QNAnswerDeadline& limit = deadline != nullptr ? *deadline : none;
     const int depth = Protobuf::kMaxNestingDepth;
     bool tooLarge = bytes.size() > Protobuf::kMaxRowsAnswerBytes;
     const bool read = !tooLarge &&
@@ -581,7 +589,7 @@ bool DecodeFetchResponse(std::string_view bytes, const std::vector<QNColumnRule>
                                      return ReadMessage(input, [&](std::string_view message)
                                                         {
                                                             return ReadFrame(message, depth - 1, out, bytes.size(),
-                                                                             tooLarge);
+                                                                             tooLarge, limit);
                                                         });
                                  case Key(2, kVarint):
                                      return ReadFlag(input, facts.missingStatement);
@@ -604,10 +612,12 @@ bool DecodeFetchResponse(std::string_view bytes, const std::vector<QNColumnRule>
 }
 
 bool DecodeExecuteResponse(std::string_view bytes, const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
-                           QNExecuteAnswerFacts& facts)
+                           QNExecuteAnswerFacts& facts, QNAnswerDeadline* deadline)
 {
     facts = {};
     out.Start(rules);
+    QNAnswerDeadline none;
+    QNAnswerDeadline& limit = deadline != nullptr ? *deadline : none;
     const int depth = Protobuf::kMaxNestingDepth;
     // The answer without the first result's frames, which the runtime's parse reads.
     std::string rest;
@@ -638,7 +648,7 @@ bool DecodeExecuteResponse(std::string_view bytes, const std::vector<QNColumnRul
                                          return ReadMessage(field,
                                                             [&](std::string_view message) {
                                                                 return ReadFrame(message, depth - 2, out,
-                                                                                 bytes.size(), tooLarge);
+                                                                                 bytes.size(), tooLarge, limit);
                                                             }) == kRead;
                                      }))
                       {
@@ -648,7 +658,9 @@ bool DecodeExecuteResponse(std::string_view bytes, const std::vector<QNColumnRul
                       return true;
                   });
     Protobuf::ExecuteResponse response;
-    if (!split || !Protobuf::ParseFromNetwork(rest, response))
+    const bool parsed = split && Protobuf::ParseFromNetwork(rest, response);
+    limit.Check();
+    if (!parsed)
     {
         facts = {};
         facts.tooLarge = tooLarge;

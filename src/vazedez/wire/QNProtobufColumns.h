@@ -5,6 +5,7 @@
 // far as checking them takes, as the runtime's parse checks them.
 #pragma once
 
+#include "vazedez/base/QNAnswerDeadline.h"
 #include "vazedez/wire/QNColumnFrame.h"
 
 #include <cstdint>
@@ -35,9 +36,10 @@ struct QNFetchAnswerFacts
 // as the schema types it, strings UTF-8, unknown fields skipped, nesting bounded, the input taken
 // whole; a field sent twice: the last value, or the two messages merged). False for bytes the
 // parse refuses, leaving no frame. Bytes beyond Protobuf::kMaxAnswerBytes are taken up to
-// Protobuf::kMaxRowsAnswerBytes when the frame holds at most Protobuf::kMaxRowsOfLargeFrame rows.
+// Protobuf::kMaxRowsAnswerBytes when the frame holds at most Protobuf::kMaxRowsOfLargeFrame rows. With a deadline the
+// decode ends at it ("QNAnswerReadTimedOut").
 bool DecodeFetchResponse(std::string_view bytes, const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
-                         QNFetchAnswerFacts& facts);
+                         QNFetchAnswerFacts& facts, QNAnswerDeadline* deadline = nullptr);
 
 // What an execute answer says of its first result beside that result's first frame.
 struct QNExecuteAnswerFacts
@@ -52,7 +54,8 @@ struct QNExecuteAnswerFacts
 // Decodes the bytes of an ExecuteResponse as the bounded parse reads it: the first result's first
 // frame straight into out, as a fetch answer's, and everything else through the runtime's parse
 // (the answer copied without that frame, so that its rows never become messages). False for
-// bytes the parse refuses, leaving no frame; the bounds of its size are those of a fetch answer.
+// bytes the parse refuses, leaving no frame; the bounds of its size and a deadline are those of a
+// fetch answer.
 bool DecodeExecuteResponse(std::string_view bytes, const std::vector<QNColumnRule>& rules, QNColumnFrame& out,
-                           QNExecuteAnswerFacts& facts);
+                           QNExecuteAnswerFacts& facts, QNAnswerDeadline* deadline = nullptr);
 } // namespace Orvane::Vazedez

@@ -6,6 +6,8 @@ A fault is written "KIND[=VALUE][,count=N][,skip=M][,request=NAME][,dialect=D]":
                    scheme=S, host=H and path=P change the status and those parts of the Location,
                    and relative=1 sends the path alone
   delay=SECONDS    wait, then answer normally
+  hold=SECONDS     work on the request that long, then answer normally: as on a server busy with
+                   one statement, every other request waits meanwhile
   drop             close the connection without an answer
   truncate         answer normally but send only the first half of the body
   garbage          answer 200 with bytes that are no answer of any dialect
@@ -18,7 +20,7 @@ import threading
 from dataclasses import dataclass
 from typing import Optional
 
-KINDS = ("status", "redirect", "delay", "drop", "truncate", "garbage")
+KINDS = ("status", "redirect", "delay", "hold", "drop", "truncate", "garbage")
 DIALECTS = ("protobuf", "json15", "json13")
 REDIRECT_CODES = (301, 302, 303, 307, 308)
 
@@ -55,10 +57,10 @@ def parse(spec):
     if kind not in KINDS:
         raise ValueError(f"unknown fault {kind!r}; known: {', '.join(KINDS)}")
     fault = Fault(kind)
-    if kind in ("status", "redirect", "delay"):
+    if kind in ("status", "redirect", "delay", "hold"):
         if not value:
             raise ValueError(f"fault {kind} needs a value")
-        fault.value = float(value) if kind == "delay" else int(value)
+        fault.value = float(value) if kind in ("delay", "hold") else int(value)
     for part in parts[1:]:
         key, _, v = part.partition("=")
         if key == "count":

@@ -118,7 +118,14 @@ class Application:
             error = request_error("java.lang.ClassCastException", CLASS_CAST)
             return self.reply(h, 500, *self.encode_error(error, dialect))
         try:
-            response = self.protocol.handle(request, dialect)
+            if fault is not None and fault.kind == "hold":
+                # The engine is held as by a long statement, which then runs: requests run one at
+                # a time, so every other one waits for it.
+                with self.engine.lock:
+                    time.sleep(fault.value)
+                    response = self.protocol.handle(request, dialect)
+            else:
+                response = self.protocol.handle(request, dialect)
             status, (data, content_type) = 200, self.encode(response, dialect)
         except ServerError as e:
             status, (data, content_type) = e.status, self.encode_error(e, dialect)

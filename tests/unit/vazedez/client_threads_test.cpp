@@ -2,7 +2,8 @@
 // an execute the server is slow to answer, closing a result ends its prefetch while a fetch is
 // in flight, result sets read ahead on the client's threads (in turn on one, interleaved on one
 // each), and the keep-alive thread syncs on its interval, keeps syncing after failures, sends
-// nothing more when stopped, and lets a disconnect end a sync in flight.
+// nothing more when stopped, and lets a disconnect end a sync in flight; the close of a statement
+// abandoned at its time limit goes out once, with whichever thread's request comes first.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
 #include "vazedez/client/QNAvaticaProtobufResultSet.h"
@@ -156,5 +157,37 @@ TEST_F(ClientThreads, ADisconnectEndsASyncInFlight)
     // The sync the disconnect ended is no failure and no warning.
     EXPECT_EQ(client->GetSyncThread().GetFailureCount(), 0u);
     EXPECT_TRUE(m_logger.Texts(Support::kLogLevelWarning).empty());
+}
+
+// The server works on the execute after its time limit and answers nothing else meanwhile: the
+// statement's close does not wait for it, and goes out once, ahead of the keep-alive thread's
+// next sync or the application's next request, whichever comes first.
+TEST_F(ClientThreads, AnAbandonedStatementsCloseGoesOutOnceWithTheNextRequestOfEitherThread)
+{
+    std::unique_ptr<QNKeepAliveClient> client = KeepAlive(1);
+    QNAvaticaClient& inner = client->GetWrappedClient();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::unique_ptr<QNAvaticaExecutionContext> context = inner.CreateExecutionContext();
+        inner.Prepare("SELECT * FROM SPEED", *context);
+        context->SetQueryTimeout(1);
+        AddFault(m_server, "hold=2,request=execute");
+        auto start = Clock::now();
+        EXPECT_EQ(FailureOf([&] { inner.Execute(*context, nullptr); }).sqlState, "HYT00");
+        EXPECT_LT(SecondsSince(start), 1.9);
+        EXPECT_TRUE(context->WasAbandoned());
+        start = Clock::now();
+        context.reset();
+        EXPECT_LT(SecondsSince(start), 0.5);
+        // The application's next request races the keep-alive thread's sync for the close.
+        std::unique_ptr<QNAvaticaExecutionContext> again = inner.CreateExecutionContext();
+        inner.Prepare("SELECT 1", *again);
+        EXPECT_EQ(ReadRows(*inner.Execute(*again, nullptr)), (std::vector<std::string>{"1"}));
+    }
+    client->CloseConnection();
+    // The connect's own catalog statement, each abandoned one once and each "SELECT 1".
+    const std::vector<std::string> kinds = ReceivedKinds(m_server);
+    EXPECT_EQ(CountOf(kinds, "closeStatement"), 1u + 2u + 2u) << ::testing::PrintToString(kinds);
 }
 } // namespace

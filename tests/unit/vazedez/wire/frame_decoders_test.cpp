@@ -22,12 +22,14 @@
 #include "vazedez/wire/QNTypeMapping.h"
 
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 using namespace Orvane;
 using namespace Orvane::Vazedez;
@@ -1263,4 +1265,91 @@ TEST(FrameDecoders, SpareBuffersKeepLargeBuffersEmptiedUpToTheirBound)
     EXPECT_GE(spare.Take().capacity(), 100u * 1024);
     EXPECT_EQ(spare.BytesKept(), 0u);
     EXPECT_EQ(spare.Take().capacity(), std::string().capacity());
+}
+
+// An answer of many rows read once its exchange's time limit has ended stops with that limit's
+// timeout, in every decoder, and marks the exchange abandoned once; read before the limit ends it
+// gives what it gives without one.
+TEST(FrameDecoders, ReadingAnAnswerEndsWithItsExchangesTimeLimit)
+{
+    const std::size_t rows = 3 * static_cast<std::size_t>(QNAnswerDeadline::kUnitsPerClockRead);
+    const std::string protobufFetch =
+        Envelope(FetchBody(std::vector<pb::Row>(rows, Row({Cell(Text("a"))})), 0, true));
+    const std::string protobufExecute = [&]
+    {
+        pb::ExecuteResponse response;
+        response.mutable_metadata()->set_server_address("127.0.0.1:8765");
+        return Envelope(response.SerializeAsString() +
+                            Field(1, ResultBody(FrameBody(std::vector<pb::Row>(rows, Row({Cell(Text("a"))}))))),
+                        "ExecuteResponse");
+    }();
+    std::string jsonRows = JsonRow({R"("a")"});
+    for (std::size_t i = 1; i < rows; ++i)
+    {
+        jsonRows += "," + JsonRow({R"("a")"});
+    }
+    const std::string jsonFetch = FetchAnswer(jsonRows, R"("offset":0,"done":true,)");
+    const std::string jsonExecute = ExecuteAnswer(Result(JsonFrame(jsonRows)));
+    const struct
+    {
+        const char* what;
+        // The rows of the frame read.
+        std::function<std::uint64_t(QNAnswerDeadline*)> read;
+    } decoders[] = {
+        {"protobuf fetch",
+         [&](QNAnswerDeadline* deadline)
+         {
+             QNColumnFrame frame;
+             QNFetchAnswerFacts facts;
+             ReadAnswer(protobufFetch, "FetchRequest", "FetchResponse", [&](std::string_view bytes)
+                        { return DecodeFetchResponse(bytes, kColumns, frame, facts, deadline); });
+             return frame.RowCount();
+         }},
+        {"protobuf execute",
+         [&](QNAnswerDeadline* deadline)
+         {
+             QNColumnFrame frame;
+             QNExecuteAnswerFacts facts;
+             ReadAnswer(protobufExecute, "ExecuteRequest", "ExecuteResponse", [&](std::string_view bytes)
+                        { return DecodeExecuteResponse(bytes, kColumns, frame, facts, deadline); });
+             return frame.RowCount();
+         }},
+        {"JSON fetch",
+         [&](QNAnswerDeadline* deadline)
+         {
+             QNColumnFrame frame;
+             ReadJsonFetchAnswer(std::string_view(jsonFetch), kColumns, frame, deadline);
+             return frame.RowCount();
+         }},
+        {"JSON execute",
+         [&](QNAnswerDeadline* deadline)
+         {
+             rapidjson::Document document;
+             return ReadJsonExecuteAnswer(jsonExecute, kColumns, 7u, document, deadline).frame->RowCount();
+         }},
+    };
+    const auto outcome = [](const auto& read, QNAnswerDeadline* deadline)
+    {
+        std::uint64_t rowsRead = 0;
+        const OrvaneTest::Failure failure = OrvaneTest::FailureOf([&] { rowsRead = read(deadline); });
+        return failure.thrown ? "error " + failure.key + " state " + failure.sqlState
+                              : "rows " + std::to_string(rowsRead);
+    };
+    const auto now = QNAnswerDeadline::Clock::now();
+    for (const auto& decoder : decoders)
+    {
+        SCOPED_TRACE(decoder.what);
+        EXPECT_EQ(outcome(decoder.read, nullptr), "rows " + std::to_string(rows));
+        QNAnswerDeadline ahead(now + std::chrono::hours(1), DIAG_TIMEOUT_EXPIRED);
+        EXPECT_EQ(outcome(decoder.read, &ahead), "rows " + std::to_string(rows));
+        for (const auto& [state, sqlState] : {std::pair{DIAG_TIMEOUT_EXPIRED, "HYT00"},
+                                              std::pair{DIAG_CONN_TIMEOUT_EXPIRED, "HYT01"}})
+        {
+            int abandoned = 0;
+            QNAnswerDeadline passed(now, state, [&] { ++abandoned; });
+            EXPECT_EQ(outcome(decoder.read, &passed), std::string("error QNAnswerReadTimedOut state ") + sqlState);
+            EXPECT_EQ(outcome(decoder.read, &passed), std::string("error QNAnswerReadTimedOut state ") + sqlState);
+            EXPECT_EQ(abandoned, 1);
+        }
+    }
 }

@@ -65,11 +65,16 @@ void RunAtExit(int /*status*/, void* /*unused*/)
     // does), and a thread still in the driver may register one (left, as the rest).
     while (TakeNewest(handler))
     {
-        if (handlesOpen && handler.object != nullptr)
+        if (handler.object == nullptr)
         {
-            continue;
+            // atexit hands its function over as one of this type: it is called as what it is, a
+            // function without arguments.
+            reinterpret_cast<void (*)()>(handler.function)();
         }
-        handler.function(handler.object);
+        else if (!handlesOpen)
+        {
+            handler.function(handler.object);
+        }
     }
 }
 } // namespace

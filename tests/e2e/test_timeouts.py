@@ -172,9 +172,9 @@ def test_reading_a_huge_answer_ends_at_the_limit(start_server, registry, dialect
                           f"CREATE TABLE T (V VARCHAR(100), A INTEGER ARRAY); INSERT INTO T VALUES {values}")
     modules, row = forged_rows(dialect)
     # The fetch after the first frame (JSON 1.3's first fetch runs the statement); the answer's
-    # last byte comes a quarter second before the limit ends.
+    # last byte comes a tenth of a second before the limit ends.
     fault = Fault("forge", ("fetch",), skip=1 if dialect == "json13" else 0,
-                  forge=forged_fetch_answer(modules, dialect, row), within=limit - 0.25)
+                  forge=forged_fetch_answer(modules, dialect, row), within=limit - 0.1)
     proxy = FaultProxy(server.port, fault)
     try:
         outcome, returned, after = registry.python(

@@ -17,7 +17,7 @@ from vqs import messages  # noqa: E402
 from vqs.proto_dialect import RESPONSE_PREFIX, _message_field, _varint  # noqa: E402
 
 # argv: connection string, the statement's query timeout, the connection attributes set before
-# the connect (JSON). Runs SELECT * FROM SPEED to its end, closes the cursor, then runs a second
+# the connect (JSON), the query. Runs the query to its end, closes the cursor, then runs a second
 # statement on another cursor of the same connection.
 ABANDONED = r"""
 import json, sys, time
@@ -30,7 +30,7 @@ if int(sys.argv[2]):
 cursor = connection.cursor()
 started = time.monotonic()
 try:
-    outcome = len(cursor.execute("SELECT * FROM SPEED").fetchall())
+    outcome = len(cursor.execute(sys.argv[4]).fetchall())
 except pyodbc.Error as e:
     outcome = e.args[0]
 ended = time.monotonic()
@@ -71,7 +71,7 @@ def test_a_timeout_returns_at_the_limit_and_the_close_goes_out_once_later(
                           *held(dialect, request_kind, limit + 2))
     outcome, returned, closing, after = registry.python(
         ABANDONED, connection_string(Host="127.0.0.1", Port=server.port, RowsFetchPerBlock=100), str(query_timeout),
-        json.dumps(attributes))
+        json.dumps(attributes), "SELECT * FROM SPEED")
     assert outcome == state
     assert limit - 0.5 < returned < limit + 1, returned
     assert closing < 0.5, closing
@@ -88,26 +88,6 @@ def test_a_timeout_returns_at_the_limit_and_the_close_goes_out_once_later(
 # is what runs past the limit: the call ends at the limit all the same.
 FORGED_ELEMENTS = 8_000_000
 FETCH_BLOCK = 100
-READ_AHEAD = r"""
-import json, sys, time
-import pyodbc
-attributes = {int(k): v for k, v in json.loads(sys.argv[3]).items()}
-connection = pyodbc.connect(sys.argv[1], autocommit=True, attrs_before=attributes)
-if int(sys.argv[2]):
-    connection.timeout = int(sys.argv[2])
-cursor = connection.cursor()
-started = time.monotonic()
-try:
-    outcome = len(cursor.execute("SELECT V, A FROM T").fetchall())
-except pyodbc.Error as e:
-    outcome = e.args[0]
-ended = time.monotonic()
-cursor.close()
-connection.timeout = 0
-after = [list(row) for row in connection.cursor().execute("SELECT 1").fetchall()]
-connection.close()
-print(json.dumps([outcome, ended - started, after]))
-"""
 
 
 def forged_row(modules, dialect):
@@ -177,9 +157,9 @@ def test_reading_a_huge_answer_ends_at_the_limit(start_server, registry, dialect
                   forge=forged_fetch_answer(modules, dialect, row), within=limit - 0.1)
     proxy = FaultProxy(server.port, fault)
     try:
-        outcome, returned, after = registry.python(
-            READ_AHEAD, connection_string(Host="127.0.0.1", Port=proxy.port, RowsFetchPerBlock=FETCH_BLOCK),
-            str(query_timeout), json.dumps(attributes))
+        outcome, returned, _, after = registry.python(
+            ABANDONED, connection_string(Host="127.0.0.1", Port=proxy.port, RowsFetchPerBlock=FETCH_BLOCK),
+            str(query_timeout), json.dumps(attributes), "SELECT V, A FROM T")
     finally:
         proxy.stop()
     assert fault.hits == 1

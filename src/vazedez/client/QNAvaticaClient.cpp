@@ -59,9 +59,9 @@ void QNAvaticaClient::CloseConnectionOnce(const std::function<void()>& sendClose
 
 void QNAvaticaClient::CloseServerStatement(std::uint32_t statementId, bool abandoned)
 {
-    if (GetTransport() == nullptr)
+    if (!MayCloseStatements())
     {
-        // The connection is closed, and the server's statements with it.
+        // The connection is closed, and the server's statements with it, or lost.
         return;
     }
     if (abandoned)

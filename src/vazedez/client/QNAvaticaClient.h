@@ -86,7 +86,7 @@ protected:
     // its time limit or by a cancel waits for the server to finish the request it abandoned, so
     // it is put off instead: it goes out, once, ahead of the connection's next exchange (on
     // whatever thread makes it: the application's, a fetch ahead, the keep-alive thread), and
-    // the caller returns at once. Nothing once the connection is closed.
+    // the caller returns at once. Nothing once the connection is closed or lost (MayCloseStatements).
     void CloseServerStatement(std::uint32_t statementId, bool abandoned);
     // Sends the closes put off so far ahead of an exchange with control's limits, each once and
     // within those limits (the close's own when there are none). A close that fails is logged;

@@ -265,10 +265,6 @@ void QNAvaticaJSONClient::CloseConnection()
 void QNAvaticaJSONClient::CloseStatement(QNAvaticaExecutionContext& context)
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("CloseStatement"));
-    if (!MayCloseStatements())
-    {
-        return;
-    }
     // Called while the context goes, when only its base is left.
     auto* statement = dynamic_cast<QNAvaticaProtobufExecutionContext*>(&context);
     if (statement == nullptr)

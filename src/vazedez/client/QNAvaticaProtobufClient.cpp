@@ -226,10 +226,6 @@ void QNAvaticaProtobufClient::CloseConnection()
 void QNAvaticaProtobufClient::CloseStatement(QNAvaticaExecutionContext& context)
 {
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("CloseStatement"));
-    if (!MayCloseStatements())
-    {
-        return;
-    }
     CloseServerStatement(ProtobufContext(context).GetStatementId(), context.WasAbandoned());
 }
 

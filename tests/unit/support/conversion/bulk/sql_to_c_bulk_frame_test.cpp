@@ -154,27 +154,30 @@ TEST_F(SqlToCBulkFrame, AThrowingListenerEndsTheBlockAtItsRow)
     EXPECT_EQ(listener.PostedOn(2), "22003/1");
 }
 
+// A step that throws on -2 (a driver error) and -4 (out of memory). It stands outside the test:
+// GCC warns of a local class's Source alias as unused although the converter reads it.
+struct ThrowingStep
+{
+    using Source = std::int32_t;
+    SQLLEN operator()(std::int32_t value, SqlToCSteps::CTarget target, IWarningListener&) const
+    {
+        if (value == -2)
+        {
+            throw ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, orvane_wstring("NumToStrConvFailed"));
+        }
+        if (value == -4)
+        {
+            throw std::bad_alloc();
+        }
+        std::memcpy(target.Address, &value, sizeof(value));
+        return 4;
+    }
+};
+
 // A step that throws fails its row alone: the row gets the exception's state and message (or
 // out of memory) as its result and the element length as indicator; the rows after it convert.
 TEST_F(SqlToCBulkFrame, AThrowingStepFailsItsRowAlone)
 {
-    struct ThrowingStep
-    {
-        using Source = std::int32_t;
-        SQLLEN operator()(std::int32_t value, SqlToCSteps::CTarget target, IWarningListener&) const
-        {
-            if (value == -2)
-            {
-                throw ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, orvane_wstring("NumToStrConvFailed"));
-            }
-            if (value == -4)
-            {
-                throw std::bad_alloc();
-            }
-            std::memcpy(target.Address, &value, sizeof(value));
-            return 4;
-        }
-    };
     SqlToCBulkConverter<ThrowingStep> converter(ThrowingStep{}, SqlToCTargetRoom{true, 4});
     RecordingBulkListener listener;
     EXPECT_EQ(converter.Convert(IntSource(5), m_targets.data(), 4, 4, m_indicators.data(), 4, listener), 5u);

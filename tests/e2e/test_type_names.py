@@ -31,7 +31,8 @@ import decimal, json, sys
 import pyodbc
 c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
 cur = c.cursor()
-shown = lambda v: v.hex() if isinstance(v, bytes) else str(float(v)) if isinstance(v, decimal.Decimal) else str(v)
+# A Decimal as its exact text, so that a value read with another scale shows ("-3.5" for "-3.50").
+shown = lambda v: v.hex() if isinstance(v, bytes) else str(v)
 row = cur.execute("SELECT * FROM ODD").fetchone()
 answer = {"described": [[d[0], d[1].__name__] for d in cur.description], "row": [shown(v) for v in row]}
 answer["columns"] = [[r.table_name, r.column_name, r.data_type, r.type_name] for r in cur.columns()]
@@ -63,7 +64,8 @@ def test_columns_of_unknown_type_names_are_read_listed_and_bound(odd, registry):
     assert [c for c in answer["columns"] if c[0] == "PLAIN"] == [["PLAIN", "ID", 4, "INTEGER"],
                                                                  ["PLAIN", "AMOUNT", 3, "DECIMAL"]], answer
     assert answer["found"] == [["abc", "xy"]], answer
-    assert answer["inserted"] == ["new", "-3.5", "second text", "0102", '{"k": "v"}', "ff"], answer
+    # NUMERIC(10,2) keeps its two fraction digits.
+    assert answer["inserted"] == ["new", "-3.50", "second text", "0102", '{"k": "v"}', "ff"], answer
 
 
 def test_parameters_of_unknown_type_names_are_described_by_their_type_id(odd, registry):

@@ -2,10 +2,15 @@
 
 #include "driver_support/DSLog.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <curl/curl.h>
+#include <initializer_list>
 #include <mutex>
 #include <openssl/crypto.h>
+#include <string_view>
 
 namespace Orvane::DriverSupport
 {
@@ -66,6 +71,73 @@ const char* TextOrEmpty(const char* text)
 {
     return text != nullptr ? text : "";
 }
+
+// The value of the first of the variables that is set and not empty; null when none is.
+const char* FirstSet(std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+    {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+        {
+            return value;
+        }
+    }
+    return nullptr;
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
+}
+
+// Whether a no_proxy list names host as libcurl reads it: the list "*"; else an entry (entries
+// are separated by commas or blanks) that is the host itself or, for a name, a domain it is in,
+// with or without its leading dot.
+bool ListNamesHost(std::string_view list, const std::string& host)
+{
+    if (list == "*")
+    {
+        return true;
+    }
+    std::string_view name = host;
+    if (!name.empty() && name.back() == '.')
+    {
+        name.remove_suffix(1);
+    }
+    const bool address = name.find_first_not_of("0123456789.") == std::string_view::npos ||
+                         name.find(':') != std::string_view::npos;
+    std::size_t at = 0;
+    while (at < list.size())
+    {
+        const std::size_t end = std::min(list.find_first_of(", \t", at), list.size());
+        std::string_view entry = list.substr(at, end - at);
+        at = end + 1;
+        if (!entry.empty() && entry.front() == '.')
+        {
+            entry.remove_prefix(1);
+        }
+        if (!entry.empty() && entry.back() == '.')
+        {
+            entry.remove_suffix(1);
+        }
+        if (entry.empty() || entry.size() > name.size() || (address && entry.size() != name.size()))
+        {
+            continue;
+        }
+        const std::size_t tail = name.size() - entry.size();
+        if (Lower(name.substr(tail)) == Lower(entry) && (tail == 0 || name[tail - 1] == '.'))
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 void InitializeCurl()
@@ -94,6 +166,23 @@ bool CurlHasNegotiate()
     const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
     return info != nullptr && (info->features & CURL_VERSION_SPNEGO) != 0 &&
            (info->features & CURL_VERSION_GSSAPI) != 0;
+}
+
+bool CurlProxiesRequest(bool https, const std::string& host)
+{
+    // For http the lower-case name only: a CGI program finds a request's "Proxy:" header in
+    // HTTP_PROXY.
+    const char* proxy = https ? FirstSet({"https_proxy", "HTTPS_PROXY"}) : FirstSet({"http_proxy"});
+    if (proxy == nullptr)
+    {
+        proxy = FirstSet({"all_proxy", "ALL_PROXY"});
+    }
+    if (proxy == nullptr)
+    {
+        return false;
+    }
+    const char* bypass = FirstSet({"no_proxy", "NO_PROXY"});
+    return bypass == nullptr || !ListNamesHost(bypass, host);
 }
 
 void LogCurlVersionInfo(Support::ILogger& logger)

@@ -4,6 +4,8 @@
 
 #include "support/logging/ILogger.h"
 
+#include <string>
+
 namespace Orvane::DriverSupport
 {
 // curl_global_init, once per process, whoever calls first. libcurl is never cleaned up: the
@@ -15,6 +17,13 @@ bool IsCurlInitialized();
 
 // The linked libcurl can authenticate with HTTP Negotiate over GSSAPI (Kerberos).
 bool CurlHasNegotiate();
+
+// Whether libcurl sends a request over HTTPS (else HTTP) to host through a proxy named in the
+// environment, as it reads it: https_proxy or HTTPS_PROXY (for HTTP only http_proxy), else
+// all_proxy or ALL_PROXY; none where no_proxy (or NO_PROXY) is "*" or lists the host or a domain
+// it is in. The driver sets no proxy of its own. An entry this does not read (an address range)
+// counts as not naming the host: a proxy is then taken to be in use.
+bool CurlProxiesRequest(bool https, const std::string& host);
 
 // One line per item of the libcurl build information.
 void LogCurlVersionInfo(Support::ILogger& logger);

@@ -351,7 +351,7 @@ def test_the_program_started_by_name_from_path_finds_the_files_beside_it(desktop
     desktop.variables = {"PATH": str(Path(desktop.program).parent) + os.pathsep + os.environ.get("PATH", "")}
     status, output, errors = desktop.run(["vazedezodbc-setup", "--new"])
     assert status == 0, errors
-    assert "FAILED!" in errors and "The request to the server failed" in errors, errors
+    assert "FAILED!" in errors and "No query server answered at Host" in errors, errors
 
 
 def test_the_option_dialogs_show_switches_as_connections_read_them_and_keep_what_was_not_turned(desktop):

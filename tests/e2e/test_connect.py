@@ -1,6 +1,9 @@
 """Connecting through unixODBC as applications do: isql and iusql by data source name, pyodbc by
 connection string, in each dialect, over HTTP and HTTPS, with and without Basic authentication."""
 
+import contextlib
+import socket
+
 import pytest
 
 from odbc_world import connection_string, pyodbc_session, self_signed, server_journal
@@ -132,11 +135,20 @@ def test_autocommit_off_is_refused_as_the_driver_has_no_transactions(start_serve
 
 # Connects that fail, each with its state and the words that name the cause and what to change.
 # The servers: "plain" HTTP, "tls" with the tests' certificate of 127.0.0.1, "basic" asking for a
-# user and password, and three that are no query server: every path outside its own answered 404,
-# every request 501, and a page of bytes no dialect reads.
+# user and password, three that are no query server: every path outside its own answered 404,
+# every request 501, and a page of bytes no dialect reads; and "none": a port nothing listens on.
 FAILED_CONNECTS = {
     "ssl-to-plain-http": ("plain", dict(SSL=1, TrustedCerts="{cert}"), "08001",
                           ["wrong version number", "the server does not speak TLS: is SSL=1 right?"]),
+    # The TLS server takes the HTTP request for a broken handshake and closes the connection.
+    "plain-http-to-tls": ("tls", dict(SSL=0), "08001",
+                          ["The server closed the connection without answering the first request",
+                           ("Connection reset by peer", "Empty reply from server"),
+                           "the server may expect TLS: is SSL=1 needed?"]),
+    "nothing-listening": ("none", {}, "08001",
+                          ['No query server answered at Host "127.0.0.1", Port {port}',
+                           "(Failed to connect to 127.0.0.1 port {port} after",
+                           "check that the server runs there and that Port is the port it listens on"]),
     "unknown-ca": ("tls", dict(SSL=1, TrustedCerts="{other}"), "08001",
                    ["no certificate the driver trusts signed the server's certificate"]),
     "name-mismatch": ("tls", dict(Host="localhost", SSL=1, TrustedCerts="{cert}"), "08001",
@@ -160,15 +172,26 @@ def test_a_connect_that_fails_names_its_cause_and_what_to_change(start_server, r
     cert, key = certificate
     options = {"plain": [], "tls": ["--tls-cert", str(cert), "--tls-key", str(key)],
                "basic": ["--user", USER, "--password", PASSWORD], "path": ["--path-prefix", "vqs"],
-               "status": ["--fault", "status=501,count=always"], "page": ["--fault", "garbage,count=always"]}[kind]
-    server = start_server(*options)
-    other, _ = self_signed(tmp_path, "127.0.0.1")  # a certificate of the same name from another maker
-    names = dict(cert=cert, other=other, missing=tmp_path / "no-such-bundle.pem", port=server.port)
-    settings = {key: value.format(**names) if isinstance(value, str) else value for key, value in settings.items()}
-    [failure] = pyodbc_session(registry, connection_string(**{"Host": "127.0.0.1", "Port": server.port, **settings}))
+               "status": ["--fault", "status=501,count=always"], "page": ["--fault", "garbage,count=always"],
+               "none": None}[kind]
+    with contextlib.ExitStack() as stack:
+        if options is None:
+            # Bound but not listening: the port stays free of others, and a connect is refused.
+            unheard = stack.enter_context(socket.socket())
+            unheard.bind(("127.0.0.1", 0))
+            port = unheard.getsockname()[1]
+        else:
+            port = start_server(*options).port
+        other, _ = self_signed(tmp_path, "127.0.0.1")  # a certificate of the same name from another maker
+        names = dict(cert=cert, other=other, missing=tmp_path / "no-such-bundle.pem", port=port)
+        settings = {key: value.format(**names) if isinstance(value, str) else value
+                    for key, value in settings.items()}
+        [failure] = pyodbc_session(registry, connection_string(**{"Host": "127.0.0.1", "Port": port, **settings}))
     assert failure["error"] == state, failure
     for text in words:
-        assert text.format(**names) in failure["text"], failure["text"]
+        # A tuple holds the words of which one is there (libcurl's reason varies with the timing).
+        assert any(one.format(**names) in failure["text"] for one in ((text,) if isinstance(text, str) else text)), \
+            failure["text"]
     assert PASSWORD not in failure["text"]
 
 

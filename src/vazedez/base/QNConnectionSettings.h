@@ -60,5 +60,9 @@ struct QNConnectionSettings : DriverSupport::DSSSLSettings, DriverSupport::DSUid
     // Without a key: set by the connection's cancel while a connect runs (another thread may set
     // it); every exchange of the connect then ends with "QNRequestCanceled". Null: none.
     std::shared_ptr<const std::atomic<bool>> ConnectCanceled;
+    // Without a key: set by the client factory while a connect runs, once an attempt in one
+    // dialect failed on the server's answer and the next dialect tries: the first request of that
+    // attempt is not the connect's first.
+    bool ServerAnsweredConnect = false;
 };
 } // namespace Orvane::Vazedez

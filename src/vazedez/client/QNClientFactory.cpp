@@ -61,6 +61,22 @@ private:
     QNConnectionSettings& m_settings;
 };
 
+// Clears the settings' mark of an answered attempt for the connect's first and after its last.
+class AnsweredAttemptMark
+{
+public:
+    explicit AnsweredAttemptMark(QNConnectionSettings& settings) : m_settings(settings)
+    {
+        m_settings.ServerAnsweredConnect = false;
+    }
+    ~AnsweredAttemptMark() { m_settings.ServerAnsweredConnect = false; }
+    AnsweredAttemptMark(const AnsweredAttemptMark&) = delete;
+    AnsweredAttemptMark& operator=(const AnsweredAttemptMark&) = delete;
+
+private:
+    QNConnectionSettings& m_settings;
+};
+
 constexpr Dialect kDialects[] = {
     {"Calcite 1.5 Avatica Protocol Buffer", &Create<QNAvaticaProtobufClient>, true},
     {"Calcite 1.5 Avatica JSON", &Create<QNAvatica15JSONClient>, true},
@@ -118,6 +134,7 @@ std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
     const std::string endpoint = BuildBaseEndpoint(m_settings);
     const AttemptOrder order = OrderOfAttempts(RecallDialect(endpoint));
     const LoginDeadline deadline(m_settings);
+    const AnsweredAttemptMark answered(m_settings);
     // While every attempt failed on an answer no query server gives, the settings may name
     // another program altogether.
     bool onlyForeignAnswers = true;
@@ -158,6 +175,9 @@ std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
                 throw;
             }
         }
+        // Only a failure the server answered lets the next dialect try: that attempt's first
+        // request is not the connect's first.
+        m_settings.ServerAnsweredConnect = true;
         // The failed client goes (closing what it opened) before the next one tries.
         client.reset();
         DriverSupport::LogDebugLine(&m_logger, QN_SITE("CreateClient"), "Failed to connect with %s protocol.",

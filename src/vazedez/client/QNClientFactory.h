@@ -8,6 +8,9 @@
 // once it has run out, the failure of the attempt it ended is reported. When every dialect failed
 // on an answer no query server gives (an HTTP error without the protocol's error, a page no
 // dialect reads), the connect fails with "QNNotAQueryServer" (08001) naming Host, Port and HTTPPath.
+// Once an attempt has failed on an answer, the settings say so (ServerAnsweredConnect): a link
+// failure on a later attempt's first request is then not the connect's first, and gets none of
+// the hints the transport gives that one.
 #pragma once
 
 #include "support/logging/ILogger.h"

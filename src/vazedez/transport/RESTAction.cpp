@@ -6,6 +6,7 @@
 #include "support/platform/SigpipeBlock.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/QNErrors.h"
+#include "vazedez/transport/QNConnectLinkFailure.h"
 #include "vazedez/transport/QNKerberosRefusal.h"
 #include "vazedez/transport/QNNegotiateLogin.h"
 #include "vazedez/transport/QNTlsConnectFailure.h"
@@ -613,6 +614,14 @@ void RESTAction::ThrowLinkFailure(const char* reason)
                                   Support::DIAG_COMM_LINK_FAILURE));
 }
 
+bool RESTAction::IsFirstRequestOfConnect() const
+{
+    // No earlier exchange, no earlier round of this one (a redirect, an authentication) and no
+    // earlier dialect's attempt got an answer, nor did this request.
+    return !m_established && !m_answered && !m_settings.ServerAnsweredConnect && m_exchange.sends <= 1 &&
+           !m_exchange.answerStarted;
+}
+
 void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
 {
     if (m_exchange.resendRefused)
@@ -689,11 +698,12 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
     }
     const bool unreachable =
         result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY;
-    if (unreachable && !m_answered)
+    if ((unreachable && !m_answered) || (IsLinkFailure(result) && !m_established))
     {
-        // No connection was ever made: the application could not connect, and should hear so.
-        ORVANE_THROW(MakeVazedezError("QNAvaticaAPIErr", {orvane_wstring::FromUTF8(text)},
-                                      Support::DIAG_UNABLE_TO_CONNECT));
+        // No connection was ever made, or the link failed within the connect: the application
+        // could not connect, and hears why where the failure of the first request makes it plain.
+        const bool proxied = DriverSupport::CurlProxiesRequest(m_settings.SSL, HostOfUrl(m_endpoint));
+        ORVANE_THROW(ConnectLinkFailure({result, text, IsFirstRequestOfConnect(), proxied}, m_settings));
     }
     if (IsLinkFailure(result))
     {

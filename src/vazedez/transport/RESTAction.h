@@ -195,6 +195,8 @@ private:
     void CheckOutcome(int result, bool notFoundIsError, const ExchangeControl& control);
     void RememberRedirect();
     [[noreturn]] void FailOverToBaseEndpoint(long status);
+    // Within the connect, the failing request is the first: the server has not answered yet.
+    bool IsFirstRequestOfConnect() const;
     [[noreturn]] void ThrowTransferError(int result, const ExchangeControl& control);
     // 08S01 once the connect is over, 08001 within it.
     [[noreturn]] void ThrowLinkFailure(const char* reason);

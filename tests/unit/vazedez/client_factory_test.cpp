@@ -155,23 +155,41 @@ TEST_F(ClientFactory, WithoutAServerTheFirstAttemptEndsTheConnectUnableToConnect
         settings = SettingsFor(gone);
     }
     const Failure failure = FailureOf([&] { Create(settings); });
-    EXPECT_EQ(failure.key, "QNAvaticaAPIErr");
+    EXPECT_EQ(failure.key, "QNNoServerAtAddress");
     EXPECT_EQ(failure.sqlState, "08001");
     EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf)}));
 }
 
 TEST_F(ClientFactory, ALinkFailureWithinTheConnectEndsItUnableToConnect)
 {
-    // The sync changes nothing and is sent once more on a fresh connection: both die.
-    for (const char* fault : {"drop,request=openConnection", "drop,request=connectionSync,count=2"})
+    // A connection closed on the first request, as a server that speaks only TLS closes it,
+    // may ask for SSL; once the server has answered, in this attempt or in an earlier dialect's,
+    // it is the plain failure. The sync changes nothing and is sent once more on a fresh
+    // connection: both die.
+    const struct
     {
-        QueryServerProcess server;
-        AddFault(server, fault);
+        std::vector<std::string> options;
+        const char* fault;
+        const char* key;
+        std::vector<std::string> attempts;
+    } cases[] = {
+        {{}, "drop,request=openConnection", "QNClosedUnanswered", {Attempt(kProtobuf)}},
+        {{}, "drop,request=connectionSync,count=2", "QNAvaticaAPIErr", {Attempt(kProtobuf)}},
+        {{"--dialects", "json15"},
+         "drop,request=openConnection,dialect=json15",
+         "QNAvaticaAPIErr",
+         {Attempt(kProtobuf), Failed(kProtobuf), Attempt(kJson15)}},
+    };
+    for (const auto& c : cases)
+    {
+        QueryServerProcess server(c.options);
+        AddFault(server, c.fault);
         QNConnectionSettings settings = SettingsFor(server);
         const Failure failure = FailureOf([&] { Create(settings); });
-        EXPECT_EQ(failure.key, "QNAvaticaAPIErr") << fault;
-        EXPECT_EQ(failure.sqlState, "08001") << fault;
-        EXPECT_EQ(AttemptLines(), (std::vector<std::string>{Attempt(kProtobuf)})) << fault;
+        EXPECT_EQ(failure.key, c.key) << c.fault;
+        EXPECT_EQ(failure.sqlState, "08001") << c.fault;
+        EXPECT_EQ(AttemptLines(), c.attempts) << c.fault;
+        EXPECT_FALSE(settings.ServerAnsweredConnect) << "the mark ends with the connect";
     }
 }
 

@@ -98,10 +98,12 @@ TEST_F(ProtobufClient, AServerOfAnotherDialectIsNoProtobufServerAndNoServerIsUna
     json.Kill();
     QNAvaticaProtobufClient unreachable(settings, m_logger);
     const Failure failure = FailureOf([&] { unreachable.Connect(); });
-    EXPECT_EQ(failure.key, "QNAvaticaAPIErr");
+    EXPECT_EQ(failure.key, "QNNoServerAtAddress");
     EXPECT_EQ(failure.sqlState, "08001");
-    ASSERT_EQ(failure.parameters.size(), 1u);
+    ASSERT_EQ(failure.parameters.size(), 3u);
     EXPECT_NE(failure.parameters[0].find("onnect"), std::string::npos) << failure.parameters[0];
+    EXPECT_EQ(failure.parameters[1], settings.Host);
+    EXPECT_EQ(failure.parameters[2], settings.Port);
 }
 
 TEST_F(ProtobufClient, AConnectThatFailsAfterTheServerOpenedTheConnectionClosesIt)

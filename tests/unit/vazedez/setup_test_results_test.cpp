@@ -100,7 +100,10 @@ TEST_F(ConnectionTest, NothingListeningGivesFailedWithTheConnectionsMessage)
     ASSERT_EQ(text.rfind("FAILED!\n\n", 0), 0u) << text;
     const std::string message = text.substr(9);
     // The message an application would get for it, with the transport's reason.
-    EXPECT_EQ(message.rfind("[Orvane][Vazedez] (50004) The request to the server failed: ", 0), 0u)
+    EXPECT_EQ(message.rfind("[Orvane][Vazedez] (50137) No query server answered at Host \"127.0.0.1\", Port " +
+                                std::to_string(port) + " (",
+                            0),
+              0u)
         << message;
     EXPECT_NE(message.find("port " + std::to_string(port)), std::string::npos) << message;
     EXPECT_EQ(text.find("ODBC Version"), std::string::npos) << text;

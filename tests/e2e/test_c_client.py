@@ -322,7 +322,7 @@ def test_catalog_columns_and_parameters_report_the_data_sources_type_names(names
                                 "SELECT * FROM PROBE_T WHERE ID = ? AND A_RATHER_LONG_COLUMN_NAME = ? AND AT < ?")
     assert status == 0, lines
     assert [line for line in lines if line.startswith("param")] == \
-        ["param 1 INTEGER", "param 2 VARCHAR", "param 3 TIMESTAMP"]
+        ["param 1 4 INTEGER", "param 2 12 VARCHAR", "param 3 93 TIMESTAMP"]
 
 
 # Applications that bind a text parameter with the size the driver describes (PHP, Ruby) send a

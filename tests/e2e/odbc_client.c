@@ -35,10 +35,11 @@
  *                          every row by SQLGetData ("execute <rc>", "row ...")
  *   describe SQL           as applications that keep the 16-bit limits in signed variables do:
  *                          each limit read into a SQLSMALLINT ("limit <info type> <value>"), then
- *                          SQL run (the words "types" and "tables": SQLGetTypeInfo and SQLTables
- *                          of everything), each column described into a name buffer of
- *                          SQL_MAX_COLUMN_NAME_LEN + 1 characters, summed in a SQLSMALLINT, or
- *                          129 when the limit is 0 ("column <name> <SQL_DESC_TYPE_NAME>")
+ *                          SQL run (the words "types", "tables" and "columns": SQLGetTypeInfo,
+ *                          SQLTables and SQLColumns of everything), each column described into a
+ *                          name buffer of SQL_MAX_COLUMN_NAME_LEN + 1 characters, summed in a
+ *                          SQLSMALLINT, or 129 when the limit is 0 ("column <name> <SQL type>
+ *                          <SQL_DESC_TYPE_NAME>")
  *                          and every row read as text ("row <tab-separated values>"); SQL with
  *                          parameters is prepared only, each parameter described and its
  *                          SQL_DESC_TYPE_NAME read from the IPD ("param <number> <SQL type>
@@ -770,8 +771,8 @@ static int PrintRows(SQLHSTMT statement, SQLSMALLINT columns)
     return Check(rc, SQL_HANDLE_STMT, statement, "SQLFetch");
 }
 
-/* Prints the name and SQL_DESC_TYPE_NAME of each column of the statement's result, the name
- * described into a buffer of nameBufferLength bytes; the number of columns in *columns. */
+/* Prints the name, SQL type and SQL_DESC_TYPE_NAME of each column of the statement's result, the
+ * name described into a buffer of nameBufferLength bytes; the number of columns in *columns. */
 static int DescribeColumns(SQLHSTMT statement, SQLSMALLINT nameBufferLength, SQLSMALLINT* columns)
 {
     *columns = 0;
@@ -791,7 +792,7 @@ static int DescribeColumns(SQLHSTMT statement, SQLSMALLINT nameBufferLength, SQL
                          SQL_HANDLE_STMT, statement, "SQLColAttribute");
         if (ok)
         {
-            printf("column %s %s\n", (const char*)name, typeName);
+            printf("column %s %d %s\n", (const char*)name, (int)type, typeName);
         }
     }
     free(name);
@@ -871,6 +872,10 @@ static int Describe(SQLHDBC connection, const char* sql)
     else if (strcmp(sql, "tables") == 0)
     {
         rc = SQLTables(statement, NULL, 0, NULL, 0, NULL, 0, NULL, 0);
+    }
+    else if (strcmp(sql, "columns") == 0)
+    {
+        rc = SQLColumns(statement, NULL, 0, NULL, 0, NULL, 0, NULL, 0);
     }
     else if (strchr(sql, '?') != NULL)
     {

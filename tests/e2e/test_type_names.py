@@ -87,7 +87,7 @@ def described(registry, text, sql):
     status, lines = odbc_client(registry, text, "describe", sql)
     assert status == 0, lines
     return ([line for line in lines if line.startswith("param ")],
-            [line.split(" ", 2)[1:] for line in lines if line.startswith("column ")])
+            [line.split(" ", 3)[1::2] for line in lines if line.startswith("column ")])
 
 
 # A column has one data-source type name, under either character setting: a query's columns, and

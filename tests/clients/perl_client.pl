@@ -68,7 +68,8 @@ my @cases = (
         [grep { defined } map { my $name = $_->[$index->{TYPE_NAME}];
                                 $name =~ /^(INTEGER|VARCHAR|TIMESTAMP)$/ ? $name : undef } @types] },
      ['INTEGER', 'VARCHAR', 'TIMESTAMP']],
-    # What DBI's own tests read: rows by DATA_TYPE, each type's largest size and scale.
+    # What DBI's own tests read of the type information, the driver's own table (the server has
+    # no part in it): its rows by DATA_TYPE, each type's largest size and scale.
     ['type_info_all: ordered by DATA_TYPE', sub {
         my ($index, @types) = @{$dbh->type_info_all};
         my @codes = map { $_->[$index->{DATA_TYPE}] } @types;

@@ -35,13 +35,15 @@
  *                          every row by SQLGetData ("execute <rc>", "row ...")
  *   describe SQL           as applications that keep the 16-bit limits in signed variables do:
  *                          each limit read into a SQLSMALLINT ("limit <info type> <value>"), then
- *                          SQL run (the words "types" and "tables": SQLGetTypeInfo and SQLTables
- *                          of everything), each column described into a name buffer of
- *                          SQL_MAX_COLUMN_NAME_LEN + 1 characters, summed in a SQLSMALLINT, or
- *                          129 when the limit is 0 ("column <name> <SQL_DESC_TYPE_NAME>")
+ *                          SQL run (the words "types", "tables" and "columns": SQLGetTypeInfo,
+ *                          SQLTables and SQLColumns of everything), each column described into a
+ *                          name buffer of SQL_MAX_COLUMN_NAME_LEN + 1 characters, summed in a
+ *                          SQLSMALLINT, or 129 when the limit is 0 ("column <name> <SQL type>
+ *                          <SQL_DESC_TYPE_NAME>")
  *                          and every row read as text ("row <tab-separated values>"); SQL with
  *                          parameters is prepared only, each parameter described and its
- *                          SQL_DESC_TYPE_NAME read from the IPD ("param <number> <type name>")
+ *                          SQL_DESC_TYPE_NAME read from the IPD ("param <number> <SQL type>
+ *                          <type name>"), then its result's columns described as above
  *   lookup NAME            as applications that follow SQL_IDENTIFIER_CASE do: NAME cased as it
  *                          says ("case <identifier case> <quoted case> <name>"), then SQLTables and
  *                          SQLColumns of it ("table <name>", "column <name>")
@@ -769,8 +771,37 @@ static int PrintRows(SQLHSTMT statement, SQLSMALLINT columns)
     return Check(rc, SQL_HANDLE_STMT, statement, "SQLFetch");
 }
 
-/* Prepares SQL and prints the type name of each described parameter as the IPD holds it. */
-static int DescribeParameters(SQLHSTMT statement, const char* sql)
+/* Prints the name, SQL type and SQL_DESC_TYPE_NAME of each column of the statement's result, the
+ * name described into a buffer of nameBufferLength bytes; the number of columns in *columns. */
+static int DescribeColumns(SQLHSTMT statement, SQLSMALLINT nameBufferLength, SQLSMALLINT* columns)
+{
+    *columns = 0;
+    int ok = Check(SQLNumResultCols(statement, columns), SQL_HANDLE_STMT, statement, "SQLNumResultCols");
+    SQLCHAR* name = malloc(nameBufferLength > 0 ? (size_t)nameBufferLength : 1);
+    for (SQLSMALLINT c = 1; ok && c <= *columns; ++c)
+    {
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        name[0] = '\0';
+        ok = Check(SQLDescribeCol(statement, (SQLUSMALLINT)c, name, nameBufferLength, &nameLength, &type, &size,
+                                  &digits, &nullable),
+                   SQL_HANDLE_STMT, statement, "SQLDescribeCol");
+        char typeName[128] = "";
+        ok = ok && Check(SQLColAttribute(statement, (SQLUSMALLINT)c, SQL_DESC_TYPE_NAME, typeName,
+                                         sizeof typeName, NULL, NULL),
+                         SQL_HANDLE_STMT, statement, "SQLColAttribute");
+        if (ok)
+        {
+            printf("column %s %d %s\n", (const char*)name, (int)type, typeName);
+        }
+    }
+    free(name);
+    return ok;
+}
+
+/* Prepares SQL and prints the SQL type SQLDescribeParam gives each parameter and its type name as
+ * the IPD holds it, then the columns of its result as DescribeColumns does. */
+static int DescribeParameters(SQLHSTMT statement, const char* sql, SQLSMALLINT nameBufferLength)
 {
     SQLSMALLINT parameters = 0;
     SQLHDESC ipd = NULL;
@@ -789,10 +820,11 @@ static int DescribeParameters(SQLHSTMT statement, const char* sql)
                    SQL_HANDLE_DESC, ipd, "SQLGetDescField");
         if (ok)
         {
-            printf("param %d %s\n", (int)p, typeName);
+            printf("param %d %d %s\n", (int)p, (int)type, typeName);
         }
     }
-    return ok;
+    SQLSMALLINT columns = 0;
+    return ok && DescribeColumns(statement, nameBufferLength, &columns);
 }
 
 static int Describe(SQLHDBC connection, const char* sql)
@@ -819,6 +851,14 @@ static int Describe(SQLHDBC connection, const char* sql)
             maxColumnName = limit;
         }
     }
+    /* The name buffer is as long as the limit says, with room for the terminator added in the
+     * same signed 16-bit variable, and a length of their own when the limit is 0 (none), the way
+     * those applications size it. */
+    if (maxColumnName == 0)
+    {
+        maxColumnName = 128;
+    }
+    const SQLSMALLINT nameBufferLength = (SQLSMALLINT)(maxColumnName + 1);
     SQLHSTMT statement;
     if (!AllocateStatement(connection, &statement))
     {
@@ -833,9 +873,13 @@ static int Describe(SQLHDBC connection, const char* sql)
     {
         rc = SQLTables(statement, NULL, 0, NULL, 0, NULL, 0, NULL, 0);
     }
+    else if (strcmp(sql, "columns") == 0)
+    {
+        rc = SQLColumns(statement, NULL, 0, NULL, 0, NULL, 0, NULL, 0);
+    }
     else if (strchr(sql, '?') != NULL)
     {
-        int ok = DescribeParameters(statement, sql);
+        int ok = DescribeParameters(statement, sql, nameBufferLength);
         return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement,
                      "SQLFreeHandle") &&
                ok;
@@ -846,34 +890,7 @@ static int Describe(SQLHDBC connection, const char* sql)
     }
     SQLSMALLINT columns = 0;
     int ok = Check(rc, SQL_HANDLE_STMT, statement, "execute") &&
-             Check(SQLNumResultCols(statement, &columns), SQL_HANDLE_STMT, statement, "SQLNumResultCols");
-    /* The name buffer is as long as the limit says, with room for the terminator added in the
-     * same signed 16-bit variable, and a length of their own when the limit is 0 (none), the way
-     * those applications size it. */
-    if (maxColumnName == 0)
-    {
-        maxColumnName = 128;
-    }
-    const SQLSMALLINT nameBufferLength = (SQLSMALLINT)(maxColumnName + 1);
-    SQLCHAR* name = malloc(nameBufferLength > 0 ? (size_t)nameBufferLength : 1);
-    for (SQLSMALLINT c = 1; ok && c <= columns; ++c)
-    {
-        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        name[0] = '\0';
-        ok = Check(SQLDescribeCol(statement, (SQLUSMALLINT)c, name, nameBufferLength, &nameLength, &type, &size,
-                                  &digits, &nullable),
-                   SQL_HANDLE_STMT, statement, "SQLDescribeCol");
-        char typeName[128] = "";
-        ok = ok && Check(SQLColAttribute(statement, (SQLUSMALLINT)c, SQL_DESC_TYPE_NAME, typeName,
-                                         sizeof typeName, NULL, NULL),
-                         SQL_HANDLE_STMT, statement, "SQLColAttribute");
-        if (ok)
-        {
-            printf("column %s %s\n", (const char*)name, typeName);
-        }
-    }
-    free(name);
+             DescribeColumns(statement, nameBufferLength, &columns);
     ok = ok && PrintRows(statement, columns);
     return Check(SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_HANDLE_STMT, statement, "SQLFreeHandle") &&
            ok;

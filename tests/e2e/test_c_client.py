@@ -276,7 +276,8 @@ def describe(registry, text, what):
     status, lines = odbc_client(registry, text, "describe", what)
     assert status == 0, lines[-5:]
     limits = {int(line.split()[1]): int(line.split()[2]) for line in lines if line.startswith("limit")}
-    columns = [line.split()[1:] for line in lines if line.startswith("column")]
+    # [name, SQL_DESC_TYPE_NAME] of each column ("column <name> <SQL type> <type name>")
+    columns = [line.split()[1::2] for line in lines if line.startswith("column")]
     rows = [line.split("\t")[1:] for line in lines if line.startswith("row\t")]
     return limits, columns, rows
 
@@ -295,8 +296,8 @@ def test_limits_read_signed_describe_every_column_by_name_and_type(names, regist
 
     _, columns, rows = describe(registry, names, "types")
     assert [name for name, _ in columns][:3] == ["TYPE_NAME", "DATA_TYPE", "COLUMN_SIZE"]
-    # By DATA_TYPE, the closest type of each first: a client taking the first row of a type
-    # gets INTEGER for SQL_INTEGER, not UNSIGNED_INT.
+    # The driver's own table, by DATA_TYPE, the closest type of each first: a client taking the
+    # first row of a type gets INTEGER for SQL_INTEGER, not UNSIGNED_INT.
     data_types = [int(row[1]) for row in rows]
     assert data_types == sorted(data_types), data_types
     first = {}
@@ -311,18 +312,20 @@ def test_limits_read_signed_describe_every_column_by_name_and_type(names, regist
 
 # Catalog result columns and described parameters are named as the data source names their
 # types, never by the ODBC names of the types; catalog text is of a type SQLGetTypeInfo lists
-# (VARCHAR while UseUnicodeSqlCharacterTypes is off).
+# by that name (VARCHAR, 12, while UseUnicodeSqlCharacterTypes is off).
 def test_catalog_columns_and_parameters_report_the_data_sources_type_names(names, registry):
-    _, columns, _ = describe(registry, names, "tables")
-    assert [type_name for _, type_name in columns] == ["VARCHAR"] * 5
-    _, columns, _ = describe(registry, names, "types")
+    status, lines = odbc_client(registry, names, "describe", "tables")
+    assert status == 0, lines
+    assert [line.split()[2:] for line in lines if line.startswith("column")] == [["12", "VARCHAR"]] * 5
+    _, columns, rows = describe(registry, names, "types")
     assert dict(columns)["TYPE_NAME"] == "VARCHAR" and dict(columns)["DATA_TYPE"] == "SMALLINT"
     assert dict(columns)["COLUMN_SIZE"] == "INTEGER"
+    assert ["VARCHAR", "12"] in [row[:2] for row in rows], rows
     status, lines = odbc_client(registry, names, "describe",
                                 "SELECT * FROM PROBE_T WHERE ID = ? AND A_RATHER_LONG_COLUMN_NAME = ? AND AT < ?")
     assert status == 0, lines
     assert [line for line in lines if line.startswith("param")] == \
-        ["param 1 INTEGER", "param 2 VARCHAR", "param 3 TIMESTAMP"]
+        ["param 1 4 INTEGER", "param 2 12 VARCHAR", "param 3 93 TIMESTAMP"]
 
 
 # Applications that bind a text parameter with the size the driver describes (PHP, Ruby) send a

@@ -1,6 +1,7 @@
 """Catalog results through unixODBC and pyodbc as ODBC defines them, in each dialect: their rows in
 ODBC's order of the function while the server answers its catalog requests in an order of its
-own, and their columns described with a type SQLGetTypeInfo lists and ODBC's nullability."""
+own, the type information (the driver's own table) in ODBC's order too, and their columns
+described with a type SQLGetTypeInfo lists and ODBC's nullability."""
 
 import pytest
 
@@ -25,7 +26,6 @@ cur = c.cursor()
 answer = {
     "tables": [list(r)[:4] for r in cur.tables().fetchall()],
     "columns": [[r.table_schem, r.table_name, r.column_name, r.ordinal_position] for r in cur.columns().fetchall()],
-    "types": [[r.type_name, r.data_type] for r in cur.getTypeInfo().fetchall()],
     "table types": [r.table_type for r in cur.tables(catalog="", schema="", table="", tableType="%").fetchall()],
 }
 print(json.dumps(answer))
@@ -40,17 +40,32 @@ def test_catalog_rows_come_in_odbc_order_whatever_the_server_order(reversed_cata
     # By TABLE_CAT, TABLE_SCHEM, TABLE_NAME, ORDINAL_POSITION.
     assert answer["columns"] == [["S", "C", "Y", 1], ["VAZEDEZ#", "A", "X", 1], ["VAZEDEZ#", "B", "Z", 1],
                                  ["VAZEDEZ#", "B", "A", 2], ["VAZEDEZ#", "V", "X", 1]], answer
-    # By DATA_TYPE; within one, the closest type first (VARCHAR before ARRAY, signed before unsigned).
-    codes = [code for _, code in answer["types"]]
-    assert codes == sorted(codes), answer
-    names = [name for name, _ in answer["types"]]
-    assert names.index("VARCHAR") + 1 == names.index("ARRAY"), answer
-    assert names.index("INTEGER") + 1 == names.index("UNSIGNED_INT"), answer
     assert answer["table types"] == ["SYSTEM TABLE", "TABLE", "VIEW"], answer
 
 
-# pyodbc's description of each result column: its name and SQLDescribeCol's nullability; and the
-# SQLGetTypeInfo rows of the SQL type every character column of a catalog result has.
+TYPES = r"""
+import json, sys
+import pyodbc
+c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+print(json.dumps([[r.type_name, r.data_type] for r in c.cursor().getTypeInfo().fetchall()]))
+"""
+
+
+# SQLGetTypeInfo's rows are the driver's own table; the server has no part in them. They come
+# through unixODBC by DATA_TYPE, within one the closest type first (VARCHAR before ARRAY, signed
+# before unsigned), as the table's source lists them and the catalog sort keeps them: either
+# ordering alone gives this, so each has a unit test of its own.
+def test_type_information_comes_by_data_type_the_closest_type_first(start_server, dialect, registry):
+    server = start_server("--dialects", dialect)
+    types = registry.python(TYPES, connection_string(Host="127.0.0.1", Port=server.port))
+    codes = [code for _, code in types]
+    assert codes == sorted(codes), types
+    names = [name for name, _ in types]
+    assert names.index("VARCHAR") + 1 == names.index("ARRAY"), types
+    assert names.index("INTEGER") + 1 == names.index("UNSIGNED_INT"), types
+
+
+# pyodbc's description of each result column: its name and SQLDescribeCol's nullability.
 DESCRIPTIONS = r"""
 import json, sys
 import pyodbc
@@ -61,9 +76,7 @@ for name, call in [("tables", lambda: cur.tables()), ("columns", lambda: cur.col
                    ("types", lambda: cur.getTypeInfo())]:
     call().fetchall()
     described[name] = {d[0].upper(): d[6] for d in cur.description}
-varchar = [r.type_name for r in cur.getTypeInfo(pyodbc.SQL_VARCHAR).fetchall()]
-wvarchar = [r.type_name for r in cur.getTypeInfo(pyodbc.SQL_WVARCHAR).fetchall()]
-print(json.dumps({"described": described, "varchar": varchar, "wvarchar": wvarchar}))
+print(json.dumps({"described": described}))
 """
 
 
@@ -77,8 +90,38 @@ def test_catalog_columns_are_described_with_odbc_nullability(reversed_catalog, r
     for call, columns in never_null.items():
         described = answer["described"][call]
         assert [name for name, nullable in described.items() if not nullable] == columns, (call, described)
-    # The catalog results' text columns are VARCHAR, the type the data source lists.
-    assert answer["varchar"] == ["VARCHAR", "ARRAY"] and answer["wvarchar"] == [], answer
+
+
+# The text columns of each catalog result: SQLDescribeCol's type of every column of a character
+# type, SQL_DESC_TYPE_NAME beside it.
+TEXT_COLUMNS = {"tables": ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE", "REMARKS"],
+                "columns": ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "TYPE_NAME", "REMARKS",
+                            "COLUMN_DEF", "IS_NULLABLE"],
+                "types": ["TYPE_NAME", "LITERAL_PREFIX", "LITERAL_SUFFIX", "CREATE_PARAMS", "LOCAL_TYPE_NAME"]}
+CHARACTER_TYPES = {1, 12, -1, -8, -9, -10}  # CHAR, VARCHAR, LONGVARCHAR and their wide forms
+
+
+# The catalog results' text columns are described (SQLDescribeCol, SQLColAttribute) as the text
+# type the data source lists in SQLGetTypeInfo, by its code and its name: VARCHAR, or WVARCHAR
+# with UseUnicodeSqlCharacterTypes on; the type information lists only that text type of the two.
+@pytest.mark.parametrize("wide", [0, 1])
+def test_catalog_text_columns_are_of_the_text_type_the_data_source_lists(reversed_catalog, registry, wide):
+    text = f"{reversed_catalog};UseUnicodeSqlCharacterTypes={wide}"
+    described, listed = {}, {}
+    for call in TEXT_COLUMNS:
+        status, lines = odbc_client(registry, text, "describe", call)
+        assert status == 0, lines
+        columns = [line.split(" ", 3)[1:] for line in lines if line.startswith("column ")]
+        described[call] = {name: (int(code), type_name) for name, code, type_name in columns
+                           if int(code) in CHARACTER_TYPES}
+        if call == "types":
+            for row in (line.split("\t")[1:] for line in lines if line.startswith("row\t")):
+                listed.setdefault(int(row[1]), []).append(row[0])
+    text_type = (-9, "WVARCHAR") if wide else (12, "VARCHAR")
+    for call, names in TEXT_COLUMNS.items():
+        assert described[call] == {name: text_type for name in names}, (call, described[call])
+    assert listed.get(text_type[0]) == [text_type[1], "ARRAY"], listed
+    assert (-9 if not wide else 12) not in listed, listed
 
 
 FRACTIONS = ("CREATE TABLE F (ID INTEGER, T0 TIME(0), T3 TIME(3), S0 TIMESTAMP(0), S3 TIMESTAMP(3), "

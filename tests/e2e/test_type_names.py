@@ -1,9 +1,10 @@
 """Columns and parameters of types whose names the driver's table does not hold (the standard SQL
 names of another backend, newer types such as JSON and BSON) through unixODBC, in each dialect:
 each is described by the standard type id the server gives beside its name, or as text, and its
-values are read; neither the statement nor SQLColumns over every table fails for it. Checks that
-stop short of the data source's limits: an exact numeric parameter above the type information's
-precision and a current catalog the data source does not list."""
+values are read; neither the statement nor SQLColumns over every table fails for it; and each has
+one type name, the server's, wherever it is described. Checks that stop short of the data
+source's limits: an exact numeric parameter above the type information's precision and a current
+catalog the data source does not list."""
 
 import pytest
 
@@ -15,7 +16,8 @@ TABLES = ("CREATE TABLE ODD (C CHARACTER(3), N NUMERIC(10,2), CL CLOB, BL BLOB, 
           "TZ TIMESTAMP WITH TIME ZONE, U UUID, IV INTERVAL, J JSON, BS BSON, NC NCHAR(2)); "
           "INSERT INTO ODD VALUES ('abc', 12.25, 'a long text', X'00FF10', '2024-02-29 12:30:45+02:00', "
           "'123e4567-e89b-12d3-a456-426614174000', '1 day 02:00:00', '[1, 2]', X'0A0B', 'xy'); "
-          "CREATE TABLE PLAIN (ID INTEGER, AMOUNT DECIMAL(10,2)); INSERT INTO PLAIN VALUES (1, 12.25)")
+          "CREATE TABLE PLAIN (ID INTEGER, AMOUNT DECIMAL(10,2), T VARCHAR(5)); "
+          "INSERT INTO PLAIN VALUES (1, 12.25, 'x')")
 
 UUID = "123e4567-e89b-12d3-a456-426614174000"
 
@@ -61,19 +63,63 @@ def test_columns_of_unknown_type_names_are_read_listed_and_bound(odd, registry):
         ["C", 1, "CHARACTER"], ["N", 3, "NUMERIC"], ["CL", 12, "CLOB"], ["BL", -3, "BLOB"],
         ["TZ", 12, "TIMESTAMP WITH TIME ZONE"], ["U", 12, "UUID"], ["IV", 12, "INTERVAL"], ["J", 12, "JSON"],
         ["BS", 12, "BSON"], ["NC", 1, "NCHAR"]], answer
-    assert [c for c in answer["columns"] if c[0] == "PLAIN"] == [["PLAIN", "ID", 4, "INTEGER"],
-                                                                 ["PLAIN", "AMOUNT", 3, "DECIMAL"]], answer
+    assert [c for c in answer["columns"] if c[0] == "PLAIN"] == [
+        ["PLAIN", "ID", 4, "INTEGER"], ["PLAIN", "AMOUNT", 3, "DECIMAL"], ["PLAIN", "T", 12, "VARCHAR"]], answer
     assert answer["found"] == [["abc", "xy"]], answer
     # NUMERIC(10,2) keeps its two fraction digits.
     assert answer["inserted"] == ["new", "-3.50", "second text", "0102", '{"k": "v"}', "ff"], answer
 
 
-def test_parameters_of_unknown_type_names_are_described_by_their_type_id(odd, registry):
-    sql = "SELECT C FROM ODD WHERE U = ? AND N = ? AND BL = ? AND TZ = ?"
-    status, lines = odbc_client(registry, odd, "describe", sql)
+# The type names of the table's columns as SQLColumns lists them.
+LISTED = r"""
+import json, sys
+import pyodbc
+c = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
+print(json.dumps([[r.column_name, r.type_name] for r in c.cursor().columns(table=sys.argv[2])]))
+"""
+
+# The server's names of ODD's columns.
+ODD_NAMES = [["C", "CHARACTER"], ["N", "NUMERIC"], ["CL", "CLOB"], ["BL", "BLOB"], ["TZ", "TIMESTAMP WITH TIME ZONE"],
+             ["U", "UUID"], ["IV", "INTERVAL"], ["J", "JSON"], ["BS", "BSON"], ["NC", "NCHAR"]]
+
+
+def described(registry, text, sql):
+    """The C client's describe of sql: its "param" lines, and each column's name and
+    SQL_DESC_TYPE_NAME (SQLColAttribute)."""
+    status, lines = odbc_client(registry, text, "describe", sql)
     assert status == 0, lines
-    assert [line for line in lines if line.startswith("param ")] == [
-        "param 1 VARCHAR", "param 2 DECIMAL", "param 3 VARBINARY", "param 4 VARCHAR"], lines
+    return ([line for line in lines if line.startswith("param ")],
+            [line.split(" ", 3)[1::2] for line in lines if line.startswith("column ")])
+
+
+# A column has one data-source type name, under either character setting: a query's columns, and
+# a prepared one's before it runs, are described (SQL_DESC_TYPE_NAME, SQL_DESC_LOCAL_TYPE_NAME)
+# with the TYPE_NAME SQLColumns lists for them. That is the server's own name where the driver's
+# table does not hold it (NUMERIC, not the DECIMAL its values are read as), the driver's name of
+# the type where it does (VARCHAR, WVARCHAR with wide characters).
+@pytest.mark.parametrize("wide", [0, 1])
+def test_a_column_has_one_type_name_in_descriptions_and_in_sqlcolumns(odd, registry, wide):
+    text = f"{odd};UseUnicodeSqlCharacterTypes={wide}"
+    assert described(registry, text, "SELECT * FROM ODD")[1] == ODD_NAMES
+    assert described(registry, text, "SELECT * FROM ODD WHERE U <> ?")[1] == ODD_NAMES
+    assert registry.python(LISTED, text, "ODD") == ODD_NAMES
+    plain = [["ID", "INTEGER"], ["AMOUNT", "DECIMAL"], ["T", "WVARCHAR" if wide else "VARCHAR"]]
+    assert described(registry, text, "SELECT * FROM PLAIN")[1] == plain
+    assert registry.python(LISTED, text, "PLAIN") == plain
+
+
+# A parameter compared with such a column is described (SQLDescribeParam) by the type id and named
+# (the IPD's SQL_DESC_TYPE_NAME) as the server names it; one of the driver's types keeps its name.
+@pytest.mark.parametrize("wide", [0, 1])
+def test_parameters_of_unknown_type_names_are_described_by_their_type_id(odd, registry, wide):
+    text = f"{odd};UseUnicodeSqlCharacterTypes={wide}"
+    sql = "SELECT C FROM ODD WHERE U = ? AND N = ? AND BL = ? AND TZ = ? AND C = ?"
+    text_type = -9 if wide else 12
+    assert described(registry, text, sql)[0] == [
+        f"param 1 {text_type} UUID", "param 2 3 NUMERIC", "param 3 -3 BLOB",
+        f"param 4 {text_type} TIMESTAMP WITH TIME ZONE", f"param 5 {-8 if wide else 1} CHARACTER"]
+    assert described(registry, text, "SELECT ID FROM PLAIN WHERE T = ?")[0] == [
+        f"param 1 {text_type} {'WVARCHAR' if wide else 'VARCHAR'}"]
 
 
 # The checks the driver makes before a statement reaches the server.

@@ -4,6 +4,8 @@
 // describes the parameter after a prepare through the description side.
 #pragma once
 
+#include "support/text/orvane_wstring.h"
+
 #include <cstdint>
 
 namespace Orvane::Support
@@ -41,6 +43,9 @@ public:
     virtual void SetLength(std::uint64_t length) = 0;
     virtual void SetPrecision(std::int16_t precision) = 0;
     virtual void SetScale(std::int16_t scale) = 0;
+    // The data source's name of the parameter's type, where the driver's name of its SQL type is
+    // not it; null: that name. Set after the SQL type: it holds until the type changes.
+    virtual void SetTypeName(const Support::orvane_wstring& typeName) = 0;
 };
 
 // The parameters of a statement, for describing them after a prepare.

@@ -57,6 +57,7 @@ void ImplParamDescriptorRecord::SetConciseType(SQLSMALLINT conciseType)
     }
     Support::SqlTypeMetadataFactory::SetStandardTypeDefaults(conciseType, *m_metadata);
     StoreTypeOf(conciseType);
+    m_dataSourceTypeName = orvane_wstring();
 }
 
 void ImplParamDescriptorRecord::SetField(SQLSMALLINT field, SQLPOINTER value, SQLINTEGER bufferLength)
@@ -163,8 +164,10 @@ void ImplParamDescriptorRecord::GetField(IDiagnosticListener* listener, SQLSMALL
     case SQL_DESC_TYPE_NAME:
     case SQL_DESC_LOCAL_TYPE_NAME:
     {
-        // The type changes with every bind, so its data-source name is looked up when read.
-        orvane_wstring name = DSI::FindDataSourceTypeName(metadata);
+        // The name the data source gave the described type; else, as the type changes with every
+        // bind, the driver's name of the current type, looked up when read.
+        orvane_wstring name =
+            m_dataSourceTypeName.IsNull() ? DSI::FindDataSourceTypeName(metadata) : m_dataSourceTypeName;
         if (name.IsNull())
         {
             name = field == SQL_DESC_TYPE_NAME ? metadata.GetTypeName() : metadata.GetLocalTypeName();

@@ -20,7 +20,8 @@ public:
 
     // The plain SQL types 1 to 8, 12 and -1 to -11.
     bool IsValidType(SQLSMALLINT type) const override;
-    // Re-types the metadata to the standard description of the new type, unless it is unchanged.
+    // Re-types the metadata to the standard description of the new type, unless it is unchanged;
+    // a new type drops the data source's type name.
     void SetConciseType(SQLSMALLINT conciseType) override;
 
     // The value points to the field's value at its width; a name is text of bufferLength bytes.
@@ -36,6 +37,10 @@ public:
     SQLSMALLINT GetUnnamed() const noexcept { return m_unnamed; }
     const Support::orvane_wstring& GetName() const noexcept { return m_name; }
     SQLSMALLINT GetParameterNumber() const noexcept { return m_parameterNumber; }
+    // The type name the data source gives the parameter's current type, where the driver's name
+    // of its SQL type is not it (null: that name); SQL_DESC_TYPE_NAME and SQL_DESC_LOCAL_TYPE_NAME
+    // give it until the type changes.
+    void SetDataSourceTypeName(const Support::orvane_wstring& name) { m_dataSourceTypeName = name; }
     // Reads and clears the changed flag.
     bool TakeMetadataChanged() noexcept
     {
@@ -52,6 +57,7 @@ private:
     SQLSMALLINT m_nullable = SQL_NULLABLE;
     SQLINTEGER m_caseSensitive = 0;
     Support::orvane_wstring m_name{""};
+    Support::orvane_wstring m_dataSourceTypeName; // null: the driver names the SQL type
     SQLSMALLINT m_unnamed = SQL_UNNAMED;
     SQLSMALLINT m_parameterNumber;
     bool m_metadataChanged = true;

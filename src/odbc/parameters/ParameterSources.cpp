@@ -252,6 +252,11 @@ void AutoPopulateParamSource::SetScale(std::int16_t scale)
     WriteRecord([&] { GetRecord().GetMetadata().SetScale(scale); });
 }
 
+void AutoPopulateParamSource::SetTypeName(const orvane_wstring& typeName)
+{
+    GetRecord().SetDataSourceTypeName(typeName);
+}
+
 void AutoPopulateParamSource::SetCaseSensitive(bool caseSensitive)
 {
     SetRecordInteger(GetRecord(), SQL_DESC_CASE_SENSITIVE, caseSensitive ? 1 : 0);
@@ -336,6 +341,7 @@ ORVANE_FIXED_DESCRIPTION(SetUnnamed(std::int16_t))
 ORVANE_FIXED_DESCRIPTION(SetLength(std::uint64_t))
 ORVANE_FIXED_DESCRIPTION(SetPrecision(std::int16_t))
 ORVANE_FIXED_DESCRIPTION(SetScale(std::int16_t))
+ORVANE_FIXED_DESCRIPTION(SetTypeName(const orvane_wstring&))
 ORVANE_FIXED_DESCRIPTION(SetCaseSensitive(bool))
 ORVANE_FIXED_DESCRIPTION(SetIntervalPrecision(std::uint32_t))
 ORVANE_FIXED_DESCRIPTION(SetName(const orvane_wstring&))

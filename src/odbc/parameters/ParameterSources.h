@@ -85,6 +85,7 @@ public:
     void SetLength(std::uint64_t length) override;
     void SetPrecision(std::int16_t precision) override;
     void SetScale(std::int16_t scale) override;
+    void SetTypeName(const Support::orvane_wstring& typeName) override;
     void SetCaseSensitive(bool caseSensitive) override;
     void SetIntervalPrecision(std::uint32_t precision) override;
     void SetName(const Support::orvane_wstring& name) override;
@@ -114,6 +115,7 @@ public:
     void SetLength(std::uint64_t length) override;
     void SetPrecision(std::int16_t precision) override;
     void SetScale(std::int16_t scale) override;
+    void SetTypeName(const Support::orvane_wstring& typeName) override;
     void SetCaseSensitive(bool caseSensitive) override;
     void SetIntervalPrecision(std::uint32_t precision) override;
     void SetName(const Support::orvane_wstring& name) override;

@@ -101,6 +101,8 @@ QNColumnsMetadataSource::QNColumnsMetadataSource(DSIMetadataRestrictions restric
       m_typeCode(Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(m_integerType.get())),
       m_serverSize(Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(m_integerType.get())),
       m_serverDigits(Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(m_integerType.get())),
+      m_textType(Support::TypedDataGlobals::GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_WVARCHAR)),
+      m_serverTypeName(Support::TypedDataGlobals::GetSqlDataFactory().CreateNewSqlData(m_textType.get())),
       m_odbc2(odbc2), m_log(client.GetLogger())
 {
 }
@@ -163,6 +165,21 @@ std::int16_t QNColumnsMetadataSource::FractionDigits(std::int16_t odbcType)
     return GetFractionDigits(odbcType, digits, {size});
 }
 
+std::string QNColumnsMetadataSource::ServerTypeName()
+{
+    if (IsMissing(DSI_TYPE_NAME_COLUMN_TAG))
+    {
+        return {};
+    }
+    SqlData& name = *m_serverTypeName;
+    CopiedValue(DSI_TYPE_NAME_COLUMN_TAG, name, 0, kRetrieveAll);
+    if (name.IsNull() || name.GetBuffer() == nullptr)
+    {
+        return {};
+    }
+    return Support::orvane_wstring(name.GetBuffer(), name.GetLength(), m_textType->GetEncoding()).GetAsUTF8();
+}
+
 bool QNColumnsMetadataSource::GetMetadata(DSIOutputMetadataColumnTag tag, SqlData& target, std::int64_t offset,
                                           std::int64_t maxSize)
 {
@@ -222,8 +239,10 @@ bool QNColumnsMetadataSource::GetMetadata(DSIOutputMetadataColumnTag tag, SqlDat
     case DSI_DATA_TYPE_COLUMN_TAG:
         return WriteIntegerValue(odbc, target);
     case DSI_TYPE_NAME_COLUMN_TAG:
+        // A wide character type has the driver's name, as its result columns have; but a type the
+        // server names otherwise than the table does (CLOB, CHARACTER) keeps the server's name.
         if (GetSettings().UseUnicodeSqlCharacterTypes && (odbc == SQL_WCHAR || odbc == SQL_WVARCHAR) &&
-            code != VazedezTypeCode::kArray)
+            code != VazedezTypeCode::kArray && !IsServerOnlyTypeName(ServerTypeName()))
         {
             const Support::orvane_wstring name(std::string(GetVazedezTypeName(odbc, false)));
             return DSITypeUtilities::CopyWideStringToSqlData(name, target, offset, maxSize);

@@ -4,6 +4,8 @@
 
 #include "vazedez/catalog/QNServerMetadataSource.h"
 
+#include <string>
+
 namespace Orvane::Vazedez
 {
 // One row: TABLE_CAT "VAZEDEZ#".
@@ -63,11 +65,15 @@ private:
     // The fraction digits of the current row's time or timestamp, from the server's
     // DECIMAL_DIGITS and COLUMN_SIZE as a result column of it takes them from its signature.
     std::int16_t FractionDigits(std::int16_t odbcType);
+    // The server's TYPE_NAME of the current row in UTF-8; empty when it gives none.
+    std::string ServerTypeName();
 
     std::unique_ptr<Support::SqlTypeMetadata> m_integerType;
     std::unique_ptr<Support::SqlData> m_typeCode;     // the row's DATA_TYPE
     std::unique_ptr<Support::SqlData> m_serverSize;   // the row's COLUMN_SIZE
     std::unique_ptr<Support::SqlData> m_serverDigits; // the row's DECIMAL_DIGITS
+    std::unique_ptr<Support::SqlTypeMetadata> m_textType;
+    std::unique_ptr<Support::SqlData> m_serverTypeName; // the row's TYPE_NAME
     bool m_odbc2;
     Support::ILogger& m_log;
 };

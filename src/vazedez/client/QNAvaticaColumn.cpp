@@ -41,11 +41,15 @@ std::unique_ptr<QNAvaticaColumn> MakeAvaticaColumn(const QNColumnDescription& de
             GetOdbcSqlType(code, settings, false), false, false);
     type->SetSourceType(code);
     type->SetUnsigned(IsUnsignedVazedezType(code));
-    // The column's type is named as SQLGetTypeInfo names it.
-    const orvane_wstring typeInfoName(std::string(
-        isArray ? kArrayTypeName : GetVazedezTypeName(type->GetConciseType(), type->IsUnsigned())));
-    type->SetTypeName(typeInfoName);
-    type->SetLocalTypeName(typeInfoName);
+    // The column's type is named as SQLGetTypeInfo names it; a type the table does not hold keeps
+    // the server's name, the one SQLColumns lists for the column.
+    const orvane_wstring dataSourceName =
+        IsServerOnlyTypeName(description.typeName)
+            ? typeName
+            : orvane_wstring(std::string(
+                  isArray ? kArrayTypeName : GetVazedezTypeName(type->GetConciseType(), type->IsUnsigned())));
+    type->SetTypeName(dataSourceName);
+    type->SetLocalTypeName(dataSourceName);
 
     std::uint32_t length = type->GetLengthOrIntervalPrecision();
     if (isArray)

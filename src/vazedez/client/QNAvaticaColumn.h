@@ -61,7 +61,8 @@ struct QNColumnDescription
 };
 
 // The column of a description. A type name the driver's table does not hold is described by the
-// type id (GetSqlTypeFromDescription, logged to log once a process); array
+// type id (GetSqlTypeFromDescription, logged to log once a process) and stays the column's type
+// name and local type name; a name the table holds gives the type information's name; array
 // columns are as long as ArrayColumnLength, character and binary columns as their display size
 // (kept in 1 to kMaxColumnLength; none keeps the type's own length); exact numerics take the
 // precision (1 to 38) and scale (0 to the precision) the server gives; times and timestamps

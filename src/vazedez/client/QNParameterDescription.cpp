@@ -17,6 +17,9 @@ void DescribeParameter(DSI::IParameterSource& parameter, const std::string& type
     const std::int16_t odbcType = GetOdbcSqlType(
         GetSqlTypeFromDescription(Support::orvane_wstring::FromUTF8(typeName), typeId, log), settings, false);
     parameter.SetSQLType(odbcType);
+    // A type the table does not hold keeps the server's name; the driver names its own types.
+    parameter.SetTypeName(IsServerOnlyTypeName(typeName) ? Support::orvane_wstring::FromUTF8(typeName)
+                                                         : Support::orvane_wstring());
     parameter.SetParameterType(DSI::kParameterTypeInput);
     parameter.SetUnsigned(false);
     parameter.SetUnnamed(DSI::kParameterUnnamed);

@@ -158,6 +158,11 @@ std::int16_t GetSqlTypeFromTypeName(const orvane_wstring& typeName)
     return CodeOfName(typeName.GetAsUTF8());
 }
 
+bool IsServerOnlyTypeName(std::string_view typeName)
+{
+    return !typeName.empty() && typeName.find("ARRAY") == std::string_view::npos && !FindCodeOfName(typeName);
+}
+
 std::int16_t CodeOfStandardTypeId(std::int32_t typeId)
 {
     for (const auto& [id, code] : kStandardTypeIds)

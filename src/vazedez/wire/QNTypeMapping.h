@@ -55,6 +55,10 @@ std::int16_t GetSqlTypeFromTypeName(const Support::orvane_wstring& typeName);
 // logged once a process (log may be null).
 std::int16_t GetSqlTypeFromDescription(const Support::orvane_wstring& typeName, std::int32_t typeId,
                                        Support::ILogger* log, bool valuesAreBytes = false);
+// True for a type name the server gives that the table does not hold (and that names no array
+// type): a column or parameter of the type is named as the server names it, as SQLColumns lists
+// it, and not by its ODBC type. False for a name the table holds and for no name at all.
+bool IsServerOnlyTypeName(std::string_view typeName);
 // The code whose values read as those of the standard type id: numbers, text, binary data, dates,
 // times and timestamps as the table's types; any other id (OTHER, JAVA_OBJECT, the zoned times
 // ODBC has no type for, an id of no standard type) as VARCHAR text.

@@ -115,8 +115,10 @@ public:
     void SetLength(std::uint64_t length) override { described["length"] = static_cast<std::int64_t>(length); }
     void SetPrecision(std::int16_t precision) override { described["precision"] = precision; }
     void SetScale(std::int16_t scale) override { described["scale"] = scale; }
+    void SetTypeName(const Support::orvane_wstring& name) override { typeName = name; }
 
     std::map<std::string, std::int64_t> described;
+    Support::orvane_wstring typeName{"(never set)"};
 
 private:
     std::uint16_t m_number;

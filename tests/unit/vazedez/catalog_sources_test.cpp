@@ -158,11 +158,13 @@ TEST_F(CatalogSources, ColumnsDeriveTheOdbcColumnsFromTheServerType)
 }
 
 // A server type code the driver's table lacks (a standard type id) is read as the type that takes
-// its values, or as text: SQLColumns lists every column, TYPE_NAME as the server names it.
+// its values, or as text: SQLColumns lists every column, TYPE_NAME as the server names it, also
+// where wide characters give the driver's own text types their wide names.
 TEST_F(CatalogSources, ColumnsOfCodesTheTableLacksAreListedByTheirStandardType)
 {
     Control(m_server, R"({"action":"switch","name":"standard-type-names","on":true})");
     Sql("CREATE TABLE ODD (N NUMERIC(8,3), CL CLOB, BL BLOB, U UUID, TZ TIMESTAMP WITH TIME ZONE, I INTEGER)");
+    Sql("CREATE TABLE WIDE_ODD (C CHARACTER(3), CL CLOB, V VARCHAR(5), W WCHAR(2))");
     auto columns = Catalog(DSI::DSI_COLUMNS_METADATA, {Variant(), Variant(), Variant(u"ODD"), Variant(u"%")});
     EXPECT_EQ(Columns(*columns, {"COLUMN_NAME", "DATA_TYPE", "TYPE_NAME", "COLUMN_SIZE", "DECIMAL_DIGITS",
                                  "SQL_DATA_TYPE", "CHAR_OCTET_LENGTH"}),
@@ -174,6 +176,11 @@ TEST_F(CatalogSources, ColumnsOfCodesTheTableLacksAreListedByTheirStandardType)
                   "TZ|12|TIMESTAMP WITH TIME ZONE|35|NULL|12|35",
                   "I|4|INTEGER|10|0|4|NULL",
               }));
+
+    m_settings.UseUnicodeSqlCharacterTypes = true;
+    auto wide = Catalog(DSI::DSI_COLUMNS_METADATA, {Variant(), Variant(), Variant(u"WIDE_ODD"), Variant(u"%")});
+    EXPECT_EQ(Columns(*wide, {"COLUMN_NAME", "DATA_TYPE", "TYPE_NAME"}),
+              (Strings{"C|-8|CHARACTER", "CL|-9|CLOB", "V|-9|WVARCHAR", "W|-8|WCHAR"}));
 }
 
 TEST_F(CatalogSources, WideCharactersAndOdbc2DatesChangeTheColumnRows)

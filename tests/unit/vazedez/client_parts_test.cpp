@@ -499,34 +499,55 @@ TEST_F(ClientColumns, TimesHaveTheFractionDigitsTheServerGivesThem)
 }
 
 // A column's type name (SQL_DESC_TYPE_NAME, SQL_DESC_LOCAL_TYPE_NAME) is the TYPE_NAME of its row in
-// SQLGetTypeInfo, under either character setting.
-TEST_F(ClientColumns, TypeNamesAreThoseOfTheTypeInformation)
+// SQLGetTypeInfo, under either character setting; a type whose name the driver's table does not
+// hold keeps the server's name, as SQLColumns lists it, whatever type reads its values. A
+// parameter is named so too: the server's name, or none for the driver to name its SQL type.
+TEST_F(ClientColumns, TypeNamesAreThoseOfTheTypeInformationOrTheServers)
 {
     const struct
     {
         const char* serverType;
+        std::int32_t typeId;
         bool wide;
         const char* name;
+        bool serversName; // the server's name, not the driver's of the type
     } cases[] = {
-        {"INTEGER", false, "INTEGER"},
-        {"VARCHAR", false, "VARCHAR"},
-        {"VARCHAR", true, "WVARCHAR"},
-        {"WCHAR", true, "WCHAR"},
-        {"UNSIGNED_INT", false, "UNSIGNED_INT"},
-        {"UNSIGNED_TIMESTAMP", false, "UNSIGNED_TIMESTAMP"},
-        {"DECIMAL", false, "DECIMAL"},
-        {"BOOLEAN", false, "BOOLEAN"},
-        {"DATE", false, "DATE"},
-        {"INTEGER ARRAY", false, "ARRAY"},
-        {"VARCHAR ARRAY", true, "ARRAY"},
+        {"INTEGER", 4, false, "INTEGER", false},
+        {"VARCHAR", 12, false, "VARCHAR", false},
+        {"VARCHAR", 12, true, "WVARCHAR", false},
+        {"WCHAR", 1, true, "WCHAR", false},
+        {"UNSIGNED_INT", 4, false, "UNSIGNED_INT", false},
+        {"UNSIGNED_TIMESTAMP", 93, false, "UNSIGNED_TIMESTAMP", false},
+        {"DECIMAL", 3, false, "DECIMAL", false},
+        {"BOOLEAN", 16, false, "BOOLEAN", false},
+        {"DATE", 91, false, "DATE", false},
+        {"INTEGER ARRAY", 2003, false, "ARRAY", false},
+        {"VARCHAR ARRAY", 2003, true, "ARRAY", false},
+        {"", 4, false, "INTEGER", false}, // no name: the type's
+        {"NUMERIC", 2, false, "NUMERIC", true},
+        {"CHARACTER", 1, false, "CHARACTER", true},
+        {"CHARACTER", 1, true, "CHARACTER", true},
+        {"CLOB", 2005, true, "CLOB", true},
+        {"TIMESTAMP WITH TIME ZONE", 2014, false, "TIMESTAMP WITH TIME ZONE", true},
+        {"integer", 4, false, "integer", true},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(std::string(c.serverType) + (c.wide ? " wide" : ""));
         m_settings.UseUnicodeSqlCharacterTypes = c.wide;
-        const std::unique_ptr<QNAvaticaColumn> column = Column(c.serverType, 10);
-        EXPECT_EQ(column->GetTypeMetadata()->GetTypeName().GetAsUTF8(), c.name)
-            << c.serverType << " " << c.wide;
-        EXPECT_EQ(column->GetTypeMetadata()->GetLocalTypeName().GetAsUTF8(), c.name) << c.serverType;
+        QNColumnDescription description;
+        description.typeName = c.serverType;
+        description.typeId = c.typeId;
+        description.displaySize = 10;
+        const std::unique_ptr<QNAvaticaColumn> column = MakeAvaticaColumn(description, m_settings);
+        EXPECT_EQ(column->GetTypeMetadata()->GetTypeName().GetAsUTF8(), c.name);
+        EXPECT_EQ(column->GetTypeMetadata()->GetLocalTypeName().GetAsUTF8(), c.name);
+
+        TestParameterDescriptions parameters(1);
+        DescribeParameter(parameters.At(1), c.serverType, 10, 0, m_settings, c.typeId);
+        const Support::orvane_wstring& named = parameters.At(1).typeName;
+        EXPECT_EQ(named.IsNull() ? std::string("(the driver's)") : named.GetAsUTF8(),
+                  c.serversName ? c.name : "(the driver's)");
     }
 }
 

@@ -263,7 +263,8 @@ TEST(WireTypes, IntegersKeepTheirRangeAndBitsThroughTheDriversBuffers)
 
 // A type name the table does not hold is described by the standard type id beside it: a type the
 // table reads those values as, text for an id of no such type, binary data where the signature
-// says the values are bytes. A name the table holds keeps its own code whatever the id says.
+// says the values are bytes; the name stays the type's name (IsServerOnlyTypeName). A name the
+// table holds keeps its own code whatever the id says, and the driver names the type.
 TEST(TypeMapping, NamesTheTableLacksAreDescribedByTheirStandardTypeId)
 {
     const struct
@@ -272,33 +273,37 @@ TEST(TypeMapping, NamesTheTableLacksAreDescribedByTheirStandardTypeId)
         std::int32_t typeId;
         bool bytes;
         std::int16_t code;
+        bool serverOnly;
     } cases[] = {
-        {"CHARACTER", 1, false, SQL_CHAR},
-        {"NCHAR", -15, false, SQL_CHAR},
-        {"NUMERIC", 2, false, SQL_DECIMAL},
-        {"REAL", 7, false, SQL_FLOAT},
-        {"BIT", -7, false, VazedezTypeCode::kBoolean},
-        {"CLOB", 2005, false, SQL_VARCHAR},
-        {"LONGVARCHAR", -1, false, SQL_VARCHAR},
-        {"BLOB", 2004, false, SQL_VARBINARY},
-        {"BLOB", 2004, true, SQL_VARBINARY},
-        {"TIMESTAMP WITH TIME ZONE", 2014, false, SQL_VARCHAR},
-        {"UUID", 1111, false, SQL_VARCHAR},
-        {"INTERVAL", 1111, false, SQL_VARCHAR},
-        {"JSON", 1111, false, SQL_VARCHAR},
-        {"BSON", 1111, true, SQL_VARBINARY},
-        {"NUMERIC", 2, true, SQL_DECIMAL},      // a standard id decides over the representation
-        {"MYSTERY", 0, false, SQL_VARCHAR},     // no id at all
-        {"MYSTERY", 123456, false, SQL_VARCHAR},
-        {"integer", 4, false, SQL_INTEGER},     // names are exact: this one is known by its id
-        {"INTEGER", 12, false, SQL_INTEGER},    // a known name keeps its code
-        {"UNSIGNED_INT", 4, false, VazedezTypeCode::kUnsignedInt},
-        {"UUID ARRAY", 2003, false, VazedezTypeCode::kArray},
+        {"CHARACTER", 1, false, SQL_CHAR, true},
+        {"NCHAR", -15, false, SQL_CHAR, true},
+        {"NUMERIC", 2, false, SQL_DECIMAL, true},
+        {"REAL", 7, false, SQL_FLOAT, true},
+        {"BIT", -7, false, VazedezTypeCode::kBoolean, true},
+        {"CLOB", 2005, false, SQL_VARCHAR, true},
+        {"LONGVARCHAR", -1, false, SQL_VARCHAR, true},
+        {"BLOB", 2004, false, SQL_VARBINARY, true},
+        {"BLOB", 2004, true, SQL_VARBINARY, true},
+        {"TIMESTAMP WITH TIME ZONE", 2014, false, SQL_VARCHAR, true},
+        {"UUID", 1111, false, SQL_VARCHAR, true},
+        {"INTERVAL", 1111, false, SQL_VARCHAR, true},
+        {"JSON", 1111, false, SQL_VARCHAR, true},
+        {"BSON", 1111, true, SQL_VARBINARY, true},
+        {"NUMERIC", 2, true, SQL_DECIMAL, true},      // a standard id decides over the representation
+        {"MYSTERY", 0, false, SQL_VARCHAR, true},     // no id at all
+        {"MYSTERY", 123456, false, SQL_VARCHAR, true},
+        {"integer", 4, false, SQL_INTEGER, true},     // names are exact: this one is known by its id
+        {"", 4, false, SQL_INTEGER, false},           // no name: the driver names the type
+        {"INTEGER", 12, false, SQL_INTEGER, false},   // a known name keeps its code
+        {"WVARCHAR", 12, false, SQL_VARCHAR, false},
+        {"UNSIGNED_INT", 4, false, VazedezTypeCode::kUnsignedInt, false},
+        {"UUID ARRAY", 2003, false, VazedezTypeCode::kArray, false}, // every array is an ARRAY
     };
     for (const auto& c : cases)
     {
         EXPECT_EQ(GetSqlTypeFromDescription(W(c.name), c.typeId, nullptr, c.bytes), c.code)
             << c.name << " " << c.typeId << (c.bytes ? " bytes" : "");
+        EXPECT_EQ(IsServerOnlyTypeName(c.name), c.serverOnly) << c.name;
     }
 }
 

@@ -63,6 +63,13 @@ protected:
         EXPECT_EQ(m_ipd.SQLGetDescFieldW(record, field, &value, 0, nullptr), SQL_SUCCESS);
         return value;
     }
+    std::u16string ReadText(SQLSMALLINT record, SQLSMALLINT field)
+    {
+        SQLWCHAR text[64] = {};
+        SQLINTEGER bytes = 0;
+        EXPECT_EQ(m_ipd.SQLGetDescFieldW(record, field, text, sizeof text, &bytes), SQL_SUCCESS);
+        return std::u16string(reinterpret_cast<const char16_t*>(text));
+    }
     void ExpectError(SQLRETURN rc, const char* state, const char* message)
     {
         EXPECT_EQ(rc, SQL_ERROR);
@@ -223,6 +230,50 @@ TEST_F(ImplParamDescriptorTest, DataEngineDescribesParameters)
     }
 }
 
+// The type name the data engine gives a described parameter is its SQL_DESC_TYPE_NAME and
+// SQL_DESC_LOCAL_TYPE_NAME while its type stays the described one; another type, or a description
+// without a name, gives the name of the SQL type again.
+TEST_F(ImplParamDescriptorTest, TheDescribedTypeNameHoldsUntilTheTypeChanges)
+{
+    ASSERT_EQ(m_ipd.SQLSetDescFieldW(2, SQL_DESC_CONCISE_TYPE, Carried(SQL_INTEGER), 0), SQL_SUCCESS);
+    const std::u16string integerName = ReadText(2, SQL_DESC_TYPE_NAME);
+    ASSERT_EQ(m_ipd.SQLSetDescFieldW(2, SQL_DESC_CONCISE_TYPE, Carried(SQL_VARCHAR), 0), SQL_SUCCESS);
+    const std::u16string varcharName = ReadText(2, SQL_DESC_TYPE_NAME);
+    ASSERT_NE(varcharName, u"UUID");
+
+    const auto describe = [&](const Orvane::Support::orvane_wstring& name, bool fresh = true) {
+        DescribingExecutor executor([&](Orvane::DSI::IParameterSources& manager) {
+            for (std::uint16_t number : {1, 2})
+            {
+                manager.GetParameter(number).SetSQLType(SQL_VARCHAR);
+                manager.GetParameter(number).SetTypeName(name);
+            }
+        });
+        if (fresh)
+        {
+            m_ipd.ClearForPopulate();
+        }
+        m_ipd.PopulateFromQueryExecutor(executor);
+    };
+    describe(Orvane::Support::orvane_wstring("UUID"));
+    EXPECT_EQ(ReadText(1, SQL_DESC_TYPE_NAME), u"UUID");
+    EXPECT_EQ(ReadText(1, SQL_DESC_LOCAL_TYPE_NAME), u"UUID");
+    // The application binds the type the parameter was described with: still the same type.
+    ASSERT_EQ(m_ipd.SQLSetDescFieldW(1, SQL_DESC_CONCISE_TYPE, Carried(SQL_VARCHAR), 0), SQL_SUCCESS);
+    EXPECT_EQ(ReadText(1, SQL_DESC_TYPE_NAME), u"UUID");
+    // Another type is named as the driver names it.
+    ASSERT_EQ(m_ipd.SQLSetDescFieldW(1, SQL_DESC_CONCISE_TYPE, Carried(SQL_INTEGER), 0), SQL_SUCCESS);
+    EXPECT_EQ(ReadText(1, SQL_DESC_TYPE_NAME), integerName);
+    ASSERT_EQ(m_ipd.SQLSetDescFieldW(1, SQL_DESC_CONCISE_TYPE, Carried(SQL_VARCHAR), 0), SQL_SUCCESS);
+    EXPECT_EQ(ReadText(1, SQL_DESC_TYPE_NAME), varcharName);
+    // Described again, into the same records, as parameters the driver names.
+    describe(Orvane::Support::orvane_wstring("UUID"));
+    describe(Orvane::Support::orvane_wstring(), false);
+    EXPECT_EQ(ReadText(2, SQL_DESC_TYPE_NAME), varcharName);
+    EXPECT_EQ(ReadText(2, SQL_DESC_LOCAL_TYPE_NAME), ReadText(1, SQL_DESC_LOCAL_TYPE_NAME));
+    EXPECT_NE(ReadText(2, SQL_DESC_LOCAL_TYPE_NAME), u"UUID");
+}
+
 TEST_F(ImplParamDescriptorTest, ValueSourcesRefuseWhatTheirPhaseForbids)
 {
     ASSERT_EQ(m_ipd.SQLSetDescFieldW(1, SQL_DESC_CONCISE_TYPE, Carried(SQL_INTEGER), 0), SQL_SUCCESS);
@@ -241,6 +292,7 @@ TEST_F(ImplParamDescriptorTest, ValueSourcesRefuseWhatTheirPhaseForbids)
         {[&] { defaulted.GetSqlDataForOutput(); }, "WriteToDefaultParam"},
         {[&] { input.SetSQLType(SQL_CHAR); }, "CannotSetParmSrcAttrDuringPushData"},
         {[&] { pushed->SetLength(4); }, "CannotSetParmSrcAttrDuringPushData"},
+        {[&] { pushed->SetTypeName(Orvane::Support::orvane_wstring("UUID")); }, "CannotSetParmSrcAttrDuringPushData"},
         {[&] { pushed->IsPushedValue(); }, "PushValueStatusUnknown"},
         {[&] {
              pushed->SetDefaultValue(true);

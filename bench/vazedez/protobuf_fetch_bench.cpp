@@ -10,17 +10,17 @@
 // capped size would page-fault again on wide frames and flatter the driver).
 #include "../../tests/unit/common/CapturingLogger.h"
 #include "FetchBenchSupport.h"
-#include "common.pb.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "vazedez/client/QNAvaticaProtobufClient.h"
 #include "vazedez/client/QNConnectionId.h"
-#include "vazedez/wire/QNProtobufAnswer.h"
 #include "vazedez/transport/RESTAction.h"
+#include "vazedez/wire/QNProtobufAnswer.h"
 
 #include <benchmark/benchmark.h>
-#include <google/protobuf/arena.h>
 #include <cstddef>
+#include <google/protobuf/arena.h>
 #include <limits>
 #include <memory>
 #include <optional>

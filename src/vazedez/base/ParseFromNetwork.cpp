@@ -1,6 +1,6 @@
 #include "vazedez/base/ParseFromNetwork.h"
 
-#include "common.pb.h"
+#include "orvane/vazedez/common.pb.h"
 
 #include <cstdint>
 #include <google/protobuf/descriptor.h>

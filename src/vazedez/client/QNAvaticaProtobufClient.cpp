@@ -1,8 +1,8 @@
 #include "vazedez/client/QNAvaticaProtobufClient.h"
 
 #include "driver_support/DSLog.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNErrors.h"

@@ -6,7 +6,7 @@
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
 #include "dsi/results/DSIResults.h"
-#include "requests.pb.h"
+#include "orvane/vazedez/requests.pb.h"
 #include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
 #include "vazedez/client/QNAvaticaProtobufResultSet.h"
 #include "vazedez/client/QNParameterSetExecution.h"

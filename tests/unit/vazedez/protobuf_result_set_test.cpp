@@ -6,8 +6,8 @@
 // reading thread (read ahead from the next one on), and the execute answers the client refuses.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
 #include "vazedez/client/QNAvaticaProtobufResultSet.h"

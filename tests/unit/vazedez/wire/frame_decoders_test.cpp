@@ -9,8 +9,8 @@
 // gone hold only their own rows, and that memory is kept within its bound.
 #include "../VazedezTestSupport.h"
 #include "WireBytes.h"
-#include "common.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "support/typed_data/TDWType.h"
 #include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNSpareBuffers.h"

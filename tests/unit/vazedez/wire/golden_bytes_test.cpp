@@ -1,10 +1,10 @@
 // Exact bytes of the messages the driver sends and of a few it receives: field order, varint
 // widths, ZigZag and packed encodings, two-byte tags, and fields left out at their defaults.
-#include "vazedez/base/ParseFromNetwork.h"
 #include "WireBytes.h"
-#include "common.pb.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
+#include "vazedez/base/ParseFromNetwork.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 // The bounded parse of answers: malformed input fails and leaves the message empty, unknown
 // fields are dropped at every depth, and the size and nesting limits hold.
-#include "vazedez/base/ParseFromNetwork.h"
 #include "WireBytes.h"
-#include "common.pb.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
+#include "vazedez/base/ParseFromNetwork.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,9 +1,9 @@
 // Every request the driver sends and every response it reads survives serialization, the
 // envelope and the bounded parse unchanged.
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "vazedez/base/ParseFromNetwork.h"
-#include "common.pb.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
 
 #include <functional>
 #include <google/protobuf/util/message_differencer.h>

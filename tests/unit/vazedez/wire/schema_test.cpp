@@ -1,8 +1,8 @@
 // The generated classes describe exactly the schema: files, declaration order of messages,
 // enums and fields, and a fingerprint of each file's serialized descriptor.
-#include "common.pb.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 
 #include <google/protobuf/descriptor.pb.h>
 #include <gtest/gtest.h>
@@ -31,33 +31,33 @@ std::vector<FileCase> FileCases()
 {
     return {
         {pb::WireMessage::descriptor()->file(),
-         "common.proto",
+         "orvane/vazedez/common.proto",
          {},
          {"ConnectionProperties", "StatementHandle", "Signature", "ColumnMetaData", "AvaticaType",
           "AvaticaParameter", "CursorFactory", "Frame", "Row", "DatabaseProperty", "WireMessage",
           "ColumnValue", "TypedValue", "MetaDataOperationArgument", "QueryState"},
          {"StatementType", "Rep", "Severity", "MetaDataOperation", "StateType"},
-         4288},
+         4303},
         {pb::PrepareRequest::descriptor()->file(),
-         "requests.proto",
-         {"common.proto"},
+         "orvane/vazedez/requests.proto",
+         {"orvane/vazedez/common.proto"},
          {"CatalogsRequest", "DatabasePropertyRequest", "SchemasRequest", "TablesRequest",
           "TableTypesRequest", "ColumnsRequest", "TypeInfoRequest", "PrepareAndExecuteRequest",
           "PrepareRequest", "FetchRequest", "CreateStatementRequest", "CloseStatementRequest",
           "OpenConnectionRequest", "CloseConnectionRequest", "ConnectionSyncRequest", "ExecuteRequest",
           "SyncResultsRequest", "CommitRequest", "RollbackRequest"},
          {},
-         1812},
+         1842},
         {pb::PrepareResponse::descriptor()->file(),
-         "responses.proto",
-         {"common.proto"},
+         "orvane/vazedez/responses.proto",
+         {"orvane/vazedez/common.proto"},
          {"ResultSetResponse", "ExecuteResponse", "PrepareResponse", "FetchResponse",
           "CreateStatementResponse", "CloseStatementResponse", "OpenConnectionResponse",
           "CloseConnectionResponse", "ConnectionSyncResponse", "DatabasePropertyElement",
           "DatabasePropertyResponse", "ErrorResponse", "SyncResultsResponse", "RpcMetadata", "CommitResponse",
           "RollbackResponse"},
          {},
-         2155},
+         2185},
     };
 }
 
@@ -106,7 +106,8 @@ TEST(WireSchema, FilesDeclareTheirMessagesAndEnumsInOrder)
 TEST(WireSchema, FilesAreKnownToTheGeneratedPoolByName)
 {
     const auto* pool = google::protobuf::DescriptorPool::generated_pool();
-    for (const char* name : {"common.proto", "requests.proto", "responses.proto"})
+    for (const char* name :
+         {"orvane/vazedez/common.proto", "orvane/vazedez/requests.proto", "orvane/vazedez/responses.proto"})
     {
         EXPECT_NE(pool->FindFileByName(name), nullptr) << name;
     }

@@ -82,7 +82,7 @@ public:
 
 private:
     // The answer to request, valid until the next exchange.
-    template <typename Response> const Response& Exchange(const google::protobuf::Message& request)
+    template <typename Response> const Response& Exchange(const google::protobuf::MessageLite& request)
     {
         const std::string body = WrapRequest(request);
         m_answer.clear();
@@ -139,8 +139,8 @@ private:
     std::unique_ptr<char[]> m_block;
     std::size_t m_blockSize = 0;
     std::optional<google::protobuf::Arena> m_arena;
-    std::unique_ptr<google::protobuf::Message> m_heap;
-    std::unique_ptr<google::protobuf::Message> m_heapResponse;
+    std::unique_ptr<google::protobuf::MessageLite> m_heap;
+    std::unique_ptr<google::protobuf::MessageLite> m_heapResponse;
 };
 
 bool FetchOurs(benchmark::State& state, const OrvaneBench::FetchSize& size)

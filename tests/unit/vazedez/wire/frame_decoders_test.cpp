@@ -369,13 +369,11 @@ TEST(FrameDecoders, AnswersOfEveryShapeGiveTheSameOutcome)
     const google::protobuf::LogSilencer quiet;
     pb::ColumnValue twoScalars = Cell(Text("a"));
     const std::string merged = twoScalars.SerializeAsString() + Cell(Number(4), false).SerializeAsString();
-    pb::TypedValue withUnknown = Text("x");
-    withUnknown.GetReflection()->MutableUnknownFields(&withUnknown)->AddVarint(99, 5);
-    withUnknown.GetReflection()->MutableUnknownFields(&withUnknown)->AddFixed32(1, 7); // type as fixed32
-    withUnknown.GetReflection()
-        ->MutableUnknownFields(&withUnknown)
-        ->AddLengthDelimited(4, "zz"); // number as bytes
-    withUnknown.GetReflection()->MutableUnknownFields(&withUnknown)->AddGroup(12)->AddFixed64(1, 3);
+    // Text "x", then unknown fields: 99 as a varint, 1 (type) as a fixed32, 4 (number) as bytes,
+    // group 12 holding a fixed64.
+    const std::string withUnknown =
+        Text("x").SerializeAsString() + WireTest::Bytes("98 06 05  0d 07 00 00 00  22 02 7a 7a"
+                                                        "  63 09 03 00 00 00 00 00 00 00 64");
     pb::TypedValue badText;
     badText.set_bytes_values("\xc3\x28");
     std::string notUtf8 = badText.SerializeAsString();
@@ -394,8 +392,7 @@ TEST(FrameDecoders, AnswersOfEveryShapeGiveTheSameOutcome)
         {"row too long", FetchBody({Row({Cell(Text("a"))}, kColumns.size() + 2)})},
         {"scalar_value twice, merged", Field(1, Field(3, Field(1, merged) + Repeated(Field(1, ""), 14)))},
         {"frame twice, merged", FetchBody({Row({})}, 5) + FetchBody({Row({Cell(Text("b"))})}, 0, true)},
-        {"unknown fields and known ones of another wire type",
-         WithScalarBytes(withUnknown.SerializeAsString())},
+        {"unknown fields and known ones of another wire type", WithScalarBytes(withUnknown)},
         {"unknown fields at every level",
          std::string("\xa0\x06\x01", 3) + Field(1, "\xb8\x06\x02" + fullRow + Field(3, fullRow))},
         {"string_value not UTF-8", WithScalarBytes(notUtf8)},

@@ -1159,7 +1159,8 @@ TEST(FrameDecoders, TruncatedAndCorruptedExecuteAnswersStreamedFailAsTheirDocume
 TEST(FrameDecoders, AnswersBeyondTheCommonBoundAreTakenForAFewLongRowsOnly)
 {
     // Rows of one long binary value each (no text to check as UTF-8), so large that the frame
-    // passes the common bound with the rows given.
+    // passes the common bound with the rows given, or stays within it with more rows than a
+    // frame beyond it may hold.
     const struct
     {
         std::uint64_t rows;
@@ -1169,6 +1170,8 @@ TEST(FrameDecoders, AnswersBeyondTheCommonBoundAreTakenForAFewLongRowsOnly)
         {1, pb::kMaxAnswerBytes + 1024, true},
         {pb::kMaxRowsOfLargeFrame, pb::kMaxAnswerBytes / pb::kMaxRowsOfLargeFrame + 1024, true},
         {pb::kMaxRowsOfLargeFrame + 1, pb::kMaxAnswerBytes / pb::kMaxRowsOfLargeFrame + 1024, false},
+        // Many rows that stay within the common 64 MiB bound are taken.
+        {pb::kMaxRowsOfLargeFrame + 1, pb::kMaxAnswerBytes / (pb::kMaxRowsOfLargeFrame + 2), true},
     };
     for (const auto& c : cases)
     {
@@ -1193,10 +1196,18 @@ TEST(FrameDecoders, AnswersBeyondTheCommonBoundAreTakenForAFewLongRowsOnly)
             EXPECT_EQ(frame.View(c.rows - 1, 2).text.size(), c.bytesPerRow);
         }
 
+        // The execute answer's first frame, decoded into a frame of its own: the fetch's rows
+        // must not stand in for rows the execute decode did not read.
+        QNColumnFrame first;
         QNExecuteAnswerFacts executeFacts;
-        EXPECT_EQ(DecodeExecuteResponse(Field(1, ResultBody(frameBytes)), kColumns, frame, executeFacts), c.taken);
+        EXPECT_EQ(DecodeExecuteResponse(Field(1, ResultBody(frameBytes)), kColumns, first, executeFacts),
+                  c.taken);
         EXPECT_EQ(executeFacts.tooLarge, !c.taken);
-        EXPECT_EQ(frame.RowCount(), c.taken ? c.rows : 0);
+        ASSERT_EQ(first.RowCount(), c.taken ? c.rows : 0);
+        if (c.taken)
+        {
+            EXPECT_EQ(first.View(c.rows - 1, 2).text.size(), c.bytesPerRow);
+        }
     }
 }
 

@@ -10,17 +10,17 @@
 // capped size would page-fault again on wide frames and flatter the driver).
 #include "../../tests/unit/common/CapturingLogger.h"
 #include "FetchBenchSupport.h"
-#include "common.pb.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "vazedez/client/QNAvaticaProtobufClient.h"
 #include "vazedez/client/QNConnectionId.h"
-#include "vazedez/wire/QNProtobufAnswer.h"
 #include "vazedez/transport/RESTAction.h"
+#include "vazedez/wire/QNProtobufAnswer.h"
 
 #include <benchmark/benchmark.h>
-#include <google/protobuf/arena.h>
 #include <cstddef>
+#include <google/protobuf/arena.h>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -82,7 +82,7 @@ public:
 
 private:
     // The answer to request, valid until the next exchange.
-    template <typename Response> const Response& Exchange(const google::protobuf::Message& request)
+    template <typename Response> const Response& Exchange(const google::protobuf::MessageLite& request)
     {
         const std::string body = WrapRequest(request);
         m_answer.clear();
@@ -139,8 +139,8 @@ private:
     std::unique_ptr<char[]> m_block;
     std::size_t m_blockSize = 0;
     std::optional<google::protobuf::Arena> m_arena;
-    std::unique_ptr<google::protobuf::Message> m_heap;
-    std::unique_ptr<google::protobuf::Message> m_heapResponse;
+    std::unique_ptr<google::protobuf::MessageLite> m_heap;
+    std::unique_ptr<google::protobuf::MessageLite> m_heapResponse;
 };
 
 bool FetchOurs(benchmark::State& state, const OrvaneBench::FetchSize& size)

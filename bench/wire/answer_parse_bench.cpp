@@ -1,8 +1,8 @@
 // Parsing a fetch answer of 10000 rows of eight mixed columns: the bounded parse, which also
 // drops unknown fields at every depth, against the runtime's plain parse of the same bytes.
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "vazedez/base/ParseFromNetwork.h"
-#include "common.pb.h"
-#include "responses.pb.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

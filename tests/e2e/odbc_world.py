@@ -78,6 +78,8 @@ class Registry:
         self.directory = Path(directory)
         self.directory.mkdir(parents=True, exist_ok=True)
         self.driver_library = driver_library
+        self.drivers = {DRIVER_NAME: driver_library}
+        self._pooling = ("", "")
         self._write_drivers()
         self.sources = {}
         self._write_sources()
@@ -85,11 +87,18 @@ class Registry:
     def pool_connections(self, timeout_seconds):
         """Turns unixODBC's connection pool on (Pooling=Yes) and lets it keep an unused connection
         of the driver for timeout_seconds (CPTimeout)."""
-        self._write_drivers("[ODBC]\nPooling=Yes\n\n", f"CPTimeout={timeout_seconds}\n")
+        self._pooling = ("[ODBC]\nPooling=Yes\n\n", f"CPTimeout={timeout_seconds}\n")
+        self._write_drivers()
 
-    def _write_drivers(self, head="", driver_lines=""):
+    def add_driver(self, name, library):
+        """Registers another driver, named name, whose library is library."""
+        self.drivers[name] = library
+        self._write_drivers()
+
+    def _write_drivers(self):
+        head, driver_lines = self._pooling
         (self.directory / "odbcinst.ini").write_text(
-            f"{head}[{DRIVER_NAME}]\nDriver={self.driver_library}\n{driver_lines}")
+            head + "\n".join(f"[{name}]\nDriver={library}\n{driver_lines}" for name, library in self.drivers.items()))
 
     def add_source(self, name, **settings):
         self.sources[name] = {"Driver": DRIVER_NAME, **settings}

@@ -33,7 +33,7 @@ ALLOWED = [
     ("vazedez/QNStatement.cpp", '#include "odbc/Handle.h"'),
     ("vazedez/QNStatement.cpp", '#include "sqlengine/PSParseTree.h"'),
     ("sqlengine/PSGrammar.y", '#include "PSGrammar.hpp"'),
-    ("vazedez/QNWire.cpp", '#include "common.pb.h"\n#include <sql.h>'),
+    ("vazedez/QNWire.cpp", '#include "orvane/vazedez/common.pb.h"\n#include <sql.h>'),
     ("support/text/Kernels.cpp", '// #include "support/logging/ILogger.h" is not a line the compiler reads'),
     ("vazedez/client/QNAvaticaClient.cpp", '#include "vazedez/transport/RESTAction.h"'),
     ("vazedez/engine/QNDataEngine.cpp", '#include "vazedez/catalog/QNCatalogSources.h"'),

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <google/protobuf/message.h>
+#include <google/protobuf/message_lite.h>
 #include <string_view>
 
 namespace Orvane::Vazedez::Protobuf
@@ -27,9 +27,10 @@ inline constexpr int kMaxNestingDepth = 100;
 // Replaces message by the parse of bytes. Returns false, leaving message cleared, when bytes
 // are larger than kMaxAnswerBytes, nest too deep, are truncated or otherwise malformed, hold a
 // string field that is not UTF-8, or do not end exactly where the message ends.
-bool ParseFromNetwork(std::string_view bytes, google::protobuf::Message& message);
+bool ParseFromNetwork(std::string_view bytes, google::protobuf::MessageLite& message);
 
-// Removes the unknown fields of message and of every sub-message it holds.
-void DropUnknownFields(google::protobuf::Message& message);
+// Removes the unknown fields of message and of every sub-message it holds (of a message whose
+// type is not of the wire schema, its own only).
+void DropUnknownFields(google::protobuf::MessageLite& message);
 
 } // namespace Orvane::Vazedez::Protobuf

@@ -1,8 +1,8 @@
 #include "vazedez/client/QNAvaticaProtobufClient.h"
 
 #include "driver_support/DSLog.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNErrors.h"
@@ -106,17 +106,17 @@ void QNAvaticaProtobufClient::SendRequest(const char* data, std::size_t size, st
                     RequestBody{data, size, 0}, control);
 }
 
-std::string QNAvaticaProtobufClient::Exchange(const google::protobuf::Message& request,
-                                              google::protobuf::Message& response, const char* failureKey,
+std::string QNAvaticaProtobufClient::Exchange(const google::protobuf::MessageLite& request,
+                                              google::protobuf::MessageLite& response, const char* failureKey,
                                               const ExchangeControl& control)
 {
     std::string answer;
     Send(request, answer, failureKey, control);
-    ReadAnswer(answer, request.GetDescriptor()->name(), response);
+    ReadAnswer(answer, MessageTypeName(request), response);
     return answer;
 }
 
-void QNAvaticaProtobufClient::Send(const google::protobuf::Message& request, std::string& answer,
+void QNAvaticaProtobufClient::Send(const google::protobuf::MessageLite& request, std::string& answer,
                                    const char* failureKey, const ExchangeControl& control)
 {
     const std::string body = WrapRequest(request);
@@ -238,8 +238,8 @@ void QNAvaticaProtobufClient::SendCloseStatement(std::uint32_t statementId, cons
     CloseExchange(request, response, "CloseStatement", "Error closing statement.", control);
 }
 
-void QNAvaticaProtobufClient::CloseExchange(const google::protobuf::Message& request,
-                                            google::protobuf::Message& response, const char* operation,
+void QNAvaticaProtobufClient::CloseExchange(const google::protobuf::MessageLite& request,
+                                            google::protobuf::MessageLite& response, const char* operation,
                                             const char* failureText, const ExchangeControl& control)
 {
     const std::string body = WrapRequest(request);
@@ -256,7 +256,7 @@ void QNAvaticaProtobufClient::CloseExchange(const google::protobuf::Message& req
     }
     try
     {
-        ReadAnswer(answer, request.GetDescriptor()->name(), response);
+        ReadAnswer(answer, MessageTypeName(request), response);
     }
     catch (const ErrorException&)
     {
@@ -322,8 +322,8 @@ std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::Execute(QNAvaticaExecutio
     Send(request, received.answer, kExecuteFailedKey, control);
     auto frame = std::make_unique<QNColumnFrame>();
     QNExecuteAnswerFacts facts;
-    ReadAnswer(received.answer, Protobuf::ExecuteRequest::descriptor()->name(),
-               Protobuf::ExecuteResponse::descriptor()->name(),
+    ReadAnswer(received.answer, MessageTypeName(request),
+               MessageTypeName(Protobuf::ExecuteResponse::default_instance()),
                [&](std::string_view bytes)
                {
                    const bool read = DecodeExecuteResponse(bytes, ColumnRulesOf(own), *frame, facts, &control.answerDeadline);
@@ -394,7 +394,8 @@ void QNAvaticaProtobufClient::Fetch(QNAvaticaExecutionContext& context, std::uin
     }
 }
 
-std::unique_ptr<DSI::IResult> QNAvaticaProtobufClient::CatalogResult(const google::protobuf::Message& request)
+std::unique_ptr<DSI::IResult>
+QNAvaticaProtobufClient::CatalogResult(const google::protobuf::MessageLite& request)
 {
     Protobuf::ResultSetResponse response;
     Exchange(request, response, kMetadataFailedKey, ChangingNothing());

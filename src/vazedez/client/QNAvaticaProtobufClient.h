@@ -6,7 +6,7 @@
 
 #include "vazedez/client/QNAvaticaClient.h"
 
-#include <google/protobuf/message.h>
+#include <google/protobuf/message_lite.h>
 #include <memory>
 #include <string>
 
@@ -47,19 +47,20 @@ private:
     // Sends the request and reads the answer into response; returns the answer's bytes. A
     // failed exchange raises the server's error when the body carries one, else failureKey (with
     // the body described) for a failed HTTP status when given, else the transport's error.
-    std::string Exchange(const google::protobuf::Message& request, google::protobuf::Message& response,
-                         const char* failureKey, const ExchangeControl& control);
+    std::string Exchange(const google::protobuf::MessageLite& request,
+                         google::protobuf::MessageLite& response, const char* failureKey,
+                         const ExchangeControl& control);
     // The sending half of Exchange: the answer's bytes into answer, a failed exchange raised alike.
-    void Send(const google::protobuf::Message& request, std::string& answer, const char* failureKey,
+    void Send(const google::protobuf::MessageLite& request, std::string& answer, const char* failureKey,
               const ExchangeControl& control);
     // A close request: a failed exchange is logged and raised, an answer that cannot be read is
     // only logged.
-    void CloseExchange(const google::protobuf::Message& request, google::protobuf::Message& response,
+    void CloseExchange(const google::protobuf::MessageLite& request, google::protobuf::MessageLite& response,
                        const char* operation, const char* failureText,
                        const ExchangeControl& control = CloseExchangeControl());
     void SendCloseStatement(std::uint32_t statementId, const ExchangeControl& control) override;
     std::unique_ptr<DSI::IResult> GetTableTypes();
-    std::unique_ptr<DSI::IResult> CatalogResult(const google::protobuf::Message& request);
+    std::unique_ptr<DSI::IResult> CatalogResult(const google::protobuf::MessageLite& request);
     // After a failed connect: tells the server to drop the connection it opened.
     void AbandonConnection() noexcept;
     QNAvaticaProtobufExecutionContext& ProtobufContext(QNAvaticaExecutionContext& context) const;

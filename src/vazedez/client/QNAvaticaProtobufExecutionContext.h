@@ -4,7 +4,7 @@
 // it goes.
 #pragma once
 
-#include "common.pb.h"
+#include "orvane/vazedez/common.pb.h"
 #include "vazedez/client/QNAvaticaExecutionContext.h"
 
 #include <cstdint>

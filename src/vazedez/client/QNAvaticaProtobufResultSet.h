@@ -6,9 +6,9 @@
 // type. Catalog answers use it too; such a result set owns its execution context.
 #pragma once
 
-#include "common.pb.h"
 #include "driver_support/DSDoubleBufferManager.h"
 #include "dsi/results/DSISimpleResultSet.h"
+#include "orvane/vazedez/common.pb.h"
 #include "support/logging/ILogger.h"
 #include "vazedez/base/QNFetchBuffer.h"
 #include "vazedez/client/QNBulkColumnBlock.h"

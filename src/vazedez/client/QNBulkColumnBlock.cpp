@@ -1,7 +1,7 @@
 #include "vazedez/client/QNBulkColumnBlock.h"
 
-#include "common.pb.h"
 #include "dsi/results/IResult.h"
+#include "orvane/vazedez/common.pb.h"
 #include "support/exceptions/ErrorException.h"
 #include "support/numbers/PlainDecimalText.h"
 #include "support/typed_data/TDWExactNumericType.h"

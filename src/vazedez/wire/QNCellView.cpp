@@ -1,6 +1,6 @@
 #include "vazedez/wire/QNCellView.h"
 
-#include "common.pb.h"
+#include "orvane/vazedez/common.pb.h"
 
 #include <array>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "vazedez/wire/QNColumnFrame.h"
 
-#include "common.pb.h"
+#include "orvane/vazedez/common.pb.h"
 #include "vazedez/base/QNSpareBuffers.h"
 
 namespace Orvane::Vazedez

@@ -1,10 +1,10 @@
 #include "vazedez/wire/QNJsonCells.h"
 
-#include "common.pb.h"
+#include "orvane/vazedez/common.pb.h"
 #include "support/numbers/NumberConverter.h"
 #include "support/trace/TraceMacros.h"
-#include "vazedez/base/QNErrors.h"
 #include "vazedez/base/QNBase64.h"
+#include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNWireTypes.h"
 
 #include <bit>

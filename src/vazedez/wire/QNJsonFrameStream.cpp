@@ -1,6 +1,6 @@
 #include "vazedez/wire/QNJsonFrameStream.h"
 
-#include "common.pb.h"
+#include "orvane/vazedez/common.pb.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNJsonAnswerParse.h"

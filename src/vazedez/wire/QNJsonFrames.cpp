@@ -1,6 +1,6 @@
 #include "vazedez/wire/QNJsonFrames.h"
 
-#include "common.pb.h"
+#include "orvane/vazedez/common.pb.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNJsonCells.h"

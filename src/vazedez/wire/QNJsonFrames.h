@@ -5,9 +5,9 @@
 // fails clearly.
 #pragma once
 
-#include "common.pb.h"
-#include "vazedez/wire/QNJsonValues.h"
+#include "orvane/vazedez/common.pb.h"
 #include "vazedez/wire/QNColumnFrame.h"
+#include "vazedez/wire/QNJsonValues.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "vazedez/wire/QNProtobufAnswer.h"
 
-#include "common.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "support/trace/TraceMacros.h"
 #include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNErrors.h"
@@ -89,8 +89,7 @@ bool IsNamed(const Envelope& envelope, std::string_view type)
 std::optional<Support::ErrorException> ErrorOfEnvelope(const Envelope& envelope)
 {
     Protobuf::ErrorResponse error;
-    if (!IsNamed(envelope, Protobuf::ErrorResponse::descriptor()->name()) ||
-        !Protobuf::ParseFromNetwork(envelope.wrapped, error))
+    if (!IsNamed(envelope, MessageTypeName(error)) || !Protobuf::ParseFromNetwork(envelope.wrapped, error))
     {
         return std::nullopt;
     }
@@ -100,19 +99,28 @@ std::optional<Support::ErrorException> ErrorOfEnvelope(const Envelope& envelope)
 }
 } // namespace
 
-std::string WrapRequest(const google::protobuf::Message& request)
+std::string MessageTypeName(const google::protobuf::MessageLite& message)
+{
+    // The lite runtime knows a type by its full name only; the schema's types are not nested.
+    std::string name = message.GetTypeName();
+    name.erase(0, name.rfind('.') + 1);
+    return name;
+}
+
+std::string WrapRequest(const google::protobuf::MessageLite& request)
 {
     Protobuf::WireMessage envelope;
     std::string name(kRequestNamePrefix);
-    name += request.GetDescriptor()->name();
+    name += MessageTypeName(request);
     envelope.set_name(name);
     request.SerializeToString(envelope.mutable_wrapped_message());
     return envelope.SerializeAsString();
 }
 
-void ReadAnswer(std::string_view answer, std::string_view requestType, google::protobuf::Message& response)
+void ReadAnswer(std::string_view answer, std::string_view requestType,
+                google::protobuf::MessageLite& response)
 {
-    ReadAnswer(answer, requestType, response.GetDescriptor()->name(),
+    ReadAnswer(answer, requestType, MessageTypeName(response),
                [&](std::string_view wrapped) { return Protobuf::ParseFromNetwork(wrapped, response); });
 }
 

@@ -8,7 +8,7 @@
 #include "support/exceptions/ErrorException.h"
 
 #include <functional>
-#include <google/protobuf/message.h>
+#include <google/protobuf/message_lite.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,14 +18,18 @@ namespace Orvane::Vazedez
 inline constexpr std::string_view kRequestNamePrefix = "org.apache.calcite.avatica.proto.Requests$";
 inline constexpr std::string_view kResponseNamePrefix = "org.apache.calcite.avatica.proto.Responses$";
 
+// The name of message's type without its package: the name an envelope gives it after its prefix.
+std::string MessageTypeName(const google::protobuf::MessageLite& message);
+
 // The HTTP body of a request: the envelope named for the request's own message type.
-std::string WrapRequest(const google::protobuf::Message& request);
+std::string WrapRequest(const google::protobuf::MessageLite& request);
 
 // Reads the answer to a request of requestType into response, which names the expected type. An
 // envelope named ErrorResponse raises the server's error (MakeServerError); anything else that
 // is not the expected answer raises "QNAvaticaProtobufResponseError" (request type, the answer's
 // bytes described).
-void ReadAnswer(std::string_view answer, std::string_view requestType, google::protobuf::Message& response);
+void ReadAnswer(std::string_view answer, std::string_view requestType,
+                google::protobuf::MessageLite& response);
 
 // The same for an answer named responseType whose message decode reads (false for bytes it
 // refuses) instead of the protobuf runtime.

@@ -1,7 +1,7 @@
 #include "vazedez/wire/QNProtobufColumns.h"
 
-#include "common.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "vazedez/base/ParseFromNetwork.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // them as they are; the JSON dialects write the same values as JSON.
 #pragma once
 
-#include "common.pb.h"
-#include "requests.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/requests.pb.h"
 
 #include <cstdint>
 #include <functional>

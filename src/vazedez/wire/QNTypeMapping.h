@@ -5,7 +5,7 @@
 // shared type metadata is built once, on first use, safely from any thread.
 #pragma once
 
-#include "common.pb.h"
+#include "orvane/vazedez/common.pb.h"
 #include "support/text/orvane_wstring.h"
 #include "support/typed_data/SqlTypeMetadata.h"
 

@@ -2,7 +2,7 @@
 // rep name -> protobuf rep, Vazedez code -> ODBC SQL type, ODBC SQL type -> Vazedez name.
 #pragma once
 
-#include "common.pb.h"
+#include "orvane/vazedez/common.pb.h"
 
 #include <cstdint>
 #include <span>

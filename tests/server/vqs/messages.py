@@ -13,14 +13,20 @@ from pathlib import Path
 
 REPOSITORY = Path(__file__).resolve().parents[3]
 SCHEMA_DIR = REPOSITORY / "proto"
+# The schema files' path below SCHEMA_DIR, which is also the package of the generated modules.
+SCHEMA_PATH = ("orvane", "vazedez")
 SCHEMAS = ("common", "requests", "responses")
 DEFAULT_OUTPUT = REPOSITORY / "build" / "server-proto"
 
 
+def _schema_file(name):
+    return SCHEMA_DIR.joinpath(*SCHEMA_PATH, f"{name}.proto")
+
+
 def _stale(output):
     for name in SCHEMAS:
-        generated = output / f"{name}_pb2.py"
-        if not generated.exists() or generated.stat().st_mtime < (SCHEMA_DIR / f"{name}.proto").stat().st_mtime:
+        generated = output.joinpath(*SCHEMA_PATH, f"{name}_pb2.py")
+        if not generated.exists() or generated.stat().st_mtime < _schema_file(name).stat().st_mtime:
             return True
     return False
 
@@ -29,7 +35,7 @@ def generate(output):
     protoc = os.environ.get("PROTOC") or shutil.which("protoc") or "/usr/bin/protoc"
     output.mkdir(parents=True, exist_ok=True)
     subprocess.run([protoc, f"--python_out={output}", f"-I{SCHEMA_DIR}"]
-                   + [str(SCHEMA_DIR / f"{n}.proto") for n in SCHEMAS], check=True)
+                   + [str(_schema_file(n)) for n in SCHEMAS], check=True)
 
 
 def load(output=None):
@@ -39,4 +45,4 @@ def load(output=None):
         generate(output)
     if str(output) not in sys.path:
         sys.path.insert(0, str(output))
-    return tuple(importlib.import_module(f"{n}_pb2") for n in SCHEMAS)
+    return tuple(importlib.import_module(".".join(SCHEMA_PATH + (f"{n}_pb2",))) for n in SCHEMAS)

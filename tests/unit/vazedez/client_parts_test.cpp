@@ -4,21 +4,22 @@
 // descriptions built from a signature, one execute per parameter set, and the row-count result.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
+#include "WireSchemaTestSupport.h"
 #include "dsi/results/DSIResults.h"
-#include "vazedez/client/QNAvaticaClient.h"
-#include "vazedez/client/QNAvaticaProtobufClient.h"
-#include "vazedez/client/QNAvaticaColumn.h"
-#include "vazedez/client/QNAvaticaProtobufRowCountResult.h"
 #include "vazedez/base/QNBase64.h"
-#include "vazedez/client/QNConnectionId.h"
-#include "vazedez/client/QNConnectionSyncThread.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/base/QNMetadataColumnNames.h"
+#include "vazedez/base/QNPushedDataMap.h"
+#include "vazedez/base/QNServerError.h"
+#include "vazedez/client/QNAvaticaClient.h"
+#include "vazedez/client/QNAvaticaColumn.h"
+#include "vazedez/client/QNAvaticaProtobufClient.h"
+#include "vazedez/client/QNAvaticaProtobufRowCountResult.h"
+#include "vazedez/client/QNConnectionId.h"
+#include "vazedez/client/QNConnectionSyncThread.h"
 #include "vazedez/client/QNParameterDescription.h"
 #include "vazedez/client/QNParameterSetExecution.h"
 #include "vazedez/wire/QNProtobufParameterValues.h"
-#include "vazedez/base/QNPushedDataMap.h"
-#include "vazedez/base/QNServerError.h"
 #include "vazedez/wire/QNTypeMapping.h"
 
 #include <algorithm>
@@ -277,7 +278,7 @@ TEST_F(ClientTypedValues, EachTypeTravelsInItsRepresentation)
         SCOPED_TRACE(c.what);
         const TypedValue built = Built(c.value, SQL_INTEGER);
         EXPECT_EQ(built.type(), c.rep);
-        EXPECT_TRUE(c.check(built)) << built.DebugString();
+        EXPECT_TRUE(c.check(built)) << DebugText(built);
     }
 }
 

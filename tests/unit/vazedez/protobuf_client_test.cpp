@@ -6,7 +6,7 @@
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
 #include "dsi/results/DSIResults.h"
-#include "requests.pb.h"
+#include "orvane/vazedez/requests.pb.h"
 #include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
 #include "vazedez/client/QNAvaticaProtobufResultSet.h"
 #include "vazedez/client/QNParameterSetExecution.h"
@@ -32,7 +32,7 @@ protected:
     std::vector<std::string> Query(const std::string& sql) { return QueryOn(*m_client, sql); }
 
     // A request sent beside the client, on a transport of its own.
-    std::string SendRaw(const google::protobuf::Message& request)
+    std::string SendRaw(const google::protobuf::MessageLite& request)
     {
         RESTAction rest(m_settings, m_logger);
         const std::string body = WrapRequest(request);

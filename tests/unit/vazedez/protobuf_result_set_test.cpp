@@ -6,8 +6,9 @@
 // reading thread (read ahead from the next one on), and the execute answers the client refuses.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "WireSchemaTestSupport.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
 #include "vazedez/client/QNAvaticaProtobufResultSet.h"
@@ -27,10 +28,10 @@ using Protobuf::Rep;
 
 namespace
 {
-std::string Answer(const google::protobuf::Message& response)
+std::string Answer(const google::protobuf::MessageLite& response)
 {
     Protobuf::WireMessage envelope;
-    envelope.set_name(std::string(kResponseNamePrefix) + response.GetDescriptor()->name());
+    envelope.set_name(std::string(kResponseNamePrefix) + MessageTypeName(response));
     response.SerializeToString(envelope.mutable_wrapped_message());
     return envelope.SerializeAsString();
 }
@@ -313,7 +314,7 @@ TEST_F(ProtobufResultSet, EachTypeIsReadByItsRule)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.typeName) + " " + c.cell.ShortDebugString());
+        SCOPED_TRACE(std::string(c.typeName) + " " + ShortDebugText(c.cell));
         EXPECT_EQ(ReadOne(c.typeName, c.displaySize, c.cell), c.text);
     }
 }
@@ -368,7 +369,7 @@ TEST_F(ProtobufResultSet, RowsOfAnotherWidthOrValuesOfAnotherKindFail)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.typeName) + " " + c.cell.ShortDebugString());
+        SCOPED_TRACE(std::string(c.typeName) + " " + ShortDebugText(c.cell));
         const Failure failure = FailureOf([&] { ReadOne(c.typeName, 10, c.cell); });
         EXPECT_EQ(failure.key, c.key);
         EXPECT_EQ(failure.sqlState, c.sqlState);

@@ -9,8 +9,8 @@
 // gone hold only their own rows, and that memory is kept within its bound.
 #include "../VazedezTestSupport.h"
 #include "WireBytes.h"
-#include "common.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "support/typed_data/TDWType.h"
 #include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNSpareBuffers.h"
@@ -369,13 +369,11 @@ TEST(FrameDecoders, AnswersOfEveryShapeGiveTheSameOutcome)
     const google::protobuf::LogSilencer quiet;
     pb::ColumnValue twoScalars = Cell(Text("a"));
     const std::string merged = twoScalars.SerializeAsString() + Cell(Number(4), false).SerializeAsString();
-    pb::TypedValue withUnknown = Text("x");
-    withUnknown.GetReflection()->MutableUnknownFields(&withUnknown)->AddVarint(99, 5);
-    withUnknown.GetReflection()->MutableUnknownFields(&withUnknown)->AddFixed32(1, 7); // type as fixed32
-    withUnknown.GetReflection()
-        ->MutableUnknownFields(&withUnknown)
-        ->AddLengthDelimited(4, "zz"); // number as bytes
-    withUnknown.GetReflection()->MutableUnknownFields(&withUnknown)->AddGroup(12)->AddFixed64(1, 3);
+    // Text "x", then unknown fields: 99 as a varint, 1 (type) as a fixed32, 4 (number) as bytes,
+    // group 12 holding a fixed64.
+    const std::string withUnknown =
+        Text("x").SerializeAsString() + WireTest::Bytes("98 06 05  0d 07 00 00 00  22 02 7a 7a"
+                                                        "  63 09 03 00 00 00 00 00 00 00 64");
     pb::TypedValue badText;
     badText.set_bytes_values("\xc3\x28");
     std::string notUtf8 = badText.SerializeAsString();
@@ -394,8 +392,7 @@ TEST(FrameDecoders, AnswersOfEveryShapeGiveTheSameOutcome)
         {"row too long", FetchBody({Row({Cell(Text("a"))}, kColumns.size() + 2)})},
         {"scalar_value twice, merged", Field(1, Field(3, Field(1, merged) + Repeated(Field(1, ""), 14)))},
         {"frame twice, merged", FetchBody({Row({})}, 5) + FetchBody({Row({Cell(Text("b"))})}, 0, true)},
-        {"unknown fields and known ones of another wire type",
-         WithScalarBytes(withUnknown.SerializeAsString())},
+        {"unknown fields and known ones of another wire type", WithScalarBytes(withUnknown)},
         {"unknown fields at every level",
          std::string("\xa0\x06\x01", 3) + Field(1, "\xb8\x06\x02" + fullRow + Field(3, fullRow))},
         {"string_value not UTF-8", WithScalarBytes(notUtf8)},
@@ -1162,7 +1159,8 @@ TEST(FrameDecoders, TruncatedAndCorruptedExecuteAnswersStreamedFailAsTheirDocume
 TEST(FrameDecoders, AnswersBeyondTheCommonBoundAreTakenForAFewLongRowsOnly)
 {
     // Rows of one long binary value each (no text to check as UTF-8), so large that the frame
-    // passes the common bound with the rows given.
+    // passes the common bound with the rows given, or stays within it with more rows than a
+    // frame beyond it may hold.
     const struct
     {
         std::uint64_t rows;
@@ -1172,6 +1170,8 @@ TEST(FrameDecoders, AnswersBeyondTheCommonBoundAreTakenForAFewLongRowsOnly)
         {1, pb::kMaxAnswerBytes + 1024, true},
         {pb::kMaxRowsOfLargeFrame, pb::kMaxAnswerBytes / pb::kMaxRowsOfLargeFrame + 1024, true},
         {pb::kMaxRowsOfLargeFrame + 1, pb::kMaxAnswerBytes / pb::kMaxRowsOfLargeFrame + 1024, false},
+        // Many rows that stay within the common 64 MiB bound are taken.
+        {pb::kMaxRowsOfLargeFrame + 1, pb::kMaxAnswerBytes / (pb::kMaxRowsOfLargeFrame + 2), true},
     };
     for (const auto& c : cases)
     {
@@ -1196,10 +1196,18 @@ TEST(FrameDecoders, AnswersBeyondTheCommonBoundAreTakenForAFewLongRowsOnly)
             EXPECT_EQ(frame.View(c.rows - 1, 2).text.size(), c.bytesPerRow);
         }
 
+        // The execute answer's first frame, decoded into a frame of its own: the fetch's rows
+        // must not stand in for rows the execute decode did not read.
+        QNColumnFrame first;
         QNExecuteAnswerFacts executeFacts;
-        EXPECT_EQ(DecodeExecuteResponse(Field(1, ResultBody(frameBytes)), kColumns, frame, executeFacts), c.taken);
+        EXPECT_EQ(DecodeExecuteResponse(Field(1, ResultBody(frameBytes)), kColumns, first, executeFacts),
+                  c.taken);
         EXPECT_EQ(executeFacts.tooLarge, !c.taken);
-        EXPECT_EQ(frame.RowCount(), c.taken ? c.rows : 0);
+        ASSERT_EQ(first.RowCount(), c.taken ? c.rows : 0);
+        if (c.taken)
+        {
+            EXPECT_EQ(first.View(c.rows - 1, 2).text.size(), c.bytesPerRow);
+        }
     }
 }
 

@@ -1,10 +1,11 @@
 // Exact bytes of the messages the driver sends and of a few it receives: field order, varint
 // widths, ZigZag and packed encodings, two-byte tags, and fields left out at their defaults.
-#include "vazedez/base/ParseFromNetwork.h"
 #include "WireBytes.h"
-#include "common.pb.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
+#include "orvane/vazedez/unknown_fields.h"
+#include "vazedez/base/ParseFromNetwork.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,11 +24,11 @@ namespace
 struct GoldenCase
 {
     const char* name;
-    std::function<std::unique_ptr<google::protobuf::Message>()> build;
+    std::function<std::unique_ptr<google::protobuf::MessageLite>()> build;
     const char* hex;
 };
 
-template <typename M> std::unique_ptr<google::protobuf::Message> Make(std::function<void(M&)> fill)
+template <typename M> std::unique_ptr<google::protobuf::MessageLite> Make(std::function<void(M&)> fill)
 {
     auto message = std::make_unique<M>();
     fill(*message);
@@ -219,7 +220,7 @@ TEST(WireGoldenBytes, MessagesSerializeToTheirExactBytes)
         EXPECT_EQ(Hex(bytes), c.hex);
 
         // The same bytes read back as an equal message.
-        std::unique_ptr<google::protobuf::Message> parsed(message->New());
+        std::unique_ptr<google::protobuf::MessageLite> parsed(message->New());
         ASSERT_TRUE(pb::ParseFromNetwork(Bytes(c.hex), *parsed));
         EXPECT_EQ(parsed->SerializeAsString(), bytes);
     }
@@ -227,17 +228,11 @@ TEST(WireGoldenBytes, MessagesSerializeToTheirExactBytes)
 
 TEST(WireGoldenBytes, ZeroBytesParseAsEveryMessageAtItsDefaults)
 {
-    for (const auto* file : {pb::WireMessage::descriptor()->file(), pb::PrepareRequest::descriptor()->file(),
-                             pb::PrepareResponse::descriptor()->file()})
+    for (const google::protobuf::MessageLite* prototype : pb::SchemaMessageTypes())
     {
-        for (int i = 0; i < file->message_type_count(); ++i)
-        {
-            const auto* type = file->message_type(i);
-            std::unique_ptr<google::protobuf::Message> message(
-                google::protobuf::MessageFactory::generated_factory()->GetPrototype(type)->New());
-            EXPECT_TRUE(pb::ParseFromNetwork("", *message)) << type->name();
-            EXPECT_EQ(message->ByteSizeLong(), 0u) << type->name();
-        }
+        std::unique_ptr<google::protobuf::MessageLite> message(prototype->New());
+        EXPECT_TRUE(pb::ParseFromNetwork("", *message)) << prototype->GetTypeName();
+        EXPECT_EQ(message->ByteSizeLong(), 0u) << prototype->GetTypeName();
     }
 }
 

@@ -1,12 +1,15 @@
 // The bounded parse of answers: malformed input fails and leaves the message empty, unknown
 // fields are dropped at every depth, and the size and nesting limits hold.
-#include "vazedez/base/ParseFromNetwork.h"
+#include "../WireSchemaTestSupport.h"
 #include "WireBytes.h"
-#include "common.pb.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
+#include "orvane/vazedez/unknown_fields.h"
+#include "vazedez/base/ParseFromNetwork.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace pb = Orvane::Vazedez::Protobuf;
@@ -30,9 +33,64 @@ std::string EnvelopeOfSize(std::size_t total)
     return bytes;
 }
 
-bool HasNoUnknownFields(const google::protobuf::Message& message)
+// Whether message holds no unknown fields of its own (its sub-messages aside).
+bool HasNoUnknownFields(const google::protobuf::MessageLite& message)
 {
-    return message.GetReflection()->GetUnknownFields(message).empty();
+    const std::unique_ptr<google::protobuf::Message> reflected = OrvaneTest::Reflected(message);
+    return reflected->GetReflection()->GetUnknownFields(*reflected).empty();
+}
+
+// Sets every message field of message, at every depth down to depth, and, with unknown, gives
+// each message an unknown field of its own: repeated fields two elements, maps one entry (a
+// message value filled alike). The schema has no oneof, whose fields could not all be set at once.
+void FillMessageFields(google::protobuf::Message& message, int depth, bool unknown)
+{
+    using google::protobuf::FieldDescriptor;
+    const google::protobuf::Reflection& reflection = *message.GetReflection();
+    const google::protobuf::Descriptor& type = *message.GetDescriptor();
+    ASSERT_EQ(type.real_oneof_decl_count(), 0) << type.full_name();
+    if (unknown)
+    {
+        reflection.MutableUnknownFields(&message)->AddVarint(1000 + depth, 7);
+    }
+    for (int i = 0; depth > 0 && i < type.field_count(); ++i)
+    {
+        const FieldDescriptor& field = *type.field(i);
+        if (field.cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE)
+        {
+            continue;
+        }
+        if (field.is_map())
+        {
+            google::protobuf::Message& entry = *reflection.AddMessage(&message, &field);
+            const FieldDescriptor& key = *field.message_type()->map_key();
+            const FieldDescriptor& value = *field.message_type()->map_value();
+            ASSERT_EQ(key.cpp_type(), FieldDescriptor::CPPTYPE_STRING) << field.full_name();
+            entry.GetReflection()->SetString(&entry, &key, "k");
+            if (value.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE)
+            {
+                FillMessageFields(*entry.GetReflection()->MutableMessage(&entry, &value), depth - 1, unknown);
+            }
+            else
+            {
+                ASSERT_EQ(value.cpp_type(), FieldDescriptor::CPPTYPE_STRING) << field.full_name();
+                entry.GetReflection()->SetString(&entry, &value, "v");
+            }
+            if (unknown)
+            {
+                entry.GetReflection()->MutableUnknownFields(&entry)->AddVarint(1000, 7);
+            }
+        }
+        else if (field.is_repeated())
+        {
+            FillMessageFields(*reflection.AddMessage(&message, &field), depth - 1, unknown);
+            FillMessageFields(*reflection.AddMessage(&message, &field), depth - 1, unknown);
+        }
+        else
+        {
+            FillMessageFields(*reflection.MutableMessage(&message, &field), depth - 1, unknown);
+        }
+    }
 }
 
 std::string NestedTypes(int depth)
@@ -155,7 +213,7 @@ TEST(ParseFromNetwork, UnknownFieldsInsideFramesAreDropped)
         const char* what;
         std::string received;
         std::string expected;
-        google::protobuf::Message* message;
+        google::protobuf::MessageLite* message;
     };
     pb::FetchResponse fetch;
     pb::ResultSetResponse resultSet;
@@ -175,6 +233,27 @@ TEST(ParseFromNetwork, UnknownFieldsInsideFramesAreDropped)
     EXPECT_EQ(parsed.scalar_value().number_value(), 1);
     EXPECT_EQ(parsed.array_value(0).number_value(), 1);
     EXPECT_TRUE(HasNoUnknownFields(parsed.value(0)));
+}
+
+// Every message type of the schema, each of its message fields set to three levels down and every
+// message there given an unknown field: the parse keeps none of them, in any field of any type.
+TEST(ParseFromNetwork, UnknownFieldsAreDroppedInEveryMessageFieldOfEveryType)
+{
+    for (const google::protobuf::MessageLite* prototype : pb::SchemaMessageTypes())
+    {
+        const std::string name = prototype->GetTypeName();
+        const std::unique_ptr<google::protobuf::Message> received = OrvaneTest::NewReflectedMessage(name);
+        const std::unique_ptr<google::protobuf::Message> expected = OrvaneTest::NewReflectedMessage(name);
+        FillMessageFields(*received, 3, true);
+        FillMessageFields(*expected, 3, false);
+        const std::string bytes = received->SerializeAsString();
+        const std::string clean = expected->SerializeAsString();
+        ASSERT_GT(bytes.size(), clean.size()) << name;
+
+        std::unique_ptr<google::protobuf::MessageLite> message(prototype->New());
+        ASSERT_TRUE(pb::ParseFromNetwork(bytes, *message)) << name;
+        EXPECT_EQ(Hex(message->SerializeAsString()), Hex(clean)) << name;
+    }
 }
 
 TEST(ParseFromNetwork, SizeLimitIsSixtyFourMebibytes)

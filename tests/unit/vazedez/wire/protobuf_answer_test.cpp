@@ -1,10 +1,10 @@
 // Reading an answer's envelope where it was received: the same envelopes pass and fail as the
 // bounded parse of a whole WireMessage would have them.
-#include "vazedez/wire/QNProtobufAnswer.h"
 #include "WireBytes.h"
-#include "common.pb.h"
-#include "responses.pb.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "support/exceptions/ErrorException.h"
+#include "vazedez/wire/QNProtobufAnswer.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -2,7 +2,7 @@
 // application's standard error, and the handler before the route comes back after it.
 #include "../../common/CapturingLogger.h"
 #include "WireBytes.h"
-#include "common.pb.h"
+#include "orvane/vazedez/common.pb.h"
 #include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNProtobufLogRoute.h"
 

@@ -1,20 +1,22 @@
 // Every request the driver sends and every response it reads survives serialization, the
 // envelope and the bounded parse unchanged.
+#include "../WireSchemaTestSupport.h"
+#include "orvane/vazedez/common.pb.h"
+#include "orvane/vazedez/requests.pb.h"
+#include "orvane/vazedez/responses.pb.h"
 #include "vazedez/base/ParseFromNetwork.h"
-#include "common.pb.h"
-#include "requests.pb.h"
-#include "responses.pb.h"
+#include "vazedez/wire/QNProtobufAnswer.h"
 
 #include <functional>
-#include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
 
 namespace pb = Orvane::Vazedez::Protobuf;
-using google::protobuf::Message;
-using google::protobuf::util::MessageDifferencer;
+using google::protobuf::MessageLite;
+using OrvaneTest::DebugText;
+using OrvaneTest::SameMessage;
 
 namespace
 {
@@ -107,10 +109,10 @@ pb::ResultSetResponse SampleResultSet()
 struct RoundTripCase
 {
     const char* name; // the message name the envelope carries
-    std::function<std::unique_ptr<Message>()> build;
+    std::function<std::unique_ptr<MessageLite>()> build;
 };
 
-template <typename M> std::function<std::unique_ptr<Message>()> Builder(std::function<void(M&)> fill)
+template <typename M> std::function<std::unique_ptr<MessageLite>()> Builder(std::function<void(M&)> fill)
 {
     return [fill]
     {
@@ -261,10 +263,10 @@ void ExpectRoundTrip(const RoundTripCase& c, const std::string& prefix)
     pb::WireMessage received;
     ASSERT_TRUE(pb::ParseFromNetwork(body, received));
     EXPECT_EQ(received.name(), prefix + c.name);
-    std::unique_ptr<Message> parsed(original->New());
+    std::unique_ptr<MessageLite> parsed(original->New());
     ASSERT_TRUE(pb::ParseFromNetwork(received.wrapped_message(), *parsed));
-    EXPECT_TRUE(MessageDifferencer::Equals(*original, *parsed)) << parsed->DebugString();
-    EXPECT_EQ(parsed->GetDescriptor()->name(), c.name);
+    EXPECT_TRUE(SameMessage(*original, *parsed)) << DebugText(*parsed);
+    EXPECT_EQ(Orvane::Vazedez::MessageTypeName(*parsed), c.name);
 }
 
 } // namespace
@@ -304,7 +306,7 @@ TEST(WireRoundTrip, TakenOverSubMessagesAndDefaults)
     std::unique_ptr<pb::Signature> signature(handle->release_signature());
     EXPECT_FALSE(answer.has_statement());
     EXPECT_FALSE(handle->has_signature());
-    EXPECT_TRUE(MessageDifferencer::Equals(*signature, SampleSignature()));
+    EXPECT_TRUE(SameMessage(*signature, SampleSignature()));
 
     pb::TypedValue value;
     value.set_type(pb::STRING);
@@ -349,7 +351,7 @@ TEST(WireRoundTrip, SettersTheDriverCallsCopyExactlyTheirBytes)
     auto handle = std::make_unique<pb::StatementHandle>();
     handle->set_allocated_signature(std::make_unique<pb::Signature>(SampleSignature()).release());
     execute.set_allocated_statementhandle(handle.release());
-    EXPECT_TRUE(MessageDifferencer::Equals(execute.statementhandle().signature(), SampleSignature()));
+    EXPECT_TRUE(SameMessage(execute.statementhandle().signature(), SampleSignature()));
     EXPECT_TRUE(execute.statementhandle().IsInitialized());
-    EXPECT_NE(execute.DebugString().find("INTEGER"), std::string::npos);
+    EXPECT_NE(DebugText(execute).find("INTEGER"), std::string::npos);
 }

@@ -217,6 +217,12 @@ TEST_F(StatementCallThreads, ATaskStartedBetweenSynchronousCallsAnswersTheCallsU
     gate.Open();
     EXPECT_EQ(off.get(), SQL_SUCCESS);
     ReleaseHold();
+    // The attribute waited for the worker's work under the statement lock; the worker marks its
+    // task done just after it. Until then a call is answered SQL_STILL_EXECUTING.
+    while (Stmt().HasRunningTask())
+    {
+        std::this_thread::yield();
+    }
     // The finished task stays for its own function: another one is refused, the fetch collects it,
     // and then the calls run synchronously again.
     EXPECT_EQ(GetData(m_stmt), SQL_ERROR);

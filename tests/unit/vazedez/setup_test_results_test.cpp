@@ -4,6 +4,7 @@
 // button that stores the typed values first, and a server that never answers: the test's time
 // limit and a cancel from another thread end it.
 #include "../common/QueryServerProcess.h"
+#include "LoopbackPort.h"
 #include "SetupDialogTestSupport.h"
 #include "driver_support/DSDialogUtils.h"
 #include "driver_support/dialogs/DSTestResultDialog.h"
@@ -11,11 +12,8 @@
 #include "vazedez/setup/QNMainDialog.h"
 #include "vazedez/setup/QNSetupRuntime.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,19 +26,6 @@ using M = Vazedez::QNMainDialog;
 
 namespace
 {
-// A port of 127.0.0.1 where nothing listens: bound, never listened on, and closed.
-int ClosedPort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
 
 class ConnectionTest : public SetupDialogs
 {
@@ -94,18 +79,18 @@ TEST_F(ConnectionTest, AReachableServerGivesTheSuccessTextWithItsDetails)
 TEST_F(ConnectionTest, NothingListeningGivesFailedWithTheConnectionsMessage)
 {
     auto configuration = Configuration(DriverSupport::kRequestAdd, {"DSN=T", "Host=127.0.0.1"});
-    const int port = ClosedPort();
-    configuration->SetPort(W(std::to_string(port).c_str()));
+    const LoopbackPort refusing(LoopbackPort::Kind::kRefusing);
+    const std::string port = refusing.PortText();
+    configuration->SetPort(W(port.c_str()));
     const std::string text = ResultOf(*configuration);
     ASSERT_EQ(text.rfind("FAILED!\n\n", 0), 0u) << text;
     const std::string message = text.substr(9);
     // The message an application would get for it, with the transport's reason.
-    EXPECT_EQ(message.rfind("[Orvane][Vazedez] (50137) No query server answered at Host \"127.0.0.1\", Port " +
-                                std::to_string(port) + " (",
+    EXPECT_EQ(message.rfind("[Orvane][Vazedez] (50137) No query server answered at Host \"127.0.0.1\", Port " + port + " (",
                             0),
               0u)
         << message;
-    EXPECT_NE(message.find("port " + std::to_string(port)), std::string::npos) << message;
+    EXPECT_NE(message.find("port " + port), std::string::npos) << message;
     EXPECT_EQ(text.find("ODBC Version"), std::string::npos) << text;
     EXPECT_EQ(m_host.cursor, (std::vector<bool>{true, false}));
 }
@@ -156,31 +141,6 @@ TEST_F(ConnectionTest, TheMainDialogsTestButtonStoresWhatWasTypedAndTestsIt)
 
 namespace
 {
-// A port of 127.0.0.1 that takes connections (the kernel's backlog) and never answers.
-class SilentServer
-{
-public:
-    SilentServer() : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::listen(m_socket, 8);
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { ::close(m_socket); }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    std::string PortText() const { return std::to_string(m_port); }
-
-private:
-    int m_socket;
-    int m_port = 0;
-};
-
 // The state and message of the failure of a test on the settings.
 std::pair<Support::DiagState, std::string> FailureOf(const DSI::ConnSettingRequestMap& settings,
                                                      std::uint32_t seconds, DriverSupport::DSConnectionTestCancel* cancel)
@@ -200,7 +160,7 @@ std::pair<Support::DiagState, std::string> FailureOf(const DSI::ConnSettingReque
 TEST_F(ConnectionTest, ATestOfASilentServerEndsAtItsLimitOrAtOnceWhenCanceled)
 {
     using Clock = std::chrono::steady_clock;
-    SilentServer silent;
+    LoopbackPort silent(LoopbackPort::Kind::kSilent);
     auto configuration = Configuration(DriverSupport::kRequestAdd, {"DSN=T", "Host=127.0.0.1"});
     configuration->SetPort(W(silent.PortText().c_str()));
     DSI::ConnSettingRequestMap settings;
@@ -239,7 +199,7 @@ TEST_F(ConnectionTest, ATestOfASilentServerEndsAtItsLimitOrAtOnceWhenCanceled)
 
 TEST_F(ConnectionTest, TheDialogsTestTakesTheDSNsLoginTimeout)
 {
-    SilentServer silent;
+    LoopbackPort silent(LoopbackPort::Kind::kSilent);
     auto configuration =
         Configuration(DriverSupport::kRequestAdd, {"DSN=T", "Host=127.0.0.1", "LoginTimeout=1"});
     configuration->SetPort(W(silent.PortText().c_str()));

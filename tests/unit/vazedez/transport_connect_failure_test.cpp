@@ -3,13 +3,11 @@
 // HTTP. Later requests, a later dialect's attempt, a connection already made and a request a
 // proxy of the environment took keep the plain failure; the proxy rule is the one libcurl
 // follows (its reason names the port it could not reach).
+#include "LoopbackPort.h"
 #include "TransportTestSupport.h"
 
-#include <arpa/inet.h>
 #include <cstdlib>
-#include <netinet/in.h>
 #include <optional>
-#include <sys/socket.h>
 
 using namespace Orvane;
 using namespace Orvane::Vazedez;
@@ -17,32 +15,6 @@ using namespace OrvaneTest;
 
 namespace
 {
-// A port of 127.0.0.1 bound and never listened on while the object lives: a connect there is
-// refused, and no other program takes the port meanwhile.
-class UnheardPort
-{
-public:
-    UnheardPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        EXPECT_EQ(::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length), 0);
-        EXPECT_EQ(::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        m_port = std::to_string(ntohs(address.sin_port));
-    }
-    ~UnheardPort() { ::close(m_socket); }
-    UnheardPort(const UnheardPort&) = delete;
-    UnheardPort& operator=(const UnheardPort&) = delete;
-
-    const std::string& Text() const { return m_port; }
-
-private:
-    int m_socket;
-    std::string m_port;
-};
-
 QNConnectionSettings SettingsAt(const std::string& port, bool ssl = false)
 {
     QNConnectionSettings settings;
@@ -101,7 +73,7 @@ TEST(TransportConnectFailure, TheFirstRequestOfAConnectSaysWhatToChange)
 {
     const ProxyEnvironment direct({});
     QueryServerProcess secure(TlsOptions("signed"));
-    const UnheardPort unheard;
+    const LoopbackPort unheard(LoopbackPort::Kind::kRefusing);
     CapturingLogger logger;
     const struct
     {
@@ -117,8 +89,8 @@ TEST(TransportConnectFailure, TheFirstRequestOfAConnectSaysWhatToChange)
         {"a later dialect's first request", secure.PortText(), false, false, true, "QNAvaticaAPIErr",
          "08001"},
         {"a connection made", secure.PortText(), false, true, false, "QNCommunicationLinkFailure", "08S01"},
-        {"nothing listening", unheard.Text(), false, false, false, "QNNoServerAtAddress", "08001"},
-        {"nothing listening, over HTTPS", unheard.Text(), true, false, false, "QNNoServerAtAddress", "08001"},
+        {"nothing listening", unheard.PortText(), false, false, false, "QNNoServerAtAddress", "08001"},
+        {"nothing listening, over HTTPS", unheard.PortText(), true, false, false, "QNNoServerAtAddress", "08001"},
     };
     for (const auto& c : cases)
     {
@@ -159,9 +131,9 @@ TEST(TransportConnectFailure, OnceTheServerAnsweredALostServerIsThePlainFailure)
 
 TEST(TransportConnectFailure, AProxyOfTheEnvironmentGetsNoHintAsLibcurlTakesIt)
 {
-    const UnheardPort target;
-    const UnheardPort proxy;
-    const std::string proxyUrl = "http://127.0.0.1:" + proxy.Text();
+    const LoopbackPort target(LoopbackPort::Kind::kRefusing);
+    const LoopbackPort proxy(LoopbackPort::Kind::kRefusing);
+    const std::string proxyUrl = "http://127.0.0.1:" + proxy.PortText();
     const struct
     {
         const char* name;
@@ -195,14 +167,14 @@ TEST(TransportConnectFailure, AProxyOfTheEnvironmentGetsNoHintAsLibcurlTakesIt)
     for (const auto& c : cases)
     {
         const ProxyEnvironment environment(c.variables);
-        RESTAction rest(SettingsAt(target.Text(), c.ssl), logger);
+        RESTAction rest(SettingsAt(target.PortText(), c.ssl), logger);
         const Failure failure = FailureOf([&] { OpenConnection(rest); });
         EXPECT_EQ(failure.key, c.proxied ? "QNAvaticaAPIErr" : "QNNoServerAtAddress") << c.name;
         EXPECT_EQ(failure.sqlState, "08001") << c.name;
         ASSERT_FALSE(failure.parameters.empty()) << c.name;
         // libcurl's own reason names the port it could not reach: the proxy's or the server's.
         const std::string& reason = failure.parameters[0];
-        EXPECT_NE(reason.find("port " + (c.proxied ? proxy.Text() : target.Text())), std::string::npos)
+        EXPECT_NE(reason.find("port " + (c.proxied ? proxy.PortText() : target.PortText())), std::string::npos)
             << c.name << ": " << reason;
     }
 }

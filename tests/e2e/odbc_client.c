@@ -67,6 +67,16 @@
  *                          (SQLFreeHandle of the environment first: "free env <rc>"), busy
  *                          (another thread connects and runs SQL to its end again and again
  *                          while the process exits)
+ *   inflight SQL           as applications that end while a thread of theirs waits in the driver:
+ *                          two connections ("open"), then one step for each line read from
+ *                          standard input: "execute" starts a thread that runs SQL to its end on
+ *                          the second connection ("started"; "executed <rows>" when it ends),
+ *                          "exit" calls exit(0), "return" returns 0 from main, each with every
+ *                          handle open ("leaving <step>"). An exit handler registered before the
+ *                          driver is loaded runs after the driver's and its libraries' exit
+ *                          handlers, as an application's that waits for its workers does: it
+ *                          prints "at exit", waits for a line of standard input (meanwhile the
+ *                          threads in the driver may go on) and prints "ended"
  * The exit status is 0 when every call the command made succeeded, 1 otherwise, 2 on bad use. */
 #include <pthread.h>
 #include <sql.h>
@@ -1125,6 +1135,98 @@ static int Leave(int count, const char* sql, long rows, const char* how, long de
     exit(0);
 }
 
+/* Runs SQL to its end on the connection, then on a new connection ("executed <rows> <rows>"). */
+static void* ExecuteToTheEnd(void* connection)
+{
+    long rows = CountRows((SQLHDBC)connection, g_threadSql);
+    SQLHDBC again;
+    long moreRows = -1;
+    if (Connect(&again))
+    {
+        moreRows = CountRows(again, g_threadSql);
+        moreRows = Disconnect(again) ? moreRows : -1;
+    }
+    pthread_mutex_lock(&g_outputLock);
+    printf("executed %ld %ld\n", rows, moreRows);
+    fflush(stdout);
+    pthread_mutex_unlock(&g_outputLock);
+    return NULL;
+}
+
+/* The application's own exit handler (inflight): it waits for the test's word while the threads
+ * left in the driver go on. */
+static void WaitAtExit(void)
+{
+    pthread_mutex_lock(&g_outputLock);
+    printf("at exit\n");
+    fflush(stdout);
+    pthread_mutex_unlock(&g_outputLock);
+    char line[64];
+    if (fgets(line, sizeof line, stdin) != NULL)
+    {
+        pthread_mutex_lock(&g_outputLock);
+        printf("ended\n");
+        fflush(stdout);
+        pthread_mutex_unlock(&g_outputLock);
+    }
+}
+
+/* The steps of standard input; gives the exit status main returns with ("return"), or exits. */
+static int InFlight(const char* sql)
+{
+    /* Registered before the first connect loads the driver: exit handlers run newest first. */
+    if (atexit(WaitAtExit) != 0)
+    {
+        return 1;
+    }
+    SQLHDBC connections[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!Connect(&connections[i]))
+        {
+            return 1;
+        }
+    }
+    printf("open\n");
+    fflush(stdout);
+    g_threadSql = sql;
+    char step[64];
+    while (fgets(step, sizeof step, stdin) != NULL)
+    {
+        step[strcspn(step, "\n")] = '\0';
+        pthread_mutex_lock(&g_outputLock);
+        if (strcmp(step, "execute") == 0)
+        {
+            pthread_t thread;
+            int started = pthread_create(&thread, NULL, ExecuteToTheEnd, connections[1]) == 0;
+            if (started)
+            {
+                pthread_detach(thread);
+            }
+            printf(started ? "started\n" : "thread failed\n");
+        }
+        else if (strcmp(step, "exit") == 0 || strcmp(step, "return") == 0)
+        {
+            printf("leaving %s\n", step);
+        }
+        else
+        {
+            printf("unknown step %s\n", step);
+        }
+        fflush(stdout);
+        pthread_mutex_unlock(&g_outputLock);
+        if (strcmp(step, "exit") == 0)
+        {
+            exit(0);
+        }
+        if (strcmp(step, "return") == 0)
+        {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 static int ParseAttribute(const char* text, Attribute* attributes, int* count)
 {
     char* end;
@@ -1180,6 +1282,10 @@ int main(int argc, char** argv)
     else if (strcmp(command, "leave") == 0 && argCount == 5)
     {
         ok = Leave(atoi(args[0]), args[1], atol(args[2]), args[3], atol(args[4]));
+    }
+    else if (strcmp(command, "inflight") == 0 && argCount == 1)
+    {
+        return InFlight(args[0]);
     }
     else if (strcmp(command, "threads") == 0 && (argCount == 1 || argCount == 2))
     {

@@ -29,6 +29,8 @@ class QueryServer:
             self.stop()
             raise RuntimeError(f"server did not start: {line!r} {Path(log_path).read_text()}")
         self.port = int(line)
+        # Its certificate when it serves HTTPS (--tls-cert), which its control path is reached by too.
+        self.certificate = options[options.index("--tls-cert") + 1] if "--tls-cert" in options else None
 
     def stop(self):
         if self.process.poll() is None:
@@ -211,12 +213,16 @@ def slow_execution(dialect, seconds=30):
     return [option for request in requests for option in ("--fault", f"delay={seconds},request={request}")]
 
 
-def server_control(server, action):
-    """The answer of the server's control path to one action ("journal", "status", ...)."""
+def server_control(server, action, **members):
+    """The answer of the server's control path to one action ("journal", "status", ...) and its
+    members (the "spec" of a "fault")."""
+    import ssl
     import urllib.request
-    request = urllib.request.Request(f"http://127.0.0.1:{server.port}/_control", method="POST",
-                                     data=json.dumps({"action": action}).encode())
-    with urllib.request.urlopen(request, timeout=10) as answer:
+    scheme, context = ("https", ssl.create_default_context(cafile=server.certificate)) if server.certificate \
+        else ("http", None)
+    request = urllib.request.Request(f"{scheme}://127.0.0.1:{server.port}/_control", method="POST",
+                                     data=json.dumps({"action": action, **members}).encode())
+    with urllib.request.urlopen(request, timeout=10, context=context) as answer:
         return json.load(answer)
 
 

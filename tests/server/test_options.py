@@ -204,6 +204,30 @@ def test_a_held_request_holds_the_others_and_a_delayed_one_does_not(plain, kind,
     assert (other >= 1.5) == others_wait, other
 
 
+# A release answers the delayed requests that wait at that moment; a delay that starts later waits
+# its time, and a release with none waiting releases none.
+def test_a_release_ends_the_delays_in_progress(plain):
+    control(plain.port, action="clear-journal")
+    control(plain.port, action="fault", spec="delay=30,request=closeConnection,count=2")
+    ended = []
+    waiters = [threading.Thread(target=lambda: ended.append(post(plain.port, "/", CLOSE)[0])) for _ in range(2)]
+    started = time.monotonic()
+    for waiter in waiters:
+        waiter.start()
+    while sum(e["fault"] == "delay" for e in control(plain.port, action="journal")["journal"]) < 2:
+        time.sleep(0.02)
+    assert ended == []
+    assert control(plain.port, action="release") == {"released": 2}
+    for waiter in waiters:
+        waiter.join()
+    assert ended == [200, 200] and time.monotonic() - started < 10
+    assert control(plain.port, action="release") == {"released": 0}
+    control(plain.port, action="fault", spec="delay=0.5,request=closeConnection")
+    started = time.monotonic()
+    assert post(plain.port, "/", CLOSE)[0] == 200
+    assert time.monotonic() - started >= 0.5
+
+
 def test_bad_fault_specs_are_refused(plain):
     for spec in ("explode", "status", "status=500,count=x", "drop,dialect=xml", "drop,bogus=1",
                  "redirect=9,code=200", "drop,code=302"):

@@ -5,7 +5,7 @@ A fault is written "KIND[=VALUE][,count=N][,skip=M][,request=NAME][,dialect=D]":
   redirect=PORT    answer 307 with a Location on 127.0.0.1:PORT (same scheme and path); code=N,
                    scheme=S, host=H and path=P change the status and those parts of the Location,
                    and relative=1 sends the path alone
-  delay=SECONDS    wait, then answer normally
+  delay=SECONDS    wait, then answer normally (the control path's release ends the wait early)
   hold=SECONDS     work on the request that long, then answer normally: as on a server busy with
                    one statement, every other request waits meanwhile
   drop             close the connection without an answer

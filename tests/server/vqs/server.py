@@ -63,6 +63,10 @@ class Application:
         self.faults = faults_module.FaultQueue()
         self.journal = deque(maxlen=2000)
         self.journal_lock = threading.Lock()
+        # The delays in progress; a release of the control path ends them before their time.
+        self.delays = threading.Condition()
+        self.delays_waiting = 0
+        self.releases = 0
         self.log = log
         self.server_address = "127.0.0.1"
 
@@ -113,7 +117,7 @@ class Application:
             if fault.kind == "garbage":
                 return self.reply(h, 200, GARBAGE, "application/octet-stream")
             if fault.kind == "delay":
-                time.sleep(fault.value)
+                self.wait_delay(fault.value)
         if typed and dialect == "json13" and self.settings.switches["reject-typed-parameters"]:
             error = request_error("java.lang.ClassCastException", CLASS_CAST)
             return self.reply(h, 500, *self.encode_error(error, dialect))
@@ -198,6 +202,24 @@ class Application:
             return self.proto.encode_error(error, self.server_address, pass_states), proto_dialect.CONTENT_TYPE
         return json_dialect.encode_error(error, self.server_address, pass_states), json_dialect.CONTENT_TYPE
 
+    def wait_delay(self, seconds):
+        """A delay fault's wait, which a release ends at once: a test may keep a request waiting
+        for as long as it needs and then let it be answered."""
+        with self.delays:
+            release = self.releases
+            self.delays_waiting += 1
+            try:
+                self.delays.wait_for(lambda: self.releases != release, timeout=seconds)
+            finally:
+                self.delays_waiting -= 1
+
+    def release_delays(self):
+        """Ends the delays in progress (later ones wait their time); gives how many there were."""
+        with self.delays:
+            self.releases += 1
+            self.delays.notify_all()
+            return self.delays_waiting
+
     def reply_status_fault(self, h, status, dialect):
         extra = {"WWW-Authenticate": 'Basic realm="vazedez"'} if status == 401 else None
         if status == 500:
@@ -242,7 +264,7 @@ class Application:
     # --- control ---------------------------------------------------------------------
 
     def control(self, h, body):
-        """POST /_control with {"action": ...}: fault (with "spec"), clear-faults, journal,
+        """POST /_control with {"action": ...}: fault (with "spec"), clear-faults, release, journal,
         clear-journal, sql (with "sql"), switch (with "name" and "on"), status."""
         try:
             command = json.loads(body or b"{}") if h.command == "POST" else {"action": "status"}
@@ -262,6 +284,8 @@ class Application:
         if action == "clear-faults":
             self.faults.clear()
             return {"faults": []}
+        if action == "release":
+            return {"released": self.release_delays()}
         if action == "journal":
             with self.journal_lock:
                 return {"journal": list(self.journal)}

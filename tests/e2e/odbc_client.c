@@ -39,7 +39,7 @@
  *                          SQLTables and SQLColumns of everything), each column described into a
  *                          name buffer of SQL_MAX_COLUMN_NAME_LEN + 1 characters, summed in a
  *                          SQLSMALLINT, or 129 when the limit is 0 ("column <name> <SQL type>
- *                          <SQL_DESC_TYPE_NAME>")
+ *                          <SQL_DESC_TYPE_NAME>", then "local <name> <SQL_DESC_LOCAL_TYPE_NAME>")
  *                          and every row read as text ("row <tab-separated values>"); SQL with
  *                          parameters is prepared only, each parameter described and its
  *                          SQL_DESC_TYPE_NAME read from the IPD ("param <number> <SQL type>
@@ -782,7 +782,8 @@ static int PrintRows(SQLHSTMT statement, SQLSMALLINT columns)
 }
 
 /* Prints the name, SQL type and SQL_DESC_TYPE_NAME of each column of the statement's result, the
- * name described into a buffer of nameBufferLength bytes; the number of columns in *columns. */
+ * name described into a buffer of nameBufferLength bytes, then its SQL_DESC_LOCAL_TYPE_NAME; the
+ * number of columns in *columns. */
 static int DescribeColumns(SQLHSTMT statement, SQLSMALLINT nameBufferLength, SQLSMALLINT* columns)
 {
     *columns = 0;
@@ -796,13 +797,17 @@ static int DescribeColumns(SQLHSTMT statement, SQLSMALLINT nameBufferLength, SQL
         ok = Check(SQLDescribeCol(statement, (SQLUSMALLINT)c, name, nameBufferLength, &nameLength, &type, &size,
                                   &digits, &nullable),
                    SQL_HANDLE_STMT, statement, "SQLDescribeCol");
-        char typeName[128] = "";
+        char typeName[128] = "", localTypeName[128] = "";
         ok = ok && Check(SQLColAttribute(statement, (SQLUSMALLINT)c, SQL_DESC_TYPE_NAME, typeName,
                                          sizeof typeName, NULL, NULL),
+                         SQL_HANDLE_STMT, statement, "SQLColAttribute");
+        ok = ok && Check(SQLColAttribute(statement, (SQLUSMALLINT)c, SQL_DESC_LOCAL_TYPE_NAME, localTypeName,
+                                         sizeof localTypeName, NULL, NULL),
                          SQL_HANDLE_STMT, statement, "SQLColAttribute");
         if (ok)
         {
             printf("column %s %d %s\n", (const char*)name, (int)type, typeName);
+            printf("local %s %s\n", (const char*)name, localTypeName);
         }
     }
     free(name);

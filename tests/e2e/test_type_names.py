@@ -85,11 +85,14 @@ ODD_NAMES = [["C", "CHARACTER"], ["N", "NUMERIC"], ["CL", "CLOB"], ["BL", "BLOB"
 
 def described(registry, text, sql):
     """The C client's describe of sql: its "param" lines, and each column's name and
-    SQL_DESC_TYPE_NAME (SQLColAttribute)."""
+    SQL_DESC_TYPE_NAME (SQLColAttribute); the column names and SQL_DESC_LOCAL_TYPE_NAME must be
+    the same."""
     status, lines = odbc_client(registry, text, "describe", sql)
     assert status == 0, lines
-    return ([line for line in lines if line.startswith("param ")],
-            [line.split(" ", 3)[1::2] for line in lines if line.startswith("column ")])
+    names = [line.split(" ", 3)[1::2] for line in lines if line.startswith("column ")]
+    local_names = [line.split(" ", 2)[1:] for line in lines if line.startswith("local ")]
+    assert local_names == names, f"SQL_DESC_LOCAL_TYPE_NAME of {sql}"
+    return [line for line in lines if line.startswith("param ")], names
 
 
 # A column has one data-source type name, under either character setting: a query's columns, and

@@ -218,9 +218,12 @@ TEST_F(StatementCallThreads, ATaskStartedBetweenSynchronousCallsAnswersTheCallsU
     EXPECT_EQ(off.get(), SQL_SUCCESS);
     ReleaseHold();
     // The attribute waited for the worker's work under the statement lock; the worker marks its
-    // task done just after it. Until then a call is answered SQL_STILL_EXECUTING.
+    // task done just after it. Until then a call is answered SQL_STILL_EXECUTING. A worker that
+    // never marks it fails the test instead of holding the run.
+    const auto limit = std::chrono::steady_clock::now() + 10s;
     while (Stmt().HasRunningTask())
     {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the worker's task was not done 10 s after its work";
         std::this_thread::yield();
     }
     // The finished task stays for its own function: another one is refused, the fetch collects it,

@@ -1190,7 +1190,8 @@ TEST(FrameDecoders, AnswersBeyondTheCommonBoundAreTakenForAFewLongRowsOnly)
         QNFetchAnswerFacts facts;
         EXPECT_EQ(DecodeFetchResponse(Field(1, frameBytes), kColumns, frame, facts), c.taken);
         EXPECT_EQ(facts.tooLarge, !c.taken);
-        EXPECT_EQ(frame.RowCount(), c.taken ? c.rows : 0);
+        // Fatal: the view of the last row below needs the rows.
+        ASSERT_EQ(frame.RowCount(), c.taken ? c.rows : 0);
         if (c.taken)
         {
             EXPECT_EQ(frame.View(c.rows - 1, 2).text.size(), c.bytesPerRow);

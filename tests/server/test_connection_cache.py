@@ -11,7 +11,7 @@ import time
 
 import pytest
 
-from conftest import SERVER, client_for, connected
+from conftest import SERVER, connected
 from wire_client import HttpError, error_answer, post
 
 # JSON 1.3 has no openConnection: its connections come into being when first named.

@@ -244,10 +244,10 @@ def test_requests_of_unknown_connections_fail_with_error_code_1_except_in_json13
         with pytest.raises(HttpError) as e:
             request()
         answer = error_answer(dialect, modules, e.value)
-        message = "" if dialect == "protobuf" else None
+        message = f"Connection not found: invalid id, closed, or expired: {c.connection_id}"
         assert (answer["errorCode"], answer["errorMessage"], answer["sqlState"], answer["severity"]) == (
             1, message, "00000", "ERROR")
-        assert "Connection not found" in answer["exceptions"][0]
+        assert answer["exceptions"][0].startswith("org.apache.calcite.avatica.NoSuchConnectionException: " + message)
     c.close_connection()  # closing an unknown connection is no error
 
 

@@ -40,6 +40,11 @@ def parse_arguments(argv):
                    help="answer JSON 1.3 requests with typed parameter values by a ClassCastException error")
     p.add_argument("--pass-sql-states", action="store_true",
                    help="SQL errors carry the backend's SQL state and error code and severity ERROR")
+    p.add_argument("--connection-expiry", type=float, metavar="SECONDS",
+                   help="a connection no request has named for this long is closed (default 600)")
+    p.add_argument("--max-connections", type=int, metavar="N",
+                   help="opening a connection beyond N closes the least recently used one (default 1000, "
+                        "or fewer when the file limit cannot hold that many)")
     p.add_argument("--database", help="sqlite database file (default: one in a temporary folder)")
     p.add_argument("--init-sql", action="append", default=[], metavar="FILE", help="run this SQL file at start")
     p.add_argument("--sql", action="append", default=[], help="run this SQL text at start")
@@ -68,6 +73,10 @@ def parse_arguments(argv):
             p.error(f"unknown dialect {d!r}")
     if not args.dialects:
         p.error("no dialect given")
+    if args.connection_expiry is not None and not args.connection_expiry > 0:
+        p.error("--connection-expiry must be more than 0 seconds")
+    if args.max_connections is not None and args.max_connections < 1:
+        p.error("--max-connections must be at least 1")
     if args.password_file:
         args.password = Path(args.password_file).read_text().splitlines()[0] if Path(args.password_file).stat().st_size else ""
     if args.password is not None and args.user is None:
@@ -89,7 +98,7 @@ def build(args):
         log = logging.getLogger("vqs")
     modules = messages.load(args.proto_dir)
     engine = Engine(args.database, args.speed_rows, args.speed_table, args.upper_case_identifiers,
-                    args.speed_columns, args.speed_period)
+                    args.speed_columns, args.speed_period, args.connection_expiry, args.max_connections)
     try:
         for path in args.init_sql:
             engine.run_script(Path(path).read_text())

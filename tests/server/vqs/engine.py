@@ -6,7 +6,9 @@ per connection: with autoCommit off a connection's changes stay its own until it
 rollback undoes them. Schemas are further database files attached to every connection: CREATE
 SCHEMA s attaches one, and a table s.t lives in it; tables of the main database have no schema.
 Every request runs under one lock, so a connection never waits for another's lock: a write that
-meets another connection's open transaction fails at once ("database is locked").
+meets another connection's open transaction fails at once ("database is locked"). The connections
+are held in a cache that expires idle ones and evicts the least recently used beyond its maximum
+(connection_cache.py), so that clients that end without closing do not run the server out of files.
 """
 
 import itertools
@@ -21,6 +23,7 @@ from pathlib import Path
 from typing import Dict, Optional
 
 from . import sqltext, values, vtypes
+from .connection_cache import ConnectionCache
 from .errors import backend_error, request_error
 from .model import ALL, Column, Cursor, Outcome, Parameter, Signature, row_limit
 from .speed import SpeedTable
@@ -175,13 +178,14 @@ class Statement:
 
 class Engine:
     def __init__(self, database=None, speed_rows=0, speed_table="SPEED", upper_case_identifiers=False,
-                 speed_columns=8, speed_period=0):
+                 speed_columns=8, speed_period=0, connection_expiry=None, max_connections=None):
         self.database = Database(database)
         # Unquoted names folded to upper case before anything reads the text, as a real server does.
         self.fold = sqltext.upper_case_identifiers if upper_case_identifiers else (lambda sql: sql)
         self.admin = Session(self.database)   # runs the setup SQL
         self.lock = threading.RLock()
-        self.connections: Dict[Optional[str], Connection] = {}
+        self.connections = ConnectionCache(self._close, lambda: 1 + len(self.database.schemas),
+                                           connection_expiry, max_connections)
         self.statements: Dict[int, Statement] = {}
         self._statement_ids = itertools.count()
         self._view_counter = itertools.count()
@@ -189,7 +193,7 @@ class Engine:
             if speed_rows > 0 else None
 
     def close(self):
-        for connection in self.connections.values():
+        for connection in self.connections.connections():
             connection.session.close()
         self.admin.close()
         self.database.remove()
@@ -236,8 +240,9 @@ class Engine:
     def open_connection(self, connection_id, info=None):
         if connection_id in self.connections:
             raise request_error("java.lang.RuntimeException", f"Connection already exists: {connection_id}")
-        connection = self.connections[connection_id] = Connection(connection_id, Session(self.database))
+        connection = Connection(connection_id, Session(self.database))
         connection.info = dict(info or {})
+        self.connections.add(connection_id, connection)
         return connection
 
     def connection(self, connection_id):
@@ -248,9 +253,12 @@ class Engine:
         return connection
 
     def close_connection(self, connection_id):
-        connection = self.connections.pop(connection_id, None)
-        if connection is None:
-            return
+        connection = self.connections.remove(connection_id)
+        if connection is not None:
+            self._close(connection)
+
+    def _close(self, connection):
+        """Closes a connection that the cache no longer holds: closed, expired or evicted."""
         connection.session.close()  # an open transaction ends in a rollback
         for sid in [s.id for s in self.statements.values() if s.connection is connection]:
             del self.statements[sid]

@@ -8,8 +8,10 @@ A server with a JDBC backend answers in three shapes, and so does this one:
   and severity ERROR instead, as a backend that passes its states through does;
 - a fault of the request as the server itself meets it (`request_error`): an unknown JSON member,
   a missing signature, a wrong value type: errorCode -1, sqlState "00000", severity UNKNOWN;
-- an unknown connection (`missing_connection`): errorCode 1, no message, sqlState "00000",
-  severity ERROR; errorCode 1 is how clients learn that their connection is gone.
+- an unknown connection (`missing_connection`: never opened, closed, expired or evicted):
+  errorCode 1, sqlState "00000", severity ERROR, the message the exception's own text ("Connection
+  not found: invalid id, closed, or expired: <id>"); errorCode 1 is how clients learn that their
+  connection is gone.
 
 Every error carries a stack trace of many lines in "exceptions".
 """
@@ -86,5 +88,6 @@ def request_error(exception_class, text):
 
 
 def missing_connection(connection_id):
-    trace = _trace([("vazedez.queryserver.NoSuchConnectionException", f"Connection not found: {connection_id}")])
-    return ServerError(None, UNKNOWN_STATE, MISSING_CONNECTION_CODE, "ERROR", trace)
+    text = f"Connection not found: invalid id, closed, or expired: {connection_id}"
+    trace = _trace([("org.apache.calcite.avatica.NoSuchConnectionException", text)])
+    return ServerError(text, UNKNOWN_STATE, MISSING_CONNECTION_CODE, "ERROR", trace)

@@ -179,6 +179,7 @@ class Protocol:
                 "missingStatement": False, "missingResults": False}
 
     def _syncResults(self, request, dialect):
+        self._connection(request, dialect)  # a real server looks the connection up first
         statement = self.engine.statement(request.get("statementId"))
         if statement is None:
             return {"response": "syncResults", "missingStatement": True, "moreResults": False}

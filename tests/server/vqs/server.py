@@ -305,11 +305,15 @@ class Application:
         if action == "status":
             speed = self.engine.speed
             with self.engine.lock:
-                connections = sorted(str(c) for c in self.engine.connections)
+                cache = self.engine.connections
+                connections = sorted(str(c) for c in cache.ids())
                 statements = len(self.engine.statements)
+                bounds = {"maximum": cache.maximum(), "expiry": cache.expiry, "expired": cache.expired,
+                          "evicted": cache.evicted}
             return {"dialects": list(self.settings.dialects), "faults": self.faults.pending(),
                     "switches": dict(self.settings.switches), "connections": connections,
-                    "statements": statements, "speed_frames_encoded": len(speed.cache) if speed else 0}
+                    "connection_cache": bounds, "statements": statements,
+                    "speed_frames_encoded": len(speed.cache) if speed else 0}
         raise ValueError(f"unknown action {action!r}")
 
 

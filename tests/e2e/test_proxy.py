@@ -78,11 +78,11 @@ def test_a_proxy_password_reaches_no_log_and_no_diagnostic(start_server, tls_ser
     written = [path for path in logs.rglob("*.log")]
     assert written, "the driver wrote no log"
     text = "\n".join(path.read_text(errors="replace") for path in written)
+    for secret in SECRETS:
+        assert secret not in text, [line for line in text.splitlines() if secret in line][:3]
+        assert secret not in str(results)
     if proxied:
         assert f"Uses proxy env variable {variable} == 'http://*****@127.0.0.1:{port}'" in text
-    for secret in SECRETS:
-        assert secret not in text
-        assert secret not in str(results)
 
 
 # The ways a proxy fails: (mode, HTTPS, what the 08001 says besides the proxy's address and the

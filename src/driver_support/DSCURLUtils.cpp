@@ -3,14 +3,17 @@
 #include "driver_support/DSLog.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <curl/curl.h>
 #include <initializer_list>
 #include <mutex>
 #include <openssl/crypto.h>
 #include <string_view>
+#include <utility>
 
 namespace Orvane::DriverSupport
 {
@@ -72,18 +75,18 @@ const char* TextOrEmpty(const char* text)
     return text != nullptr ? text : "";
 }
 
-// The value of the first of the variables that is set and not empty; null when none is.
-const char* FirstSet(std::initializer_list<const char*> names)
+// The name and value of the first of the variables that is set and not empty; null when none is.
+std::pair<const char*, const char*> FirstSet(std::initializer_list<const char*> names)
 {
     for (const char* name : names)
     {
         const char* value = std::getenv(name);
         if (value != nullptr && *value != '\0')
         {
-            return value;
+            return {name, value};
         }
     }
-    return nullptr;
+    return {nullptr, nullptr};
 }
 
 std::string Lower(std::string_view text)
@@ -96,47 +99,143 @@ std::string Lower(std::string_view text)
     return lower;
 }
 
-// Whether a no_proxy list names host as libcurl reads it: the list "*"; else an entry (entries
-// are separated by commas or blanks) that is the host itself or, for a name, a domain it is in,
-// with or without its leading dot.
-bool ListNamesHost(std::string_view list, const std::string& host)
+// libcurl's URL parser, freed with the object.
+class ParsedUrl
 {
-    if (list == "*")
+public:
+    ParsedUrl(const std::string& url, unsigned int flags) : m_url(curl_url())
     {
-        return true;
+        m_parsed = m_url != nullptr && curl_url_set(m_url, CURLUPART_URL, url.c_str(), flags) == CURLUE_OK;
     }
-    std::string_view name = host;
+    ~ParsedUrl() { curl_url_cleanup(m_url); }
+    ParsedUrl(const ParsedUrl&) = delete;
+    ParsedUrl& operator=(const ParsedUrl&) = delete;
+
+    bool Parsed() const { return m_parsed; }
+    // The part as libcurl writes it; empty when the URL has none.
+    std::string Part(CURLUPart part) const
+    {
+        char* text = nullptr;
+        if (!m_parsed || curl_url_get(m_url, part, &text, 0) != CURLUE_OK || text == nullptr)
+        {
+            return {};
+        }
+        std::string value(text);
+        curl_free(text);
+        return value;
+    }
+
+private:
+    CURLU* m_url;
+    bool m_parsed = false;
+};
+
+// The host as libcurl compares it with no_proxy: as its URL parser writes it, without the
+// brackets of an IPv6 address, in lower case and without a trailing dot.
+std::string HostAsLibcurlReadsIt(const std::string& host)
+{
+    if (host.empty())
+    {
+        return host;
+    }
+    const bool v6 = host.find(':') != std::string::npos && host.front() != '[';
+    const ParsedUrl url("http://" + (v6 ? "[" + host + "]" : host) + "/", 0);
+    std::string name = url.Parsed() ? url.Part(CURLUPART_HOST) : host;
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+    {
+        name = name.substr(1, name.size() - 2);
+    }
     if (!name.empty() && name.back() == '.')
     {
-        name.remove_suffix(1);
+        name.pop_back();
     }
-    const bool address = name.find_first_not_of("0123456789.") == std::string_view::npos ||
-                         name.find(':') != std::string_view::npos;
-    std::size_t at = 0;
-    while (at < list.size())
+    return Lower(name);
+}
+
+// The number a text begins with, as C's atoi reads it (an optional sign, then digits); 0 when it
+// begins with none, -1 for one beyond any bit count.
+long LeadingNumber(std::string_view text)
+{
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
     {
-        const std::size_t end = std::min(list.find_first_of(", \t", at), list.size());
-        std::string_view entry = list.substr(at, end - at);
-        at = end + 1;
-        if (!entry.empty() && entry.front() == '.')
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    long number = 0;
+    for (const char c : text)
+    {
+        if (c < '0' || c > '9')
         {
-            entry.remove_prefix(1);
+            break;
         }
-        if (!entry.empty() && entry.back() == '.')
+        number = number * 10 + (c - '0');
+        if (number > 1000)
         {
-            entry.remove_suffix(1);
-        }
-        if (entry.empty() || entry.size() > name.size() || (address && entry.size() != name.size()))
-        {
-            continue;
-        }
-        const std::size_t tail = name.size() - entry.size();
-        if (Lower(name.substr(tail)) == Lower(entry) && (tail == 0 || name[tail - 1] == '.'))
-        {
-            return true;
+            return -1;
         }
     }
-    return false;
+    return negative ? -number : number;
+}
+
+// Whether an entry (address, or address/bits) holds the IPv4 address host.
+bool EntryHoldsAddress(std::string_view entry, const in_addr& host)
+{
+    const std::size_t slash = entry.find('/');
+    const std::string address(entry.substr(0, slash));
+    in_addr network{};
+    if (::inet_pton(AF_INET, address.c_str(), &network) != 1)
+    {
+        return false;
+    }
+    long bits = slash == std::string_view::npos ? 32 : LeadingNumber(entry.substr(slash + 1));
+    if (bits == 0)
+    {
+        bits = 32;
+    }
+    if (bits < 0 || bits > 32)
+    {
+        return false;
+    }
+    const std::uint32_t mask = bits == 32 ? 0xffffffffU : ~(0xffffffffU >> bits);
+    return (ntohl(network.s_addr) & mask) == (ntohl(host.s_addr) & mask);
+}
+
+// Whether an entry is the name or a domain it is in, without regard to case.
+bool EntryHoldsName(std::string_view entry, std::string_view name)
+{
+    if (!entry.empty() && entry.front() == '.')
+    {
+        entry.remove_prefix(1);
+    }
+    if (!entry.empty() && entry.back() == '.')
+    {
+        entry.remove_suffix(1);
+    }
+    if (entry.empty() || entry.size() > name.size())
+    {
+        return false;
+    }
+    const std::size_t tail = name.size() - entry.size();
+    return Lower(name.substr(tail)) == Lower(entry) && (tail == 0 || name[tail - 1] == '.');
+}
+
+// "host:port" of a proxy variable's value as libcurl reads it (its scheme guessed where it names
+// none); empty when it is no URL.
+std::string ProxyAddressOf(const char* value)
+{
+    const ParsedUrl url(value, CURLU_NON_SUPPORT_SCHEME | CURLU_GUESS_SCHEME);
+    const std::string host = url.Part(CURLUPART_HOST);
+    if (host.empty())
+    {
+        return {};
+    }
+    std::string port = url.Part(CURLUPART_PORT);
+    if (port.empty())
+    {
+        port = Lower(url.Part(CURLUPART_SCHEME)) == "https" ? "443" : "1080";
+    }
+    return host + ":" + port;
 }
 } // namespace
 
@@ -168,21 +267,45 @@ bool CurlHasNegotiate()
            (info->features & CURL_VERSION_GSSAPI) != 0;
 }
 
-bool CurlProxiesRequest(bool https, const std::string& host)
+bool ProxyBypassNames(std::string_view list, const std::string& host)
 {
-    // For http the lower-case name only: a CGI program finds a request's "Proxy:" header in
-    // HTTP_PROXY.
-    const char* proxy = https ? FirstSet({"https_proxy", "HTTPS_PROXY"}) : FirstSet({"http_proxy"});
-    if (proxy == nullptr)
+    if (list == "*")
     {
-        proxy = FirstSet({"all_proxy", "ALL_PROXY"});
+        return true;
     }
-    if (proxy == nullptr)
+    const std::string name = HostAsLibcurlReadsIt(host);
+    in_addr address{};
+    const bool v4 = ::inet_pton(AF_INET, name.c_str(), &address) == 1;
+    std::size_t at = 0;
+    while (at < list.size())
     {
-        return false;
+        const std::size_t end = std::min(list.find_first_of(", \t", at), list.size());
+        const std::string_view entry = list.substr(at, end - at);
+        at = end + 1;
+        if (!entry.empty() && (v4 ? EntryHoldsAddress(entry, address) : EntryHoldsName(entry, name)))
+        {
+            return true;
+        }
     }
-    const char* bypass = FirstSet({"no_proxy", "NO_PROXY"});
-    return bypass == nullptr || !ListNamesHost(bypass, host);
+    return false;
+}
+
+std::optional<CurlProxy> CurlProxiesRequest(bool https, const std::string& host)
+{
+    static constexpr std::initializer_list<const char*> kHttps = {"https_proxy", "HTTPS_PROXY", "all_proxy",
+                                                                   "ALL_PROXY"};
+    static constexpr std::initializer_list<const char*> kHttp = {"http_proxy", "all_proxy", "ALL_PROXY"};
+    const auto [variable, value] = FirstSet(https ? kHttps : kHttp);
+    if (value == nullptr)
+    {
+        return std::nullopt;
+    }
+    const char* bypass = FirstSet({"no_proxy", "NO_PROXY"}).second;
+    if (bypass != nullptr && ProxyBypassNames(bypass, host))
+    {
+        return std::nullopt;
+    }
+    return CurlProxy{variable, ProxyAddressOf(value), HostAsLibcurlReadsIt(host)};
 }
 
 void LogCurlVersionInfo(Support::ILogger& logger)

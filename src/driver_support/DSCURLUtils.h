@@ -4,7 +4,9 @@
 
 #include "support/logging/ILogger.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Orvane::DriverSupport
 {
@@ -18,12 +20,36 @@ bool IsCurlInitialized();
 // The linked libcurl can authenticate with HTTP Negotiate over GSSAPI (Kerberos).
 bool CurlHasNegotiate();
 
-// Whether libcurl sends a request over HTTPS (else HTTP) to host through a proxy named in the
-// environment, as it reads it: https_proxy or HTTPS_PROXY (for HTTP only http_proxy), else
-// all_proxy or ALL_PROXY; none where no_proxy (or NO_PROXY) is "*" or lists the host or a domain
-// it is in. The driver sets no proxy of its own. An entry this does not read (an address range)
-// counts as not naming the host: a proxy is then taken to be in use.
-bool CurlProxiesRequest(bool https, const std::string& host);
+// A proxy of the environment that libcurl sends a request through.
+struct CurlProxy
+{
+    // The variable libcurl took it from: "http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy"
+    // or "ALL_PROXY".
+    std::string variable;
+    // "host:port" ("[v6]:port") as libcurl reads the value, with libcurl's default port (443 for
+    // an https:// proxy, else 1080) where it names none; never its user or password. Empty when
+    // libcurl cannot read the value as a URL.
+    std::string address;
+    // The no_proxy entry that names the request's host: with it libcurl connects directly.
+    std::string bypassEntry;
+};
+
+// The proxy of the environment through which libcurl sends a request over HTTPS (else HTTP) to
+// host, as it chooses it: https_proxy, else HTTPS_PROXY (for HTTP only http_proxy: a CGI program
+// finds a request's "Proxy:" header in HTTP_PROXY), else all_proxy, else ALL_PROXY, an empty
+// variable counting as unset; none where no_proxy (else NO_PROXY) names the host (ProxyBypassNames).
+// The driver sets no proxy of its own.
+std::optional<CurlProxy> CurlProxiesRequest(bool https, const std::string& host);
+
+// Whether a no_proxy list names host as libcurl reads it. The host is compared as libcurl's URL
+// parser writes it (127.1 is 127.0.0.1, an IPv6 address in its short form, a name in lower case,
+// without a trailing dot). The list "*" names every host; else its entries, separated by commas
+// or blanks, name an IPv4 host when they hold the same address or, as address/bits, the same
+// first bits (the number bits begins with; none or 0 is 32, one below 0 or above 32 names
+// nothing). Any other host, IPv6 addresses included, is compared as text: an entry names it when
+// it is the host or a domain the host is in, without regard to case, with one leading and one
+// trailing dot of the entry dropped.
+bool ProxyBypassNames(std::string_view list, const std::string& host);
 
 // One line per item of the libcurl build information.
 void LogCurlVersionInfo(Support::ILogger& logger);

@@ -71,9 +71,9 @@ import pyodbc
 started = time.monotonic()
 try:
     pyodbc.connect(sys.argv[1], autocommit=True, timeout=2)
-    print(json.dumps(["connected", time.monotonic() - started]))
+    print(json.dumps(["connected", "", time.monotonic() - started]))
 except pyodbc.Error as e:
-    print(json.dumps([e.args[0], time.monotonic() - started]))
+    print(json.dumps([e.args[0], e.args[1], time.monotonic() - started]))
 """
 
 
@@ -81,8 +81,11 @@ except pyodbc.Error as e:
                          ids=["silent", "stalls-after-open"])
 def test_the_login_timeout_bounds_the_whole_connect(start_server, registry, fault):
     server = start_server("--fault", fault)
-    state, seconds = registry.python(LOGIN_TIMEOUT, connection_string(Host="127.0.0.1", Port=server.port))
+    state, text, seconds = registry.python(LOGIN_TIMEOUT, connection_string(Host="127.0.0.1", Port=server.port))
     assert state == "HYT00" and seconds < 8, (state, seconds)
+    # It says that the login timeout ran out, and where the driver was connecting to.
+    assert (f'The login timeout (2 seconds) ran out while connecting to the server at Host "127.0.0.1", '
+            f"Port {server.port} (Operation timed out after") in text, text
 
 
 def test_a_port_where_nothing_listens_is_unable_to_connect(registry):

@@ -123,7 +123,9 @@ def test_a_kdc_that_never_answers_ends_the_connect_at_the_login_timeout(kerberos
     assert status == 1 and "cycle 0 failed" in lines, lines
     [(call, state, text)] = diagnostics(lines)
     assert state == "HYT00", lines
-    assert "no Kerberos service ticket for HTTP@localhost came from the KDC in time" in text, text
+    assert (f'The login timeout (5 seconds) ran out while connecting to the server at Host "localhost", '
+            f"Port {server.port}: no Kerberos service ticket for HTTP@localhost came from the KDC in time") \
+        in text, text
     assert 4.5 <= seconds < 9, seconds
     assert journal(server) == []
 

@@ -1,5 +1,6 @@
 #include "vazedez/client/QNClientFactory.h"
 
+#include "driver_support/DSCURLUtils.h"
 #include "driver_support/DSLog.h"
 #include "support/exceptions/ErrorException.h"
 #include "support/numbers/NumberConverter.h"
@@ -84,15 +85,26 @@ constexpr Dialect kDialects[] = {
 };
 
 // No dialect connected, and no answer was one a query server gives: the settings name another
-// program (or another path of it).
-Support::ErrorException NoQueryServerError(const QNConnectionSettings& settings, std::int32_t httpStatus)
+// program (or another path of it), or the proxy of the environment the requests went through
+// answered them itself.
+Support::ErrorException NoQueryServerError(const QNConnectionSettings& settings, const std::string& endpoint,
+                                           std::int32_t httpStatus)
 {
     using Support::orvane_wstring;
-    return MakeVazedezError("QNNotAQueryServer",
-                            {orvane_wstring::FromUTF8(settings.Host), orvane_wstring::FromUTF8(settings.Port),
-                             orvane_wstring::FromUTF8(settings.HTTPPath),
-                             Support::NumberConverter::ConvertInt64ToWString(httpStatus)},
-                            Support::DIAG_UNABLE_TO_CONNECT);
+    Support::MessageParameters parameters{orvane_wstring::FromUTF8(settings.Host),
+                                          orvane_wstring::FromUTF8(settings.Port),
+                                          orvane_wstring::FromUTF8(settings.HTTPPath),
+                                          Support::NumberConverter::ConvertInt64ToWString(httpStatus)};
+    const std::optional<DriverSupport::CurlProxy> proxy =
+        DriverSupport::CurlProxiesRequest(settings.SSL, HostOfUrl(endpoint));
+    if (!proxy || proxy->address.empty())
+    {
+        return MakeVazedezError("QNNotAQueryServer", parameters, Support::DIAG_UNABLE_TO_CONNECT);
+    }
+    parameters.push_back(orvane_wstring::FromUTF8(proxy->address));
+    parameters.push_back(orvane_wstring::FromUTF8(proxy->variable));
+    parameters.push_back(orvane_wstring::FromUTF8(proxy->bypassEntry));
+    return MakeVazedezError("QNNotAQueryServerThroughProxy", parameters, Support::DIAG_UNABLE_TO_CONNECT);
 }
 
 using AttemptOrder = std::array<std::size_t, std::size(kDialects)>;
@@ -161,7 +173,7 @@ std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
             onlyForeignAnswers = onlyForeignAnswers && QNAvaticaClient::IsNoQueryServerAnswer(e);
             if (last && onlyForeignAnswers)
             {
-                ORVANE_THROW(NoQueryServerError(m_settings, client->GetLastHttpStatus()));
+                ORVANE_THROW(NoQueryServerError(m_settings, endpoint, client->GetLastHttpStatus()));
             }
             if (last || deadline.HasPassed() || (client && client->EndsDialectFallback(e)))
             {

@@ -7,7 +7,10 @@
 // attempts at once and is the one reported. A login timeout bounds all the attempts together:
 // once it has run out, the failure of the attempt it ended is reported. When every dialect failed
 // on an answer no query server gives (an HTTP error without the protocol's error, a page no
-// dialect reads), the connect fails with "QNNotAQueryServer" (08001) naming Host, Port and HTTPPath.
+// dialect reads), the connect fails with "QNNotAQueryServer" (08001) naming Host, Port and HTTPPath,
+// and, where the requests went through a proxy of the environment, that proxy, whose own answers
+// they may be ("QNNotAQueryServerThroughProxy"): a 5xx a proxy forwards is the server's, which a
+// proxy's own 5xx does not show otherwise.
 // Once an attempt has failed on an answer, the settings say so (ServerAnsweredConnect): a link
 // failure on a later attempt's first request is then not the connect's first, and gets none of
 // the hints the transport gives that one.

@@ -16,8 +16,7 @@ QNNegotiateLogin::QNNegotiateLogin(const std::string& host, bool tlsVouchesForSe
 {
 }
 
-std::string QNNegotiateLogin::AuthorizationLine(const Support::SecurityWait& wait,
-                                                Support::DiagState timedOutState)
+std::string QNNegotiateLogin::AuthorizationLine(const Support::SecurityWait& wait, const TimedOutError& timedOut)
 {
     Support::SecurityToken token;
     Support::OrvaneNegotiateContext::Outcome outcome;
@@ -31,8 +30,7 @@ std::string QNNegotiateLogin::AuthorizationLine(const Support::SecurityWait& wai
     }
     if (outcome == Support::OrvaneNegotiateContext::Outcome::TimedOut)
     {
-        ORVANE_THROW(MakeVazedezError("QNKerberosTicketTimedOut",
-                                      {orvane_wstring::FromUTF8(m_context.GetTarget())}, timedOutState));
+        ORVANE_THROW(timedOut(m_context.GetTarget()));
     }
     if (outcome == Support::OrvaneNegotiateContext::Outcome::Aborted)
     {

@@ -4,9 +4,10 @@
 // authentication), unless HTTPS with the certificate checked vouches for the server already.
 #pragma once
 
-#include "support/exceptions/DiagState.h"
+#include "support/exceptions/ErrorException.h"
 #include "support/security/OrvaneNegotiateContext.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,13 @@ public:
 
     const std::string& Host() const { return m_host; }
 
-    // The "Authorization: Negotiate <token>" header line of the login exchange. Fails with
-    // "QNKerberosTicketTimedOut" (timedOutState) when the wait ends first, "QNRequestCanceled"
-    // (HY008) when it is aborted, "QNKerberosAuthError" (28000) with GSSAPI's reason when no token
-    // can be made.
-    std::string AuthorizationLine(const Support::SecurityWait& wait, Support::DiagState timedOutState);
+    // What a wait for the service ticket that ends first raises, given the ticket's target.
+    using TimedOutError = std::function<Support::ErrorException(const std::string& target)>;
+
+    // The "Authorization: Negotiate <token>" header line of the login exchange. Fails with what
+    // timedOut makes when the wait ends first, "QNRequestCanceled" (HY008) when it is aborted,
+    // "QNKerberosAuthError" (28000) with GSSAPI's reason when no token can be made.
+    std::string AuthorizationLine(const Support::SecurityWait& wait, const TimedOutError& timedOut);
     // The final answer's Negotiate token (Base64, empty when it had none) ends the login; fails
     // with 28000 when it does not authenticate the server.
     void Complete(std::string_view serverToken);

@@ -8,10 +8,12 @@
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/transport/QNConnectLinkFailure.h"
 #include "vazedez/transport/QNKerberosRefusal.h"
+#include "vazedez/transport/QNLoginTimeout.h"
 #include "vazedez/transport/QNNegotiateLogin.h"
 #include "vazedez/transport/QNTlsConnectFailure.h"
 #include "vazedez/transport/RESTCallbacks.h"
 #include "vazedez/transport/RESTCurlOptions.h"
+#include "vazedez/transport/RESTDebugText.h"
 #include "vazedez/transport/RESTEndpoint.h"
 #include "vazedez/transport/RESTResendRule.h"
 #include "vazedez/transport/ServerCertificateCallbacks.h"
@@ -30,6 +32,7 @@ namespace
 constexpr const char* kNamespace = "Orvane::Vazedez";
 constexpr const char* kClass = "RESTAction";
 constexpr long kMaxRedirects = 50;
+constexpr long kProxyAuthenticationRequired = 407;
 // Where OpenSSL finds the system's trusted certificates (hashed names).
 constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
 constexpr const char* kUnansweredRequest =
@@ -332,9 +335,7 @@ void RESTAction::SetTimeLimits(const ExchangeControl& control, std::chrono::stea
             std::chrono::steady_clock::now());
         if (left.count() <= 0)
         {
-            ORVANE_THROW(MakeVazedezError("QNRequestTimedOut",
-                                          {orvane_wstring::FromUTF8(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT))},
-                                          Support::DIAG_TIMEOUT_EXPIRED));
+            ORVANE_THROW(LoginTimedOut(m_settings, ProxyOfEndpoint(), curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)));
         }
         const long leftMs = static_cast<long>(left.count());
         if (limit == 0 || leftMs <= limit)
@@ -360,6 +361,10 @@ void RESTAction::SetTimeLimits(const ExchangeControl& control, std::chrono::stea
     {
         SetLong(m_curl, CURLOPT_CONNECTTIMEOUT_MS, connectLimit);
     }
+    // The login timeout bounds making the connection (within the connect and after it) unless the
+    // exchange's own limit ends first.
+    m_exchange.loginBoundsConnecting =
+        m_settings.LoginTimeout != 0 && connectLimit != 0 && (limit == 0 || connectLimit <= limit);
     // The progress callback is also how a canceled statement or a stopping thread ends the wait.
     SetFunction(m_curl, CURLOPT_XFERINFOFUNCTION, &ProgressCallback);
     SetPointer(m_curl, CURLOPT_XFERINFODATA, &m_exchange);
@@ -455,6 +460,7 @@ int RESTAction::Perform()
         const Support::SigpipeBlock noSigpipe;
         result = curl_easy_perform(m_curl);
     }
+    LogWaitingDebugText(m_exchange);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     DriverSupport::LogDebugLine(&m_logger, site, "Received REST response in %f seconds.", elapsed.count());
     if (m_exchange.resent)
@@ -534,24 +540,30 @@ std::string RESTAction::KerberosLoginLine(const ExchangeControl& control, const 
     using Clock = std::chrono::steady_clock;
     Support::SecurityWait wait;
     wait.isAborted = control.isAborted;
-    Support::DiagState timedOut = Support::DIAG_TIMEOUT_EXPIRED;
+    Support::DiagState state = Support::DIAG_TIMEOUT_EXPIRED;
     const std::uint32_t seconds = ExchangeSeconds(control);
     if (seconds != 0)
     {
         wait.deadline = Clock::now() + std::chrono::seconds(seconds);
-        timedOut =
-            control.timeoutSeconds != 0 ? Support::DIAG_TIMEOUT_EXPIRED : Support::DIAG_CONN_TIMEOUT_EXPIRED;
+        state = control.timeoutSeconds != 0 ? Support::DIAG_TIMEOUT_EXPIRED : Support::DIAG_CONN_TIMEOUT_EXPIRED;
     }
+    bool loginEnds = false;
     if (const Clock::rep login = m_loginDeadline.load(); login != kNoDeadline)
     {
         const Clock::time_point loginDeadline{Clock::duration(login)};
         if (!wait.deadline || loginDeadline <= *wait.deadline)
         {
             wait.deadline = loginDeadline;
-            timedOut = Support::DIAG_TIMEOUT_EXPIRED;
+            loginEnds = true;
         }
     }
-    return m_kerberosLogin->AuthorizationLine(wait, timedOut);
+    return m_kerberosLogin->AuthorizationLine(
+        wait,
+        [&](const std::string& target)
+        {
+            return loginEnds ? KerberosTicketLoginTimedOut(m_settings, target)
+                             : MakeVazedezError("QNKerberosTicketTimedOut", {orvane_wstring::FromUTF8(target)}, state);
+        });
 }
 
 void RESTAction::RememberRedirect()
@@ -622,6 +634,31 @@ bool RESTAction::IsFirstRequestOfConnect() const
            !m_exchange.answerStarted;
 }
 
+std::optional<DriverSupport::CurlProxy> RESTAction::ProxyOfEndpoint() const
+{
+    return DriverSupport::CurlProxiesRequest(m_settings.SSL, HostOfUrl(m_endpoint));
+}
+
+void RESTAction::ThrowTimeout(const std::string& reason, const ExchangeControl& control)
+{
+    // A limit of the statement is a query timeout. The login timeout says so where it ended the
+    // wait: its deadline was the exchange's limit, or the server was never reached while it bounded
+    // the making of the connection. The connection's own limit is a connection timeout.
+    curl_off_t connectedAfter = 0;
+    const bool reached =
+        curl_easy_getinfo(m_curl, CURLINFO_CONNECT_TIME_T, &connectedAfter) == CURLE_OK && connectedAfter > 0;
+    const bool statementLimit = control.timeoutSeconds != 0;
+    if (!statementLimit && (m_exchange.loginLimited || (!reached && m_exchange.loginBoundsConnecting)))
+    {
+        ORVANE_THROW(LoginTimedOut(m_settings, ProxyOfEndpoint(), reason));
+    }
+    const bool connectionLimit = !m_exchange.loginLimited && !statementLimit && m_connectionTimeout != 0 &&
+                                 (reached || m_settings.LoginTimeout == 0);
+    ORVANE_THROW(MakeVazedezError(
+        "QNRequestTimedOut", {orvane_wstring::FromUTF8(reason)},
+        connectionLimit ? Support::DIAG_CONN_TIMEOUT_EXPIRED : Support::DIAG_TIMEOUT_EXPIRED));
+}
+
 void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
 {
     if (m_exchange.resendRefused)
@@ -641,21 +678,12 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
     {
         ORVANE_THROW(AnswerTooLargeError(m_exchange.maxAnswerBytes));
     }
+    // libcurl's text may name the proxy of the environment with its password.
+    const std::string text = MaskedUrlUserInfo(
+        m_exchange.errorText[0] != '\0' ? m_exchange.errorText : curl_easy_strerror(static_cast<CURLcode>(result)));
     if (result == CURLE_OPERATION_TIMEDOUT)
     {
-        // A limit of the statement is a query timeout; the connection's own is a connection timeout,
-        // unless the server was never reached: then the login timeout ended the wait.
-        curl_off_t connectedAfter = 0;
-        const bool reached = curl_easy_getinfo(m_curl, CURLINFO_CONNECT_TIME_T, &connectedAfter) == CURLE_OK &&
-                             connectedAfter > 0;
-        const bool connectionLimit = !m_exchange.loginLimited && control.timeoutSeconds == 0 &&
-                                     m_connectionTimeout != 0 && (reached || m_settings.LoginTimeout == 0);
-        ORVANE_THROW(MakeVazedezError("QNRequestTimedOut",
-                                      {orvane_wstring::FromUTF8(m_exchange.errorText[0] != '\0'
-                                                                    ? m_exchange.errorText
-                                                                    : curl_easy_strerror(CURLE_OPERATION_TIMEDOUT))},
-                                      connectionLimit ? Support::DIAG_CONN_TIMEOUT_EXPIRED
-                                                      : Support::DIAG_TIMEOUT_EXPIRED));
+        ThrowTimeout(text, control);
     }
     switch (result)
     {
@@ -684,8 +712,6 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
     {
         ORVANE_THROW(MakeVazedezError("QNRedirectRefused", {orvane_wstring::FromUTF8(m_exchange.redirectLocation)}));
     }
-    const char* text =
-        m_exchange.errorText[0] != '\0' ? m_exchange.errorText : curl_easy_strerror(static_cast<CURLcode>(result));
     if (m_tlsFailure && !m_established)
     {
         // Within the connect no connection could be established.
@@ -696,20 +722,26 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
         }
         ORVANE_THROW(TlsConnectFailure({result, text, verdict}, m_settings));
     }
+    long tunnelStatus = 0;
+    if (curl_easy_getinfo(m_curl, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus) != CURLE_OK)
+    {
+        tunnelStatus = 0;
+    }
+    const QNLinkFailure failure{result, text, IsFirstRequestOfConnect(), ProxyOfEndpoint(), tunnelStatus};
     const bool unreachable =
         result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY;
-    if ((unreachable && !m_answered) || (IsLinkFailure(result) && !m_established))
+    if ((unreachable && !m_answered) || (IsLinkFailure(result) && !m_established) ||
+        (FailedAtProxy(failure) && !m_established))
     {
         // No connection was ever made, or the link failed within the connect: the application
-        // could not connect, and hears why where the failure of the first request makes it plain.
-        const bool proxied = DriverSupport::CurlProxiesRequest(m_settings.SSL, HostOfUrl(m_endpoint));
-        ORVANE_THROW(ConnectLinkFailure({result, text, IsFirstRequestOfConnect(), proxied}, m_settings));
+        // could not connect, and hears why where the failure makes it plain.
+        ORVANE_THROW(ConnectLinkFailure(failure, m_settings));
     }
     if (IsLinkFailure(result))
     {
-        ThrowLinkFailure(text);
+        ThrowLinkFailure(text.c_str());
     }
-    ThrowApiError(text);
+    ThrowApiError(text.c_str());
 }
 
 void RESTAction::CheckOutcome(int result, bool notFoundIsError, const ExchangeControl& control)
@@ -737,6 +769,14 @@ void RESTAction::CheckOutcome(int result, bool notFoundIsError, const ExchangeCo
     if (IsSuccessStatus(status) || (status == 404 && !notFoundIsError))
     {
         return;
+    }
+    if (status == kProxyAuthenticationRequired && !m_established)
+    {
+        // Only a proxy asks for its own credentials: a plain HTTP request's answer is the proxy's.
+        if (const std::optional<DriverSupport::CurlProxy> proxy = ProxyOfEndpoint())
+        {
+            ORVANE_THROW(ProxyCredentialsAsked(*proxy));
+        }
     }
     if ((status == 401 || status == 403) && m_settings.AuthMech == kAuthMechKerberos)
     {

@@ -7,11 +7,13 @@
 // thread and the application share one transport.
 #pragma once
 
+#include "driver_support/DSCURLUtils.h"
 #include "support/logging/ILogger.h"
 #include "support/platform/threading/CriticalSection.h"
 #include "vazedez/base/ParseFromNetwork.h"
 #include "vazedez/base/QNAnswerDeadline.h"
 #include "vazedez/base/QNConnectionSettings.h"
+#include "vazedez/transport/RESTDebugText.h"
 #include "vazedez/transport/ServerCertificateCheck.h"
 
 #include <atomic>
@@ -21,6 +23,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,8 @@ struct RESTExchange
     bool aborted = false;
     bool answerTooLarge = false;
     bool loginLimited = false; // the connect's login deadline is the exchange's limit
+    // The login timeout bounds the making of the connection, no shorter limit of the exchange.
+    bool loginBoundsConnecting = false;
     // The requests libcurl sent in this exchange (redirects and authentication rounds send again
     // after an answer), whether the last one got any byte of an answer, and whether libcurl's own
     // resend of an unanswered request was let through or refused (RESTResendRule.h).
@@ -125,6 +130,9 @@ struct RESTExchange
     bool resendRefused = false;
     std::exception_ptr failure;
     char errorText[256] = {};
+    // Pieces of libcurl's text, incoming and outgoing headers (by curl_infotype) that wait for
+    // their line's end, while CurlDebugLogging is on.
+    DebugLines debugLines[3];
     ServerCertificateCheck certificateCheck; // SSL on: the TLS policy and a revocation found
 };
 
@@ -198,6 +206,11 @@ private:
     // Within the connect, the failing request is the first: the server has not answered yet.
     bool IsFirstRequestOfConnect() const;
     [[noreturn]] void ThrowTransferError(int result, const ExchangeControl& control);
+    // A transfer that ended at its time limit: HYT00 naming the login timeout where that limit
+    // ended it, else HYT00 (a query timeout) or HYT01 (the connection timeout) with the reason.
+    [[noreturn]] void ThrowTimeout(const std::string& reason, const ExchangeControl& control);
+    // The proxy of the environment that requests to the endpoint go through, if any.
+    std::optional<DriverSupport::CurlProxy> ProxyOfEndpoint() const;
     // 08S01 once the connect is over, 08001 within it.
     [[noreturn]] void ThrowLinkFailure(const char* reason);
 

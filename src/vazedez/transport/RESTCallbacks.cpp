@@ -2,6 +2,7 @@
 
 #include "driver_support/DSLog.h"
 #include "vazedez/transport/QNNegotiateLogin.h"
+#include "vazedez/transport/RESTDebugText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +13,6 @@ namespace Orvane::Vazedez
 {
 namespace
 {
-constexpr const char* kMaskedHeaders[] = {"authorization", "proxy-authorization", "cookie", "set-cookie"};
 constexpr const char* kInfoTypes[] = {"CURLINFO_TEXT",      "CURLINFO_HEADER_IN",    "CURLINFO_HEADER_OUT",
                                       "CURLINFO_DATA_IN",   "CURLINFO_DATA_OUT",     "CURLINFO_SSL_DATA_IN",
                                       "CURLINFO_SSL_DATA_OUT", "CURLINFO_END"};
@@ -20,22 +20,6 @@ constexpr const char* kInfoTypes[] = {"CURLINFO_TEXT",      "CURLINFO_HEADER_IN"
 RESTExchange& ExchangeOf(void* exchange)
 {
     return *static_cast<RESTExchange*>(exchange);
-}
-
-bool IsMaskedHeader(std::string_view name)
-{
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
-    {
-        name.remove_suffix(1);
-    }
-    for (const char* masked : kMaskedHeaders)
-    {
-        if (name.size() == std::strlen(masked) && ::strncasecmp(name.data(), masked, name.size()) == 0)
-        {
-            return true;
-        }
-    }
-    return false;
 }
 
 void AppendPrintable(std::string& out, std::string_view text)
@@ -72,76 +56,12 @@ void ReserveForBody(RESTExchange& state, std::string_view value)
     }
     state.answer->reserve(state.answer->size() + announced);
 }
-} // namespace
 
-namespace
+std::string MaskedDebugText(curl_infotype type, std::string_view lines)
 {
-// The debug text of data, line by line (each with its line end): maskLine appends a line whose
-// secret it hides and answers true, or answers false for a line shown as it is.
-template <typename MaskLine> std::string MaskedLines(std::string_view data, MaskLine maskLine)
-{
-    std::string out;
-    out.reserve(data.size());
-    while (!data.empty())
-    {
-        const std::size_t end = data.find('\n');
-        const std::string_view line = data.substr(0, end == std::string_view::npos ? data.size() : end + 1);
-        data.remove_prefix(line.size());
-        if (!maskLine(out, line))
-        {
-            AppendPrintable(out, line);
-        }
-    }
-    return out;
+    return type == CURLINFO_TEXT ? MaskedInfoText(lines) : MaskedHeaderText(lines);
 }
 } // namespace
-
-std::string MaskedHeaderText(std::string_view data)
-{
-    return MaskedLines(data,
-                       [](std::string& out, std::string_view line)
-                       {
-                           const std::size_t colon = line.find(':');
-                           if (colon == std::string_view::npos || !IsMaskedHeader(line.substr(0, colon)))
-                           {
-                               return false;
-                           }
-                           AppendPrintable(out, line.substr(0, colon));
-                           out += ": *****";
-                           const std::size_t lineEnd = line.find_first_of("\r\n");
-                           if (lineEnd != std::string_view::npos)
-                           {
-                               out.append(line.substr(lineEnd));
-                           }
-                           return true;
-                       });
-}
-
-std::string MaskedInfoText(std::string_view data)
-{
-    return MaskedLines(data,
-                       [](std::string& out, std::string_view line)
-                       {
-                           constexpr std::string_view kUser = "with user '";
-                           const std::size_t user = line.find(kUser);
-                           if (user == std::string_view::npos)
-                           {
-                               return false;
-                           }
-                           // The name runs to the line's last quote (a quote inside the name hides nothing),
-                           // or to the line's end when there is none.
-                           const std::size_t nameStart = user + kUser.size();
-                           std::size_t close = line.rfind('\'');
-                           if (close < nameStart)
-                           {
-                               close = std::min(line.find_first_of("\r\n", nameStart), line.size());
-                           }
-                           AppendPrintable(out, line.substr(0, nameStart));
-                           out += "*****";
-                           AppendPrintable(out, line.substr(close));
-                           return true;
-                       });
-}
 
 std::size_t WriteResponseToString(char* data, std::size_t size, std::size_t count, void* exchange) noexcept
 {
@@ -253,6 +173,28 @@ int ProgressCallback(void* exchange, curl_off_t, curl_off_t, curl_off_t, curl_of
     return state.aborted ? 1 : 0;
 }
 
+void LogWaitingDebugText(RESTExchange& state) noexcept
+{
+    try
+    {
+        for (const curl_infotype type : {CURLINFO_TEXT, CURLINFO_HEADER_IN, CURLINFO_HEADER_OUT})
+        {
+            const std::string rest = state.debugLines[type].TakeRest();
+            if (state.debugLogger != nullptr && !rest.empty())
+            {
+                const std::string text = MaskedDebugText(type, rest);
+                DriverSupport::LogDebugLine(state.debugLogger,
+                                            DS_LOG_SITE("Orvane::Vazedez", "RESTAction", "HMDebugCallback"),
+                                            "Info data: \n%.*s", static_cast<int>(text.size()), text.data());
+            }
+        }
+    }
+    catch (...)
+    {
+        // The wire log is best effort.
+    }
+}
+
 int HMDebugCallback(CURL*, curl_infotype type, char* data, std::size_t size, void* exchange) noexcept
 {
     RESTExchange& state = ExchangeOf(exchange);
@@ -276,15 +218,16 @@ int HMDebugCallback(CURL*, curl_infotype type, char* data, std::size_t size, voi
                                         size);
             return 0;
         }
-        std::string text;
         const std::string_view bytes(data, size);
-        if (type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT)
+        std::string text;
+        if (type == CURLINFO_TEXT || type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT)
         {
-            text = MaskedHeaderText(bytes);
-        }
-        else if (type == CURLINFO_TEXT)
-        {
-            text = MaskedInfoText(bytes);
+            // A line is masked whole: one libcurl hands over in parts waits for its end.
+            text = MaskedDebugText(type, state.debugLines[type].Take(bytes));
+            if (text.empty())
+            {
+                return 0;
+            }
         }
         else
         {

@@ -21,15 +21,10 @@ std::size_t ReadRequestBody(char* buffer, std::size_t size, std::size_t count, v
 int SeekRequestBody(void* body, curl_off_t offset, int origin) noexcept;
 // Asks the exchange's stop question; non-zero makes libcurl end the transfer.
 int ProgressCallback(void* exchange, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept;
-// Writes libcurl's wire log to the exchange's logger, with explicit lengths and with the values
-// of credential and cookie headers masked.
+// Writes libcurl's wire log to the exchange's logger, with explicit lengths, whole lines of
+// libcurl's text and headers masked (RESTDebugText.h).
 int HMDebugCallback(CURL* handle, curl_infotype type, char* data, std::size_t size, void* exchange) noexcept;
+// Logs, masked, the debug lines that still wait for their end when the transfer is over.
+void LogWaitingDebugText(RESTExchange& exchange) noexcept;
 
-// The debug text of a piece of header data: every line kept, the value of "Authorization",
-// "Proxy-Authorization", "Cookie" and "Set-Cookie" lines replaced by "*****", bytes that are no
-// printable text shown as ".".
-std::string MaskedHeaderText(std::string_view data);
-// The debug text of libcurl's own messages: the user name of "... with user 'NAME'" replaced by
-// "*****", bytes that are no printable text shown as ".".
-std::string MaskedInfoText(std::string_view data);
 } // namespace Orvane::Vazedez

@@ -325,6 +325,14 @@ TEST_F(DriverObjects, TheLoginTimeoutBoundsTheWholeConnectWhateverHoldsItUp)
             FailureOf([&] { connection->Connect(Settings({{u"Host", "127.0.0.1"}, {u"Port", c.port}})); });
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(failure.sqlState, "HYT00") << c.what << " " << failure.key;
+        // It says that the login timeout ran out, and where the driver was connecting to.
+        EXPECT_EQ(failure.key, "QNLoginTimedOut") << c.what;
+        ASSERT_EQ(failure.parameters.size(), 4u) << c.what;
+        EXPECT_EQ(std::vector<std::string>(failure.parameters.begin() + 1, failure.parameters.end()),
+                  (std::vector<std::string>{"2", "127.0.0.1", c.port}))
+            << c.what;
+        EXPECT_NE(failure.parameters[0].find("timed out"), std::string::npos)
+            << c.what << ": " << failure.parameters[0];
         // The dialects tried after the first one share its budget instead of starting afresh.
         EXPECT_LT(waited, std::chrono::milliseconds(3500)) << c.what;
         EXPECT_FALSE(connection->IsConnected()) << c.what;

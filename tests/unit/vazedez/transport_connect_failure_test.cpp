@@ -1,11 +1,15 @@
 // A link that fails on the first request of a connect says what to change: nothing accepted the
 // connection at Host and Port, or a server that speaks only TLS closed it on a request in plain
-// HTTP. Later requests, a later dialect's attempt, a connection already made and a request a
-// proxy of the environment took keep the plain failure; the proxy rule is the one libcurl
-// follows (its reason names the port it could not reach).
+// HTTP. Later requests, a later dialect's attempt and a connection already made keep the plain
+// failure. A request a proxy of the environment took and that failed at the proxy names the
+// proxy's variable, host and port, never its password; the proxy rule is the one libcurl follows
+// (checked against libcurl itself: its reason names the port it could not reach).
 #include "LoopbackPort.h"
 #include "TransportTestSupport.h"
+#include "driver_support/DSCURLUtils.h"
+#include "vazedez/transport/QNConnectLinkFailure.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 
@@ -129,52 +133,259 @@ TEST(TransportConnectFailure, OnceTheServerAnsweredALostServerIsThePlainFailure)
     EXPECT_EQ(failure.sqlState, "08001");
 }
 
-TEST(TransportConnectFailure, AProxyOfTheEnvironmentGetsNoHintAsLibcurlTakesIt)
+// The port libcurl's own failure names when it sends a request to host and port (a name is
+// taken to be 127.0.0.1) with the proxies of the environment: the proxy's, or the server's.
+std::string PortLibcurlTried(bool https, const std::string& host, const std::string& port)
+{
+    CURL* curl = curl_easy_init();
+    const bool v6 = host.find(':') != std::string::npos;
+    const std::string url = std::string(https ? "https" : "http") + "://" + (v6 ? "[" + host + "]" : host) + ":" + port + "/";
+    curl_slist* resolve = curl_slist_append(nullptr, (host + ":" + port + ":127.0.0.1").c_str());
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    if (!v6)
+    {
+        curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
+    }
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(resolve);
+    const std::string text(error);
+    const std::size_t at = text.find(" port ");
+    return at == std::string::npos ? text : text.substr(at + 6, text.find_first_not_of("0123456789", at + 6) - at - 6);
+}
+
+TEST(TransportConnectFailure, TheProxyRuleIsTheOneLibcurlFollows)
+{
+    const LoopbackPort target(LoopbackPort::Kind::kRefusing);
+    // A refusing port of its own for each variable: the port libcurl tries tells which it took.
+    std::map<std::string, std::unique_ptr<LoopbackPort>> proxies;
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+    {
+        proxies[name] = std::make_unique<LoopbackPort>(LoopbackPort::Kind::kRefusing);
+    }
+    const auto url = [&](const char* name) { return "http://127.0.0.1:" + proxies[name]->PortText(); };
+    // The variables names pointing at their proxies, and others as given.
+    const auto set = [&](std::initializer_list<const char*> names, std::map<std::string, std::string> others = {})
+    {
+        for (const char* name : names)
+        {
+            others[name] = url(name);
+        }
+        return others;
+    };
+    const struct
+    {
+        const char* name;
+        std::map<std::string, std::string> variables;
+        bool https;
+        std::string host;
+        const char* proxy; // the variable libcurl takes; null: none
+    } cases[] = {
+        {"no proxy", {}, false, "127.0.0.1", nullptr},
+        {"http_proxy", set({"http_proxy"}), false, "127.0.0.1", "http_proxy"},
+        {"HTTP_PROXY is not read", set({"HTTP_PROXY"}), false, "127.0.0.1", nullptr},
+        {"https_proxy serves HTTPS only", set({"https_proxy"}), false, "127.0.0.1", nullptr},
+        {"HTTPS_PROXY for HTTPS", set({"HTTPS_PROXY", "HTTP_PROXY"}), true, "127.0.0.1", "HTTPS_PROXY"},
+        {"https_proxy before HTTPS_PROXY", set({"https_proxy", "HTTPS_PROXY", "all_proxy"}), true, "127.0.0.1",
+         "https_proxy"},
+        {"all_proxy for HTTP", set({"all_proxy", "ALL_PROXY", "https_proxy"}), false, "127.0.0.1", "all_proxy"},
+        {"ALL_PROXY for HTTPS", set({"ALL_PROXY", "http_proxy"}), true, "127.0.0.1", "ALL_PROXY"},
+        {"an empty http_proxy", set({"all_proxy"}, {{"http_proxy", ""}}), false, "127.0.0.1", "all_proxy"},
+        {"no_proxy names the host", set({"http_proxy"}, {{"no_proxy", "localhost, 127.0.0.1"}}), false, "127.0.0.1",
+         nullptr},
+        {"NO_PROXY *", set({"all_proxy"}, {{"NO_PROXY", "*"}}), false, "127.0.0.1", nullptr},
+        {"* among others is no wildcard", set({"all_proxy"}, {{"no_proxy", "localhost,*"}}), false, "127.0.0.1",
+         "all_proxy"},
+        {"no_proxy names others", set({"http_proxy"}, {{"no_proxy", "example.com,.0.0.1,27.0.0.1,127.0.0.1."}}),
+         false, "127.0.0.1", "http_proxy"},
+        {"no_proxy wins over NO_PROXY", set({"http_proxy"}, {{"no_proxy", "example.com"}, {"NO_PROXY", "*"}}), false,
+         "127.0.0.1", "http_proxy"},
+        {"the host as libcurl writes it", set({"http_proxy"}, {{"no_proxy", "127.0.0.1"}}), false, "127.1",
+         nullptr},
+        // Address ranges name IPv4 hosts.
+        {"a range holding the host", set({"http_proxy"}, {{"no_proxy", "10.0.0.0/8 127.0.0.0/8"}}), false,
+         "127.0.0.1", nullptr},
+        {"a range's first bits", set({"https_proxy"}, {{"no_proxy", "127.9.9.9/8"}}), true, "127.0.0.1", nullptr},
+        {"a range without the host", set({"http_proxy"}, {{"no_proxy", "10.0.0.0/8,127.0.0.0/32,128.0.0.0/1"}}),
+         false, "127.0.0.1", "http_proxy"},
+        {"0 bits are all 32", set({"http_proxy"}, {{"no_proxy", "0.0.0.0/0"}}), false, "127.0.0.1", "http_proxy"},
+        {"bits beyond 32", set({"http_proxy"}, {{"no_proxy", "127.0.0.1/33,127.0.0.1/-1"}}), false, "127.0.0.1",
+         "http_proxy"},
+        {"bits that are no number", set({"http_proxy"}, {{"no_proxy", "127.0.0.1/any"}}), false, "127.0.0.1",
+         nullptr},
+        // An IPv6 host is compared as text: the entry without brackets, in its short form.
+        {"::1", set({"http_proxy"}, {{"no_proxy", "::1"}}), false, "::1", nullptr},
+        {"::1 as libcurl writes it", set({"http_proxy"}, {{"no_proxy", "::1"}}), false, "0:0:0:0:0:0:0:1", nullptr},
+        {"[::1] is no entry for ::1", set({"http_proxy"}, {{"no_proxy", "[::1]"}}), false, "::1", "http_proxy"},
+        {"the long form of ::1", set({"https_proxy"}, {{"no_proxy", "0:0:0:0:0:0:0:1"}}), true, "::1", "https_proxy"},
+        {"no range names an IPv6 host", set({"http_proxy"}, {{"no_proxy", "::1/128,::/0"}}), false, "::1",
+         "http_proxy"},
+        {"localhost is not ::1", set({"http_proxy"}, {{"no_proxy", "localhost,127.0.0.1"}}), false, "::1",
+         "http_proxy"},
+        // Names: the host or a domain it is in, in any letter case, leading and trailing dots aside.
+        {".example.com", set({"http_proxy"}, {{"no_proxy", ".example.com"}}), false, "db.example.com", nullptr},
+        {"example.com", set({"https_proxy"}, {{"no_proxy", "example.com"}}), true, "db.example.com", nullptr},
+        {".example.com names example.com", set({"http_proxy"}, {{"no_proxy", ".example.com"}}), false, "example.com",
+         nullptr},
+        {"EXAMPLE.COM.", set({"http_proxy"}, {{"no_proxy", "other.org\tEXAMPLE.COM."}}), false, "db.example.com",
+         nullptr},
+        {"a top-level domain", set({"http_proxy"}, {{"no_proxy", "com"}}), false, "db.example.com", nullptr},
+        {"a name's tail", set({"http_proxy"}, {{"no_proxy", "ample.com,*.example.com,..example.com"}}), false,
+         "db.example.com", "http_proxy"},
+        {"a port is no part of an entry", set({"http_proxy"}, {{"no_proxy", "db.example.com:80"}}), false,
+         "db.example.com", "http_proxy"},
+    };
+    for (const auto& c : cases)
+    {
+        const ProxyEnvironment environment(c.variables);
+        const std::optional<DriverSupport::CurlProxy> proxy = DriverSupport::CurlProxiesRequest(c.https, c.host);
+        EXPECT_EQ(proxy ? proxy->variable : "none", c.proxy != nullptr ? c.proxy : "none") << c.name;
+        if (proxy && c.proxy != nullptr)
+        {
+            EXPECT_EQ(proxy->address, "127.0.0.1:" + proxies[c.proxy]->PortText()) << c.name;
+        }
+        EXPECT_EQ(PortLibcurlTried(c.https, c.host, target.PortText()),
+                  c.proxy != nullptr ? proxies[c.proxy]->PortText() : target.PortText())
+            << c.name << ": libcurl itself";
+    }
+}
+
+TEST(TransportConnectFailure, AProxyIsNamedByHostAndPortAsLibcurlReadsItNeverByItsCredentials)
+{
+    const struct
+    {
+        std::string value;
+        std::string address;
+    } cases[] = {
+        {"http://user:pw@127.0.0.1:3128/", "127.0.0.1:3128"},
+        {"user:pw@proxy.example.com", "proxy.example.com:1080"},
+        {"https://us%40er:p%3Aw@[::1]", "[::1]:443"},
+        {"socks5h://127.0.0.1", "127.0.0.1:1080"},
+        {"http://u:p@127.0.0.1:1:2", ""},
+    };
+    for (const auto& c : cases)
+    {
+        const ProxyEnvironment environment({{"all_proxy", c.value}});
+        const std::optional<DriverSupport::CurlProxy> proxy = DriverSupport::CurlProxiesRequest(false, "Db.Example.COM.");
+        ASSERT_TRUE(proxy.has_value()) << c.value;
+        EXPECT_EQ(proxy->address, c.address) << c.value;
+        EXPECT_EQ(proxy->bypassEntry, "db.example.com") << c.value;
+    }
+}
+
+TEST(TransportConnectFailure, ARequestFailsAtTheProxyWhereItCannotGoBeyondIt)
+{
+    const DriverSupport::CurlProxy proxy{"http_proxy", "127.0.0.1:3128", "127.0.0.1"};
+    const struct
+    {
+        const char* name;
+        int result;
+        bool firstRequest;
+        long tunnelStatus;
+        bool atProxy;
+    } cases[] = {
+        {"nothing listens at the proxy", CURLE_COULDNT_CONNECT, false, 0, true},
+        {"the proxy's name does not resolve", CURLE_COULDNT_RESOLVE_PROXY, false, 0, true},
+        {"a SOCKS handshake failed", CURLE_PROXY, true, 0, true},
+        {"the proxy refused the tunnel", CURLE_RECV_ERROR, false, 502, true},
+        {"the proxy asked for credentials", CURLE_RECV_ERROR, false, 407, true},
+        {"the proxy closed the first request", CURLE_GOT_NOTHING, true, 0, true},
+        {"the proxy closed on the CONNECT of the first request", CURLE_RECV_ERROR, true, 0, true},
+        {"a close after an answer may be the server's", CURLE_GOT_NOTHING, false, 0, false},
+        {"a close through the tunnel is the server's", CURLE_RECV_ERROR, true, 200, false},
+        {"a TLS failure through the tunnel is the server's", CURLE_SSL_CONNECT_ERROR, true, 200, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(FailedAtProxy({c.result, "why", c.firstRequest, proxy, c.tunnelStatus}), c.atProxy) << c.name;
+        EXPECT_FALSE(FailedAtProxy({c.result, "why", c.firstRequest, std::nullopt, c.tunnelStatus})) << c.name;
+    }
+}
+
+TEST(TransportConnectFailure, AFailureAtTheProxyNamesItsVariableHostAndPortAndNoProxy)
 {
     const LoopbackPort target(LoopbackPort::Kind::kRefusing);
     const LoopbackPort proxy(LoopbackPort::Kind::kRefusing);
-    const std::string proxyUrl = "http://127.0.0.1:" + proxy.PortText();
+    const std::string password = "pr0xy-s3cret";
     const struct
     {
         const char* name;
         std::map<std::string, std::string> variables;
         bool ssl;
-        bool proxied;
+        const char* key;
+        std::vector<std::string> parameters; // after libcurl's reason
+        const char* reason;                 // words of libcurl's reason
     } cases[] = {
-        {"no proxy", {}, false, false},
-        {"http_proxy", {{"http_proxy", proxyUrl}}, false, true},
-        {"HTTP_PROXY is not read", {{"HTTP_PROXY", proxyUrl}}, false, false},
-        {"https_proxy serves HTTPS only", {{"https_proxy", proxyUrl}}, false, false},
-        {"HTTPS_PROXY for HTTPS", {{"HTTPS_PROXY", proxyUrl}}, true, true},
-        {"all_proxy", {{"all_proxy", proxyUrl}}, false, true},
-        {"ALL_PROXY", {{"ALL_PROXY", proxyUrl}}, true, true},
-        {"an empty http_proxy", {{"http_proxy", ""}}, false, false},
-        {"no_proxy names the host",
-         {{"http_proxy", proxyUrl}, {"no_proxy", "localhost, 127.0.0.1"}},
+        {"nothing listens at the proxy",
+         {{"http_proxy", "http://user:" + password + "@127.0.0.1:" + proxy.PortText()}},
          false,
-         false},
-        {"NO_PROXY *", {{"all_proxy", proxyUrl}, {"NO_PROXY", "*"}}, false, false},
-        {"no_proxy names others",
-         {{"http_proxy", proxyUrl}, {"no_proxy", "example.com,.0.0.1,27.0.0.1"}},
+         "QNProxyFailed",
+         {"127.0.0.1:" + proxy.PortText(), "http_proxy", "127.0.0.1"},
+         "port"},
+        {"over HTTPS", {{"HTTPS_PROXY", "127.0.0.1:" + proxy.PortText()}}, true, "QNProxyFailed",
+         {"127.0.0.1:" + proxy.PortText(), "HTTPS_PROXY", "127.0.0.1"}, "port"},
+        {"a name that does not resolve",
+         {{"all_proxy", "http://user:" + password + "@no-such-proxy.invalid:3128"}},
          false,
-         true},
-        {"no_proxy wins over NO_PROXY",
-         {{"http_proxy", proxyUrl}, {"no_proxy", "example.com"}, {"NO_PROXY", "*"}},
+         "QNProxyFailed",
+         {"no-such-proxy.invalid:3128", "all_proxy", "127.0.0.1"},
+         "Could not resolve proxy: no-such-proxy.invalid"},
+        {"a value libcurl cannot use",
+         {{"http_proxy", "http://user:" + password + "@127.0.0.1:1:2"}},
          false,
-         true},
+         "QNProxyUnreadable",
+         {"http_proxy", "127.0.0.1"},
+         "http://*****@127.0.0.1:1:2"},
     };
     CapturingLogger logger;
     for (const auto& c : cases)
     {
         const ProxyEnvironment environment(c.variables);
-        RESTAction rest(SettingsAt(target.PortText(), c.ssl), logger);
+        QNConnectionSettings settings = SettingsAt(target.PortText(), c.ssl);
+        settings.CurlDebugLogging = true;
+        RESTAction rest(settings, logger);
         const Failure failure = FailureOf([&] { OpenConnection(rest); });
-        EXPECT_EQ(failure.key, c.proxied ? "QNAvaticaAPIErr" : "QNNoServerAtAddress") << c.name;
+        EXPECT_EQ(failure.key, c.key) << c.name;
         EXPECT_EQ(failure.sqlState, "08001") << c.name;
-        ASSERT_FALSE(failure.parameters.empty()) << c.name;
-        // libcurl's own reason names the port it could not reach: the proxy's or the server's.
-        const std::string& reason = failure.parameters[0];
-        EXPECT_NE(reason.find("port " + (c.proxied ? proxy.PortText() : target.PortText())), std::string::npos)
-            << c.name << ": " << reason;
+        ASSERT_EQ(failure.parameters.size(), c.parameters.size() + 1) << c.name;
+        EXPECT_EQ(std::vector<std::string>(failure.parameters.begin() + 1, failure.parameters.end()), c.parameters)
+            << c.name;
+        EXPECT_NE(failure.parameters[0].find(c.reason), std::string::npos) << c.name << ": " << failure.parameters[0];
+        for (const std::string& parameter : failure.parameters)
+        {
+            EXPECT_EQ(parameter.find(password), std::string::npos) << c.name << ": " << parameter;
+        }
     }
+    EXPECT_EQ(logger.AllText().find(password), std::string::npos) << "the wire log";
+    EXPECT_NE(logger.AllText().find("Uses proxy env variable http_proxy == 'http://*****@127.0.0.1:"),
+              std::string::npos);
+}
+
+TEST(TransportConnectFailure, TheLoginTimeoutThroughAProxyNamesTheProxy)
+{
+    const LoopbackPort silentProxy(LoopbackPort::Kind::kSilent);
+    const LoopbackPort target(LoopbackPort::Kind::kRefusing);
+    const ProxyEnvironment environment({{"http_proxy", "http://user:pw@127.0.0.1:" + silentProxy.PortText()}});
+    CapturingLogger logger;
+    QNConnectionSettings settings = SettingsAt(target.PortText());
+    settings.LoginTimeout = 1;
+    settings.LoginDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    RESTAction rest(settings, logger);
+    const Failure failure = FailureOf([&] { OpenConnection(rest); });
+    EXPECT_EQ(failure.key, "QNLoginTimedOutThroughProxy");
+    EXPECT_EQ(failure.sqlState, "HYT00");
+    ASSERT_EQ(failure.parameters.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(failure.parameters.begin() + 1, failure.parameters.end()),
+              (std::vector<std::string>{"1", "127.0.0.1", target.PortText(), "127.0.0.1:" + silentProxy.PortText(),
+                                        "http_proxy"}));
+    EXPECT_NE(failure.parameters[0].find("timed out"), std::string::npos) << failure.parameters[0];
+
+    // A deadline gone before the exchange begins.
+    settings.LoginDeadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    RESTAction late(settings, logger);
+    EXPECT_EQ(FailureOf([&] { OpenConnection(late); }).key, "QNLoginTimedOutThroughProxy");
 }

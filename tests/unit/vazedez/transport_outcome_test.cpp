@@ -5,6 +5,7 @@
 #include "../common/TempDirectory.h"
 #include "TransportTestSupport.h"
 #include "vazedez/transport/RESTCallbacks.h"
+#include "vazedez/transport/RESTDebugText.h"
 
 #include <chrono>
 #include <csignal>
@@ -266,20 +267,71 @@ TEST(TransportOutcome, MaskedHeaderTextKeepsLinesAndHidesCredentialValues)
               "Set-Cookie: *****\r\nX-Cookie: c\r\n\r\n");
     EXPECT_EQ(MaskedHeaderText(std::string_view("A: \x01\0b\n", 7)), std::string("A: ..b\n"));
     EXPECT_EQ(MaskedHeaderText("Cookie: no line end"), "Cookie: *****");
+    EXPECT_EQ(MaskedHeaderText("Location: http://u:pw@127.0.0.1:9/x\r\n"), "Location: http://*****@127.0.0.1:9/x\r\n");
 }
 
-TEST(TransportOutcome, MaskedInfoTextHidesTheUserName)
+TEST(TransportOutcome, LibcurlsTextHidesUserNamesAndTheUserInformationOfEveryUrl)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::string longPassword(300, 'x');
+    const std::pair<std::string, std::string> cases[] = {
         {"Server auth using Basic with user 'alice'\n", "Server auth using Basic with user '*****'\n"},
         {"Proxy auth using Basic with user 'o'brien'\n", "Proxy auth using Basic with user '*****'\n"},
-        {"Connected to 127.0.0.1\nServer auth using Basic with user 'bob'", "Connected to 127.0.0.1\n"
-                                                                          "Server auth using Basic with user '*****'"},
+        {"Connected to 127.0.0.1\nServer auth using Basic with user 'bob'",
+         "Connected to 127.0.0.1\nServer auth using Basic with user '*****'"},
         {"with user 'unterminated\n", "with user '*****\n"},
         {"Connection #0 left intact\n", "Connection #0 left intact\n"},
+        // libcurl names the proxy of the environment as the variable holds it.
+        {"Uses proxy env variable http_proxy == 'http://user:s3cret@127.0.0.1:9'\n",
+         "Uses proxy env variable http_proxy == 'http://*****@127.0.0.1:9'\n"},
+        {"Uses proxy env variable HTTPS_PROXY == 'https://us%40er:p%3Aw%20d@proxy.example:3128/'\n",
+         "Uses proxy env variable HTTPS_PROXY == 'https://*****@proxy.example:3128/'\n"},
+        // libcurl takes a value without a scheme for an HTTP proxy.
+        {"Uses proxy env variable all_proxy == 'user:pw@127.0.0.1:9'", "Uses proxy env variable all_proxy == '*****@127.0.0.1:9'"},
+        {"Proxy user:pw@[::1]:9 refused", "Proxy *****@[::1]:9 refused"},
+        // A password with quotes, blanks and "@" in it, which libcurl refuses as it is.
+        {"Unsupported proxy syntax in 'http://u:pa'ss w@rd@127.0.0.1:9'", "Unsupported proxy syntax in 'http://*****@127.0.0.1:9'"},
+        {"Uses proxy env variable http_proxy == 'u:pa ss@h:9'", "Uses proxy env variable http_proxy == '*****@h:9'"},
+        // Several URLs on a line: each keeps its host.
+        {"from 'http://a:b@h1:1' to 'c:d@h2:2' and ftp://e:f@h3", "from 'http://*****@h1:1' to '*****@h2:2' and ftp://*****@h3"},
+        // A line libcurl cut at its limit within a password.
+        {"Uses proxy env variable http_proxy == 'http://u:" + longPassword, "Uses proxy env variable http_proxy == 'http://*****"},
+        {"Unsupported proxy syntax in 'u:" + longPassword, "Unsupported proxy syntax in '*****"},
+        // URLs without user information stay, a long line's closed URL too.
+        {"Issue another request to this URL: 'http://127.0.0.1:8765/x'\n",
+         "Issue another request to this URL: 'http://127.0.0.1:8765/x'\n"},
+        {"Establish HTTP proxy tunnel to 127.0.0.1:8765\n", "Establish HTTP proxy tunnel to 127.0.0.1:8765\n"},
+        {longPassword + " http://h:9/p", longPassword + " http://h:9/p"},
     };
     for (const auto& [text, masked] : cases)
     {
         EXPECT_EQ(MaskedInfoText(text), masked);
+    }
+    // libcurl's error text, which a diagnostic carries.
+    EXPECT_EQ(MaskedUrlUserInfo("Unsupported proxy scheme for 'foo://u:secret@127.0.0.1:9'"),
+              "Unsupported proxy scheme for 'foo://*****@127.0.0.1:9'");
+}
+
+TEST(TransportOutcome, ADebugLineLibcurlHandsOverInPartsIsMaskedWhole)
+{
+    CapturingLogger logger;
+    RESTExchange exchange;
+    exchange.debugLogger = &logger;
+    const auto hand = [&](curl_infotype type, std::string piece)
+    { HMDebugCallback(nullptr, type, piece.data(), piece.size(), &exchange); };
+    // A request head sent in two writes, its credentials cut in two.
+    hand(CURLINFO_HEADER_OUT, "POST http://127.0.0.1:8765/ HTTP/1.1\r\nProxy-Authorization: Basic dXNlcjpw");
+    hand(CURLINFO_TEXT, "Uses proxy env variable http_proxy == 'http://user:pass");
+    hand(CURLINFO_HEADER_OUT, "YXNzd29yZA==\r\nHost: 127.0.0.1:8765\r\n\r\n");
+    hand(CURLINFO_TEXT, "word@127.0.0.1:9'\n");
+    // Left without its end when the transfer is over.
+    hand(CURLINFO_HEADER_IN, "Set-Cookie: session=");
+    LogWaitingDebugText(exchange);
+    const std::string log = logger.AllText();
+    EXPECT_NE(log.find("Proxy-Authorization: *****\r\nHost: 127.0.0.1:8765"), std::string::npos) << log;
+    EXPECT_NE(log.find("http_proxy == 'http://*****@127.0.0.1:9'"), std::string::npos) << log;
+    EXPECT_NE(log.find("Set-Cookie: *****"), std::string::npos) << log;
+    for (const char* secret : {"dXNlcjpw", "YXNzd29yZA", "user:pass", "word@", "session="})
+    {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
     }
 }

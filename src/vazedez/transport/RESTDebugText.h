@@ -1,0 +1,51 @@
+// What the transport shows of libcurl's text: its wire log line by line, and its error text, with
+// every secret masked. A credential header's value, the user name of libcurl's "with user" lines
+// and the user information (user and password) of every URL become "*****"; scheme, host and
+// port stay. libcurl names the proxy of the environment with its password ("Uses proxy env
+// variable http_proxy == 'http://user:password@host:port'").
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Orvane::Vazedez
+{
+// The debug text of a piece of header data: every line kept, the value of "Authorization",
+// "Proxy-Authorization", "Cookie" and "Set-Cookie" lines replaced by "*****", the user
+// information of URLs masked (a "Location" may carry some), bytes that are no printable text
+// shown as ".".
+std::string MaskedHeaderText(std::string_view data);
+// The debug text of libcurl's own messages: the user name of "... with user 'NAME'" and the user
+// information of URLs replaced by "*****", bytes that are no printable text shown as ".".
+std::string MaskedInfoText(std::string_view data);
+
+// The text with the user information of every URL in it replaced by "*****", line by line, bytes
+// that are no printable text shown as ".". The
+// user information of an "@" runs back to the nearest "://" before it on its line; without one,
+// to the nearest opening quote (one at the line's start or after a blank), else to the start of
+// its blank-separated word: a password may hold quotes, blanks or "@", and a URL libcurl takes as
+// a proxy may have no scheme ("user:password@host:port"). libcurl cuts a long message short
+// (its error text to CURL_ERROR_SIZE - 1 characters), maybe within a password, before its "@":
+// on a line as long as that, the authority of the last URL, when it runs to the line's end, is
+// masked whole (or, without "://", what follows an opening quote that is never closed).
+std::string MaskedUrlUserInfo(std::string_view text);
+
+// The pieces of one kind of libcurl's debug text gathered into whole lines, so that a line libcurl
+// hands over in parts (a request head it sends in several writes) is masked whole. A line longer
+// than kMaxLine is not kept: a marker stands for it.
+class DebugLines
+{
+public:
+    static constexpr std::size_t kMaxLine = 256 * 1024;
+
+    // The lines this piece completes, each with its line end, the first with what waited of it;
+    // what follows the last line end waits for the next piece.
+    std::string Take(std::string_view piece);
+    // What waits, at the end of the transfer; empty when nothing does.
+    std::string TakeRest();
+
+private:
+    std::string m_waiting;
+    bool m_dropping = false; // the waiting line grew beyond kMaxLine: its rest is dropped
+};
+} // namespace Orvane::Vazedez

@@ -71,8 +71,8 @@ private:
         Openssl::MakeCa(m_folder, "Orvane Test CA");
         Openssl::MakeSigned(m_folder, "signed", "127.0.0.1", "IP:127.0.0.1");
         Openssl::MakeSigned(m_folder, "wrong-name", "wrong.example", "DNS:wrong.example");
-        Openssl::Run("openssl req -x509" + Openssl::kNewKey + " -keyout " + dir + "/self-signed.key -out " +
-                     dir + "/self-signed.pem -days 2 -subj /CN=127.0.0.1" +
+        Openssl::Run("openssl req -x509" + Openssl::kNewKey + " -keyout " + ShellQuoted(dir + "/self-signed.key") +
+                     " -out " + ShellQuoted(dir + "/self-signed.pem") + " -days 2 -subj /CN=127.0.0.1" +
                      " -addext subjectAltName=IP:127.0.0.1");
     }
 

@@ -165,12 +165,15 @@ PLANTED_BLOCK = "one\ntwo"
 @pytest.mark.parametrize("text, found", [
     (PLANTED, True),
     (PLANTED.replace("    one\n", "    one   # a comment\n"), True),
-    (PLANTED.replace("    one\n", "    zero\n    one\n"), False),  # a line just before
-    (PLANTED.replace("    two\n", "    two\n    three\n"), False),  # a line just after
-    (PLANTED.replace("    two\n", "    two\n\n    three\n"), False),  # after a blank line, still the block's
-    (PLANTED.replace("    two\n", "    one and a half\n    two\n"), False),  # a line inside
-    (PLANTED.replace("Run:\n\n", "Run:\n"), False),  # no blank line before: no block of its own
-])
+    (PLANTED.replace("    one\n", "    zero\n    one\n"), False),
+    (PLANTED.replace("    two\n", "    two\n    three\n"), False),
+    # After a blank line, an indented line is still the block's.
+    (PLANTED.replace("    two\n", "    two\n\n    three\n"), False),
+    (PLANTED.replace("    two\n", "    one and a half\n    two\n"), False),
+    # Without a blank line before it, an indented line goes on the paragraph: no block of its own.
+    (PLANTED.replace("Run:\n\n", "Run:\n"), False),
+], ids=["whole", "with-a-comment", "a-line-before", "a-line-after", "a-line-after-a-blank", "a-line-inside",
+        "no-blank-line-before"])
 def test_a_block_is_found_only_whole(text, found):
     readme = ReadmeBlocks(text)
     readme.block("first")

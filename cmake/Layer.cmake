@@ -54,10 +54,7 @@ function(orvane_unit_test_executable name sources labels)
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   # Test data is found from here: __FILE__ is relative when ccache rewrites paths to its base dir.
   target_compile_definitions(${name} PRIVATE ORVANE_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS unit)
-  if(labels)
-    orvane_add_test_labels(${name} ${labels})
-  endif()
+  orvane_discover_tests(${name} LABELS ${labels})
 endfunction()
 
 # The header nearly every test file reads, compiled once per test binary: GoogleTest's header
@@ -74,23 +71,6 @@ function(orvane_test_precompiled_headers name)
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
       "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
-  endif()
-endfunction()
-
-# Adds labels to every test discovered in a GoogleTest binary. Discovery passes properties on as a
-# flat list, so the extra labels are set by a script that runs after the discovered tests load.
-function(orvane_add_test_labels name)
-  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-  file(WRITE ${_script} "foreach(_test IN LISTS ${name}_TESTS)\n"
-                        "  set_tests_properties(\"\${_test}\" PROPERTIES LABELS \"unit;${ARGN}\")\n"
-                        "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
-  # The ThreadSanitizer configuration builds only what the target thread_checks gathers.
-  if("threads" IN_LIST ARGN)
-    if(NOT TARGET thread_checks)
-      add_custom_target(thread_checks)
-    endif()
-    add_dependencies(thread_checks ${name})
   endif()
 endfunction()
 
@@ -119,8 +99,5 @@ function(orvane_probe_test name source)
   # are never freed (u_cleanup is never called), so an ICU unloaded with the probe would strand them.
   target_link_libraries(${name} PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS} -Wl,--no-as-needed ICU::uc)
   orvane_probe_library(${name} ${_probe} ${_probe_source} DEFINE ${P_DEFINE} LIBS ${P_LIBS})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS unit)
-  if(P_LABELS)
-    orvane_add_test_labels(${name} ${P_LABELS})
-  endif()
+  orvane_discover_tests(${name} LABELS ${P_LABELS})
 endfunction()

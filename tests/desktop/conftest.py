@@ -1,5 +1,7 @@
 """Fixtures of the desktop tests: the built driver and its setup program, local query servers, and
-a unixODBC registry of each test's own."""
+a unixODBC registry of each test's own. The tests and what they start run without the variables
+of the user's shell that the driver and its libraries read (tests/user_variables.txt), but the
+display xvfb-run gives them."""
 
 import os
 import sys
@@ -8,8 +10,12 @@ from pathlib import Path
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 
 from odbc_world import started_servers  # noqa: E402
+from user_variables import leave_out_user_variables  # noqa: E402
+
+leave_out_user_variables(keep=("DISPLAY",))
 
 
 @pytest.fixture(scope="session")

@@ -1,5 +1,6 @@
 """Fixtures of the end-to-end tests: the built driver, servers started on free ports and stopped
-after the test, and a unixODBC registry per test."""
+after the test, and a unixODBC registry per test. The tests and what they start run without the
+variables of the user's shell that the driver and its libraries read (tests/user_variables.txt)."""
 
 import os
 import sys
@@ -8,8 +9,12 @@ from pathlib import Path
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 
 from odbc_world import DIALECTS, Registry, self_signed, started_servers  # noqa: E402
+from user_variables import leave_out_user_variables  # noqa: E402
+
+leave_out_user_variables()
 
 
 @pytest.fixture(scope="session")

@@ -215,14 +215,16 @@ def slow_execution(dialect, seconds=30):
 
 def server_control(server, action, **members):
     """The answer of the server's control path to one action ("journal", "status", ...) and its
-    members (the "spec" of a "fault")."""
+    members (the "spec" of a "fault"). The request goes to the server directly, also where a test
+    names a proxy for its clients."""
     import ssl
     import urllib.request
     scheme, context = ("https", ssl.create_default_context(cafile=server.certificate)) if server.certificate \
         else ("http", None)
     request = urllib.request.Request(f"{scheme}://127.0.0.1:{server.port}/_control", method="POST",
                                      data=json.dumps({"action": action, **members}).encode())
-    with urllib.request.urlopen(request, timeout=10, context=context) as answer:
+    direct = urllib.request.build_opener(urllib.request.ProxyHandler({}), urllib.request.HTTPSHandler(context=context))
+    with direct.open(request, timeout=10) as answer:
         return json.load(answer)
 
 

@@ -226,7 +226,9 @@ def test_a_server_killed_in_the_middle_of_a_fetch_is_an_error(start_server, regi
                               env=registry.environment(), cwd=registry.directory)
     lines = []
     while not any(line.startswith("fetched") for line in lines):  # the first frame's rows are out
-        lines.append(client.stdout.readline().rstrip("\n"))
+        line = client.stdout.readline()
+        assert line, "the client ended before its first rows:\n" + "\n".join(lines)  # not a wait without end
+        lines.append(line.rstrip("\n"))
     time.sleep(1)  # the fetch of the next frame waits in the server
     server.process.send_signal(signal.SIGKILL)
     started = time.monotonic()

@@ -18,11 +18,15 @@ from realm import KRB5_CONF, REALM, SHORT_LIFE, Realm  # noqa: E402
 
 ROWS = "CREATE TABLE t (id INTEGER, name VARCHAR(20)); UPSERT INTO t VALUES (1, 'one'); UPSERT INTO t VALUES (2, 'two')"
 LOGIN_TIMEOUT = 30  # the pyodbc client's login timeout
+# The PATH of a user who is not root on Debian: the KDC's programs are in /usr/sbin, not on it.
+USER_PATH = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games"
 
 
 @pytest.fixture(scope="module")
 def realm(tmp_path_factory):
-    realm = Realm(tmp_path_factory.mktemp("realm"))
+    with pytest.MonkeyPatch.context() as patch:
+        patch.setenv("PATH", USER_PATH)
+        realm = Realm(tmp_path_factory.mktemp("realm"))
     yield realm
     realm.stop()
 

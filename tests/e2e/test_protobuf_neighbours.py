@@ -51,7 +51,9 @@ answers = [c.execute("SELECT 42").fetchone()[0] for c in connections]
 for connection in connections:
     connection.close()
 with open("/proc/self/maps") as maps:
-    copies = sorted({line.split()[-1] for line in maps if line.rstrip().endswith(sys.argv[1])})
+    # A line's sixth field, the file, runs to the line's end: its path may hold spaces.
+    copies = sorted({fields[5] for fields in (line.rstrip("\n").split(maxsplit=5) for line in maps)
+                     if len(fields) == 6 and fields[5].endswith(sys.argv[1])})
 print(json.dumps({"counts": counts, "answers": answers, "copies": copies}))
 """
 
@@ -59,7 +61,8 @@ print(json.dumps({"counts": counts, "answers": answers, "copies": copies}))
 def test_two_copies_of_the_driver_library_connect_and_fetch_in_one_process(start_server, registry, driver_library,
                                                                           tmp_path):
     # A copy is another file: glibc loads it as an object of its own (a link would be the same one).
-    copy_dir = tmp_path / "copy"
+    # Its folder's name holds a space, as a user's folders may.
+    copy_dir = tmp_path / "a copy"
     copy_dir.mkdir()
     library_name = os.path.basename(driver_library)
     copy = copy_dir / library_name

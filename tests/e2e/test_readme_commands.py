@@ -3,9 +3,12 @@
 then the install section: `cmake --install` into a prefix of the test's own, the registration in
 a registry folder the user makes, the first query (the local query server started, a data source
 `Sales` added and queried with isql and pyodbc through the installed driver), and the installed
-setup program run by hand on that data source. The commands run are the README's text: each block
-is found in the README as one block, below the block run before it, with only the prefix, the home
-folder and the server's port the test's own."""
+setup program run by hand on that data source and for a new one. The commands run are the
+README's text: each block is found in the README as one whole block (its lines, and no other line
+of it before or after them), below the block run before it, with only the prefix, the home folder
+and the server's port the test's own.
+The user is one behind a proxy: every proxy variable names a port of 127.0.0.1 that refuses
+connections. The copy lives in a folder whose path holds a space, as many users' projects do."""
 
 import os
 import re
@@ -34,18 +37,25 @@ Driver=Vazedez
 Host=127.0.0.1
 Port=8765
 EOF
-echo "SELECT NAME, POPULATION FROM CITIES ORDER BY NAME" | isql Sales -b
-/usr/bin/python3 -c 'import pyodbc; print(pyodbc.connect("DSN=Sales", autocommit=True).execute("SELECT COUNT(*) FROM CITIES").fetchone()[0])'"""
+echo "SELECT NAME, POPULATION FROM CITIES ORDER BY NAME" | no_proxy=127.0.0.1 isql Sales -b
+no_proxy=127.0.0.1 /usr/bin/python3 -c 'import pyodbc; print(pyodbc.connect("DSN=Sales", autocommit=True).execute("SELECT COUNT(*) FROM CITIES").fetchone()[0])'"""
 FIRST_QUERY_PORT = "8765"
-SETUP_BY_HAND = "/usr/local/lib/odbc/vazedezodbc-setup --dsn Sales"
+# The setup program on that data source, and for a new one.
+SETUP_BY_HAND = """/usr/local/lib/odbc/vazedezodbc-setup --dsn Sales
+/usr/local/lib/odbc/vazedezodbc-setup --new"""
 # Where the README's demo output says it ran, and on which port.
 README_CLONE, README_PORT = "/home/you/vazedez-odbc", "40123"
 
 # A cold build of the demo's targets takes minutes on two processors; the compiler cache makes
 # it seconds after a build of the same sources.
 DEMO_TIMEOUT = 1100
-# The setup program's host field and OK button, as its dialog script names them.
-HOST_FIELD, OK_BUTTON = 2031, 1
+# The setup program's name and host fields and its OK button, as its dialog script names them.
+NAME_FIELD, HOST_FIELD, OK_BUTTON = 2011, 2031, 1
+# The variables through which a user's shell names a proxy (libcurl reads http_proxy in lower
+# case only, the others in both cases).
+PROXY_VARIABLES = ("http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY")
+# Where the copy lives: a folder whose path holds a space.
+PROJECTS = "My Projects"
 
 
 def shows(shown, line):
@@ -57,22 +67,45 @@ def shows(shown, line):
     return rest == "" or (rest.startswith(" ") and rest.strip().startswith("#"))
 
 
-class ReadmeBlocks:
-    """The README read in the order the test runs its commands: each block is found as one run of
-    lines, below the block found before it."""
+def indented_blocks(lines):
+    """The indented blocks of a markdown text as (index of the first line, index past the last):
+    each begins with a line indented by four spaces after a blank line (or the text's start) and
+    ends with its last indented line; blank lines between indented ones belong to it."""
+    blocks, start, last = [], None, None
+    for index, line in enumerate(lines + [""]):
+        indented = line.startswith("    ") and line.strip() != ""
+        if start is None:
+            if indented and (index == 0 or lines[index - 1].strip() == ""):
+                start = last = index
+        elif indented:
+            last = index
+        elif line.strip() != "":
+            blocks.append((start, last + 1))
+            start = None
+    if start is not None:
+        blocks.append((start, last + 1))
+    return blocks
 
-    def __init__(self):
-        self.lines = (ROOT / "README.md").read_text(encoding="utf-8").splitlines()
+
+class ReadmeBlocks:
+    """The README read in the order the test runs its commands: each block is found as one whole
+    indented block, below the block found before it."""
+
+    def __init__(self, text=None):
+        text = (ROOT / "README.md").read_text(encoding="utf-8") if text is None else text
+        self.lines = text.splitlines()
+        self.blocks = indented_blocks(self.lines)
         self.below = 0
 
     def block(self, commands):
         wanted = commands.splitlines()
-        for start in range(self.below, len(self.lines) - len(wanted) + 1):
-            if all(shows(self.lines[start + k], line) for k, line in enumerate(wanted)):
-                self.below = start + len(wanted)
+        for start, end in self.blocks:
+            if start >= self.below and end - start == len(wanted) and \
+                    all(shows(self.lines[start + k], line) for k, line in enumerate(wanted)):
+                self.below = end
                 return commands
         shown = "".join("    " + line + "\n" for line in wanted)
-        pytest.fail(f"the README no longer shows, as one block below its line {self.below}:\n{shown}")
+        pytest.fail(f"the README no longer shows, as one whole block below its line {self.below}:\n{shown}")
 
     def demo_output(self):
         """The output the README shows for scripts/demo (the block after "Its output"), without its
@@ -114,13 +147,53 @@ def free_port():
         return str(probe.getsockname()[1])
 
 
-def test_the_readme_commands_work_as_written_on_a_fresh_clone(tmp_path):
+@pytest.fixture
+def refusing_port():
+    """A port of 127.0.0.1 that refuses every connection: bound, so that no server takes it
+    meanwhile, and not listening."""
+    with socket.socket() as held:
+        held.bind(("127.0.0.1", 0))
+        yield held.getsockname()[1]
+
+
+# A README with one block of two commands between two others, and what a line added next to it
+# or into it makes of it.
+PLANTED = "Text.\n\n    first\n\nRun:\n\n    one\n    two\n\nThen:\n\n    last\n"
+PLANTED_BLOCK = "one\ntwo"
+
+
+@pytest.mark.parametrize("text, found", [
+    (PLANTED, True),
+    (PLANTED.replace("    one\n", "    one   # a comment\n"), True),
+    (PLANTED.replace("    one\n", "    zero\n    one\n"), False),
+    (PLANTED.replace("    two\n", "    two\n    three\n"), False),
+    # After a blank line, an indented line is still the block's.
+    (PLANTED.replace("    two\n", "    two\n\n    three\n"), False),
+    (PLANTED.replace("    two\n", "    one and a half\n    two\n"), False),
+    # Without a blank line before it, an indented line goes on the paragraph: no block of its own.
+    (PLANTED.replace("Run:\n\n", "Run:\n"), False),
+], ids=["whole", "with-a-comment", "a-line-before", "a-line-after", "a-line-after-a-blank", "a-line-inside",
+        "no-blank-line-before"])
+def test_a_block_is_found_only_whole(text, found):
+    readme = ReadmeBlocks(text)
+    readme.block("first")
+    if found:
+        readme.block(PLANTED_BLOCK)
+        assert readme.block("last") == "last"
+    else:
+        with pytest.raises(pytest.fail.Exception):
+            readme.block(PLANTED_BLOCK)
+
+
+def test_the_readme_commands_work_as_written_on_a_fresh_clone(tmp_path, refusing_port):
     readme = ReadmeBlocks()
-    clone = fresh_copy(tmp_path / "vazedez-odbc")
-    # The user's own environment, without the tests' registry and sanitizer settings.
+    clone = fresh_copy(tmp_path / PROJECTS / "vazedez-odbc")
+    # The user's own environment (the harness has left out what a shell may hold for the driver),
+    # without the tests' registry and sanitizer settings, and with the proxy of a user behind one.
     user = {k: v for k, v in os.environ.items()
             if not k.startswith(("ODBC", "ORVANE_DRIVER", "ORVANE_REGISTRY", "ASAN_", "UBSAN_", "LD_PRELOAD",
                                  "VQS_"))}
+    user.update({name: f"http://127.0.0.1:{refusing_port}" for name in PROXY_VARIABLES})
 
     # Try it: the demo builds in the copy's build/normal (the compiler cache is the user's).
     status, output, errors = run(readme.block(DEMO).split(), clone, user, DEMO_TIMEOUT)
@@ -132,11 +205,12 @@ def test_the_readme_commands_work_as_written_on_a_fresh_clone(tmp_path):
     # Install and configure, in a home of the test's own ($HOME in the README's commands).
     prefix, home = tmp_path / "prefix", tmp_path / "home"
     home.mkdir()
-    status, output, errors = run(readme.block(INSTALL).replace("/usr/local", str(prefix)).split(), clone, user)
+    status, output, errors = run(shlex.split(readme.block(INSTALL).replace("/usr/local", shlex.quote(str(prefix)))),
+                                 clone, user)
     assert status == 0, output + errors
     # unixODBC finds a user's odbc.ini in the home of the user's account, not in $HOME.
     user = dict(user, HOME=str(home), ODBCINI=str(home / ".odbc.ini"))
-    script = readme.block(REGISTER).replace("/usr/local", str(prefix))
+    script = readme.block(REGISTER).replace("/usr/local", shlex.quote(str(prefix)))
     status, output, errors = run(["bash", "-e"], home, user, stdin_text=script)
     assert status == 0, output + errors
     library = prefix / "lib" / "odbc" / "libvazedezodbc.so"
@@ -161,14 +235,19 @@ def test_the_readme_commands_work_as_written_on_a_fresh_clone(tmp_path):
         server.terminate()
         server.wait(timeout=30)
 
-    # The setup program, by its installed path, edits that data source (its test hook answers the
-    # dialog on Qt's offscreen platform).
-    command = readme.block(SETUP_BY_HAND).replace("/usr/local", str(prefix)).split()
+    # The setup program, by its installed path, edits that data source and adds another (its test
+    # hook answers the dialogs on Qt's offscreen platform).
+    edit, add = (shlex.split(line) for line in
+                 readme.block(SETUP_BY_HAND).replace("/usr/local", shlex.quote(str(prefix))).splitlines())
     if not (Path(os.environ["ORVANE_BUILD_DIR"]) / "lib" / "vazedezodbc-setup").is_file():
         return  # built without Qt 6
     answers = home / "answers"
+    setup_user = dict(user, QT_QPA_PLATFORM="offscreen", ORVANE_SETUP_SCRIPT=str(answers))
     answers.write_text(f"type {HOST_FIELD} localhost\npress {OK_BUTTON}\n")
-    status, output, errors = run(command, home,
-                                 dict(user, QT_QPA_PLATFORM="offscreen", ORVANE_SETUP_SCRIPT=str(answers)))
+    status, output, errors = run(edit, home, setup_user)
     assert status == 0, output + errors
-    assert "Host=localhost" in (home / ".odbc.ini").read_text()
+    answers.write_text(f"type {NAME_FIELD} Added\ntype {HOST_FIELD} added.example\npress {OK_BUTTON}\n")
+    status, output, errors = run(add, home, setup_user)
+    assert status == 0, output + errors
+    sources = (home / ".odbc.ini").read_text()
+    assert "Host=localhost" in sources and "[Added]" in sources and "Host=added.example" in sources, sources

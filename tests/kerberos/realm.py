@@ -9,8 +9,12 @@ As a module: Realm(folder) starts it, realm.environment() gives those variables,
 gets a ticket from a keytab, realm.stop() ends the KDC by its process id.
 
 As a program: `realm.py run -- COMMAND ...` starts a realm, runs the command with its variables
-(plus ORVANE_KRB5_REALM and ORVANE_KRB5_DIR, the folder of the keytabs below), stops the KDC and
-exits with the command's status.
+(plus ORVANE_KRB5_REALM and ORVANE_KRB5_DIR, the folder of the keytabs below) and without the
+other variables of the user's shell that the driver and its libraries read
+(tests/user_variables.txt), stops the KDC and exits with the command's status.
+
+The KDC's programs (kdb5_util, krb5kdc, kadmin.local) are found on the PATH or where Debian puts
+them, /usr/sbin, which a user's PATH does not hold.
 
 Principals, each with a keytab in the folder:
   alice@REALM        alice.keytab      a user
@@ -29,6 +33,10 @@ import tempfile
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+
+from user_variables import leave_out_user_variables  # noqa: E402
+
 REALM = "ORVANE.TEST"
 SERVICE = "HTTP/localhost"
 SERVICE_BY_ADDRESS = "HTTP/127.0.0.1"
@@ -36,6 +44,8 @@ USERS = ("alice", "brief")
 SHORT_LIFE = 4  # seconds: the longest ticket of brief
 MASTER_PASSWORD = "master-of-a-throwaway-test-realm"
 START_TIMEOUT = 20
+# Where the KDC's programs are looked for after the PATH: a user's PATH holds no sbin folder.
+ADMIN_FOLDERS = ("/usr/local/sbin", "/usr/sbin", "/sbin")
 
 KRB5_CONF = """[libdefaults]
     default_realm = {realm}
@@ -77,6 +87,15 @@ KDC_CONF = """[kdcdefaults]
 """
 
 
+def program(name):
+    """The path of a KDC program: the first on the PATH, else in the administrators' folders."""
+    found = shutil.which(name) or shutil.which(name, path=os.pathsep.join(ADMIN_FOLDERS))
+    if found is None:
+        raise RuntimeError(f"{name} is neither on the PATH nor in {', '.join(ADMIN_FOLDERS)}: install krb5-kdc "
+                           "and krb5-admin-server")
+    return found
+
+
 def free_port():
     """A port of 127.0.0.1 free for TCP and UDP alike (the KDC listens on both)."""
     for _ in range(50):
@@ -102,17 +121,17 @@ class Realm:
         (self.folder / "kdc.conf").write_text(KDC_CONF.format(realm=REALM, port=self.port, folder=self.folder))
         (self.folder / "kadm5.acl").write_text("")
         (self.folder / "rcache").mkdir(exist_ok=True)
-        self._run("kdb5_util", "create", "-s", "-r", REALM, "-P", MASTER_PASSWORD)
+        self._run(program("kdb5_util"), "create", "-s", "-r", REALM, "-P", MASTER_PASSWORD)
         for user in USERS:
             life = f"-maxlife \"{SHORT_LIFE} seconds\" " if user == "brief" else ""
             self._admin(f"addprinc -randkey {life}{user}")
-            self._admin(f"ktadd -k {self.keytab(user)} -norandkey {user}")
+            self._admin(f"ktadd -k \"{self.keytab(user)}\" -norandkey {user}")
         self._admin(f"addprinc -randkey {SERVICE}")
         # The stale keytab keeps the first key; the service's key is changed after it.
-        self._admin(f"ktadd -k {self.folder / 'http-stale.keytab'} -norandkey {SERVICE}")
-        self._admin(f"ktadd -k {self.keytab('http')} {SERVICE}")
+        self._admin(f"ktadd -k \"{self.folder / 'http-stale.keytab'}\" -norandkey {SERVICE}")
+        self._admin(f"ktadd -k \"{self.keytab('http')}\" {SERVICE}")
         self._admin(f"addprinc -randkey {SERVICE_BY_ADDRESS}")
-        self._admin(f"ktadd -k {self.keytab('http-address')} {SERVICE_BY_ADDRESS}")
+        self._admin(f"ktadd -k \"{self.keytab('http-address')}\" {SERVICE_BY_ADDRESS}")
         self._start()
 
     def principal(self, user):
@@ -148,7 +167,7 @@ class Realm:
 
     def _start(self):
         log = open(self.folder / "krb5kdc.out", "w")
-        self.process = subprocess.Popen(["krb5kdc", "-n", "-r", REALM], env=self.environment(), stdout=log,
+        self.process = subprocess.Popen([program("krb5kdc"), "-n", "-r", REALM], env=self.environment(), stdout=log,
                                         stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         log.close()
         deadline = time.monotonic() + START_TIMEOUT
@@ -166,7 +185,8 @@ class Realm:
         raise RuntimeError(f"the KDC did not start on port {self.port}: {output}")
 
     def _admin(self, query):
-        self._run("kadmin.local", "-r", REALM, "-q", query)
+        """A query of kadmin.local (which splits it at blanks, but not inside double quotes)."""
+        self._run(program("kadmin.local"), "-r", REALM, "-q", query)
 
     def _run(self, *command):
         done = subprocess.run(command, env=self.environment(), capture_output=True, text=True,
@@ -180,6 +200,7 @@ def main(argv):
     if len(argv) < 3 or argv[0] != "run" or argv[1] != "--":
         print("usage: realm.py run -- COMMAND [ARGUMENTS...]", file=sys.stderr)
         return 2
+    leave_out_user_variables()
     folder = tempfile.mkdtemp(prefix="orvane-realm-")
     realm = None
     try:

@@ -1,4 +1,6 @@
-"""Fixtures of the server's tests: servers started as the command a user runs, on a free port."""
+"""Fixtures of the server's tests: servers started as the command a user runs, on a free port,
+without the variables of the user's shell that the driver and its libraries read
+(tests/user_variables.txt)."""
 
 import os
 import subprocess
@@ -9,9 +11,13 @@ import pytest
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent))
 
+from user_variables import leave_out_user_variables  # noqa: E402
 from vqs import messages  # noqa: E402
 from wire_client import CLIENTS  # noqa: E402
+
+leave_out_user_variables()
 
 SERVER = HERE / "vazedez_query_server.py"
 

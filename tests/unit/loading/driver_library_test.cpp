@@ -1,6 +1,7 @@
 // The driver library as unixODBC loads it: every symbol resolves at load, and it exports only the
 // ODBC functions and the DSN-setup entry points, nothing of the layers inside it; unixODBC's
 // installer lists the driver's DSN fields through it.
+#include "../common/ShellQuoted.h"
 #include "../common/TempDirectory.h"
 #include "../common/VersionScript.h"
 
@@ -22,7 +23,7 @@ namespace
 std::vector<std::string> DefinedExports(const std::string& library)
 {
     std::vector<std::string> names;
-    const std::string command = "nm -D --defined-only " + library;
+    const std::string command = "nm -D --defined-only " + OrvaneTest::ShellQuoted(library);
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     if (!pipe)
     {

@@ -47,21 +47,23 @@ private:
                            "/index.txt\ncrlnumber = " + dir + "/crlnumber\ncertificate = " + dir +
                            "/ca.pem\nprivate_key = " + dir +
                            "/ca.key\nunique_subject = no\ndefault_md = sha256\ndefault_crl_days = 2\n");
-        const std::string ca = "openssl ca -config " + dir + "/ca.cnf";
-        Run(ca + " -valid " + dir + "/good.pem");
-        Run(ca + " -revoke " + dir + "/revoked.pem");
-        Run(ca + " -gencrl -out " + dir + "/ca.crl");
-        for (const char* name : {"good", "revoked"})
+        // Each path one word of the command line, whatever the temporary folder's name holds.
+        const auto path = [&dir](const std::string& name) { return ShellQuoted(dir + "/" + name); };
+        const std::string stores = ShellQuoted(StoreWithCrl()) + " " + ShellQuoted(StoreWithoutCrl());
+        const std::string ca = "openssl ca -config " + path("ca.cnf");
+        Run(ca + " -valid " + path("good.pem"));
+        Run(ca + " -revoke " + path("revoked.pem"));
+        Run(ca + " -gencrl -out " + path("ca.crl"));
+        for (const std::string name : {"good", "revoked"})
         {
-            const std::string base = dir + "/" + name;
-            Run("openssl ocsp -index " + dir + "/index.txt -rsigner " + dir + "/ca.pem -rkey " + dir +
-                "/ca.key -CA " + dir + "/ca.pem -issuer " + dir + "/ca.pem -cert " + base + ".pem -respout " +
-                base + ".ocsp -ndays 2");
+            Run("openssl ocsp -index " + path("index.txt") + " -rsigner " + path("ca.pem") + " -rkey " +
+                path("ca.key") + " -CA " + path("ca.pem") + " -issuer " + path("ca.pem") + " -cert " +
+                path(name + ".pem") + " -respout " + path(name + ".ocsp") + " -ndays 2");
         }
-        Run("mkdir " + StoreWithCrl() + " " + StoreWithoutCrl());
-        Run("cp " + dir + "/ca.pem " + dir + "/ca.crl " + StoreWithCrl() + " && cp " + dir + "/ca.pem " +
-            StoreWithoutCrl());
-        Run("openssl rehash " + StoreWithCrl() + " " + StoreWithoutCrl());
+        Run("mkdir " + stores);
+        Run("cp " + path("ca.pem") + " " + path("ca.crl") + " " + ShellQuoted(StoreWithCrl()) + " && cp " +
+            path("ca.pem") + " " + ShellQuoted(StoreWithoutCrl()));
+        Run("openssl rehash " + stores);
     }
 
     TempDirectory m_folder;

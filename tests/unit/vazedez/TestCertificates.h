@@ -3,6 +3,7 @@
 // valid for two days). Made once per process, in a temporary folder.
 #pragma once
 
+#include "../common/ShellQuoted.h"
 #include "../common/TempDirectory.h"
 
 #include <cstdlib>
@@ -28,7 +29,8 @@ inline const std::string kNewKey = " -newkey ec -pkeyopt ec_paramgen_curve:prime
 inline void MakeCa(const TempDirectory& folder, const std::string& commonName)
 {
     const std::string dir = folder.Path().string();
-    Run("openssl req -x509" + kNewKey + " -keyout " + dir + "/ca.key -out " + dir + "/ca.pem -days 2" +
+    Run("openssl req -x509" + kNewKey + " -keyout " + ShellQuoted(dir + "/ca.key") + " -out " +
+        ShellQuoted(dir + "/ca.pem") + " -days 2" +
         " -subj '/CN=" + commonName + "' -addext basicConstraints=critical,CA:TRUE" +
         " -addext keyUsage=critical,keyCertSign,cRLSign");
 }
@@ -39,11 +41,12 @@ inline void MakeSigned(const TempDirectory& folder, const std::string& name, con
 {
     const std::string dir = folder.Path().string();
     folder.Write(name + ".ext", "subjectAltName=" + altName + "\n");
-    Run("openssl req" + kNewKey + " -keyout " + dir + "/" + name + ".key -out " + dir + "/" + name +
-        ".csr -subj /CN=" + commonName);
-    Run("openssl x509 -req -in " + dir + "/" + name + ".csr -CA " + dir + "/ca.pem -CAkey " + dir +
-        "/ca.key -CAcreateserial -days 2 -out " + dir + "/" + name + ".pem -extfile " + dir + "/" + name +
-        ".ext");
+    const std::string base = dir + "/" + name;
+    Run("openssl req" + kNewKey + " -keyout " + ShellQuoted(base + ".key") + " -out " + ShellQuoted(base + ".csr") +
+        " -subj /CN=" + commonName);
+    Run("openssl x509 -req -in " + ShellQuoted(base + ".csr") + " -CA " + ShellQuoted(dir + "/ca.pem") + " -CAkey " +
+        ShellQuoted(dir + "/ca.key") + " -CAcreateserial -days 2 -out " + ShellQuoted(base + ".pem") + " -extfile " +
+        ShellQuoted(base + ".ext"));
 }
 } // namespace Openssl
 
@@ -68,8 +71,8 @@ private:
         Openssl::MakeCa(m_folder, "Orvane Test CA");
         Openssl::MakeSigned(m_folder, "signed", "127.0.0.1", "IP:127.0.0.1");
         Openssl::MakeSigned(m_folder, "wrong-name", "wrong.example", "DNS:wrong.example");
-        Openssl::Run("openssl req -x509" + Openssl::kNewKey + " -keyout " + dir + "/self-signed.key -out " +
-                     dir + "/self-signed.pem -days 2 -subj /CN=127.0.0.1" +
+        Openssl::Run("openssl req -x509" + Openssl::kNewKey + " -keyout " + ShellQuoted(dir + "/self-signed.key") +
+                     " -out " + ShellQuoted(dir + "/self-signed.pem") + " -days 2 -subj /CN=127.0.0.1" +
                      " -addext subjectAltName=IP:127.0.0.1");
     }
 

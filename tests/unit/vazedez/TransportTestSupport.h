@@ -63,13 +63,15 @@ inline std::size_t CollectAnswer(char* data, std::size_t size, std::size_t count
     return size * count;
 }
 
-// POST /_control with a JSON command (TLS servers are asked without checking their certificate).
+// POST /_control with a JSON command (TLS servers are asked without checking their certificate),
+// straight to the server: an empty proxy leaves out any proxy a case names for the driver.
 inline rapidjson::Document Control(const QueryServerProcess& server, const std::string& command, bool tls = false)
 {
     CURL* curl = curl_easy_init();
     const std::string url = std::string(tls ? "https" : "http") + "://127.0.0.1:" + server.PortText() + "/_control";
     std::string answer;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, command.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectAnswer);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);

@@ -1,8 +1,9 @@
 """What a connection holds lasts as long as the connection, on the server and in the application:
 a server that has evicted a connection (its connection cache was full) makes the application's
 next request on it fail with the lost connection's diagnostic, and a process that connects,
-queries and disconnects many times, with the driver's log on or off, over HTTP and HTTPS, holds
-no more descriptors after its last disconnect than after its first."""
+reads part of a result (the driver reading the rest ahead) and disconnects many times, with the
+driver's log on or off, over HTTP and HTTPS, holds after its last disconnect what it held after
+its first, and no socket it did not hold before it connected."""
 
 import json
 import subprocess
@@ -49,8 +50,9 @@ def test_a_request_on_a_connection_the_server_evicted_is_a_lost_connection(start
     assert after["error"] == "08S01" and LOST in after["text"] and EVICTED in after["text"], after
 
 
-# Connects with argv[1], runs the query argv[3] to its end and disconnects, argv[2] times; prints
-# what the process's descriptors name after the first and after the last disconnect.
+# Connects with argv[1], reads the first argv[4] rows of the query argv[3] (the driver reading the
+# next ones ahead) and disconnects, argv[2] times; prints what the process's descriptors name
+# before the first connect and after the first and the last disconnect.
 CYCLES = r"""
 import json, os, sys
 import pyodbc
@@ -62,18 +64,24 @@ def descriptors():
             named.append(os.readlink(f"/proc/self/fd/{fd}"))
         except OSError:
             pass  # the listing's own descriptor, closed by now
-    return named
+    return sorted(named)
 
+before = descriptors()
 after = []
 for _ in range(int(sys.argv[2])):
     connection = pyodbc.connect(sys.argv[1], autocommit=True, timeout=30)
-    rows = connection.cursor().execute(sys.argv[3]).fetchall()
+    rows = connection.cursor().execute(sys.argv[3]).fetchmany(int(sys.argv[4]))
     connection.close()
     after.append(descriptors())
-print(json.dumps({"rows": len(rows), "first": after[0], "last": after[-1]}))
+print(json.dumps({"rows": len(rows), "before": before, "first": after[0], "last": after[-1]}))
 """
 CYCLE_COUNT = 25
-ROWS = 250  # past the first frame of 100 rows: fetches come too
+ROWS = 250
+READ = 150  # past the first frame of 100 rows: a fetch came, and the next is read ahead at the close
+
+
+def sockets(names):
+    return [name for name in names if name.startswith("socket:")]
 
 
 def logging_registry(folder):
@@ -86,8 +94,8 @@ def logging_registry(folder):
 
 @pytest.mark.parametrize("secure, logged", [(False, True), (True, True), (False, False)],
                          ids=["http-logged", "https-logged", "http"])
-def test_connect_query_disconnect_cycles_hold_no_more_descriptors_than_the_first(start_server, registry, certificate,
-                                                                                 tmp_path, dialect, secure, logged):
+def test_connect_read_disconnect_cycles_hold_what_the_first_left_and_no_socket(start_server, registry, certificate,
+                                                                               tmp_path, dialect, secure, logged):
     tls = ["--tls-cert", str(certificate[0]), "--tls-key", str(certificate[1])] if secure else []
     server = start_server("--dialects", dialect, "--speed-rows", str(ROWS), *tls)
     text = connection_string(Host="127.0.0.1", Port=server.port, RowsFetchPerBlock=100,
@@ -95,16 +103,17 @@ def test_connect_query_disconnect_cycles_hold_no_more_descriptors_than_the_first
     env = registry.environment()
     logs = logging_registry(tmp_path / "logging") if logged else None
     env["ORVANE_REGISTRY_DIR"] = str(logs or tmp_path / "no-logging")
-    done = subprocess.run(["/usr/bin/python3", "-c", CYCLES, text, str(CYCLE_COUNT), "SELECT * FROM SPEED"],
-                          capture_output=True, text=True, env=env, cwd=registry.directory, timeout=CLIENT_TIMEOUT)
+    done = subprocess.run(["/usr/bin/python3", "-c", CYCLES, text, str(CYCLE_COUNT), "SELECT * FROM SPEED",
+                           str(READ)], capture_output=True, text=True, env=env, cwd=registry.directory, timeout=CLIENT_TIMEOUT)
     assert done.returncode == 0, done.stdout + done.stderr
     seen = json.loads(done.stdout.strip().splitlines()[-1])
-    assert seen["rows"] == ROWS
+    assert seen["rows"] == READ
     added = list(seen["last"])
     for name in seen["first"]:
         if name in added:
             added.remove(name)
-    assert len(seen["last"]) <= len(seen["first"]), f"held after the last disconnect, not after the first: {added}"
+    assert seen["last"] == seen["first"], f"held after the last disconnect, not after the first: {added}"
+    assert sockets(seen["first"]) == sockets(seen["before"]), "a socket outlived its connection"
     if logged:
         connection_logs = [p for p in logs.iterdir() if "_connection_" in p.name]
         assert len(connection_logs) == CYCLE_COUNT, sorted(p.name for p in logs.iterdir())

@@ -2,8 +2,9 @@
 `scripts/demo` (which builds the driver in a build folder of its own, build/normal of the copy),
 then the install section: `cmake --install` into a prefix of the test's own, the registration in
 a registry folder the user makes, the first query (the local query server started, a data source
-`Sales` added and queried with isql and pyodbc through the installed driver), and the installed
-setup program run by hand on that data source and for a new one. The commands run are the
+`Sales` added and queried with isql and pyodbc through the installed driver), the example data
+source added through SQLConfigDataSource beside it, and the installed setup program run by hand
+on that data source and for a new one. The commands run are the
 README's text: each block is found in the README as one whole block (its lines, and no other line
 of it before or after them), below the block run before it, with only the prefix, the home folder
 and the server's port the test's own.
@@ -40,6 +41,12 @@ EOF
 echo "SELECT NAME, POPULATION FROM CITIES ORDER BY NAME" | no_proxy=127.0.0.1 isql Sales -b
 no_proxy=127.0.0.1 /usr/bin/python3 -c 'import pyodbc; print(pyodbc.connect("DSN=Sales", autocommit=True).execute("SELECT COUNT(*) FROM CITIES").fetchone()[0])'"""
 FIRST_QUERY_PORT = "8765"
+# The example of a data source added through SQLConfigDataSource, run after the first query: a
+# name of its own leaves Sales as the first query made it.
+CONFIG_DSN = r"""import ctypes
+odbcinst = ctypes.CDLL("libodbcinst.so.2")
+items = b"DSN=Warehouse\0Host=vqs.example.com\0AuthMech=1\0UID=alice\0PWD=...\0\0"
+odbcinst.SQLConfigDataSource(None, 1, b"Vazedez", items)"""
 # The setup program on that data source, and for a new one.
 SETUP_BY_HAND = """/usr/local/lib/odbc/vazedezodbc-setup --dsn Sales
 /usr/local/lib/odbc/vazedezodbc-setup --new"""
@@ -231,6 +238,16 @@ def test_the_readme_commands_work_as_written_on_a_fresh_clone(tmp_path, refusing
         assert status == 0, output + errors
         assert re.search(r"\| Kraków +\| 804000", output) and "| Lisboa" in output and "| Zürich" in output, output
         assert output.splitlines()[-1] == "3", output
+
+        # The data source with every setting, added through SQLConfigDataSource as the README shows,
+        # stands beside Sales, which still answers the first query's isql.
+        status, output, errors = run(["/usr/bin/python3", "-"], home, user, stdin_text=readme.block(CONFIG_DSN))
+        assert status == 0, output + errors
+        sources = (home / ".odbc.ini").read_text()
+        assert "[Warehouse]" in sources and "Host=vqs.example.com" in sources, sources
+        isql = next(line for line in FIRST_QUERY.splitlines() if "isql Sales" in line)
+        status, output, errors = run(["bash", "-e", "-o", "pipefail"], clone, user, stdin_text=isql)
+        assert status == 0 and "| Lisboa" in output, output + errors
     finally:
         server.terminate()
         server.wait(timeout=30)

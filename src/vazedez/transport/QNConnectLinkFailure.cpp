@@ -13,8 +13,6 @@ using Support::orvane_wstring;
 
 namespace
 {
-constexpr long kProxyAuthenticationRequired = 407;
-
 // The key of the hint that fits a failure without a proxy; the plain failed request where none
 // is plain.
 const char* KeyOf(const QNLinkFailure& failure, const QNConnectionSettings& settings)

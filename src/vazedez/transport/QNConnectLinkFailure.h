@@ -16,6 +16,9 @@ namespace Orvane::Vazedez
 {
 struct QNConnectionSettings;
 
+// The HTTP status of a proxy that asks for its own credentials.
+inline constexpr long kProxyAuthenticationRequired = 407;
+
 // What libcurl said of the failed transfer, and what the transport knows of the connect.
 struct QNLinkFailure
 {

@@ -32,7 +32,6 @@ namespace
 constexpr const char* kNamespace = "Orvane::Vazedez";
 constexpr const char* kClass = "RESTAction";
 constexpr long kMaxRedirects = 50;
-constexpr long kProxyAuthenticationRequired = 407;
 // Where OpenSSL finds the system's trusted certificates (hashed names).
 constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
 constexpr const char* kUnansweredRequest =

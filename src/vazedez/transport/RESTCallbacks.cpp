@@ -22,15 +22,6 @@ RESTExchange& ExchangeOf(void* exchange)
     return *static_cast<RESTExchange*>(exchange);
 }
 
-void AppendPrintable(std::string& out, std::string_view text)
-{
-    for (const char c : text)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        out.push_back(byte >= 0x20 || c == '\n' || c == '\r' || c == '\t' ? c : '.');
-    }
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;

@@ -33,15 +33,6 @@ bool IsMaskedHeader(std::string_view name)
     return false;
 }
 
-void AppendPrintable(std::string& out, std::string_view text)
-{
-    for (const char c : text)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        out.push_back(byte >= 0x20 || c == '\n' || c == '\r' || c == '\t' ? c : '.');
-    }
-}
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -191,6 +182,15 @@ template <typename Mask> std::string MaskedLines(std::string_view data, Mask mas
     return out;
 }
 } // namespace
+
+void AppendPrintable(std::string& out, std::string_view text)
+{
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        out.push_back(byte >= 0x20 || c == '\n' || c == '\r' || c == '\t' ? c : '.');
+    }
+}
 
 std::string MaskedHeaderText(std::string_view data)
 {

@@ -10,6 +10,9 @@
 
 namespace Orvane::Vazedez
 {
+// Appends text with every byte that is no printable text (but line ends and tabs) shown as ".".
+void AppendPrintable(std::string& out, std::string_view text);
+
 // The debug text of a piece of header data: every line kept, the value of "Authorization",
 // "Proxy-Authorization", "Cookie" and "Set-Cookie" lines replaced by "*****", the user
 // information of URLs masked (a "Location" may carry some), bytes that are no printable text

@@ -178,6 +178,11 @@ void DSDSNConfiguration::SetSwitch(const orvane_wstring& key, bool on)
     }
 }
 
+void DSDSNConfiguration::LetGoOfHandWrittenEntry(const orvane_wstring& key)
+{
+    m_handWrittenEntries.erase(key);
+}
+
 bool DSDSNConfiguration::IsNonPersistent(const orvane_wstring& key) const
 {
     return m_nonPersistentKeys->count(key) != 0;
@@ -323,10 +328,7 @@ void DSDSNConfiguration::Load(const orvane_wstring& attributeText)
         for (const auto& [name, value] : entries)
         {
             const orvane_wstring key(name);
-            if (!IsNonPersistent(key))
-            {
-                m_settings.emplace(key, orvane_wstring(value));
-            }
+            (IsNonPersistent(key) ? m_handWrittenEntries : m_settings).emplace(key, orvane_wstring(value));
         }
     }
     LoadDSNDefaults();
@@ -387,15 +389,19 @@ void DSDSNConfiguration::Save()
     const std::u16string dsn = GetDSN().GetAsWString();
     // The section is prepared whole and replaces the old one in one step, so a connection that
     // reads the DSN meanwhile sees the old settings or the new ones, never a part.
-    Support::OdbcInstaller::Entries entries;
-    bool refused = false;
+    DSSettingMap written = m_handWrittenEntries;
     for (const auto& [key, value] : m_settings)
     {
-        if (IsNonPersistent(key) || IsLoggingKey(key) || key.IsEqual(kDsnKey, false) ||
-            key.IsEqual(kDriverKey, false))
+        if (!IsNonPersistent(key) && !IsLoggingKey(key) && !key.IsEqual(kDsnKey, false) &&
+            !key.IsEqual(kDriverKey, false))
         {
-            continue;
+            written.emplace(key, value);
         }
+    }
+    Support::OdbcInstaller::Entries entries;
+    bool refused = false;
+    for (const auto& [key, value] : written)
+    {
         if (key.IsEmpty())
         {
             LogDebugLine(m_logger, CONFIG_SITE("Save"), "A setting without a name is not written.");

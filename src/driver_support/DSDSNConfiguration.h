@@ -38,7 +38,8 @@ enum DSRequestType : int
 class DSDSNConfiguration
 {
 public:
-    // nonPersistentKeys (not owned, may be null) are never read from odbc.ini nor written to it.
+    // nonPersistentKeys (not owned, may be null) are never read from odbc.ini into the settings
+    // nor written to it from them.
     // installer (not owned) defaults to the process's binding.
     DSDSNConfiguration(const Support::orvane_wstring& driverName, Support::ILogger* logger, int requestType,
                        const DSKeySet* nonPersistentKeys, const Support::OdbcInstaller* installer = nullptr);
@@ -109,6 +110,10 @@ public:
     void SetSwitch(const Support::orvane_wstring& key, bool on);
     // Every setting (the dialogs' own parts work on it through this).
     DSSettingMap& GetSettings() noexcept { return m_settings; }
+    // An entry of a non-persistent key that stood in the DSN's section (written there by hand or
+    // by another tool) is not loaded, but Save writes it back as it stood, unless it was let go:
+    // a value the configuration stores in its place replaces it.
+    void LetGoOfHandWrittenEntry(const Support::orvane_wstring& key);
 
 protected:
     const Support::OdbcInstaller& Installer() const noexcept { return *m_installer; }
@@ -132,6 +137,8 @@ private:
     bool m_isConnectionDialog = false;
     // The logging values as loaded, so that a save writes only what the user changed.
     DSSettingMap m_loadedLogging;
+    // The section's entries of non-persistent keys, as they stood (names as spelled there).
+    DSSettingMap m_handWrittenEntries;
 };
 
 // The driver's registry key (machine-wide): its value of a name, else the default.

@@ -56,6 +56,7 @@ void DSUidPwdConfiguration::InitializeAfterLoad()
     {
         const std::string plain = DecryptStoredPassword(storedText.GetAsUTF8(), m_cipher);
         SetPwd(orvane_wstring::FromUTF8(plain));
+        m_storedPassword = GetPwd();
     }
     catch (Support::ErrorException& e)
     {
@@ -81,6 +82,11 @@ void DSUidPwdConfiguration::FinalizeBeforeSave()
     }
     if (m_owner.HasSetting(m_passwordKey))
     {
+        // A clear password the section held would still win over the one stored now.
+        if (!m_storedPassword || !m_storedPassword->IsEqual(GetPwd(), true))
+        {
+            m_owner.LetGoOfHandWrittenEntry(m_passwordKey);
+        }
         const std::string stored = EncryptPasswordForStorage(GetPwd().GetAsUTF8(), m_cipher);
         m_owner.SetSetting(m_storedPasswordKey, orvane_wstring(stored));
         m_owner.RemoveSetting(m_passwordKey);

@@ -24,7 +24,8 @@ public:
     // one was stored, or when a setup request gives one.
     void InitializeAfterLoad();
     // Adding and configuring only: saving on stores the password encrypted in place of the clear
-    // one; saving off drops the stored one.
+    // one, and a password other than the one stored before also replaces a clear one that stood
+    // in the section; saving off drops the stored one (a clear one the section held stays).
     void FinalizeBeforeSave();
 
     const Support::orvane_wstring& GetUid() const;
@@ -48,5 +49,7 @@ private:
     // A stored text that could not be decrypted (another user's key file, say): written back
     // unchanged unless a new password replaces it, so a save never loses it unasked.
     std::optional<Support::orvane_wstring> m_unreadStoredPassword;
+    // The password the stored text was decrypted to, to tell a new password from it.
+    std::optional<Support::orvane_wstring> m_storedPassword;
 };
 } // namespace Orvane::DriverSupport

@@ -16,7 +16,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME, self_signed  # noqa: E402
+from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME, hand_written_dsn_file, self_signed  # noqa: E402
 
 # Control numbers of the dialogs.
 DSN, DESCRIPTION, HOST, PORT, MECHANISM, USER, PASSWORD, SAVE_PASSWORD = 2011, 2021, 2031, 2041, 1001, 1002, 1003, 1008
@@ -179,6 +179,40 @@ def test_cancel_writes_nothing_and_configuring_edits_the_existing_dsn(desktop):
     answer, _ = desktop.config_dsn(CONFIG, "DSN=Kept", "Port=4321")
     assert answer == {"result": 1}
     assert desktop.sources()["Kept"]["Port"] == "4321", "without the program: saved as without a window"
+
+
+def test_a_hand_written_password_stays_through_the_dialog_until_a_new_one_is_kept(desktop, start_server):
+    password = "pw-written-by-hand"
+    server = start_server("--user", "alice", "--password", password)
+    template = hand_written_dsn_file(desktop.directory, "Hand", server.port, password)
+    status, output, errors = desktop.run(["odbcinst", "-i", "-s", "-f", str(template)])
+    assert status == 0, output + errors
+
+    def assert_connects(after):
+        status, output, errors = desktop.run(["isql", "Hand", "-v"])
+        assert "Connected!" in output, (after, output + errors)
+
+    # Cancel writes nothing; OK with nothing changed saves the DSN (with the defaults it lacked).
+    for button, saved in ((CANCEL, False), (OK, True)):
+        desktop.answer(("press", button))
+        answer, errors = desktop.config_dsn(CONFIG, "DSN=Hand")
+        assert answer == {"result": 1}, errors
+        assert_connects(button)
+        hand = desktop.sources()["Hand"]
+        assert ("ConnectionSyncInterval" in hand) == saved, (button, hand)
+        assert hand["PWD"] == password and "EncryptedPWD" not in hand and hand["MyToolSetting"] == "1", (button, hand)
+
+    # A new password, kept: stored encrypted in place of the clear one, and the one the server now takes.
+    new_password = "pw-typed-in-the-dialog"
+    server.stop()
+    start_server("--port", str(server.port), "--user", "alice", "--password", new_password)
+    desktop.answer(("type", PASSWORD, new_password), ("check", SAVE_PASSWORD, 1), ("press", OK))
+    answer, errors = desktop.config_dsn(CONFIG, "DSN=Hand")
+    assert answer == {"result": 1}, errors
+    assert_connects("a new password kept")
+    hand = desktop.sources()["Hand"]
+    assert "PWD" not in hand and hand["EncryptedPWD"].startswith("V1F:") and hand["MyToolSetting"] == "1", hand
+    assert new_password not in desktop.odbc_ini.read_text()
 
 
 def test_a_connect_that_must_complete_the_host_prompts_and_connects(desktop, start_server):

@@ -58,6 +58,16 @@ def self_signed(folder, name):
     return cert, key
 
 
+def hand_written_dsn_file(folder, name, port, password):
+    """A file for `odbcinst -i -s -f`: the DSN name of the driver as a user writes one by hand,
+    against the local server on port as alice with her password in the clear, and a key of
+    another tool (MyToolSetting=1)."""
+    path = Path(folder) / f"{name}.ini"
+    path.write_text(f"[{name}]\nDriver={DRIVER_NAME}\nHost=127.0.0.1\nPort={port}\nAuthMech=1\nUID=alice\n"
+                    f"PWD={password}\nMyToolSetting=1\n")
+    return path
+
+
 def started_servers(proto_dir, directory):
     """For a fixture: yields start(*options), which starts a local query server logging into
     directory; stops every server it started when resumed."""

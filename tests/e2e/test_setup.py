@@ -11,7 +11,7 @@ from pathlib import Path
 
 import pytest
 
-from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME, odbc_client_command
+from odbc_world import CLIENT_TIMEOUT, DRIVER_NAME, hand_written_dsn_file, odbc_client_command
 
 # Calls SQLConfigDataSource(NULL, argv[1], driver, argv[2] with ";" as the item separator) and
 # prints its result and the installer's error records as JSON.
@@ -235,6 +235,35 @@ def test_text_beyond_ascii_is_saved_as_utf8_and_a_connection_reads_it_unchanged(
     # A configure keeps what it does not change, byte for byte.
     assert world.config_dsn(CONFIG, "DSN=Unicode", "Port=9000")["result"] == 1
     assert world.user()["Unicode"]["Description"] == description
+
+
+def test_a_hand_written_password_stays_through_a_configure_until_one_is_stored_in_its_place(world, start_server):
+    password = "pw-written-by-hand"
+    server = start_server("--user", "alice", "--password", password)
+    template = hand_written_dsn_file(world.directory, "Hand", server.port, password)
+    status, output = world.run(["odbcinst", "-i", "-s", "-f", str(template)])
+    assert status == 0, output
+    status, output = connect_dsn(world, "Hand")
+    assert (status, output.strip()) == (0, "cycles 1 done"), output
+
+    assert world.config_dsn(CONFIG, "DSN=Hand") == {"result": 1, "errors": []}
+    status, output = connect_dsn(world, "Hand")
+    assert (status, output.strip()) == (0, "cycles 1 done"), output
+    hand = world.user()["Hand"]
+    assert hand["PWD"] == password and "EncryptedPWD" not in hand, hand
+    assert hand["MyToolSetting"] == "1" and hand["ConnectionSyncInterval"] == "300", hand
+
+    # A password given to a configure is stored encrypted in place of the clear one, and is the
+    # one used: the server now takes only it.
+    new_password = "pw-given-to-the-configure"
+    server.stop()
+    start_server("--port", str(server.port), "--user", "alice", "--password", new_password)
+    assert world.config_dsn(CONFIG, "DSN=Hand", f"PWD={new_password}") == {"result": 1, "errors": []}
+    status, output = connect_dsn(world, "Hand")
+    assert (status, output.strip()) == (0, "cycles 1 done"), output
+    hand = world.user()["Hand"]
+    assert "PWD" not in hand and hand["EncryptedPWD"].startswith("V1F:") and hand["MyToolSetting"] == "1", hand
+    assert new_password not in world.user_ini.read_text()
 
 
 def test_connections_beside_repeated_saves_always_read_the_whole_dsn(world, start_server):

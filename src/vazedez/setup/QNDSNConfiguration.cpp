@@ -85,11 +85,13 @@ void QNDSNConfiguration::FinalizeBeforeSave()
     }
     else
     {
-        // These mechanisms send no password: none is kept, in clear or stored.
+        // These mechanisms send no password: none is kept, in clear or stored, nor one the
+        // section held in the clear.
         for (const char16_t* key : {u"UID", u"PWD", u"EncryptedPWD"})
         {
             RemoveSetting(key);
         }
+        LetGoOfHandWrittenEntry(orvane_wstring(u"PWD"));
     }
     m_ssl.FinalizeBeforeSave();
 }

@@ -24,7 +24,7 @@ public:
 
     DriverSupport::DSDefaultProperties GetDefaultDriverProperties() override;
     // AuthMech 1 and 2 keep the user and (when asked, encrypted) password; any other drops "UID",
-    // "PWD" and "EncryptedPWD".
+    // "PWD" and "EncryptedPWD", also a "PWD" the section held in the clear.
     void FinalizeBeforeSave() override;
     void InitializeAfterLoad(const DSI::ConnSettingRequestMap&) override;
     void InitializeAfterLoad(const Support::orvane_wstring&) override;

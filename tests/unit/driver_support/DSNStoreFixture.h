@@ -17,7 +17,7 @@ namespace OrvaneTest
 {
 using IniSections = std::map<std::string, std::map<std::string, std::string>>;
 
-// Sections and their entries as written; names keep their case.
+// Sections and their entries as written, without empty lines and comments; names keep their case.
 inline IniSections ReadIniFile(const std::string& path)
 {
     IniSections sections;
@@ -25,7 +25,7 @@ inline IniSections ReadIniFile(const std::string& path)
     std::string section;
     for (std::string line; std::getline(in, line);)
     {
-        if (line.empty())
+        if (line.empty() || line.front() == '#' || line.front() == ';')
         {
             continue;
         }

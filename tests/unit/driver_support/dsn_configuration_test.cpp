@@ -1,6 +1,6 @@
 // The DSN configuration store through unixODBC's installer: where each setting comes from, what a
-// save writes (the section whole, nothing taken for written that was not), the machine-wide
-// logging values, and the setters' checks.
+// save writes (the section whole, nothing taken for written that was not, nothing lost that the
+// section held by hand), the machine-wide logging values, and the setters' checks.
 #include "../common/CapturingLogger.h"
 #include "DSNStoreFixture.h"
 #include "driver_support/DSDSNConfiguration.h"
@@ -133,7 +133,7 @@ TEST_F(DSNStore, WithoutARegistryKeyTheLoggingValuesAreTheirDefaults)
 
 TEST_F(DSNStore, ASaveWritesTheSectionWholeAndNothingThatMustNotBeThere)
 {
-    WriteOdbcIni("[Mine]\nDriver=Test Driver\nHost=old\nGone=1\nPWD=clear\n");
+    WriteOdbcIni("[Mine]\nDriver=Test Driver\n# the user's note\nHost=old\nGone=1\npwd = clear\n");
     {
         TestConfiguration configuration;
         configuration.Load(Attributes({"DSN=Mine", "=no key", "PWD=secret", "UID=alice"}));
@@ -142,16 +142,27 @@ TEST_F(DSNStore, ASaveWritesTheSectionWholeAndNothingThatMustNotBeThere)
         configuration.Save();
         EXPECT_EQ(configuration.finalizedAfterSave, 1);
     }
-    const std::map<std::string, std::string> expected{
-        {"Driver", "Test Driver"}, {"Host", "new"}, {"Port", "8765"}, {"UID", "alice"}};
+    std::map<std::string, std::string> expected{
+        {"Driver", "Test Driver"}, {"Host", "new"}, {"Port", "8765"}, {"UID", "alice"}, {"pwd", "clear"}};
     EXPECT_EQ(OdbcIniSections()["Mine"], expected)
-        << "no PWD, DSN, logging key or nameless entry; Gone is gone";
+        << "no given PWD, DSN, logging key or nameless entry; Gone is gone; the section's own clear "
+           "password stays";
+    EXPECT_NE(OdbcIniText().find("# the user's note\nHost=new\n"), std::string::npos) << OdbcIniText();
+    EXPECT_NE(OdbcIniText().find("\npwd = clear\n"), std::string::npos) << "as it stood: " << OdbcIniText();
     EXPECT_TRUE(DriverKey().empty()) << "unchanged logging values are not written";
 
     TestConfiguration again;
     again.Load(Attributes({"DSN=Mine"}));
     again.Save();
     EXPECT_EQ(OdbcIniSections()["Mine"], expected) << "opening and saving changes nothing";
+
+    // A configuration that stores a value of its own in its place lets it go.
+    TestConfiguration replacing;
+    replacing.Load(Attributes({"DSN=Mine"}));
+    replacing.LetGoOfHandWrittenEntry(orvane_wstring("PWD"));
+    replacing.Save();
+    expected.erase("pwd");
+    EXPECT_EQ(OdbcIniSections()["Mine"], expected);
 }
 
 TEST_F(DSNStore, EveryKeyOfALongSectionIsReadAndKept)

@@ -1,9 +1,11 @@
 // The driver's DSN configuration and the setup entry's body over unixODBC's installer: the
 // driver's defaults, the credentials each authentication mechanism keeps, the stored password
-// across saves, and each request with its result and installer error.
+// across saves (and a clear one the section held by hand), and each request with its result and
+// installer error.
 #include "../common/CapturingLogger.h"
 #include "../driver_support/DSNStoreFixture.h"
 #include "driver_support/DSConfigDSN.h"
+#include "driver_support/DSConnectionUtils.h"
 #include "driver_support/DSProductHelper.h"
 #include "driver_support/DSSetupException.h"
 #include "dsi/SharedSingletonManager.h"
@@ -25,10 +27,10 @@ using Vazedez::QNDSNConfiguration;
 
 namespace
 {
-orvane_wstring Attributes(std::initializer_list<const char*> items)
+orvane_wstring Attributes(const std::vector<std::string>& items)
 {
     std::u16string text;
-    for (const char* item : items)
+    for (const std::string& item : items)
     {
         text += orvane_wstring::FromUTF8(item).GetAsWString() + u'\0';
     }
@@ -46,7 +48,7 @@ protected:
     DriverDSN() : DSNStoreFixture("Orvane", "Orvane Quillon Driver") {}
 
     // Loads the attributes for the request, lets the body edit the configuration and saves it.
-    void Save(int request, std::initializer_list<const char*> items,
+    void Save(int request, const std::vector<std::string>& items,
               const std::function<void(QNDSNConfiguration&)>& edit = {})
     {
         QNDSNConfiguration configuration(orvane_wstring("Vazedez"), &m_logger, request);
@@ -171,6 +173,84 @@ TEST_F(DriverDSN, AStoredPasswordThatCannotBeReadIsLoggedAndKept)
     EXPECT_TRUE(Section("Foreign").at("EncryptedPWD").starts_with("V1F:"));
 }
 
+TEST_F(DriverDSN, AClearPasswordTheSectionHeldStaysUntilAPasswordIsStoredInItsPlace)
+{
+    using Edit = std::function<void(QNDSNConfiguration&)>;
+    const auto typed = [](const char* password, bool kept)
+    {
+        return [=](QNDSNConfiguration& c)
+        {
+            c.GetUidPwdConfiguration().SetPwd(orvane_wstring(password));
+            c.GetUidPwdConfiguration().SetEncryptPwd(kept);
+        };
+    };
+    const auto unchanged = [](QNDSNConfiguration& c)
+    { c.GetUidPwdConfiguration().SetPwd(c.GetUidPwdConfiguration().GetPwd()); };
+    struct Case
+    {
+        const char* name;
+        bool stored;      // the section holds a stored password beside its clear one
+        const char* item; // a further attribute item
+        Edit edit;
+        bool clearStays;
+        const char* used; // the password a connection then uses; none when no credentials are kept
+    };
+    const Case cases[] = {
+        {"nothing changes", false, "", {}, true, "pw-by-hand"},
+        {"a password given", false, "PWD=pw-given", {}, false, "pw-given"},
+        {"a new password kept", false, "", typed("pw-typed", true), false, "pw-typed"},
+        {"a new password not kept", false, "", typed("pw-typed", false), true, "pw-by-hand"},
+        {"both, nothing changes", true, "", unchanged, true, "pw-by-hand"},
+        {"both, saving turned off", true, "", typed("pw-stored", false), true, "pw-by-hand"},
+        {"both, a new password kept", true, "", typed("pw-typed", true), false, "pw-typed"},
+        {"a mechanism that sends none", false, "AuthMech=0", {}, false, nullptr},
+    };
+    const DriverSupport::DSEncryptionSettings cipher =
+        DriverSupport::DSEncryptionSettings::FromDriverSettings();
+    const std::string stored = DriverSupport::EncryptPasswordForStorage("pw-stored", cipher);
+    std::string sections;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        sections += "[Hand" + std::to_string(i) +
+                    "]\nDriver=Vazedez\nAuthMech=1\nUID=alice\nPWD=pw-by-hand\n" +
+                    (cases[i].stored ? "EncryptedPWD=" + stored + "\n" : "") + "MyToolSetting=1\n\n";
+    }
+    WriteOdbcIni(sections);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        const std::string dsn = "Hand" + std::to_string(i);
+        Save(DriverSupport::kRequestConfigure, {"DSN=" + dsn, c.item}, c.edit);
+        const auto written = Section(dsn);
+        EXPECT_EQ(written.count("PWD") == 1 && written.at("PWD") == "pw-by-hand", c.clearStays) << c.name;
+        EXPECT_EQ(written.at("MyToolSetting"), "1") << c.name;
+        if (c.used == nullptr)
+        {
+            EXPECT_EQ(written.count("UID") + written.count("PWD") + written.count("EncryptedPWD"), 0u)
+                << c.name;
+            continue;
+        }
+        DSI::ConnSettingRequestMap settings;
+        for (const auto& [key, value] : written)
+        {
+            settings.emplace(orvane_wstring(key), Support::Variant(orvane_wstring::FromUTF8(value)));
+        }
+        DriverSupport::DSUidPwdSettings credentials{"", "(missing: the connection fails)"};
+        try
+        {
+            DriverSupport::DSConnectionUtils::ReadUidPwdConnectionSettings(settings, credentials, nullptr,
+                                                                           cipher);
+        }
+        catch (...)
+        {
+        }
+        EXPECT_EQ(credentials.PWD, c.used) << c.name;
+    }
+    EXPECT_EQ(OdbcIniText().find("pw-typed"), std::string::npos)
+        << "a password the driver stores is never clear";
+    EXPECT_EQ(OdbcIniText().find("pw-given"), std::string::npos);
+}
+
 TEST_F(DriverDSN, SwitchesKeepTheirTextUnlessTheyChange)
 {
     WriteOdbcIni("[Switches]\nDriver=Vazedez\nEnableDoubleBuffer=yes\nCheckSelectStmtHint=no\nSSL=true\n");
@@ -240,7 +320,7 @@ protected:
         orvane_wstring::SetDriverManagerEncoding(m_manager);
     }
 
-    int Configure(int request, std::initializer_list<const char*> items, void* window = nullptr)
+    int Configure(int request, const std::vector<std::string>& items, void* window = nullptr)
     {
         DriverSupport::DSSetupHooks hooks;
         hooks.createConfiguration = &Vazedez::CreateDSNConfiguration;

@@ -1,5 +1,6 @@
 // A DSN's section of odbc.ini replaced or removed whole, found as the ODBC installer finds it,
-// with the other sections' lines left as they are.
+// with the other sections' lines left as they are and the replaced section's comments and
+// unchanged lines kept.
 #include "support/files/OdbcIniSection.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +48,11 @@ TEST(OdbcIniSection, ASectionIsReplacedWholeInItsPlace)
          "[First]\nA=1\n\n[Mine]\nDriver=D\nHost=h\n\n[Last]\nB=2\n"},
         {"comments after the last entry stay for the next section",
          "[Mine]\nHost=old\n# the next one\n[Last]\nB=2\n",
-         "[Mine]\nDriver=D\nHost=h\n\n# the next one\n[Last]\nB=2\n"},
+         "[Mine]\nHost=h\nDriver=D\n\n# the next one\n[Last]\nB=2\n"},
         {"a later section of the name goes", "[Mine]\nHost=1\n\n[Other]\nA=1\n\n[MINE]\nHost=2\n",
-         "[Mine]\nDriver=D\nHost=h\n\n[Other]\nA=1\n\n"},
+         "[Mine]\nHost=h\nDriver=D\n\n[Other]\nA=1\n\n"},
         {"an indented bracket is no header", "[Mine]\n [Fake]\nHost=old\n[Last]\n",
-         "[Mine]\nDriver=D\nHost=h\n\n[Last]\n"},
+         "[Mine]\nHost=h\nDriver=D\n\n[Last]\n"},
         {"a longer name is another section", "[Mine2]\nA=1\n",
          "[Mine2]\nA=1\n\n[Mine]\nDriver=D\nHost=h\n\n"},
     };
@@ -61,6 +62,18 @@ TEST(OdbcIniSection, ASectionIsReplacedWholeInItsPlace)
         ReplaceOdbcIniSection(lines, "Mine", {"Driver=D", "Host=h"});
         EXPECT_EQ(Text(lines), c.after) << c.name;
     }
+}
+
+TEST(OdbcIniSection, AReplacedSectionKeepsItsCommentsAndTheLinesOfUnchangedEntriesInTheirPlaces)
+{
+    std::vector<std::string> lines = Lines("[Mine]\n# written by hand\nDriver = D\nHOST=old\n\n"
+                                           "; the tool's own\nTool=1\nGone=x\nHost=again\n# the next one\n"
+                                           "[Last]\n");
+    ReplaceOdbcIniSection(lines, "Mine", {"Driver=D", "Host=h", "Tool=1", "New=n"});
+    EXPECT_EQ(Text(lines),
+              "[Mine]\n# written by hand\nDriver = D\nHost=h\n\n; the tool's own\nTool=1\nNew=n\n\n"
+              "# the next one\n[Last]\n")
+        << "an entry no longer held and a second one of a name go; a new one follows the last";
 }
 
 TEST(OdbcIniSection, RemovingTakesEverySectionOfTheNameAndNothingElse)

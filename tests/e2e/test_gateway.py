@@ -60,9 +60,14 @@ class Gateway:
         received = server_journal(self.server)
         # nginx writes a request's log line after its answer: the last one may come a moment later.
         deadline = time.monotonic() + 5
-        while len(self.nginx.requests()) - before < len(received) and time.monotonic() < deadline:
+        while len(answered(self.nginx.requests()[before:])) < len(received) and time.monotonic() < deadline:
             time.sleep(0.05)
         return result, self.nginx.requests()[before:], received
+
+
+def answered(requests):
+    """The requests the server answered with 200."""
+    return [r for r in requests if r["upstream_status"] == "200"]
 
 
 @pytest.fixture(scope="module", params=DIALECTS)
@@ -120,7 +125,7 @@ def test_queries_parameters_and_catalog_calls_pass_the_gateway_over_http2(gatewa
     assert requests and all(r["protocol"] == "HTTP/2.0" and r["uri"] == path for r in requests), requests
     # Each request the server received came through the gateway, once; the server refuses the
     # dialects it does not speak (500), and the driver then speaks the next one.
-    assert len([r for r in requests if r["upstream_status"] == "200"]) == len(received), (requests, received)
+    assert len(answered(requests)) == len(received), (requests, received)
     assert {"connectionSync", "getTables", "getColumns", "closeConnection"} <= \
         {kind for _, kind in received}, received
 

@@ -5,6 +5,7 @@ as separate processes with that registry (isql, iusql, python3 with pyodbc)."""
 import ipaddress
 import json
 import os
+import signal
 import subprocess
 import sys
 from pathlib import Path
@@ -33,14 +34,19 @@ class QueryServer:
         self.certificate = options[options.index("--tls-cert") + 1] if "--tls-cert" in options else None
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         self._log.close()
+
+
+def end_process(process, signal_number=signal.SIGTERM):
+    """Sends a running process signal_number and waits for its end; kills it after 5 seconds."""
+    if process.poll() is None:
+        process.send_signal(signal_number)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def self_signed(folder, name):
@@ -150,6 +156,34 @@ class Registry:
         if status != 0 or not lines:
             raise AssertionError(f"python client failed ({status}):\n{output}")
         return json.loads(lines[-1])
+
+
+def log_into(registry, folder, log_level=None):
+    """Gives the clients a driver registry folder of their own (ORVANE_REGISTRY_DIR), folder, in
+    which the driver logs at log_level (None: it does not log). Gives folder."""
+    folder = Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    if log_level is not None:
+        (folder / "user.ini").write_text(f"[SOFTWARE\\Orvane\\Orvane Quillon Driver\\Driver]\n"
+                                         f"LogLevel={log_level}\nLogPath={folder}\n")
+    registry.variables = {**registry.variables, "ORVANE_REGISTRY_DIR": str(folder)}
+    return folder
+
+
+def driver_log(folder):
+    """The text of every log file the driver wrote into folder; fails when it wrote none."""
+    written = sorted(Path(folder).rglob("*.log"))
+    assert written, f"the driver wrote no log into {folder}"
+    return "\n".join(path.read_text(errors="replace") for path in written)
+
+
+def assert_shows_no_secret(secrets, *texts):
+    """No secret stands in any of texts (logs, diagnostics, a client's output); a failure shows
+    the first lines that hold each one shown."""
+    lines = [line for text in texts for line in str(text).splitlines()]
+    shown = {secret: [line for line in lines if secret in line][:3] for secret in secrets}
+    shown = {secret: where for secret, where in shown.items() if where}
+    assert not shown, f"secrets shown: {shown}"
 
 
 def connection_string(**settings):

@@ -12,7 +12,8 @@ from pathlib import Path
 import pytest
 
 from forward_proxy import ForwardProxy
-from odbc_world import connection_string, diagnostics, odbc_client, pyodbc_session
+from odbc_world import (assert_shows_no_secret, connection_string, diagnostics, driver_log, log_into, odbc_client,
+                        pyodbc_session)
 
 PROXY_VARIABLES = ("http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
                    "NO_PROXY")
@@ -23,13 +24,8 @@ SECRETS = (PASSWORD, "pr0xy!pw-9c4e", base64.b64encode(f"{USER}:pr0xy!pw-9c4e".e
 def use_environment(registry, tmp_path, log_level=None, **proxies):
     """The clients' proxy variables (the others empty, which libcurl takes for unset) and a driver
     registry folder of their own, logging at log_level into the folder it gives."""
-    folder = tmp_path / "driver-registry"
-    folder.mkdir(exist_ok=True)
-    if log_level is not None:
-        (folder / "user.ini").write_text(f"[SOFTWARE\\Orvane\\Orvane Quillon Driver\\Driver]\n"
-                                         f"LogLevel={log_level}\nLogPath={folder}\n")
-    registry.variables = {**{name: "" for name in PROXY_VARIABLES}, **proxies, "ORVANE_REGISTRY_DIR": str(folder)}
-    return folder
+    registry.variables = {**{name: "" for name in PROXY_VARIABLES}, **proxies}
+    return log_into(registry, tmp_path / "driver-registry", log_level)
 
 
 def refused_port():
@@ -75,12 +71,8 @@ def test_a_proxy_password_reaches_no_log_and_no_diagnostic(start_server, tls_ser
     if proxy is not None and proxied:
         # The credentials went out: libcurl had them in hand for its log.
         assert any(f"Proxy-Authorization: Basic {SECRETS[2]}" in head for head in proxy.heads), proxy.heads
-    written = [path for path in logs.rglob("*.log")]
-    assert written, "the driver wrote no log"
-    text = "\n".join(path.read_text(errors="replace") for path in written)
-    for secret in SECRETS:
-        assert secret not in text, [line for line in text.splitlines() if secret in line][:3]
-        assert secret not in str(results)
+    text = driver_log(logs)
+    assert_shows_no_secret(SECRETS, text, results)
     if proxied:
         assert f"Uses proxy env variable {variable} == 'http://*****@127.0.0.1:{port}'" in text
 

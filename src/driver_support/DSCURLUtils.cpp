@@ -220,22 +220,57 @@ bool EntryHoldsName(std::string_view entry, std::string_view name)
     return Lower(name.substr(tail)) == Lower(entry) && (tail == 0 || name[tail - 1] == '.');
 }
 
-// "host:port" of a proxy variable's value as libcurl reads it (its scheme guessed where it names
-// none); empty when it is no URL.
-std::string ProxyAddressOf(const char* value)
+// The schemes libcurl takes for a proxy ("socks" is SOCKS4); it refuses any other.
+bool IsProxyScheme(const std::string& scheme)
 {
-    const ParsedUrl url(value, CURLU_NON_SUPPORT_SCHEME | CURLU_GUESS_SCHEME);
-    const std::string host = url.Part(CURLUPART_HOST);
-    if (host.empty())
+    for (const char* known : {"http", "https", "socks", "socks4", "socks4a", "socks5", "socks5h"})
     {
-        return {};
+        if (scheme == known)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the user information of a value that is no URL holds an "@": one before the last.
+bool UserInfoHoldsAt(std::string_view value)
+{
+    const std::size_t scheme = value.find("://");
+    if (scheme != std::string_view::npos)
+    {
+        value.remove_prefix(scheme + 3);
+    }
+    const std::size_t last = value.rfind('@');
+    return last != std::string_view::npos && value.find('@') < last;
+}
+
+// The proxy a variable's value names as libcurl reads it (its scheme guessed where it names
+// none), the request's host bypassed by no entry of the no_proxy list in bypassVariable.
+CurlProxy ProxyOf(const char* variable, const char* value, const std::string& host,
+                  const char* bypassVariable)
+{
+    CurlProxy proxy{
+        variable, {}, {}, false, HostAsLibcurlReadsIt(host), bypassVariable != nullptr ? bypassVariable : ""};
+    const ParsedUrl url(value, CURLU_NON_SUPPORT_SCHEME | CURLU_GUESS_SCHEME);
+    if (!url.Parsed())
+    {
+        proxy.atInUserInfo = UserInfoHoldsAt(value);
+        return proxy;
+    }
+    proxy.scheme = Lower(url.Part(CURLUPART_SCHEME));
+    const std::string name = url.Part(CURLUPART_HOST);
+    if (name.empty() || !IsProxyScheme(proxy.scheme))
+    {
+        return proxy;
     }
     std::string port = url.Part(CURLUPART_PORT);
     if (port.empty())
     {
-        port = Lower(url.Part(CURLUPART_SCHEME)) == "https" ? "443" : "1080";
+        port = proxy.scheme == "https" ? "443" : "1080";
     }
-    return host + ":" + port;
+    proxy.address = name + ":" + port;
+    return proxy;
 }
 } // namespace
 
@@ -300,12 +335,12 @@ std::optional<CurlProxy> CurlProxiesRequest(bool https, const std::string& host)
     {
         return std::nullopt;
     }
-    const char* bypass = FirstSet({"no_proxy", "NO_PROXY"}).second;
+    const auto [bypassVariable, bypass] = FirstSet({"no_proxy", "NO_PROXY"});
     if (bypass != nullptr && ProxyBypassNames(bypass, host))
     {
         return std::nullopt;
     }
-    return CurlProxy{variable, ProxyAddressOf(value), HostAsLibcurlReadsIt(host)};
+    return ProxyOf(variable, value, host, bypassVariable);
 }
 
 void LogCurlVersionInfo(Support::ILogger& logger)

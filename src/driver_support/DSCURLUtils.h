@@ -28,10 +28,25 @@ struct CurlProxy
     std::string variable;
     // "host:port" ("[v6]:port") as libcurl reads the value, with libcurl's default port (443 for
     // an https:// proxy, else 1080) where it names none; never its user or password. Empty when
-    // libcurl cannot read the value as a URL.
+    // libcurl cannot use the value: it is no URL, or its scheme (as libcurl guesses it where the
+    // value names none: "ftp" for a host ftp.example) is none of a proxy's.
     std::string address;
+    // The scheme as libcurl reads it, in lower case ("http" where the value names none); empty
+    // when the value is no URL.
+    std::string scheme;
+    // The value is no URL, and an "@" of its user or password is not written %40.
+    bool atInUserInfo = false;
     // The no_proxy entry that names the request's host: with it libcurl connects directly.
     std::string bypassEntry;
+    // The variable that holds the no_proxy list libcurl read, which does not name the host:
+    // "no_proxy" or "NO_PROXY"; empty when neither is set.
+    std::string bypassVariable;
+
+    // An http:// or https:// proxy speaks HTTP itself, and may answer a plain HTTP request it
+    // forwards with an answer of its own. A SOCKS proxy only relays the bytes, as an HTTP proxy
+    // does inside the tunnel of an HTTPS request: every answer there is the server's.
+    bool SpeaksHttp() const { return scheme == "http" || scheme == "https"; }
+    bool MayAnswerItself(bool https) const { return SpeaksHttp() && !https; }
 };
 
 // The proxy of the environment through which libcurl sends a request over HTTPS (else HTTP) to

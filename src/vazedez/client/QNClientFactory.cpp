@@ -11,6 +11,7 @@
 #include "vazedez/client/QNAvaticaProtobufClient.h"
 #include "vazedez/client/QNDialectMemory.h"
 #include "vazedez/client/QNKeepAliveClient.h"
+#include "vazedez/transport/QNProxyNaming.h"
 #include "vazedez/transport/RESTEndpoint.h"
 
 #include <array>
@@ -85,26 +86,27 @@ constexpr Dialect kDialects[] = {
 };
 
 // No dialect connected, and no answer was one a query server gives: the settings name another
-// program (or another path of it), or the proxy of the environment the requests went through
-// answered them itself.
+// program (or another path of it), or the HTTP proxy of the environment that forwarded the plain
+// HTTP requests answered them itself; its 502 says that the server's answer was none it could
+// read. Inside a TLS tunnel, or through a SOCKS proxy, every answer is the server's.
 Support::ErrorException NoQueryServerError(const QNConnectionSettings& settings, const std::string& endpoint,
                                            std::int32_t httpStatus)
 {
     using Support::orvane_wstring;
+    constexpr std::int32_t kBadGateway = 502;
     Support::MessageParameters parameters{orvane_wstring::FromUTF8(settings.Host),
                                           orvane_wstring::FromUTF8(settings.Port),
                                           orvane_wstring::FromUTF8(settings.HTTPPath),
                                           Support::NumberConverter::ConvertInt64ToWString(httpStatus)};
     const std::optional<DriverSupport::CurlProxy> proxy =
         DriverSupport::CurlProxiesRequest(settings.SSL, HostOfUrl(endpoint));
-    if (!proxy || proxy->address.empty())
+    if (!proxy || proxy->address.empty() || !proxy->MayAnswerItself(settings.SSL))
     {
         return MakeVazedezError("QNNotAQueryServer", parameters, Support::DIAG_UNABLE_TO_CONNECT);
     }
-    parameters.push_back(orvane_wstring::FromUTF8(proxy->address));
-    parameters.push_back(orvane_wstring::FromUTF8(proxy->variable));
-    parameters.push_back(orvane_wstring::FromUTF8(proxy->bypassEntry));
-    return MakeVazedezError("QNNotAQueryServerThroughProxy", parameters, Support::DIAG_UNABLE_TO_CONNECT);
+    AppendProxyNaming(parameters, *proxy);
+    return MakeVazedezError(httpStatus == kBadGateway ? "QNProxyBadGateway" : "QNNotAQueryServerThroughProxy",
+                            parameters, Support::DIAG_UNABLE_TO_CONNECT);
 }
 
 using AttemptOrder = std::array<std::size_t, std::size(kDialects)>;

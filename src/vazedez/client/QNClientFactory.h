@@ -8,9 +8,10 @@
 // once it has run out, the failure of the attempt it ended is reported. When every dialect failed
 // on an answer no query server gives (an HTTP error without the protocol's error, a page no
 // dialect reads), the connect fails with "QNNotAQueryServer" (08001) naming Host, Port and HTTPPath,
-// and, where the requests went through a proxy of the environment, that proxy, whose own answers
-// they may be ("QNNotAQueryServerThroughProxy"): a 5xx a proxy forwards is the server's, which a
-// proxy's own 5xx does not show otherwise.
+// and, where plain HTTP requests went through an HTTP proxy of the environment, that proxy, whose
+// own answers they may be ("QNNotAQueryServerThroughProxy"; its 502, "QNProxyBadGateway", asks
+// whether the server expects TLS): a 5xx a proxy forwards is the server's, which a proxy's own 5xx
+// does not show otherwise. Inside a TLS tunnel, or through a SOCKS proxy, every answer is the server's.
 // Once an attempt has failed on an answer, the settings say so (ServerAnsweredConnect): a link
 // failure on a later attempt's first request is then not the connect's first, and gets none of
 // the hints the transport gives that one.

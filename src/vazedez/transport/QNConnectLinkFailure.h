@@ -1,9 +1,10 @@
 // Why the link failed within a connect, and what to change where the cause is plain: the proxy
-// of the environment that took the request failed, nothing accepted the connection at Host and
-// Port, or the server closed it without an answer to a request in plain HTTP, as a server that
-// speaks only TLS does. Always "unable to connect" (08001), libcurl's reason kept in the text; no
-// hint where the server has answered within the connect, or where a proxy took the request and
-// the failure may lie beyond it.
+// of the environment that took the request failed, or answered that the server cannot be reached
+// through it; nothing accepted the connection at Host and Port; or the server closed it without an
+// answer to a request in plain HTTP, as a server that speaks only TLS does (through an HTTP proxy
+// that close may as well be the proxy's). Always "unable to connect" (08001), libcurl's reason
+// kept in the text; no hint where the server has answered within the connect, or where the
+// failure lies beyond the proxy and is not plain.
 #pragma once
 
 #include "driver_support/DSCURLUtils.h"
@@ -30,15 +31,31 @@ struct QNLinkFailure
     std::optional<DriverSupport::CurlProxy> proxy;
     // The proxy's answer to the CONNECT of an HTTPS request (CURLINFO_HTTP_CONNECTCODE); 0 for none.
     long tunnelStatus = 0;
+    // What libcurl made of a SOCKS proxy's answer (CURLINFO_PROXY_ERROR, a CURLPX_ code); 0 for none.
+    long proxyError = 0;
+    // The request went over HTTPS: an HTTP proxy took it into the tunnel its CONNECT asked for.
+    bool https = false;
 };
 
-// Whether a request through a proxy failed at the proxy: it could not be reached (its name did
-// not resolve, nothing listened, libcurl cannot use the variable's value) or failed its SOCKS
-// handshake; it answered the CONNECT of an HTTPS request with anything but success (a 407, a
-// 5xx); or, on the connect's first request, it closed the connection without an answer (over
-// HTTPS before the tunnel was made). A link that fails later, or through a tunnel made, may have
-// failed at the server.
-bool FailedAtProxy(const QNLinkFailure& failure);
+// Where a request through a proxy of the environment failed, as far as the driver can tell.
+enum class QNProxyPlace
+{
+    // No proxy took the request, or it failed beyond the proxy (after a SOCKS proxy connected it,
+    // inside a tunnel, after an answer): the failure is the server's or the link's.
+    kNone,
+    // The proxy could not be reached (its name did not resolve, nothing listened, libcurl cannot
+    // use the variable's value), failed its SOCKS handshake, answered the CONNECT of an HTTPS
+    // request with anything but success (a 407, a 5xx) or closed the connection before it.
+    kAtProxy,
+    // The SOCKS proxy answered that the server refused the connection or cannot be reached
+    // (SOCKS5 replies 3 to 6, SOCKS4 91), or the server's name did not resolve for it.
+    kServerUnreachable,
+    // The connect's first request in plain HTTP, closed without an answer by an HTTP proxy: the
+    // proxy failed, or it passed on the close of the server behind it.
+    kProxyOrServer,
+};
+
+QNProxyPlace PlaceOfFailure(const QNLinkFailure& failure);
 
 Support::ErrorException ConnectLinkFailure(const QNLinkFailure& failure,
                                            const QNConnectionSettings& settings);

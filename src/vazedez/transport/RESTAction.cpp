@@ -726,11 +726,17 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
     {
         tunnelStatus = 0;
     }
-    const QNLinkFailure failure{result, text, IsFirstRequestOfConnect(), ProxyOfEndpoint(), tunnelStatus};
+    long proxyError = 0;
+    if (curl_easy_getinfo(m_curl, CURLINFO_PROXY_ERROR, &proxyError) != CURLE_OK)
+    {
+        proxyError = 0;
+    }
+    const QNLinkFailure failure{
+        result, text, IsFirstRequestOfConnect(), ProxyOfEndpoint(), tunnelStatus, proxyError, m_settings.SSL};
     const bool unreachable =
         result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY;
     if ((unreachable && !m_answered) || (IsLinkFailure(result) && !m_established) ||
-        (FailedAtProxy(failure) && !m_established))
+        (PlaceOfFailure(failure) != QNProxyPlace::kNone && !m_established))
     {
         // No connection was ever made, or the link failed within the connect: the application
         // could not connect, and hears why where the failure makes it plain.
@@ -772,7 +778,8 @@ void RESTAction::CheckOutcome(int result, bool notFoundIsError, const ExchangeCo
     if (status == kProxyAuthenticationRequired && !m_established)
     {
         // Only a proxy asks for its own credentials: a plain HTTP request's answer is the proxy's.
-        if (const std::optional<DriverSupport::CurlProxy> proxy = ProxyOfEndpoint())
+        const std::optional<DriverSupport::CurlProxy> proxy = ProxyOfEndpoint();
+        if (proxy && proxy->MayAnswerItself(m_settings.SSL))
         {
             ORVANE_THROW(ProxyCredentialsAsked(*proxy));
         }

@@ -2,8 +2,10 @@
 // connection at Host and Port, or a server that speaks only TLS closed it on a request in plain
 // HTTP. Later requests, a later dialect's attempt and a connection already made keep the plain
 // failure. A request a proxy of the environment took and that failed at the proxy names the
-// proxy's variable, host and port, never its password; the proxy rule is the one libcurl follows
-// (checked against libcurl itself: its reason names the port it could not reach).
+// proxy's variable, host and port, never its password, and how no_proxy connects directly; a
+// value libcurl cannot use names the variable; a SOCKS proxy that cannot reach the server names
+// the server. The proxy rule is the one libcurl follows (checked against libcurl itself: its
+// reason names the port it could not reach, or the value it cannot use).
 #include "LoopbackPort.h"
 #include "TransportTestSupport.h"
 #include "driver_support/DSCURLUtils.h"
@@ -133,27 +135,32 @@ TEST(TransportConnectFailure, OnceTheServerAnsweredALostServerIsThePlainFailure)
     EXPECT_EQ(failure.sqlState, "08001");
 }
 
-// The port libcurl's own failure names when it sends a request to host and port (a name is
-// taken to be 127.0.0.1) with the proxies of the environment: the proxy's, or the server's.
-std::string PortLibcurlTried(bool https, const std::string& host, const std::string& port)
+// libcurl's own failure of a request to url with the proxies of the environment, a name resolved
+// as the entry of CURLOPT_RESOLVE says (none where it is empty).
+std::string LibcurlFailure(const std::string& url, const std::string& resolveEntry)
 {
     CURL* curl = curl_easy_init();
-    const bool v6 = host.find(':') != std::string::npos;
-    const std::string url = std::string(https ? "https" : "http") + "://" + (v6 ? "[" + host + "]" : host) + ":" + port + "/";
-    curl_slist* resolve = curl_slist_append(nullptr, (host + ":" + port + ":127.0.0.1").c_str());
+    curl_slist* resolve = resolveEntry.empty() ? nullptr : curl_slist_append(nullptr, resolveEntry.c_str());
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    if (!v6)
-    {
-        curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
-    }
+    curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
     curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     curl_slist_free_all(resolve);
-    const std::string text(error);
+    return error;
+}
+
+// The port libcurl's own failure names when it sends a request to host and port (a name is
+// taken to be 127.0.0.1) with the proxies of the environment: the proxy's, or the server's.
+std::string PortLibcurlTried(bool https, const std::string& host, const std::string& port)
+{
+    const bool v6 = host.find(':') != std::string::npos;
+    const std::string url =
+        std::string(https ? "https" : "http") + "://" + (v6 ? "[" + host + "]" : host) + ":" + port + "/";
+    const std::string text = LibcurlFailure(url, v6 ? "" : host + ":" + port + ":127.0.0.1");
     const std::size_t at = text.find(" port ");
     return at == std::string::npos ? text : text.substr(at + 6, text.find_first_not_of("0123456789", at + 6) - at - 6);
 }
@@ -254,18 +261,36 @@ TEST(TransportConnectFailure, TheProxyRuleIsTheOneLibcurlFollows)
     }
 }
 
+// libcurl's own failure for a request to a port where nothing listens, through the proxy of
+// the environment (proxy.example.com is 127.0.0.1).
+std::string LibcurlFailureThroughProxy()
+{
+    const LoopbackPort target(LoopbackPort::Kind::kRefusing);
+    return LibcurlFailure("http://127.0.0.1:" + target.PortText() + "/", "proxy.example.com:1080:127.0.0.1");
+}
+
 TEST(TransportConnectFailure, AProxyIsNamedByHostAndPortAsLibcurlReadsItNeverByItsCredentials)
 {
     const struct
     {
         std::string value;
-        std::string address;
+        std::string address; // empty: libcurl cannot use the value
+        std::string scheme;
+        bool atInUserInfo;
     } cases[] = {
-        {"http://user:pw@127.0.0.1:3128/", "127.0.0.1:3128"},
-        {"user:pw@proxy.example.com", "proxy.example.com:1080"},
-        {"https://us%40er:p%3Aw@[::1]", "[::1]:443"},
-        {"socks5h://127.0.0.1", "127.0.0.1:1080"},
-        {"http://u:p@127.0.0.1:1:2", ""},
+        {"http://user:pw@127.0.0.1:3128/", "127.0.0.1:3128", "http", false},
+        {"user:pw@proxy.example.com", "proxy.example.com:1080", "http", false},
+        {"https://us%40er:p%3Aw@[::1]", "[::1]:443", "https", false},
+        {"socks5h://127.0.0.1", "127.0.0.1:1080", "socks5h", false},
+        {"SOCKS://127.0.0.1:1081", "127.0.0.1:1081", "socks", false},
+        {"http://u:p@127.0.0.1:1:2", "", "", false},
+        // Schemes libcurl takes for no proxy, also where it guesses them from the host's name.
+        {"foo://127.0.0.1:3128", "", "foo", false},
+        {"socks6://127.0.0.1:1080", "", "socks6", false},
+        {"ftp.example:21", "", "ftp", false},
+        // An "@" of the user or the password not written %40.
+        {"http://us@er:p@ss@127.0.0.1:3128", "", "", true},
+        {"user:p@ss@127.0.0.1", "", "", true},
     };
     for (const auto& c : cases)
     {
@@ -273,36 +298,86 @@ TEST(TransportConnectFailure, AProxyIsNamedByHostAndPortAsLibcurlReadsItNeverByI
         const std::optional<DriverSupport::CurlProxy> proxy = DriverSupport::CurlProxiesRequest(false, "Db.Example.COM.");
         ASSERT_TRUE(proxy.has_value()) << c.value;
         EXPECT_EQ(proxy->address, c.address) << c.value;
+        EXPECT_EQ(proxy->scheme, c.scheme) << c.value;
+        EXPECT_EQ(proxy->atInUserInfo, c.atInUserInfo) << c.value;
         EXPECT_EQ(proxy->bypassEntry, "db.example.com") << c.value;
+        const std::string libcurl = LibcurlFailureThroughProxy();
+        EXPECT_EQ(libcurl.rfind("Unsupported proxy", 0) == 0, c.address.empty())
+            << c.value << ": libcurl says " << libcurl;
     }
 }
 
-TEST(TransportConnectFailure, ARequestFailsAtTheProxyWhereItCannotGoBeyondIt)
+TEST(TransportConnectFailure, ARequestThroughAProxyFailedWhereItCouldGoNoFurther)
 {
-    const DriverSupport::CurlProxy proxy{"http_proxy", "127.0.0.1:3128", "127.0.0.1"};
+    const DriverSupport::CurlProxy http{"http_proxy", "127.0.0.1:3128", "http", false, "127.0.0.1", ""};
+    const DriverSupport::CurlProxy socks{"all_proxy", "127.0.0.1:1080", "socks5h", false, "127.0.0.1", ""};
+    using Place = QNProxyPlace;
     const struct
     {
         const char* name;
+        const DriverSupport::CurlProxy& proxy;
         int result;
         bool firstRequest;
+        bool https;
         long tunnelStatus;
-        bool atProxy;
+        long proxyError;
+        Place place;
     } cases[] = {
-        {"nothing listens at the proxy", CURLE_COULDNT_CONNECT, false, 0, true},
-        {"the proxy's name does not resolve", CURLE_COULDNT_RESOLVE_PROXY, false, 0, true},
-        {"a SOCKS handshake failed", CURLE_PROXY, true, 0, true},
-        {"the proxy refused the tunnel", CURLE_RECV_ERROR, false, 502, true},
-        {"the proxy asked for credentials", CURLE_RECV_ERROR, false, 407, true},
-        {"the proxy closed the first request", CURLE_GOT_NOTHING, true, 0, true},
-        {"the proxy closed on the CONNECT of the first request", CURLE_RECV_ERROR, true, 0, true},
-        {"a close after an answer may be the server's", CURLE_GOT_NOTHING, false, 0, false},
-        {"a close through the tunnel is the server's", CURLE_RECV_ERROR, true, 200, false},
-        {"a TLS failure through the tunnel is the server's", CURLE_SSL_CONNECT_ERROR, true, 200, false},
+        {"nothing listens at the proxy", http, CURLE_COULDNT_CONNECT, false, false, 0, 0, Place::kAtProxy},
+        {"the proxy's name does not resolve", socks, CURLE_COULDNT_RESOLVE_PROXY, false, true, 0, 0,
+         Place::kAtProxy},
+        {"libcurl cannot use the value", http, CURLE_COULDNT_CONNECT, true, false, 0, 0, Place::kAtProxy},
+        {"the proxy refused the tunnel", http, CURLE_RECV_ERROR, false, true, 502, 0, Place::kAtProxy},
+        {"the proxy asked for credentials", http, CURLE_RECV_ERROR, false, true, 407, 0, Place::kAtProxy},
+        {"the proxy closed on the CONNECT of the first request", http, CURLE_RECV_ERROR, true, true, 0, 0,
+         Place::kAtProxy},
+        // A plain HTTP request that an HTTP proxy closed: its own failure or the server's close.
+        {"the first request closed unanswered", http, CURLE_GOT_NOTHING, true, false, 0, 0,
+         Place::kProxyOrServer},
+        {"the first request reset", http, CURLE_RECV_ERROR, true, false, 0, 0, Place::kProxyOrServer},
+        // Beyond the proxy.
+        {"a close after an answer may be the server's", http, CURLE_GOT_NOTHING, false, false, 0, 0,
+         Place::kNone},
+        {"a close through the tunnel is the server's", http, CURLE_RECV_ERROR, true, true, 200, 0,
+         Place::kNone},
+        {"a TLS failure through the tunnel is the server's", http, CURLE_SSL_CONNECT_ERROR, true, true, 200,
+         0, Place::kNone},
+        {"a close after SOCKS connected is the server's", socks, CURLE_GOT_NOTHING, true, false, 0, 0,
+         Place::kNone},
+        {"over HTTPS too", socks, CURLE_RECV_ERROR, true, true, 0, 0, Place::kNone},
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(FailedAtProxy({c.result, "why", c.firstRequest, proxy, c.tunnelStatus}), c.atProxy) << c.name;
-        EXPECT_FALSE(FailedAtProxy({c.result, "why", c.firstRequest, std::nullopt, c.tunnelStatus})) << c.name;
+        // As numbers: kNone 0, kAtProxy 1, kServerUnreachable 2, kProxyOrServer 3.
+        const QNLinkFailure through{c.result,       "why",        c.firstRequest, c.proxy,
+                                    c.tunnelStatus, c.proxyError, c.https};
+        EXPECT_EQ(static_cast<int>(PlaceOfFailure(through)), static_cast<int>(c.place)) << c.name;
+        QNLinkFailure direct = through;
+        direct.proxy.reset();
+        EXPECT_EQ(static_cast<int>(PlaceOfFailure(direct)), static_cast<int>(Place::kNone)) << c.name;
+    }
+    // What libcurl made of a SOCKS proxy's answer: the server out of its reach (SOCKS5 replies 3 to
+    // 6, SOCKS4 91, the server's name not resolved for it), or a failure of the proxy's own.
+    const std::pair<std::vector<long>, Place> replies[] = {
+        {{CURLPX_REPLY_NETWORK_UNREACHABLE, CURLPX_REPLY_HOST_UNREACHABLE, CURLPX_REPLY_CONNECTION_REFUSED,
+          CURLPX_REPLY_TTL_EXPIRED, CURLPX_REQUEST_FAILED, CURLPX_RESOLVE_HOST},
+         Place::kServerUnreachable},
+        {{CURLPX_CLOSED, CURLPX_NO_AUTH, CURLPX_REPLY_GENERAL_SERVER_FAILURE, CURLPX_REPLY_NOT_ALLOWED,
+          CURLPX_REPLY_COMMAND_NOT_SUPPORTED},
+         Place::kAtProxy},
+    };
+    for (const auto& [errors, place] : replies)
+    {
+        for (const long error : errors)
+        {
+            for (const bool https : {false, true})
+            {
+                EXPECT_EQ(
+                    static_cast<int>(PlaceOfFailure({CURLE_PROXY, "why", true, socks, 0, error, https})),
+                    static_cast<int>(place))
+                    << "CURLPX " << error;
+            }
+        }
     }
 }
 
@@ -310,7 +385,10 @@ TEST(TransportConnectFailure, AFailureAtTheProxyNamesItsVariableHostAndPortAndNo
 {
     const LoopbackPort target(LoopbackPort::Kind::kRefusing);
     const LoopbackPort proxy(LoopbackPort::Kind::kRefusing);
-    const std::string password = "pr0xy-s3cret";
+    const std::string password = "pr0xy-s3cret"; // "s3cret" also where an "@" stands for its "-"
+    const std::string address = "127.0.0.1:" + proxy.PortText();
+    const std::string at = "http://user:" + password + "@" + address;
+    const std::string set = "set no_proxy=127.0.0.1";
     const struct
     {
         const char* name;
@@ -320,26 +398,35 @@ TEST(TransportConnectFailure, AFailureAtTheProxyNamesItsVariableHostAndPortAndNo
         std::vector<std::string> parameters; // after libcurl's reason
         const char* reason;                 // words of libcurl's reason
     } cases[] = {
-        {"nothing listens at the proxy",
-         {{"http_proxy", "http://user:" + password + "@127.0.0.1:" + proxy.PortText()}},
-         false,
-         "QNProxyFailed",
-         {"127.0.0.1:" + proxy.PortText(), "http_proxy", "127.0.0.1"},
+        // clang-format off
+        {"nothing listens at the proxy", {{"http_proxy", at}}, false, "QNProxyFailed",
+         {address, "http_proxy", set}, "port"},
+        {"over HTTPS", {{"HTTPS_PROXY", address}}, true, "QNProxyFailed", {address, "HTTPS_PROXY", set},
          "port"},
-        {"over HTTPS", {{"HTTPS_PROXY", "127.0.0.1:" + proxy.PortText()}}, true, "QNProxyFailed",
-         {"127.0.0.1:" + proxy.PortText(), "HTTPS_PROXY", "127.0.0.1"}, "port"},
+        // A no_proxy list the user has is added to, not replaced: no_proxy, else NO_PROXY, as libcurl
+        // reads them.
+        {"no_proxy holds a list",
+         {{"http_proxy", at}, {"no_proxy", "localhost,.example.com"}, {"NO_PROXY", "*"}}, false,
+         "QNProxyFailed", {address, "http_proxy", "add 127.0.0.1 to no_proxy"}, "port"},
+        {"NO_PROXY holds a list", {{"https_proxy", at}, {"no_proxy", ""}, {"NO_PROXY", "10.0.0.0/8"}}, true,
+         "QNProxyFailed", {address, "https_proxy", "add 127.0.0.1 to NO_PROXY"}, "port"},
         {"a name that does not resolve",
-         {{"all_proxy", "http://user:" + password + "@no-such-proxy.invalid:3128"}},
-         false,
-         "QNProxyFailed",
-         {"no-such-proxy.invalid:3128", "all_proxy", "127.0.0.1"},
+         {{"all_proxy", "http://user:" + password + "@no-such-proxy.invalid:3128"}}, false, "QNProxyFailed",
+         {"no-such-proxy.invalid:3128", "all_proxy", set},
          "Could not resolve proxy: no-such-proxy.invalid"},
-        {"a value libcurl cannot use",
-         {{"http_proxy", "http://user:" + password + "@127.0.0.1:1:2"}},
-         false,
-         "QNProxyUnreadable",
-         {"http_proxy", "127.0.0.1"},
-         "http://*****@127.0.0.1:1:2"},
+        {"a value libcurl cannot use", {{"http_proxy", "http://user:" + password + "@127.0.0.1:1:2"}}, false,
+         "QNProxyUnreadable", {"http_proxy", set}, "http://*****@127.0.0.1:1:2"},
+        // The request never left: libcurl takes these schemes for no proxy.
+        {"a scheme of no proxy", {{"http_proxy", "foo://" + address}}, false, "QNProxyUnreadable",
+         {"http_proxy", set}, "Unsupported proxy scheme"},
+        {"socks6", {{"all_proxy", "socks6://" + address}}, true, "QNProxyUnreadable", {"all_proxy", set},
+         "Unsupported proxy scheme"},
+        {"a scheme libcurl guesses from the name",
+         {{"http_proxy", "ftp.example:21"}, {"no_proxy", "localhost"}}, false, "QNProxyUnreadable",
+         {"http_proxy", "add 127.0.0.1 to no_proxy"}, "Unsupported proxy scheme"},
+        {"an @ in the password", {{"http_proxy", "http://user:pr0xy@s3cret@" + address}}, false,
+         "QNProxyUnreadableAt", {"http_proxy", set}, "Unsupported proxy syntax"},
+        // clang-format on
     };
     CapturingLogger logger;
     for (const auto& c : cases)
@@ -357,10 +444,10 @@ TEST(TransportConnectFailure, AFailureAtTheProxyNamesItsVariableHostAndPortAndNo
         EXPECT_NE(failure.parameters[0].find(c.reason), std::string::npos) << c.name << ": " << failure.parameters[0];
         for (const std::string& parameter : failure.parameters)
         {
-            EXPECT_EQ(parameter.find(password), std::string::npos) << c.name << ": " << parameter;
+            EXPECT_EQ(parameter.find("s3cret"), std::string::npos) << c.name << ": " << parameter;
         }
     }
-    EXPECT_EQ(logger.AllText().find(password), std::string::npos) << "the wire log";
+    EXPECT_EQ(logger.AllText().find("s3cret"), std::string::npos) << "the wire log";
     EXPECT_NE(logger.AllText().find("Uses proxy env variable http_proxy == 'http://*****@127.0.0.1:"),
               std::string::npos);
 }

@@ -109,10 +109,10 @@ def test_no_form_of_the_password_reaches_a_log_or_a_diagnostic_over_http2(h2_lis
     [(call, state, message)] = diagnostics(lines)
     assert state == "HYT00", lines
     log = logged_text(logs)
+    assert_shows_none(PASSWORD_FORMS, log, "\n".join(lines))
     # The request went out over HTTP/2, its credentials shown masked in both of libcurl's forms.
     assert "ALPN: server accepted h2" in log
     assert "[authorization: *****]" in log and "authorization: *****" in log, log
-    assert_shows_none(PASSWORD_FORMS, log, "\n".join(lines))
 
 
 NGINX_CONFIGURATION = """\
@@ -183,5 +183,5 @@ def test_no_form_of_the_kerberos_token_or_session_cookie_reaches_a_log_over_http
     cookies = [cookie.split(";")[0].split("=", 1)[1] for _, _, cookie in requests if "=" in cookie]
     assert tokens and cookies, requests
     log = logged_text(logs)
-    assert "[authorization: *****]" in log, log
     assert_shows_none(tokens + cookies, log, str(results))
+    assert "[authorization: *****]" in log and "[cookie: *****]" in log, log

@@ -244,7 +244,9 @@ TEST(TransportOutcome, TheDebugLogShowsTheWireWithoutSecrets)
     settings.CurlDebugLogging = true;
     RESTAction rest(settings, logger);
     std::string answer;
-    const std::string request = OpenConnectionRequest();
+    // A body that holds the password (a statement may): the connection's secrets catch it there.
+    std::string request = OpenConnectionRequest();
+    request.replace(request.find("\"info\":{}"), 9, "\"info\":{\"note\":\"s3cr3t-pw\"}");
     rest.Post(kAvaticaContentType, kAvaticaAccept, "/",
               {"User-Agent: Quillon", "Cookie: session=abc123", "Connection: keep-alive"}, answer,
               RequestBody{request.data(), request.size(), 0});
@@ -434,6 +436,8 @@ TEST(TransportOutcome, LibcurlsErrorTextInADiagnosticShowsNoPartOfAProxyPassword
         {"http://proxy-user:pr0xy://pw@127.0.0.1:9", "'http://*****@127.0.0.1:9'"},
         {"http://proxy-user:pr0xy\npw@127.0.0.1:9", "'http://*****@127.0.0.1:9'"},
         {"http://proxy-user:pr0xy@a b-pw@127.0.0.1:9", "'http://*****@127.0.0.1:9'"},
+        // A quote after a blank looks like the start of a value: the connection's secrets catch it.
+        {"http://proxy-user:pr0xy 'pw@127.0.0.1:9", "'http://*****@127.0.0.1:9'"},
     };
     CapturingLogger logger;
     for (const auto& c : cases)

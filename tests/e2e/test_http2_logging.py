@@ -34,9 +34,20 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def wait_for_port(process, port, name):
-    """True once port of 127.0.0.1 takes connections; False when process ended first (its port was
-    taken, say)."""
+def stop(process, stop_signal=signal.SIGTERM):
+    if process.poll() is None:
+        process.send_signal(stop_signal)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    process.stdin.close()
+
+
+def listening(process, port):
+    """Whether process listens on port of 127.0.0.1 within START_TIMEOUT; False when it ended
+    first (its port was taken, say)."""
     deadline = time.monotonic() + START_TIMEOUT
     while time.monotonic() < deadline and process.poll() is None:
         try:
@@ -44,10 +55,6 @@ def wait_for_port(process, port, name):
                 return True
         except OSError:
             time.sleep(0.05)
-    if process.poll() is None:
-        process.kill()
-        process.wait()
-        raise RuntimeError(f"{name} did not listen on port {port} within {START_TIMEOUT} s")
     return False
 
 
@@ -58,20 +65,13 @@ def started(command_of_port, name):
         # A standard input that stays open: s_server ends its connection at the end of its input.
         process = subprocess.Popen(command_of_port(port), stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
-        if wait_for_port(process, port, name):
+        if listening(process, port):
             return process, port
+        running = process.poll() is None
+        stop(process)
+        if running:
+            raise RuntimeError(f"{name} did not listen on port {port} within {START_TIMEOUT} s")
     raise RuntimeError(f"{name} did not start")
-
-
-def stop(process, stop_signal=signal.SIGTERM):
-    if process.poll() is None:
-        process.send_signal(stop_signal)
-        try:
-            process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-    process.stdin.close()
 
 
 def logged_text(folder):

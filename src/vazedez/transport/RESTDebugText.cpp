@@ -21,6 +21,8 @@ constexpr std::string_view kValueMask = " *****";
 constexpr std::size_t kCutLineLength = CURL_ERROR_SIZE - 1;
 constexpr std::string_view kDroppedLine = "(a line of more than 262144 bytes, not shown)\n";
 
+// Each rule marks the parts of the text as it came that it masks, and they are masked together:
+// a secret that stands in a header's name does not hide that header's value from its rule.
 // A part of a text to mask, and what stands for it.
 struct Span
 {
@@ -44,6 +46,7 @@ private:
     std::size_t m_lineStart;
 };
 
+// Whether the header name masked stands at position at, in any letter case.
 bool IsMaskedHeaderAt(std::string_view text, std::size_t at, const char* masked)
 {
     const std::size_t length = std::strlen(masked);
@@ -56,7 +59,8 @@ bool IsMaskedHeader(std::string_view name)
     {
         name.remove_suffix(1);
     }
-    return std::any_of(std::begin(kMaskedHeaders), std::end(kMaskedHeaders), [&](const char* masked)
+    return std::any_of(std::begin(kMaskedHeaders), std::end(kMaskedHeaders),
+                       [&](const char* masked)
                        { return name.size() == std::strlen(masked) && IsMaskedHeaderAt(name, 0, masked); });
 }
 
@@ -238,8 +242,8 @@ void AddHeaderMentions(std::string_view line, LineSpans& spans)
                 continue;
             }
             std::size_t end = line.size();
-            if (const std::size_t bracket = line.rfind(']'); at > 0 && line[at - 1] == '[' && bracket != npos &&
-                                                             bracket > colon)
+            if (const std::size_t bracket = line.rfind(']');
+                at > 0 && line[at - 1] == '[' && bracket != npos && bracket > colon)
             {
                 end = bracket;
             }
@@ -316,7 +320,8 @@ void AppendPrintable(std::string& out, std::string_view text)
 std::string Applied(std::string_view text, std::vector<Span> spans)
 {
     std::sort(spans.begin(), spans.end(),
-              [](const Span& a, const Span& b) { return a.begin < b.begin || (a.begin == b.begin && a.end > b.end); });
+              [](const Span& a, const Span& b)
+              { return a.begin < b.begin || (a.begin == b.begin && a.end > b.end); });
     std::string out;
     out.reserve(text.size());
     std::size_t copied = 0;

@@ -11,7 +11,8 @@ namespace Orvane::Vazedez
 namespace
 {
 // The variables libcurl takes a proxy from, for one scheme or another.
-constexpr const char* kProxyVariables[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+constexpr const char* kProxyVariables[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                                           "ALL_PROXY"};
 
 int HexValue(char c)
 {
@@ -76,8 +77,10 @@ std::string_view UserInfoOf(std::string_view value)
     const std::size_t scheme = value.find("://");
     if (scheme != std::string_view::npos && scheme > 0 &&
         std::all_of(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(scheme),
-                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' ||
-                                        c == '-' || c == '.'; }))
+                    [](char c) {
+                        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' ||
+                               c == '.';
+                    }))
     {
         value.remove_prefix(scheme + 3);
     }
@@ -88,7 +91,8 @@ std::string_view UserInfoOf(std::string_view value)
 
 void RESTLogSecrets::Add(std::string_view secret)
 {
-    if (secret.size() >= kMinLength && std::find(m_secrets.begin(), m_secrets.end(), secret) == m_secrets.end())
+    if (secret.size() >= kMinLength &&
+        std::find(m_secrets.begin(), m_secrets.end(), secret) == m_secrets.end())
     {
         m_secrets.emplace_back(secret);
     }

@@ -110,6 +110,12 @@ RESTAction::RESTAction(const QNConnectionSettings& settings, Support::ILogger& l
     }
     DriverSupport::LogCurlVersionInfo(m_logger);
     m_endpoint = m_baseEndpoint;
+    // What the log and the diagnostics never show of this connection's credentials.
+    m_exchange.secrets.Add(m_settings.PWD);
+    if (m_settings.AuthMech == kAuthMechUserPassword || m_settings.AuthMech == kAuthMechHostedGateway)
+    {
+        m_exchange.secrets.AddBasicCredentials(m_settings.UID, m_settings.PWD);
+    }
 }
 
 RESTAction::~RESTAction()
@@ -218,6 +224,8 @@ void RESTAction::SetEndpoint(const std::string& requestPath)
     SetLong(m_curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
     SetOffset(m_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_exchange.maxAnswerBytes));
     m_exchange.debugLogger = nullptr;
+    // The proxy variables libcurl reads for this exchange.
+    m_exchange.secrets.AddProxyCredentials();
     if (m_settings.CurlDebugLogging)
     {
         m_exchange.debugLogger = &m_logger;
@@ -556,13 +564,16 @@ std::string RESTAction::KerberosLoginLine(const ExchangeControl& control, const 
             loginEnds = true;
         }
     }
-    return m_kerberosLogin->AuthorizationLine(
+    std::string line = m_kerberosLogin->AuthorizationLine(
         wait,
         [&](const std::string& target)
         {
             return loginEnds ? KerberosTicketLoginTimedOut(m_settings, target)
                              : MakeVazedezError("QNKerberosTicketTimedOut", {orvane_wstring::FromUTF8(target)}, state);
         });
+    // The token: libcurl shows the header line once more in its own text over HTTP/2.
+    m_exchange.secrets.Add(line.substr(line.rfind(' ') + 1));
+    return line;
 }
 
 void RESTAction::RememberRedirect()
@@ -679,7 +690,8 @@ void RESTAction::ThrowTransferError(int result, const ExchangeControl& control)
     }
     // libcurl's text may name the proxy of the environment with its password.
     const std::string text = MaskedUrlUserInfo(
-        m_exchange.errorText[0] != '\0' ? m_exchange.errorText : curl_easy_strerror(static_cast<CURLcode>(result)));
+        m_exchange.errorText[0] != '\0' ? m_exchange.errorText : curl_easy_strerror(static_cast<CURLcode>(result)),
+        m_exchange.secrets);
     if (result == CURLE_OPERATION_TIMEDOUT)
     {
         ThrowTimeout(text, control);

@@ -133,6 +133,8 @@ struct RESTExchange
     // Pieces of libcurl's text, incoming and outgoing headers (by curl_infotype) that wait for
     // their line's end, while CurlDebugLogging is on.
     DebugLines debugLines[3];
+    // What the debug log and libcurl's error text mask wherever it stands.
+    RESTLogSecrets secrets;
     ServerCertificateCheck certificateCheck; // SSL on: the TLS policy and a revocation found
 };
 

@@ -48,9 +48,9 @@ void ReserveForBody(RESTExchange& state, std::string_view value)
     state.answer->reserve(state.answer->size() + announced);
 }
 
-std::string MaskedDebugText(curl_infotype type, std::string_view lines)
+std::string MaskedDebugText(curl_infotype type, std::string_view lines, const RESTLogSecrets& secrets)
 {
-    return type == CURLINFO_TEXT ? MaskedInfoText(lines) : MaskedHeaderText(lines);
+    return type == CURLINFO_TEXT ? MaskedInfoText(lines, secrets) : MaskedHeaderText(lines, secrets);
 }
 } // namespace
 
@@ -173,7 +173,7 @@ void LogWaitingDebugText(RESTExchange& state) noexcept
             const std::string rest = state.debugLines[type].TakeRest();
             if (state.debugLogger != nullptr && !rest.empty())
             {
-                const std::string text = MaskedDebugText(type, rest);
+                const std::string text = MaskedDebugText(type, rest, state.secrets);
                 DriverSupport::LogDebugLine(state.debugLogger,
                                             DS_LOG_SITE("Orvane::Vazedez", "RESTAction", "HMDebugCallback"),
                                             "Info data: \n%.*s", static_cast<int>(text.size()), text.data());
@@ -214,7 +214,7 @@ int HMDebugCallback(CURL*, curl_infotype type, char* data, std::size_t size, voi
         if (type == CURLINFO_TEXT || type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT)
         {
             // A line is masked whole: one libcurl hands over in parts waits for its end.
-            text = MaskedDebugText(type, state.debugLines[type].Take(bytes));
+            text = MaskedDebugText(type, state.debugLines[type].Take(bytes), state.secrets);
             if (text.empty())
             {
                 return 0;
@@ -222,7 +222,7 @@ int HMDebugCallback(CURL*, curl_infotype type, char* data, std::size_t size, voi
         }
         else
         {
-            AppendPrintable(text, bytes);
+            text = MaskedDataText(bytes, state.secrets);
         }
         DriverSupport::LogDebugLine(state.debugLogger, site, "Info data: \n%.*s",
                                     static_cast<int>(text.size()), text.data());

@@ -7,6 +7,7 @@
 // the server. The proxy rule is the one libcurl follows (checked against libcurl itself: its
 // reason names the port it could not reach, or the value it cannot use).
 #include "LoopbackPort.h"
+#include "ProxyEnvironment.h"
 #include "TransportTestSupport.h"
 #include "driver_support/DSCURLUtils.h"
 #include "vazedez/transport/QNConnectLinkFailure.h"
@@ -31,48 +32,6 @@ QNConnectionSettings SettingsAt(const std::string& port, bool ssl = false)
     settings.TrustedCerts = TestCertificates::Get().CaFile();
     return settings;
 }
-
-constexpr const char* kProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                           "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
-
-// The proxy variables of the environment as given for as long as the object lives; the others
-// unset.
-class ProxyEnvironment
-{
-public:
-    explicit ProxyEnvironment(const std::map<std::string, std::string>& variables)
-    {
-        for (const char* name : kProxyVariables)
-        {
-            const char* value = std::getenv(name);
-            m_saved[name] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-            ::unsetenv(name);
-        }
-        for (const auto& [name, value] : variables)
-        {
-            ::setenv(name.c_str(), value.c_str(), 1);
-        }
-    }
-    ~ProxyEnvironment()
-    {
-        for (const auto& [name, value] : m_saved)
-        {
-            if (value)
-            {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            }
-            else
-            {
-                ::unsetenv(name.c_str());
-            }
-        }
-    }
-    ProxyEnvironment(const ProxyEnvironment&) = delete;
-    ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
-
-private:
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
 } // namespace
 
 TEST(TransportConnectFailure, TheFirstRequestOfAConnectSaysWhatToChange)

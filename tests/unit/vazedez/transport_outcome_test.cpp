@@ -3,6 +3,7 @@
 // chunked answers, room made for an announced body within the cap, a peer that drops its TLS
 // connection (no SIGPIPE), and a debug log that shows the wire without its secrets.
 #include "../common/TempDirectory.h"
+#include "ProxyEnvironment.h"
 #include "TransportTestSupport.h"
 #include "vazedez/transport/RESTCallbacks.h"
 #include "vazedez/transport/RESTDebugText.h"
@@ -243,7 +244,9 @@ TEST(TransportOutcome, TheDebugLogShowsTheWireWithoutSecrets)
     settings.CurlDebugLogging = true;
     RESTAction rest(settings, logger);
     std::string answer;
-    const std::string request = OpenConnectionRequest();
+    // A body that holds the password (a statement may): the connection's secrets catch it there.
+    std::string request = OpenConnectionRequest();
+    request.replace(request.find("\"info\":{}"), 9, "\"info\":{\"note\":\"s3cr3t-pw\"}");
     rest.Post(kAvaticaContentType, kAvaticaAccept, "/",
               {"User-Agent: Quillon", "Cookie: session=abc123", "Connection: keep-alive"}, answer,
               RequestBody{request.data(), request.size(), 0});
@@ -309,6 +312,154 @@ TEST(TransportOutcome, LibcurlsTextHidesUserNamesAndTheUserInformationOfEveryUrl
     // libcurl's error text, which a diagnostic carries.
     EXPECT_EQ(MaskedUrlUserInfo("Unsupported proxy scheme for 'foo://u:secret@127.0.0.1:9'"),
               "Unsupported proxy scheme for 'foo://*****@127.0.0.1:9'");
+}
+
+TEST(TransportOutcome, LibcurlsLineOfEachHttp2HeaderAndOfACookieItTookHideTheirValues)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        // libcurl 7.88 shows each header of an HTTP/2 request so, later ones with the protocol
+        // and the stream.
+        {"h2h3 [authorization: Basic YWxpY2U6czNjcjN0LXB3]\n", "h2h3 [authorization: *****]\n"},
+        {"h2h3 [proxy-authorization: Basic dTpw]", "h2h3 [proxy-authorization: *****]"},
+        {"h2h3 [cookie: VQSSESSION=0c97; b=[x]]", "h2h3 [cookie: *****]"},
+        {"[HTTP/2] [1] [authorization: Negotiate YIIC4gYGKwYB]", "[HTTP/2] [1] [authorization: *****]"},
+        {"[HTTP/3] [0] [Set-Cookie : s=1]", "[HTTP/3] [0] [Set-Cookie : *****]"},
+        {"h2h3 [Authorization:x]", "h2h3 [Authorization: *****]"},
+        // Any other line that names a credential header: its value to the line's end.
+        {"header Proxy-Authorization: Basic dTpw refused\n", "header Proxy-Authorization: *****\n"},
+        // The cookie engine names the cookie it took with its value.
+        {"Added cookie VQSSESSION=\"0c975f7e\" for domain localhost, path /, expire 0\n",
+         "Added cookie VQSSESSION=***** for domain localhost, path /, expire 0\n"},
+        {"Replaced cookie s=\"a for domain b\" for domain h, path /, expire 0",
+         "Replaced cookie s=***** for domain h, path /, expire 0"},
+        // Other headers and names that only hold a credential header's name stay.
+        {"h2h3 [:authority: 127.0.0.1:48444]", "h2h3 [:authority: 127.0.0.1:48444]"},
+        {"h2h3 [x-cookie: c]", "h2h3 [x-cookie: c]"},
+        {"h2h3 [cookies: c]", "h2h3 [cookies: c]"},
+        {"skipped cookie with bad tailmatch domain: example.com", "skipped cookie with bad tailmatch domain: example.com"},
+        {"Server auth using Negotiate with user ''", "Server auth using Negotiate with user '*****'"},
+    };
+    for (const auto& [text, masked] : cases)
+    {
+        EXPECT_EQ(MaskedInfoText(text), masked);
+    }
+}
+
+TEST(TransportOutcome, APasswordHoldingSchemesLineBreaksOrAnAtBeforeABlankIsMaskedWhole)
+{
+    const std::string longPassword(300, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {"Unsupported proxy syntax in 'http://user:pa://ss@127.0.0.1:9'",
+         "Unsupported proxy syntax in 'http://*****@127.0.0.1:9'"},
+        {"Uses proxy env variable http_proxy == 'http://user:pa\nss@127.0.0.1:9'\n",
+         "Uses proxy env variable http_proxy == 'http://*****@127.0.0.1:9'\n"},
+        {"Unsupported proxy syntax in 'u:pa\r\nss@127.0.0.1:9'\r\nnext 'line'",
+         "Unsupported proxy syntax in '*****@127.0.0.1:9'\r\nnext 'line'"},
+        {"Unsupported proxy syntax in 'http://user:p@a b@127.0.0.1:9'",
+         "Unsupported proxy syntax in 'http://*****@127.0.0.1:9'"},
+        {"Uses proxy env variable all_proxy == 'u:p@a b@h:9'", "Uses proxy env variable all_proxy == '*****@h:9'"},
+        {"Proxy user:p@a b@h:9 refused", "Proxy *****@h:9 refused"},
+        // Cut at the limit within a password that holds "://".
+        {"Unsupported proxy syntax in 'http://u:pa://" + longPassword, "Unsupported proxy syntax in 'http://*****"},
+    };
+    for (const auto& [text, masked] : cases)
+    {
+        EXPECT_EQ(MaskedUrlUserInfo(text), masked);
+        EXPECT_EQ(MaskedInfoText(text), masked);
+    }
+    // A user name with a line break in it.
+    EXPECT_EQ(MaskedInfoText("Server auth using Basic with user 'al\nice'\nConnected\n"),
+              "Server auth using Basic with user '*****'\nConnected\n");
+}
+
+TEST(TransportOutcome, TheConnectionsOwnSecretsAreMaskedWhereverTheyStand)
+{
+    RESTLogSecrets secrets;
+    {
+        const ProxyEnvironment proxies({{"https_proxy", "http://proxy-user:pr0xy%21pw@127.0.0.1:3128"},
+                                        {"all_proxy", "x:two\nlines@h:1"}});
+        secrets.AddBasicCredentials("alice", "s3cr3t/pw");
+        secrets.AddProxyCredentials();
+    }
+    const std::pair<std::string, std::string> infoCases[] = {
+        {"text s3cr3t/pw and s3cr3t%2Fpw\n", "text ***** and *****\n"},
+        {"the value YWxpY2U6czNjcjN0L3B3 here", "the value ***** here"},
+        {"ab:pr0xy!pw:cd pr0xy%21pw", "ab:*****:cd *****"},
+        {"Basic cHJveHktdXNlcjpwcjB4eSFwdw==", "Basic *****"},
+        {"two\nlines", "*****"},
+    };
+    for (const auto& [text, masked] : infoCases)
+    {
+        EXPECT_EQ(MaskedInfoText(text, secrets), masked);
+        EXPECT_EQ(MaskedUrlUserInfo(text, secrets), masked);
+    }
+    EXPECT_EQ(MaskedHeaderText("X-Echo: pr0xy!pw\r\n", secrets), "X-Echo: *****\r\n");
+    std::string body = "{\"x\":\"s3cr3t/pw\"}";
+    body.push_back('\0');
+    EXPECT_EQ(MaskedDataText(body, secrets), "{\"x\":\"*****\"}.");
+    // A secret that stands in a header's name leaves the header's value masked.
+    RESTLogSecrets name;
+    name.Add("Cookie");
+    EXPECT_EQ(MaskedHeaderText("Cookie: session=abc\r\n", name), "*****: *****\r\n");
+    // A short password is masked where a rule finds it, not wherever it stands.
+    RESTLogSecrets shortOne;
+    shortOne.AddBasicCredentials("u", "pw");
+    EXPECT_EQ(MaskedInfoText("HTTP/1.1 pw 'http://u:pw@h'", shortOne), "HTTP/1.1 pw 'http://*****@h'");
+    EXPECT_EQ(MaskedInfoText("dTpwdw==", shortOne), "*****");
+
+    // The debug callback masks them in every kind of libcurl's text.
+    CapturingLogger logger;
+    RESTExchange exchange;
+    exchange.debugLogger = &logger;
+    exchange.secrets = secrets;
+    const auto hand = [&](curl_infotype type, std::string piece)
+    { HMDebugCallback(nullptr, type, piece.data(), piece.size(), &exchange); };
+    hand(CURLINFO_TEXT, "echo s3cr3t/pw\n");
+    hand(CURLINFO_HEADER_IN, "X-Echo: pr0xy!pw\r\n");
+    hand(CURLINFO_DATA_OUT, "{\"password\":\"s3cr3t/pw\"}");
+    const std::string log = logger.AllText();
+    for (const char* secret : {"s3cr3t", "pr0xy"})
+    {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
+    }
+}
+
+TEST(TransportOutcome, LibcurlsErrorTextInADiagnosticShowsNoPartOfAProxyPassword)
+{
+    // Values libcurl cannot use: its error text names them whole.
+    const struct
+    {
+        std::string value;
+        std::string shown;
+    } cases[] = {
+        {"http://proxy-user:pr0xy-pw@127.0.0.1:1:2", "'http://*****@127.0.0.1:1:2'"},
+        {"http://proxy-user:pr0xy://pw@127.0.0.1:9", "'http://*****@127.0.0.1:9'"},
+        {"http://proxy-user:pr0xy\npw@127.0.0.1:9", "'http://*****@127.0.0.1:9'"},
+        {"http://proxy-user:pr0xy@a b-pw@127.0.0.1:9", "'http://*****@127.0.0.1:9'"},
+        // A quote after a blank looks like the start of a value: the connection's secrets catch it.
+        {"http://proxy-user:pr0xy 'pw@127.0.0.1:9", "'http://*****@127.0.0.1:9'"},
+    };
+    CapturingLogger logger;
+    for (const auto& c : cases)
+    {
+        const ProxyEnvironment proxy({{"http_proxy", c.value}});
+        QNConnectionSettings settings;
+        settings.Host = "127.0.0.1";
+        settings.Port = "9";
+        RESTAction rest(settings, logger);
+        const Failure failure = FailureOf([&] { OpenConnection(rest); });
+        ASSERT_TRUE(failure.thrown) << c.value;
+        std::string text;
+        for (const std::string& parameter : failure.parameters)
+        {
+            text += parameter + "\n";
+        }
+        EXPECT_NE(text.find("Unsupported proxy syntax in " + c.shown), std::string::npos) << c.value << ": " << text;
+        for (const char* part : {"proxy-user", "pr0xy", "pw"})
+        {
+            EXPECT_EQ(text.find(part), std::string::npos) << part << " of " << c.value << " in " << text;
+        }
+    }
 }
 
 TEST(TransportOutcome, ADebugLineLibcurlHandsOverInPartsIsMaskedWhole)

@@ -6,7 +6,9 @@ runs /usr/sbin/nginx as one process in the foreground, with every file it writes
 temporary files of request and answer bodies) in that folder, so a plain user runs it. routes maps
 a path of the gateway to the URL it forwards to: "/x" forwards /x and everything under it with the
 matched part replaced by the URL's path; "= /x" forwards /x alone. Other paths get 404 from the
-gateway itself. stop() ends it; requests() reads its access log.
+gateway itself. stop() ends it; requests() reads its access log, which also holds the
+Authorization of each request and the Set-Cookie of its answer when credentials_logged is set (a
+test that looks for what went over the wire; a gateway of deployments logs neither).
 """
 
 import ctypes
@@ -25,6 +27,7 @@ START_TIMEOUT = 20  # seconds
 ADMIN_FOLDERS = ("/usr/local/sbin", "/usr/sbin", "/sbin")
 # The access log: one request a line, fields split by tabs.
 LOG_FIELDS = ("protocol", "method", "uri", "status", "upstream_status", "request_length")
+CREDENTIAL_FIELDS = ("authorization", "set_cookie")
 PR_SET_PDEATHSIG = 1
 
 CONFIGURATION = """\
@@ -38,7 +41,7 @@ events {{
 }}
 http {{
     log_format fields "$server_protocol\\t$request_method\\t$request_uri\\t"
-                      "$status\\t$upstream_status\\t$request_length";
+                      "$status\\t$upstream_status\\t$request_length{credentials}";
     access_log "{folder}/access.log" fields;
     client_body_temp_path "{folder}/body";
     proxy_temp_path "{folder}/proxy";
@@ -92,8 +95,10 @@ def free_port():
 
 
 class NginxGateway:
-    def __init__(self, folder, certificate, key, routes):
+    def __init__(self, folder, certificate, key, routes, credentials_logged=False):
         self.folder = Path(folder)
+        self.fields = LOG_FIELDS + (CREDENTIAL_FIELDS if credentials_logged else ())
+        credentials = "\\t$http_authorization\\t$upstream_http_set_cookie" if credentials_logged else ""
         self.folder.mkdir(parents=True, exist_ok=True)
         self.process = None
         locations = "".join(LOCATION.format(path=path, target=target) for path, target in routes.items())
@@ -101,7 +106,8 @@ class NginxGateway:
         for _ in range(5):
             self.port = free_port()
             (self.folder / "nginx.conf").write_text(CONFIGURATION.format(
-                folder=self.folder, port=self.port, certificate=certificate, key=key, locations=locations))
+                folder=self.folder, port=self.port, certificate=certificate, key=key, locations=locations,
+                credentials=credentials))
             if self._start():
                 return
         raise RuntimeError(f"nginx did not start: {self._error_log()}")
@@ -137,10 +143,10 @@ class NginxGateway:
         return [self.folder / "access.log", self.folder / "error.log"]
 
     def requests(self):
-        """The requests in the access log so far: one dict of LOG_FIELDS each."""
+        """The requests in the access log so far: one dict of the logged fields each."""
         path = self.folder / "access.log"
         lines = path.read_text().splitlines() if path.exists() else []
-        return [dict(zip(LOG_FIELDS, line.split("\t"))) for line in lines]
+        return [dict(zip(self.fields, line.split("\t"))) for line in lines]
 
     def stop(self):
         if self.process is not None:

@@ -60,6 +60,8 @@ def parse_arguments(argv):
                    help="declared CLOB, BLOB, NUMERIC, UUID, JSON, ... keep their standard names and type ids")
     p.add_argument("--reverse-catalog-rows", action="store_true",
                    help="answer every catalog request with its rows in reverse order")
+    p.add_argument("--text-in-binary-columns", action="store_true",
+                   help="a text stored in a BINARY or VARBINARY column goes out as text, not as its bytes")
     p.add_argument("--upper-case-identifiers", action="store_true", default=True,
                    help="fold unquoted identifiers to upper case (CREATE TABLE t stores T; the default)")
     p.add_argument("--keep-identifier-case", dest="upper_case_identifiers", action="store_false",

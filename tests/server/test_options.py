@@ -454,3 +454,15 @@ def test_text_in_binary_columns_sends_a_stored_text_as_text(start_server, module
     assert values() == ([b"\x00\xff", b"not bytes"] if dialect == "protobuf" else ["AP8=", "bm90IGJ5dGVz"])
     control(server.port, action="switch", name="text-in-binary-columns", on=True)
     assert values() == ([b"\x00\xff", "not bytes"] if dialect == "protobuf" else ["AP8=", "not bytes"])
+
+
+def test_a_port_in_use_ends_the_start_with_one_line_that_names_it(plain, proto_dir, tmp_path):
+    process = subprocess.Popen([sys.executable, str(SERVER), "--proto-dir", proto_dir, "--port", str(plain.port)],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               env=dict(os.environ, TMPDIR=str(tmp_path)))
+    out, err = process.communicate(timeout=30)
+    assert (process.returncode, out) == (2, "")
+    assert err == (f"vazedez_query_server: port {plain.port} on 127.0.0.1 is in use; choose another with --port, "
+                   "or --port 0 for a free one\n")
+    # Its database folder went with it.
+    assert not list(tmp_path.glob(f"vqs-{process.pid}-*"))

@@ -6,6 +6,7 @@ The first line it prints on standard output is the port it listens on.
 """
 
 import argparse
+import errno
 import logging
 import signal
 import sys
@@ -120,12 +121,23 @@ def build(args):
     for fault in args.fault:
         app.faults.add(fault)
     context = tls_context(args.tls_cert, args.tls_key) if args.tls_cert else None
-    return QueryServer(app, args.port, context)
+    try:
+        return QueryServer(app, args.port, context)
+    except OSError:
+        engine.close()  # a port in use: its database folder goes too
+        raise
 
 
 def main(argv=None):
     args = parse_arguments(argv)
-    server = build(args)
+    try:
+        server = build(args)
+    except OSError as e:
+        if e.errno != errno.EADDRINUSE:
+            raise
+        print(f"vazedez_query_server: port {args.port} on 127.0.0.1 is in use; choose another with --port, "
+              "or --port 0 for a free one", file=sys.stderr)
+        return 2
 
     def stop(signum, frame):
         threading.Thread(target=server.shutdown, daemon=True).start()

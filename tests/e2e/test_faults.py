@@ -70,21 +70,25 @@ import json, sys, time
 import pyodbc
 started = time.monotonic()
 try:
-    pyodbc.connect(sys.argv[1], autocommit=True, timeout=2)
+    pyodbc.connect(sys.argv[1], autocommit=True, timeout=int(sys.argv[2]))
     print(json.dumps(["connected", "", time.monotonic() - started]))
 except pyodbc.Error as e:
     print(json.dumps([e.args[0], e.args[1], time.monotonic() - started]))
 """
 
 
-@pytest.mark.parametrize("fault", ["delay=30,count=always", "delay=30,skip=1,count=always"],
-                         ids=["silent", "stalls-after-open"])
-def test_the_login_timeout_bounds_the_whole_connect(start_server, registry, fault):
+@pytest.mark.parametrize("fault, seconds, named", [
+    ("delay=30,count=always", 2, "2 seconds"),
+    ("delay=30,skip=1,count=always", 2, "2 seconds"),
+    ("delay=30,count=always", 1, "1 second"),
+], ids=["silent", "stalls-after-open", "one-second"])
+def test_the_login_timeout_bounds_the_whole_connect(start_server, registry, fault, seconds, named):
     server = start_server("--fault", fault)
-    state, text, seconds = registry.python(LOGIN_TIMEOUT, connection_string(Host="127.0.0.1", Port=server.port))
-    assert state == "HYT00" and seconds < 8, (state, seconds)
+    state, text, took = registry.python(LOGIN_TIMEOUT, connection_string(Host="127.0.0.1", Port=server.port),
+                                        str(seconds))
+    assert state == "HYT00" and took < 8, (state, took)
     # It says that the login timeout ran out, and where the driver was connecting to.
-    assert (f'The login timeout (2 seconds) ran out while connecting to the server at Host "127.0.0.1", '
+    assert (f'The login timeout ({named}) ran out while connecting to the server at Host "127.0.0.1", '
             f"Port {server.port} (Operation timed out after") in text, text
 
 

@@ -161,6 +161,29 @@ def test_pyodbc_reads_long_text_and_bytes_whole(long_values, registry):
     assert bytes.fromhex(answer["bytes"]) == LONG_BYTES
 
 
+# A server whose backend reads a text stored in a binary column as a string sends it so: the driver
+# names the value's column and its row in the result, counted across the result's frames (a
+# first frame holds at most 100 rows).
+PHOTOS = ("CREATE TABLE PHOTOS (ID INTEGER, PHOTO VARBINARY); "
+          "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 150) "
+          "INSERT INTO PHOTOS SELECT I, X'00FF' FROM N; "
+          "UPDATE PHOTOS SET PHOTO = 'not bytes' WHERE ID = 120")
+
+
+def test_a_text_in_a_binary_column_names_its_column_and_row(start_server, registry, dialect):
+    server = start_server("--dialects", dialect, "--text-in-binary-columns", "--sql", PHOTOS)
+    results = pyodbc_session(registry, connection_string(Host="127.0.0.1", Port=server.port),
+                             ("query", "SELECT ID, PHOTO FROM PHOTOS ORDER BY ID"),
+                             ("query", "SELECT ID, PHOTO FROM PHOTOS WHERE ID >= 118 ORDER BY ID"),
+                             ("query", "SELECT ID FROM PHOTOS WHERE ID = 120"))
+    kind = "STRING" if dialect == "protobuf" else "5"  # JSON: the kind of a JSON value, 5 a string
+    for result, row in zip(results[1:3], (120, 3)):
+        assert result["error"] == "HY000", result
+        assert (f'The server sent the wrong data: a value of kind {kind} in column 2 ("PHOTO") of SQL type -3, '
+                f"in row {row} of the result.") in result["text"], result
+    assert results[3] == [[120]]
+
+
 # One row of two 10 MiB values: over protobuf the server sends each value twice (scalar_value and
 # the older value list) and the bytes with their Base64 text beside them, an answer of 70 MB.
 BIG_VALUE_BYTES = 10 * 1024 * 1024

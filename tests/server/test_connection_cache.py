@@ -3,8 +3,10 @@ expire, the least recently used one is evicted beyond the maximum, and either wa
 with its sqlite connection and its statements. A request on such a connection is answered as a
 real server answers it: HTTP 500, errorCode 1, severity ERROR and a NoSuchConnectionException."""
 
+import contextlib
 import json
 import resource
+import sqlite3
 import subprocess
 import sys
 import time
@@ -43,6 +45,29 @@ def status(port):
     answered, body, _ = post(port, "/_control", json.dumps({"action": "status"}).encode())
     assert answered == 200, body
     return json.loads(body)
+
+
+@contextlib.contextmanager
+def server_within(proto_dir, tmp_path, limit, *options):
+    """The port of a server started with a file limit of its own (None: the one it inherits)."""
+    limited = (lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))) if limit else None
+    with open(tmp_path / "server.log", "w+") as log:
+        process = subprocess.Popen([sys.executable, str(SERVER), "--proto-dir", proto_dir, *options],
+                                   stdout=subprocess.PIPE, stderr=log, text=True, preexec_fn=limited)
+        try:
+            yield int(process.stdout.readline())
+        finally:
+            process.terminate()
+            process.wait(timeout=10)
+
+
+def rows_or_unknown(dialect, modules, client, sql):
+    """The rows of a query, or "unknown" when the server answers as for a connection it never had."""
+    try:
+        return run(client, sql)
+    except HttpError:
+        assert_unknown(dialect, modules, client, lambda: run(client, sql))
+        return "unknown"
 
 
 @pytest.mark.parametrize("dialect", OPENING_DIALECTS)
@@ -91,14 +116,8 @@ def test_by_default_the_connections_held_fit_the_file_limit(proto_dir, modules, 
     # A low file limit, as clients that end without closing their connections meet sooner or
     # later: each connection keeps two files open per database file, with one schema four.
     limit = 160
-    log = open(tmp_path / "server.log", "w+")
-    process = subprocess.Popen(
-        [sys.executable, str(SERVER), "--proto-dir", proto_dir, "--sql", SEED + "; CREATE SCHEMA S",
-         "--sql", "CREATE TABLE S.u (b INTEGER); UPSERT INTO S.u VALUES (2)"],
-        stdout=subprocess.PIPE, stderr=log, text=True,
-        preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
-    try:
-        port = int(process.stdout.readline())
+    with server_within(proto_dir, tmp_path, limit, "--sql", SEED + "; CREATE SCHEMA S",
+                       "--sql", "CREATE TABLE S.u (b INTEGER); UPSERT INTO S.u VALUES (2)") as port:
         clients = []
         for i in range(limit):
             c = connected("json15", port, modules)
@@ -110,10 +129,58 @@ def test_by_default_the_connections_held_fit_the_file_limit(proto_dir, modules, 
         held = [i for i in ids if i in cache["connections"]]
         assert 0 < len(held) < len(ids) and held == ids[-len(held):]
         assert cache["connection_cache"]["evicted"] == len(ids) - len(held)
-    finally:
-        process.terminate()
-        process.wait(timeout=10)
-        log.close()
+
+
+def test_a_schema_added_evicts_the_connections_its_files_leave_no_room_for(proto_dir, modules, tmp_path):
+    # At a file limit of 160 the server holds 48 connections of the main database alone, and 24
+    # once each attaches a schema too: the one added evicts the least recently used down to 24,
+    # all but the connection that added it, and every one held then answers with the schema's rows.
+    with server_within(proto_dir, tmp_path, 160, "--sql", SEED) as port:
+        clients = []
+        for _ in range(48):
+            c = connected("json15", port, modules)
+            assert run(c) == [[1]]
+            c.http.close()  # gone, as a client that ended without closing its connection
+            clients.append(c)
+            if len(clients) == 1:
+                create, _ = c.prepare("CREATE SCHEMA S")
+        assert len(status(port)["connections"]) == status(port)["connection_cache"]["maximum"] == 48
+        # Run on the least recently used connection: an execute names only its statement.
+        adding = clients[0]
+        assert adding.execute(create)["updateCount"] == 0
+        assert run(adding, "CREATE TABLE S.u (b INTEGER)") == 0
+        assert run(adding, "UPSERT INTO S.u VALUES (2)") == 1
+        answers = []
+        for c in clients:
+            answers.append(rows_or_unknown("json15", modules, c, "SELECT a, b FROM t JOIN S.u ON 1 = 1"))
+            c.http.close()
+        assert answers == [[[1, 2]]] + ["unknown"] * 24 + [[[1, 2]]] * 23
+        cache = status(port)["connection_cache"]
+        assert (cache["maximum"], cache["evicted"]) == (24, 24)
+
+
+@pytest.mark.parametrize("limit", [None, 80], ids=["attached-databases", "file-limit-80"])
+def test_a_schema_no_connection_could_attach_is_refused_and_the_server_goes_on(proto_dir, modules, tmp_path,
+                                                                              limit):
+    # sqlite attaches at most so many databases to a connection; at a file limit of 80 no connection
+    # fits with more than seven schemas (two files each, and the main database's, in 16 files).
+    attachable = sqlite3.connect(":memory:").getlimit(sqlite3.SQLITE_LIMIT_ATTACHED)
+    accepted, refusal = (attachable, f"a connection holds at most {attachable} schemas") if limit is None \
+        else (7, "the file limit (80) holds no connection with 9 database files")
+    with server_within(proto_dir, tmp_path, limit, "--sql", SEED) as port:
+        c = connected("json15", port, modules)
+        for i in range(accepted):
+            assert run(c, f"CREATE SCHEMA S{i}") == 0
+        with pytest.raises(HttpError) as refused:
+            run(c, "CREATE SCHEMA T")
+        answer = error_answer("json15", modules, refused.value)
+        assert f"Schema T cannot be created: {refusal}" in answer["errorMessage"], answer
+        assert answer["errorCode"] == -1  # a backend's error: the connection stays
+        assert run(c, f"CREATE TABLE S{accepted - 1}.u (b INTEGER)") == 0
+        assert run(c, f"SELECT a FROM t JOIN S{accepted - 1}.u ON 1 = 1") == []
+        with pytest.raises(HttpError):
+            run(c, "CREATE TABLE T.u (b INTEGER)")
+        assert run(connected("json15", port, modules)) == [[1]]
 
 
 @pytest.mark.parametrize("option, value", [("--connection-expiry", "0"), ("--connection-expiry", "-1"),

@@ -433,3 +433,36 @@ def test_standard_type_names_keep_the_declared_names_and_their_type_ids(start_se
     # The values travel as before: text, the decimal's number, the bytes' Base64 text.
     statement, _ = c.prepare("SELECT u, c, n, b FROM t")
     assert c.execute(statement)["firstFrame"]["rows"] == [["u-1", "text", 1.25, "AP8="]]
+
+
+@pytest.mark.parametrize("dialect", ["protobuf", "json15"])
+def test_text_in_binary_columns_sends_a_stored_text_as_text(start_server, modules, dialect):
+    server = start_server("--sql", "CREATE TABLE t (b VARBINARY); INSERT INTO t VALUES (X'00FF'); "
+                                   "INSERT INTO t VALUES ('not bytes')")
+    c = connected(dialect, server.port, modules)
+
+    def values():
+        """The column's values as the answer carries them: protobuf bytes or text, JSON texts."""
+        statement, _ = c.prepare("SELECT b FROM t")
+        if dialect == "protobuf":
+            return [row[0] for row in c.execute(statement)["firstFrame"]["rows"]]
+        handle = {"connectionId": c.connection_id, "id": statement, "signature": {}}
+        answer = c.call({"request": "execute", "statementHandle": handle, "parameterValues": [], "maxRowCount": 10})
+        return [row[0] for row in answer["results"][0]["firstFrame"]["rows"]]
+
+    # Off by default: a stored text goes out as its bytes.
+    assert values() == ([b"\x00\xff", b"not bytes"] if dialect == "protobuf" else ["AP8=", "bm90IGJ5dGVz"])
+    control(server.port, action="switch", name="text-in-binary-columns", on=True)
+    assert values() == ([b"\x00\xff", "not bytes"] if dialect == "protobuf" else ["AP8=", "not bytes"])
+
+
+def test_a_port_in_use_ends_the_start_with_one_line_that_names_it(plain, proto_dir, tmp_path):
+    process = subprocess.Popen([sys.executable, str(SERVER), "--proto-dir", proto_dir, "--port", str(plain.port)],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               env=dict(os.environ, TMPDIR=str(tmp_path)))
+    out, err = process.communicate(timeout=30)
+    assert (process.returncode, out) == (2, "")
+    assert err == (f"vazedez_query_server: port {plain.port} on 127.0.0.1 is in use; choose another with --port, "
+                   "or --port 0 for a free one\n")
+    # Its database folder went with it.
+    assert not list(tmp_path.glob(f"vqs-{process.pid}-*"))

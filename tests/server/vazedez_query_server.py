@@ -6,6 +6,7 @@ The first line it prints on standard output is the port it listens on.
 """
 
 import argparse
+import errno
 import logging
 import signal
 import sys
@@ -60,6 +61,8 @@ def parse_arguments(argv):
                    help="declared CLOB, BLOB, NUMERIC, UUID, JSON, ... keep their standard names and type ids")
     p.add_argument("--reverse-catalog-rows", action="store_true",
                    help="answer every catalog request with its rows in reverse order")
+    p.add_argument("--text-in-binary-columns", action="store_true",
+                   help="a text stored in a BINARY or VARBINARY column goes out as text, not as its bytes")
     p.add_argument("--upper-case-identifiers", action="store_true", default=True,
                    help="fold unquoted identifiers to upper case (CREATE TABLE t stores T; the default)")
     p.add_argument("--keep-identifier-case", dest="upper_case_identifiers", action="store_false",
@@ -118,12 +121,23 @@ def build(args):
     for fault in args.fault:
         app.faults.add(fault)
     context = tls_context(args.tls_cert, args.tls_key) if args.tls_cert else None
-    return QueryServer(app, args.port, context)
+    try:
+        return QueryServer(app, args.port, context)
+    except OSError:
+        engine.close()  # a port in use: its database folder goes too
+        raise
 
 
 def main(argv=None):
     args = parse_arguments(argv)
-    server = build(args)
+    try:
+        server = build(args)
+    except OSError as e:
+        if e.errno != errno.EADDRINUSE:
+            raise
+        print(f"vazedez_query_server: port {args.port} on 127.0.0.1 is in use; choose another with --port, "
+              "or --port 0 for a free one", file=sys.stderr)
+        return 2
 
     def stop(signum, frame):
         threading.Thread(target=server.shutdown, daemon=True).start()

@@ -160,7 +160,8 @@ std::vector<QNColumnRule> ColumnRulesOf(const QNAvaticaExecutionContext& context
     {
         QNAvaticaColumn& column = context.GetColumn(i);
         const Support::SqlTypeMetadata& type = *column.GetTypeMetadata();
-        rules[i] = {type.GetTDWType(), type.GetConciseType(), column.GetArrayElementType(), column.IsArray()};
+        rules[i] = {type.GetTDWType(), type.GetConciseType(), column.GetArrayElementType(), column.IsArray(),
+                    column.GetName()};
     }
     return rules;
 }
@@ -186,6 +187,7 @@ void QNAvaticaProtobufResultSet::PrepareColumns(std::unique_ptr<QNColumnFrame> f
         reader.elementType = m_rules[i].elementType;
         reader.columnSize = m_context.GetColumn(i).GetColumnSize();
         reader.wire = &WireTypeOf(reader.tdwType);
+        reader.name = m_rules[i].name;
     }
     if (first && first->HasFrame())
     {
@@ -488,15 +490,15 @@ bool QNAvaticaProtobufResultSet::RetrieveData(std::uint16_t column, SqlData& tar
     }
     if (reader.isArray)
     {
-        ThrowWrongKind(reader.sqlType, view.rep);
+        ThrowWrongKind(reader, column, ResultRow(), view.rep);
     }
     if (reader.wire->rep != QNWireRep::kText && reader.wire->rep != QNWireRep::kBytes)
     {
-        ReadFixedValue(reader, column, view, target.GetBuffer());
+        ReadFixedValue(reader, column, ResultRow(), view, target.GetBuffer());
         target.SetNull(false);
         return false;
     }
-    return ReadTextOrBytes(reader, view, target, offset, maxSize);
+    return ReadTextOrBytes(reader, column, view, target, offset, maxSize);
 }
 
 bool QNAvaticaProtobufResultSet::ReadArray(const QNColumnReader& reader, std::uint16_t column,
@@ -504,7 +506,7 @@ bool QNAvaticaProtobufResultSet::ReadArray(const QNColumnReader& reader, std::ui
 {
     if (!reader.isArray)
     {
-        ThrowWrongKind(reader.sqlType, Protobuf::ARRAY);
+        ThrowWrongKind(reader, column, ResultRow(), Protobuf::ARRAY);
     }
     auto cached = m_arrayTexts.find(column);
     if (cached == m_arrayTexts.end())
@@ -526,10 +528,11 @@ bool QNAvaticaProtobufResultSet::ReadArray(const QNColumnReader& reader, std::ui
     return CopyUtf8(cached->second, target, offset, maxSize);
 }
 
-bool QNAvaticaProtobufResultSet::ReadTextOrBytes(const QNColumnReader& reader, const QNCellView& value,
-                                                 SqlData& target, std::int64_t offset, std::int64_t maxSize)
+bool QNAvaticaProtobufResultSet::ReadTextOrBytes(const QNColumnReader& reader, std::uint16_t column,
+                                                 const QNCellView& value, SqlData& target,
+                                                 std::int64_t offset, std::int64_t maxSize)
 {
-    RequireKind(reader, value.rep);
+    RequireKind(reader, column, ResultRow(), value.rep);
     if (reader.wire->rep == QNWireRep::kBytes)
     {
         return DSI::DSITypeUtilities::CopyBytesToSqlData(

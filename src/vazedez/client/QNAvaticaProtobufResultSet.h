@@ -140,9 +140,11 @@ private:
 
     // The current row's value of a column.
     QNCellView CellView(std::uint16_t column) const { return CurrentFrame().View(m_rowIndex, column); }
+    // The current row's number in the result, from 0: the frame starts at its offset.
+    std::uint64_t ResultRow() const { return CurrentFrame().Offset() + m_rowIndex; }
     // A value of a text or bytes column (RetrieveData reads the fixed-size ones itself).
-    bool ReadTextOrBytes(const QNColumnReader& reader, const QNCellView& value, Support::SqlData& target,
-                         std::int64_t offset, std::int64_t maxSize);
+    bool ReadTextOrBytes(const QNColumnReader& reader, std::uint16_t column, const QNCellView& value,
+                         Support::SqlData& target, std::int64_t offset, std::int64_t maxSize);
     bool ReadArray(const QNColumnReader& reader, std::uint16_t column, Support::SqlData& target,
                    std::int64_t offset, std::int64_t maxSize);
 

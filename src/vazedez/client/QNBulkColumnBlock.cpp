@@ -43,6 +43,12 @@ SqlToCBulkSource Strided(std::uint32_t rows, const void* data, std::size_t strid
     return source;
 }
 
+// A row of the frame as a row of the result, from 0.
+std::uint64_t ResultRow(const QNColumnFrame& frame, std::uint64_t row)
+{
+    return frame.Offset() + row;
+}
+
 // The view of a cell of a column that holds no arrays, as RetrieveData reads it.
 QNCellView ScalarView(const QNColumnFrame& frame, const QNColumnReader& reader, std::uint16_t column,
                       std::uint64_t row)
@@ -50,7 +56,7 @@ QNCellView ScalarView(const QNColumnFrame& frame, const QNColumnReader& reader, 
     const QNCellView view = frame.View(row, column);
     if (view.isArray)
     {
-        ThrowWrongKind(reader.sqlType, Protobuf::ARRAY);
+        ThrowWrongKind(reader, column, ResultRow(frame, row), Protobuf::ARRAY);
     }
     return view;
 }
@@ -213,7 +219,8 @@ void QNBulkColumnBlock::Cells(const QNColumnFrame& frame, const QNColumnReader& 
                 (integer && !wire.FitsInteger(static_cast<std::int64_t>(cell.bits))))
             {
                 std::array<unsigned char, sizeof(std::uint64_t)> aside{};
-                ReadFixedValue(reader, column, ScalarView(frame, reader, column, first + r), aside.data());
+                ReadFixedValue(reader, column, ResultRow(frame, first + r),
+                               ScalarView(frame, reader, column, first + r), aside.data());
             }
             m_lengths[r] = length;
         },
@@ -254,7 +261,8 @@ void QNBulkColumnBlock::Values(const QNColumnFrame& frame, const QNColumnReader&
                                takes[static_cast<std::size_t>(cell.rep)];
             if (!taken || !ReadCellStraight(frame, *reader.wire, cell, value))
             {
-                ReadFixedValue(reader, column, ScalarView(frame, reader, column, first + r), value);
+                ReadFixedValue(reader, column, ResultRow(frame, first + r),
+                               ScalarView(frame, reader, column, first + r), value);
             }
             m_lengths[r] = length;
         },
@@ -329,7 +337,7 @@ void QNBulkColumnBlock::Entries(const QNColumnFrame& frame, const QNColumnReader
                 m_entries[r] = {nullptr, Support::kBulkNullLength};
                 return;
             }
-            RequireKind(reader, view.rep);
+            RequireKind(reader, column, ResultRow(frame, first + r), view.rep);
             const std::uint64_t padding = text ? PaddingOf(reader, view.text) : 0;
             if (padding == 0)
             {

@@ -5,6 +5,7 @@
 #include "support/typed_data/TDWExactNumericType.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNAvaticaDates.h"
+#include "vazedez/wire/QNWrongKindError.h"
 
 #include <array>
 #include <cstring>
@@ -79,10 +80,9 @@ constexpr auto kKindsTaken = []
 }();
 } // namespace
 
-void ThrowWrongKind(std::int16_t sqlType, std::int32_t rep)
+void ThrowWrongKind(const QNColumnReader& reader, std::uint16_t column, std::uint64_t row, std::int32_t rep)
 {
-    ORVANE_THROW(MakeVazedezError("QNWrongStmtResultError", {NumberConverter::ConvertInt16ToWString(sqlType),
-                                                             orvane_wstring(RepNameOf(rep))}));
+    ORVANE_THROW(WrongKindError(reader.sqlType, orvane_wstring(RepNameOf(rep)), column, reader.name, row));
 }
 
 QNWireRepSet KindsTakenBy(QNWireRep rep)
@@ -91,12 +91,12 @@ QNWireRepSet KindsTakenBy(QNWireRep rep)
     return wire < kKindsTaken.size() ? kKindsTaken[wire] : 0;
 }
 
-QNWireRep RequireKind(const QNColumnReader& reader, std::int32_t rep)
+QNWireRep RequireKind(const QNColumnReader& reader, std::uint16_t column, std::uint64_t row, std::int32_t rep)
 {
     const QNWireRep kind = KindOfRep(rep);
     if (kind == QNWireRep::kNone || !Holds(KindsTakenBy(reader.wire->rep), kind))
     {
-        ThrowWrongKind(reader.sqlType, rep);
+        ThrowWrongKind(reader, column, row, rep);
     }
     return kind;
 }
@@ -112,7 +112,8 @@ std::uint64_t PaddingOf(const QNColumnReader& reader, std::string_view text)
     return characters < reader.columnSize ? reader.columnSize - characters : 0;
 }
 
-void ReadFixedValue(const QNColumnReader& reader, std::uint16_t column, const QNCellView& value, void* buffer)
+void ReadFixedValue(const QNColumnReader& reader, std::uint16_t column, std::uint64_t row,
+                    const QNCellView& value, void* buffer)
 {
     using namespace Support;
     const QNWireType& wire = *reader.wire;
@@ -120,7 +121,7 @@ void ReadFixedValue(const QNColumnReader& reader, std::uint16_t column, const QN
     {
     case QNWireRep::kDecimal:
     {
-        const QNWireRep kind = RequireKind(reader, value.rep);
+        const QNWireRep kind = RequireKind(reader, column, row, value.rep);
         TDWExactNumericType decimal;
         if (!value.text.empty())
         {
@@ -137,7 +138,7 @@ void ReadFixedValue(const QNColumnReader& reader, std::uint16_t column, const QN
         return;
     }
     case QNWireRep::kInteger:
-        RequireKind(reader, value.rep);
+        RequireKind(reader, column, row, value.rep);
         if (!wire.FitsInteger(value.Integer()))
         {
             ThrowOutOfRange(column, value.Integer(), DIAG_NUMERIC_VAL_OUT_OF_RANGE);
@@ -145,16 +146,16 @@ void ReadFixedValue(const QNColumnReader& reader, std::uint16_t column, const QN
         WriteWireInteger(wire, value.Integer(), buffer);
         return;
     case QNWireRep::kBoolean:
-        RequireKind(reader, value.rep);
+        RequireKind(reader, column, row, value.rep);
         Put(buffer, static_cast<std::uint8_t>(value.bits != 0 ? 1 : 0));
         return;
     case QNWireRep::kDouble:
-        RequireKind(reader, value.rep);
+        RequireKind(reader, column, row, value.rep);
         Put(buffer, value.Real());
         return;
     case QNWireRep::kDate:
     {
-        RequireKind(reader, value.rep);
+        RequireKind(reader, column, row, value.rep);
         TDWDate date;
         if (!EpochDaysToDate(value.Integer(), date))
         {
@@ -166,7 +167,7 @@ void ReadFixedValue(const QNColumnReader& reader, std::uint16_t column, const QN
     case QNWireRep::kTime:
     case QNWireRep::kTimestamp:
     {
-        RequireKind(reader, value.rep);
+        RequireKind(reader, column, row, value.rep);
         TDWTimestamp stamp;
         if (!EpochMillisToTimestamp(value.Integer(), stamp))
         {

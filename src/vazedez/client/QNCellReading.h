@@ -4,6 +4,7 @@
 // bytes or the same error.
 #pragma once
 
+#include "support/text/orvane_wstring.h"
 #include "vazedez/wire/QNCellView.h"
 #include "vazedez/wire/QNWireTypes.h"
 
@@ -21,14 +22,18 @@ struct QNColumnReader
     std::uint32_t columnSize = 0;
     bool isArray = false;
     const QNWireType* wire = nullptr;
+    Support::orvane_wstring name; // the column's, for the failures of its values
 };
 
-// "QNWrongStmtResultError": the column takes no value of the representation.
-[[noreturn]] void ThrowWrongKind(std::int16_t sqlType, std::int32_t rep);
+// "QNWrongStmtResultError" (WrongKindError): the column takes no value of the representation. The
+// column counts from 0, the row from the result's first row (0).
+[[noreturn]] void ThrowWrongKind(const QNColumnReader& reader, std::uint16_t column, std::uint64_t row,
+                                 std::int32_t rep);
 // The kinds of value (KindOfRep) a column of the wire representation takes.
 QNWireRepSet KindsTakenBy(QNWireRep rep);
 // The representation's kind when the column takes it; else ThrowWrongKind.
-QNWireRep RequireKind(const QNColumnReader& reader, std::int32_t rep);
+QNWireRep RequireKind(const QNColumnReader& reader, std::uint16_t column, std::uint64_t row,
+                      std::int32_t rep);
 
 // The blanks a text value takes after its own characters: a padded column's value shorter than
 // the column is filled up to its size; other values go out as they came.
@@ -36,7 +41,7 @@ std::uint64_t PaddingOf(const QNColumnReader& reader, std::string_view text);
 
 // Writes a value of a column whose wire type is no text and no bytes into buffer, as the
 // column's SQL value (TypeFacts::ValueSize of its type): checks its kind, its range (integers,
-// dates and times) and that the type has a wire type at all.
-void ReadFixedValue(const QNColumnReader& reader, std::uint16_t column, const QNCellView& value,
-                    void* buffer);
+// dates and times) and that the type has a wire type at all. The row is the value's in the result.
+void ReadFixedValue(const QNColumnReader& reader, std::uint16_t column, std::uint64_t row,
+                    const QNCellView& value, void* buffer);
 } // namespace Orvane::Vazedez

@@ -17,6 +17,12 @@ Support::MessageParameters Parameters(const QNConnectionSettings& settings, cons
             Support::NumberConverter::ConvertInt64ToWString(settings.LoginTimeout),
             orvane_wstring::FromUTF8(settings.Host), orvane_wstring::FromUTF8(settings.Port)};
 }
+
+// Each text has a key for one second and one for more: a translation writes both whole.
+const char* KeyFor(const QNConnectionSettings& settings, const char* seconds, const char* oneSecond)
+{
+    return settings.LoginTimeout == 1 ? oneSecond : seconds;
+}
 } // namespace
 
 Support::ErrorException LoginTimedOut(const QNConnectionSettings& settings,
@@ -26,17 +32,21 @@ Support::ErrorException LoginTimedOut(const QNConnectionSettings& settings,
     Support::MessageParameters parameters = Parameters(settings, reason);
     if (!proxy || proxy->address.empty())
     {
-        return MakeVazedezError("QNLoginTimedOut", parameters, Support::DIAG_TIMEOUT_EXPIRED);
+        return MakeVazedezError(KeyFor(settings, "QNLoginTimedOut", "QNLoginTimedOutOneSecond"), parameters,
+                                Support::DIAG_TIMEOUT_EXPIRED);
     }
     parameters.push_back(orvane_wstring::FromUTF8(proxy->address));
     parameters.push_back(orvane_wstring::FromUTF8(proxy->variable));
-    return MakeVazedezError("QNLoginTimedOutThroughProxy", parameters, Support::DIAG_TIMEOUT_EXPIRED);
+    return MakeVazedezError(
+        KeyFor(settings, "QNLoginTimedOutThroughProxy", "QNLoginTimedOutThroughProxyOneSecond"), parameters,
+        Support::DIAG_TIMEOUT_EXPIRED);
 }
 
 Support::ErrorException KerberosTicketLoginTimedOut(const QNConnectionSettings& settings,
                                                     const std::string& target)
 {
-    return MakeVazedezError("QNKerberosTicketLoginTimedOut", Parameters(settings, target),
-                            Support::DIAG_TIMEOUT_EXPIRED);
+    return MakeVazedezError(
+        KeyFor(settings, "QNKerberosTicketLoginTimedOut", "QNKerberosTicketLoginTimedOutOneSecond"),
+        Parameters(settings, target), Support::DIAG_TIMEOUT_EXPIRED);
 }
 } // namespace Orvane::Vazedez

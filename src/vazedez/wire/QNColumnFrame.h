@@ -7,6 +7,7 @@
 // statement to statement: a frame that goes gives its cells and heap to the next frame started.
 #pragma once
 
+#include "support/text/orvane_wstring.h"
 #include "vazedez/wire/QNCellView.h"
 
 #include <cstddef>
@@ -25,6 +26,7 @@ struct QNColumnRule
     std::int16_t sqlType = 0;
     std::int16_t elementType = 0; // the server's code of an array's elements
     bool isArray = false;
+    Support::orvane_wstring name{}; // as the result describes it, for the failures of its values
 };
 
 class QNColumnFrame

@@ -6,6 +6,7 @@
 #include "vazedez/base/QNBase64.h"
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/wire/QNWireTypes.h"
+#include "vazedez/wire/QNWrongKindError.h"
 
 #include <bit>
 #include <charconv>
@@ -374,41 +375,41 @@ QNJsonScalar JsonScalarOf(const QNJsonValue& value)
     return out;
 }
 
-void ThrowWrongJsonKind(std::int16_t sqlType, QNJsonKind kind)
+void ThrowWrongJsonValue(const std::vector<QNColumnRule>& rules, const QNWrongJsonValue& value,
+                         std::uint64_t offset)
 {
-    ORVANE_THROW(MakeVazedezError("QNWrongStmtResultError", {NumberConverter::ConvertInt16ToWString(sqlType),
-                                                             NumberConverter::ConvertUInt16ToWString(kind)}));
+    const QNColumnRule& rule = rules[value.column];
+    ORVANE_THROW(WrongKindError(rule.sqlType, NumberConverter::ConvertUInt16ToWString(value.kind),
+                                value.column, rule.name, offset + value.row));
 }
 
-void AppendJsonCell(const QNJsonScalar& value, const QNColumnRule& rule, std::size_t column,
+bool AppendJsonCell(const QNJsonScalar& value, const QNColumnRule& rule, std::size_t column,
                     QNColumnFrame& out)
 {
     if (value.kind == kJsonNull)
     {
         out.AppendNull(column);
-        return;
+        return true;
     }
     // An array column's values that are no arrays, and arrays in other columns, are of the wrong kind.
-    if (value.kind == kJsonArray || rule.isArray || !AppendScalar(value, out.WireType(column), column, out))
-    {
-        ThrowWrongJsonKind(rule.sqlType, value.kind);
-    }
+    return value.kind != kJsonArray && !rule.isArray &&
+           AppendScalar(value, out.WireType(column), column, out);
 }
 
-void AppendJsonElement(const QNJsonScalar& value, const QNColumnRule& rule, std::size_t column,
-                       QNColumnFrame& out)
+bool AppendJsonElement(const QNJsonScalar& value, std::size_t column, QNColumnFrame& out)
 {
     if (value.kind == kJsonNull)
     {
         out.AppendElement(QNCellView{});
-        return;
+        return true;
     }
     Reading reading;
     const QNWireType& wire = out.ElementWireType(column);
     if (!ReadElement(value, wire, column, reading))
     {
-        ThrowWrongJsonKind(rule.sqlType, value.kind);
+        return false;
     }
     out.AppendElement(ResolveValue(reading.value, wire, QNValueUse::kElement));
+    return true;
 }
 } // namespace Orvane::Vazedez

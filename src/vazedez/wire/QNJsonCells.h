@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace Orvane::Vazedez
 {
@@ -29,15 +30,24 @@ QNJsonScalar JsonScalarOf(const QNJsonValue& value);
 QNJsonScalar JsonIntegerScalar(std::int64_t value);
 QNJsonScalar JsonUnsignedScalar(std::uint64_t value);
 
-// "QNWrongStmtResultError": the column's SQL type and the JSON kind it does not take.
-[[noreturn]] void ThrowWrongJsonKind(std::int16_t sqlType, QNJsonKind kind);
+// A value of a kind its column does not take, where a frame's reader found it.
+struct QNWrongJsonValue
+{
+    std::size_t column = 0;
+    std::uint64_t row = 0; // in the frame, from 0
+    QNJsonKind kind = kJsonNull;
+};
+
+// "QNWrongStmtResultError" (WrongKindError) of such a value, its kind by its number, in a frame
+// whose first row is the result's row offset (from 0).
+[[noreturn]] void ThrowWrongJsonValue(const std::vector<QNColumnRule>& rules, const QNWrongJsonValue& value,
+                                      std::uint64_t offset);
 
 // The next value of a column that is no array of the rules' (an array value of an array column is
-// read element by element below); "QNWrongStmtResultError" for a value of a kind the column does
-// not take, "QNResultValueOutOfRange" for an integer beyond its range.
-void AppendJsonCell(const QNJsonScalar& value, const QNColumnRule& rule, std::size_t column,
-                    QNColumnFrame& out);
+// read element by element below); false, with nothing appended, for a value of a kind the column
+// does not take; "QNResultValueOutOfRange" for an integer beyond its range.
+[[nodiscard]] bool AppendJsonCell(const QNJsonScalar& value, const QNColumnRule& rule, std::size_t column,
+                                  QNColumnFrame& out);
 // The next element of an array value of the column, failing as above.
-void AppendJsonElement(const QNJsonScalar& value, const QNColumnRule& rule, std::size_t column,
-                       QNColumnFrame& out);
+[[nodiscard]] bool AppendJsonElement(const QNJsonScalar& value, std::size_t column, QNColumnFrame& out);
 } // namespace Orvane::Vazedez

@@ -183,7 +183,7 @@ public:
         return false;
     }
 
-    std::optional<Support::ErrorException> TakeFault() { return std::move(m_fault); }
+    std::optional<QNJsonRowsFault> TakeFault() { return std::move(m_fault); }
 
 private:
     enum class Level
@@ -338,7 +338,7 @@ private:
         ++m_passOver;
     }
 
-    void FailRows(Support::ErrorException fault)
+    void FailRows(QNJsonRowsFault fault)
     {
         if (!m_fault)
         {
@@ -364,7 +364,10 @@ private:
         }
         try
         {
-            AppendJsonCell(value, m_rules[column], column, m_out);
+            if (!AppendJsonCell(value, m_rules[column], column, m_out))
+            {
+                m_rowFault = QNWrongJsonValue{column, m_out.RowCount(), value.kind};
+            }
         }
         catch (const Support::ErrorException& fault)
         {
@@ -380,7 +383,10 @@ private:
         }
         try
         {
-            AppendJsonElement(value, m_rules[m_column], m_column, m_out);
+            if (!AppendJsonElement(value, m_column, m_out))
+            {
+                m_rowFault = QNWrongJsonValue{m_column, m_out.RowCount(), value.kind};
+            }
         }
         catch (const Support::ErrorException& fault)
         {
@@ -441,8 +447,8 @@ private:
     std::size_t m_values = 0;
     std::size_t m_column = 0;
     std::uint32_t m_elementsBefore = 0;
-    std::optional<Support::ErrorException> m_rowFault;
-    std::optional<Support::ErrorException> m_fault;
+    std::optional<QNJsonRowsFault> m_rowFault;
+    std::optional<QNJsonRowsFault> m_fault;
 };
 
 // The document's handler, but for the rows of the first frame at one of the places (see
@@ -764,9 +770,15 @@ void ReadStreamedJsonFrame(const QNJsonValue& frame, QNJsonFramePlace place,
         return;
     }
     ReadJsonFrameHead(frame, out);
-    if (streamed.fault)
+    if (!streamed.fault)
     {
-        ORVANE_THROW(*streamed.fault);
+        return;
     }
+    // The value's row is known in the frame; the frame's own offset comes with its other members.
+    if (const auto* wrong = std::get_if<QNWrongJsonValue>(&*streamed.fault))
+    {
+        ThrowWrongJsonValue(rules, *wrong, out.Offset());
+    }
+    ORVANE_THROW(std::get<Support::ErrorException>(*streamed.fault));
 }
 } // namespace Orvane::Vazedez

@@ -8,11 +8,13 @@
 #include "support/exceptions/ErrorException.h"
 #include "vazedez/base/QNAnswerDeadline.h"
 #include "vazedez/wire/QNColumnFrame.h"
+#include "vazedez/wire/QNJsonCells.h"
 #include "vazedez/wire/QNJsonValues.h"
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace Orvane::Vazedez
@@ -27,6 +29,10 @@ enum QNJsonFramePlace : std::uint8_t
     kJsonResultFirstFrame = 4, // the "firstFrame" of the first of the root's "results"
 };
 
+// A fault of the rows: a failure, or a value of a kind its column does not take, which becomes
+// one when the frame's offset is known.
+using QNJsonRowsFault = std::variant<Support::ErrorException, QNWrongJsonValue>;
+
 struct QNJsonStreamedRows
 {
     // Where the rows that were read into the frame (started with the rules) came from; the
@@ -34,7 +40,7 @@ struct QNJsonStreamedRows
     QNJsonFramePlace place = kNoJsonFrame;
     // The first fault of the rows, in the order ReadJsonFrame finds them (a row of another width
     // before the faults of its values).
-    std::optional<Support::ErrorException> fault;
+    std::optional<QNJsonRowsFault> fault;
 };
 
 // Parses the answer into the document ("RapidJSONParseError" as ParseJsonAnswer), streaming the

@@ -7,6 +7,7 @@
 #include "vazedez/wire/QNTypeMapping.h"
 
 #include <limits>
+#include <optional>
 
 namespace Orvane::Vazedez
 {
@@ -14,20 +15,27 @@ using Support::orvane_wstring;
 
 namespace
 {
-// A value of a row: an array value of an array column element by element, any other whole.
-void ReadCell(const QNJsonValue& value, const QNJsonColumnRule& rule, std::size_t column, QNColumnFrame& out)
+// A value of a row: an array value of an array column element by element, any other whole. Gives
+// the kind of a value (or element) that the column does not take.
+std::optional<QNJsonKind> ReadCell(const QNJsonValue& value, const QNJsonColumnRule& rule, std::size_t column,
+                                   QNColumnFrame& out)
 {
     if (!rule.isArray || !value.IsArray())
     {
-        AppendJsonCell(JsonScalarOf(value), rule, column, out);
-        return;
+        const QNJsonScalar scalar = JsonScalarOf(value);
+        return AppendJsonCell(scalar, rule, column, out) ? std::nullopt : std::optional(scalar.kind);
     }
     const std::uint32_t elementsBefore = out.ElementsStored();
     for (const QNJsonValue& element : value.GetArray())
     {
-        AppendJsonElement(JsonScalarOf(element), rule, column, out);
+        const QNJsonScalar scalar = JsonScalarOf(element);
+        if (!AppendJsonElement(scalar, column, out))
+        {
+            return scalar.kind;
+        }
     }
     out.AppendArray(column, elementsBefore);
+    return std::nullopt;
 }
 
 // A member that holds an unsigned 32-bit number; fallback when it is missing or out of range.
@@ -134,7 +142,11 @@ void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>
         }
         for (std::size_t column = 0; column < rules.size(); ++column)
         {
-            ReadCell(row[static_cast<rapidjson::SizeType>(column)], rules[column], column, out);
+            if (const std::optional<QNJsonKind> wrong =
+                    ReadCell(row[static_cast<rapidjson::SizeType>(column)], rules[column], column, out))
+            {
+                ThrowWrongJsonValue(rules, {column, out.RowCount(), *wrong}, out.Offset());
+            }
         }
         out.EndRow(rules.size());
     }

@@ -19,8 +19,9 @@ using QNJsonColumnRule = QNColumnRule;
 
 // A frame object {"offset", "done", "rows"}: "done" only when it is true, rows of exactly one
 // value per column ("QNAvaticaWrongNumberOfResultColumnsError"), every value of a kind its column
-// takes ("QNWrongStmtResultError": the column's SQL type, the value's JSON kind). Decimals keep
-// the exact text of their number, binary values are decoded from Base64.
+// takes ("QNWrongStmtResultError": the column's SQL type, the value's JSON kind, the column and
+// the row in the result, ThrowWrongJsonValue). Decimals keep the exact text of their number, binary
+// values are decoded from Base64.
 void ReadJsonFrame(const QNJsonValue& frame, const std::vector<QNJsonColumnRule>& rules, QNColumnFrame& out);
 // The members of a frame object but its rows' values ("offset", "done"; the failures above of a
 // frame that is no object or has no rows): the rows' array.

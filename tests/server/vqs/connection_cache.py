@@ -10,7 +10,8 @@ only a statement (fetch, execute, closeStatement).
 The default maximum is a real server's, 1000, or fewer where the process's file limit cannot hold
 that many: every connection keeps two files open for each database file (the file and its
 write-ahead log; the main database and each schema), and a quarter of the limit stays for the
-sockets of the clients and the rest of the server.
+sockets of the clients and the rest of the server. A schema added later is attached by every
+connection held, so the maximum drops with it; fit() then evicts the connections beyond it.
 """
 
 import resource
@@ -29,12 +30,17 @@ def file_limit():
     return 1 << 20 if soft == resource.RLIM_INFINITY else soft
 
 
-def fitting_maximum(database_files, limit=None):
-    """The most connections the file limit holds while each has database_files files attached."""
+def room_for(database_files, limit=None):
+    """How many connections the file limit holds while each has database_files files attached
+    (0: not even one)."""
     limit = file_limit() if limit is None else limit
     spare = max(MIN_SPARE_FILES, limit // SPARE_FILES_SHARE)
-    fitting = (limit - spare) // (FILES_PER_DATABASE_FILE * max(1, database_files))
-    return max(1, min(REAL_SERVER_MAXIMUM, fitting))
+    return max(0, (limit - spare) // (FILES_PER_DATABASE_FILE * max(1, database_files)))
+
+
+def fitting_maximum(database_files, limit=None):
+    """The most connections the file limit holds while each has database_files files attached."""
+    return max(1, min(REAL_SERVER_MAXIMUM, room_for(database_files, limit)))
 
 
 class ConnectionCache:
@@ -77,6 +83,16 @@ class ConnectionCache:
             self.evicted += 1
             self._close(oldest)
         self._entries[connection_id] = [connection, self._clock()]
+
+    def fit(self, keep=None):
+        """Evicts the least recently used connections beyond the maximum, which a schema added
+        lowers; the connection keep (the one that added it) stays."""
+        self.sweep()
+        beyond = max(0, len(self._entries) - self.maximum())
+        for connection_id in [i for i in self._entries if i != keep][:beyond]:
+            oldest, _ = self._entries.pop(connection_id)
+            self.evicted += 1
+            self._close(oldest)
 
     def remove(self, connection_id):
         """Takes the connection out without closing it; None when there is none."""

@@ -8,7 +8,8 @@ SCHEMA s attaches one, and a table s.t lives in it; tables of the main database 
 Every request runs under one lock, so a connection never waits for another's lock: a write that
 meets another connection's open transaction fails at once ("database is locked"). The connections
 are held in a cache that expires idle ones and evicts the least recently used beyond its maximum
-(connection_cache.py), so that clients that end without closing do not run the server out of files.
+(connection_cache.py), so that clients that end without closing do not run the server out of files;
+a schema added lowers that maximum, and one that no connection could attach is refused.
 """
 
 import itertools
@@ -23,7 +24,7 @@ from pathlib import Path
 from typing import Dict, Optional
 
 from . import sqltext, values, vtypes
-from .connection_cache import ConnectionCache
+from .connection_cache import ConnectionCache, file_limit, room_for
 from .errors import backend_error, request_error
 from .model import ALL, Column, Cursor, Outcome, Parameter, Signature, row_limit
 from .speed import SpeedTable
@@ -212,8 +213,10 @@ class Engine:
                 except sqlite3.Error as e:
                     raise sql_error(e) from None
 
-    def _schema_statement(self, sql):
-        """CREATE SCHEMA and DROP SCHEMA, which add and remove database files; True when sql is one."""
+    def _schema_statement(self, sql, keep=None):
+        """CREATE SCHEMA and DROP SCHEMA, which add and remove database files; True when sql is one.
+        A schema added is attached by every connection: those its files leave no room for are
+        evicted, all but the connection keep (the one that runs the statement)."""
         text = sqltext.normalized(sql)
         m = _CREATE_SCHEMA.match(text)
         if m:
@@ -222,7 +225,10 @@ class Engine:
                     raise backend_error(f"Schema {m.group(2)} already exists", "42000",
                                         "java.sql.SQLSyntaxErrorException")
                 return True
-            self.database.add_schema(_original_word(sql, m.group(2)))
+            name = _original_word(sql, m.group(2))
+            self._check_room_for_schema(name)
+            self.database.add_schema(name)
+            self.connections.fit(keep)
             return True
         m = _DROP_SCHEMA.match(text)
         if m:
@@ -234,6 +240,19 @@ class Engine:
             del self.database.schemas[m.group(2).lower()]
             return True
         return False
+
+    def _check_room_for_schema(self, name):
+        """Refuses a schema that a connection could not attach: beyond sqlite's attached databases,
+        or beyond the files the file limit holds for one connection."""
+        attachable = self.admin.db.getlimit(sqlite3.SQLITE_LIMIT_ATTACHED)
+        if len(self.database.schemas) >= attachable:
+            raise backend_error(f"Schema {name} cannot be created: a connection holds at most {attachable} schemas",
+                                "54000", "java.sql.SQLNonTransientException")
+        files = 2 + len(self.database.schemas)  # the main database, the schemas and this one
+        if room_for(files) < 1:
+            raise backend_error(f"Schema {name} cannot be created: the file limit ({file_limit()}) holds no "
+                                f"connection with {files} database files", "54000",
+                                "java.sql.SQLNonTransientException")
 
     # --- connections ------------------------------------------------------------------
 
@@ -447,7 +466,7 @@ class Engine:
         if self._is_schema_statement(statement.sql):
             if connection.read_only:
                 raise sql_error(sqlite3.OperationalError("attempt to write a readonly database"))
-            self._schema_statement(statement.sql)
+            self._schema_statement(statement.sql, keep=connection.id)
             connection.session.sync()
             return Outcome(statement, update_count=0)
         db = connection.session.db

@@ -160,6 +160,8 @@ def _text(value):
 
 
 def _b64(value):
+    if isinstance(value, str):
+        return _text(value)  # a text in a binary column (text-in-binary-columns)
     return '"' + base64.b64encode(value).decode("ascii") + '"'
 
 

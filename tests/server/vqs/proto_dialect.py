@@ -186,6 +186,9 @@ class ProtoDialect:
             target.string_value = format(value, "f")
         elif kind == "bool":
             target.bool_value = bool(value)
+        elif kind == "bytes" and isinstance(value, str):
+            target.type = c.STRING  # a text in a binary column (text-in-binary-columns)
+            target.string_value = value
         elif kind == "bytes":
             target.bytes_values = bytes(value)
             target.string_value = base64.b64encode(value).decode("ascii")

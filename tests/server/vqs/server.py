@@ -35,6 +35,7 @@ SWITCHES = (
     "legacy-column-values",      # protobuf: frame cells fill only the older value list
     "standard-type-names",       # standard SQL type names the Vazedez table lacks (CLOB, UUID, ...)
     "reverse-catalog-rows",      # catalog answers list their rows last first
+    "text-in-binary-columns",    # a text stored in a binary column goes out as text, not as its bytes
 )
 
 

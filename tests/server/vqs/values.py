@@ -4,7 +4,8 @@ sqlite keeps dates as 'YYYY-MM-DD', times as 'HH:MM:SS[.fff]', timestamps as
 'YYYY-MM-DD HH:MM:SS[.fff]', booleans as 0/1, binary values as BLOBs and arrays as JSON text.
 On the wire a date is a count of days since 1970-01-01, a time the milliseconds since midnight,
 a timestamp the milliseconds since 1970-01-01 00:00:00, binary values are bytes (base64 text in
-JSON), and decimals carry their exact text.
+JSON; a text stored in a binary column is its UTF-8 bytes, or with the switch text-in-binary-columns
+a text), and decimals carry their exact text.
 """
 
 import base64
@@ -14,6 +15,7 @@ import math
 from decimal import Context, Decimal, InvalidOperation
 
 from .errors import backend_error
+from .vtypes import switched
 
 EPOCH_DATE = datetime.date(1970, 1, 1)
 EPOCH = datetime.datetime(1970, 1, 1)
@@ -147,6 +149,8 @@ def _to_declared_fraction(ms, vtype):
 def _to_bytes(raw):
     if isinstance(raw, (bytes, bytearray, memoryview)):
         return bytes(raw)
+    if switched("text-in-binary-columns"):
+        return _to_text(raw)  # as from a backend that reads such a value as a string
     return _to_text(raw).encode("utf-8")
 
 

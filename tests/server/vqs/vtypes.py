@@ -157,13 +157,18 @@ def use_switches(switches):
     global _switches
     _switches = switches
 
+
+def switched(name):
+    """Whether the server's switch of that name is on."""
+    return bool(_switches.get(name))
+
 _DECLARED = re.compile(r"^\s*(?P<name>[A-Z_][A-Z0-9_ ]*?)\s*(\(\s*(?P<p>\d+)\s*(,\s*(?P<s>\d+)\s*)?\))?\s*$")
 
 
 def lookup(name):
     """The type of an exact type name or alias (upper case), or None."""
     name = " ".join(name.upper().split())
-    if _switches.get("standard-type-names") and name in STANDARD_TYPES:
+    if switched("standard-type-names") and name in STANDARD_TYPES:
         return STANDARD_TYPES[name]
     return TYPES.get(ALIASES.get(name, name))
 

@@ -375,12 +375,26 @@ TEST_F(ProtobufResultSet, RowsOfAnotherWidthOrValuesOfAnotherKindFail)
         EXPECT_EQ(failure.sqlState, c.sqlState);
     }
     const Failure kind = FailureOf([&] { ReadOne("INTEGER", 10, Cell(Text("1"))); });
-    EXPECT_EQ(kind.parameters, (std::vector<std::string>{"4", "STRING"}));
+    EXPECT_EQ(kind.parameters, (std::vector<std::string>{"4", "STRING", "1", "C1", "1"}));
 
     Statement({{"INTEGER", 10}, {"VARCHAR", 10}});
     const std::unique_ptr<QNAvaticaProtobufResultSet> narrow = Result(FrameOf({{Cell(Number(1))}}, true));
     EXPECT_EQ(FailureOf([&] { narrow->Move(DSI::kMoveNext, 0); }).key,
               "QNAvaticaWrongNumberOfResultColumnsError");
+}
+
+TEST_F(ProtobufResultSet, AValueOfAnotherKindIsNamedByItsColumnAndItsRowInTheResult)
+{
+    // A text in a BINARY column, in the first row of the second frame: the result's third row.
+    Statement({{"INTEGER", 10}, {"BINARY", 4}});
+    const auto row = [](std::int64_t number, const Protobuf::TypedValue& value)
+    { return std::vector<Protobuf::ColumnValue>{Cell(Number(number)), Cell(value)}; };
+    m_client.ReplyFrame(FrameOf({row(3, Text("AAE=")), row(4, Bytes("ab"))}, true));
+    const std::unique_ptr<QNAvaticaProtobufResultSet> result =
+        Result(FrameOf({row(1, Bytes("ab")), row(2, Null())}, false));
+    const Failure failure = FailureOf([&] { ReadRows(*result); });
+    EXPECT_EQ(failure.key, "QNWrongStmtResultError");
+    EXPECT_EQ(failure.parameters, (std::vector<std::string>{"-2", "STRING", "2", "C2", "3"}));
 }
 
 TEST_F(ProtobufResultSet, LongTextsAndBytesArriveInPieces)

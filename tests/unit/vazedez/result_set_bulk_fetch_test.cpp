@@ -444,5 +444,9 @@ TEST_F(ResultSetBulkFetch, RefusedCellsAmongGoodOnesFailOnlyTheirRowsInEveryColu
         EXPECT_EQ(bulkPath, rowPath);
         EXPECT_EQ(bulkFactory.made, 3);
         EXPECT_FALSE(rowPath.records.empty());
+        // The text in the integer column is named by its column and its row in the result.
+        EXPECT_NE(::testing::PrintToString(rowPath.records).find("QNWrongStmtResultError (5, STRING, 1, C1, 5)"),
+                  std::string::npos)
+            << ::testing::PrintToString(rowPath.records);
     }
 }

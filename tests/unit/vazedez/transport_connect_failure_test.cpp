@@ -422,7 +422,7 @@ TEST(TransportConnectFailure, TheLoginTimeoutThroughAProxyNamesTheProxy)
     settings.LoginDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     RESTAction rest(settings, logger);
     const Failure failure = FailureOf([&] { OpenConnection(rest); });
-    EXPECT_EQ(failure.key, "QNLoginTimedOutThroughProxy");
+    EXPECT_EQ(failure.key, "QNLoginTimedOutThroughProxyOneSecond");
     EXPECT_EQ(failure.sqlState, "HYT00");
     ASSERT_EQ(failure.parameters.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(failure.parameters.begin() + 1, failure.parameters.end()),
@@ -433,5 +433,5 @@ TEST(TransportConnectFailure, TheLoginTimeoutThroughAProxyNamesTheProxy)
     // A deadline gone before the exchange begins.
     settings.LoginDeadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     RESTAction late(settings, logger);
-    EXPECT_EQ(FailureOf([&] { OpenConnection(late); }).key, "QNLoginTimedOutThroughProxy");
+    EXPECT_EQ(FailureOf([&] { OpenConnection(late); }).key, "QNLoginTimedOutThroughProxyOneSecond");
 }

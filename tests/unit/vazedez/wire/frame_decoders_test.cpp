@@ -878,6 +878,53 @@ TEST(FrameDecoders, JsonAnswersOfEveryShapeStreamedFailAsTheirDocument)
         << Streamed(cases[0].answer);
 }
 
+// A value of a kind its column does not take is named by its column and by its row in the result:
+// the frame's offset and the row's place in the frame, whether the offset comes before the rows
+// or after them (the streamed rows are read before it).
+TEST(FrameDecoders, AJsonValueOfAnotherKindNamesItsColumnAndItsRowInTheResult)
+{
+    const std::vector<QNColumnRule> rules = {
+        {TDW_SQL_VARCHAR, 12, 0, false, Support::orvane_wstring("NAME")},
+        {TDW_SQL_VARBINARY, -3, 0, false, Support::orvane_wstring("PHOTO")},
+        {TDW_SQL_VARCHAR, 12, 4, true, Support::orvane_wstring("SIZES")}};
+    const auto answer = [](const std::string& rows, bool offsetFirst)
+    {
+        const std::string head = R"("offset":7,"done":true)";
+        return R"({"response":"fetch","frame":{)" + (offsetFirst ? head + "," : "") + R"("rows":[)" + rows +
+               "]" + (offsetFirst ? "" : "," + head) + "}}";
+    };
+    const struct
+    {
+        const char* what;
+        std::string rows;
+        std::string failure;
+    } cases[] = {
+        {"a text in a binary column", R"(["a","AP8=",[1]],["b","not bytes",[2]],["c",null,null])",
+         "error QNWrongStmtResultError state HY000 | -3 | 5 | 2 | PHOTO | 9"},
+        {"a text element in an integer array", R"(["a",null,[1]],["b",null,null],["c",null,[3,"x"]])",
+         "error QNWrongStmtResultError state HY000 | 12 | 5 | 3 | SIZES | 10"},
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool offsetFirst : {true, false})
+        {
+            const std::string text = answer(c.rows, offsetFirst);
+            SCOPED_TRACE(std::string(c.what) + ": " + text);
+            EXPECT_EQ(JsonOutcome([&](QNColumnFrame& frame)
+                                  { ReadJsonFetchAnswer(std::string_view(text), rules, frame); }),
+                      c.failure);
+            EXPECT_EQ(JsonOutcome(
+                          [&](QNColumnFrame& frame)
+                          {
+                              rapidjson::Document document;
+                              ParseJsonAnswer(text, document);
+                              ReadJsonFetchAnswer(document, rules, frame);
+                          }),
+                      c.failure);
+        }
+    }
+}
+
 TEST(FrameDecoders, TruncatedAndCorruptedJsonAnswersStreamedFailAsTheirDocument)
 {
     const std::string answer = FetchAnswer(

@@ -207,3 +207,44 @@ def test_a_missing_password_is_the_same_failure_whichever_connect_function_is_ca
     states = [line.split("]")[0] for line in output.splitlines() if line.startswith("[") and "ISQL" not in line]
     assert states and states[0] == "[28000", output
     assert "missing the credentials {[PWD]}" in output, output
+
+
+# Connects with argv[1], then makes the server refuse every connection (its control path argv[2],
+# the fault argv[3]) and connects again: that connect starts with the dialect the first one
+# connected in. Prints both outcomes.
+CONNECTED_THEN_REFUSED = r"""
+import json, sys, urllib.request
+import pyodbc
+
+def connect():
+    try:
+        pyodbc.connect(sys.argv[1], autocommit=True, timeout=30).close()
+        return "connected"
+    except pyodbc.Error as e:
+        return [e.args[0], str(e)]
+
+first = connect()
+fault = json.dumps({"action": "fault", "spec": sys.argv[3]}).encode()
+direct = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+direct.open(urllib.request.Request(sys.argv[2], data=fault, method="POST"), timeout=10).read()
+print(json.dumps([first, connect()]))
+"""
+
+
+def test_a_server_that_cannot_open_the_connection_refuses_it_with_its_reason(start_server, registry, dialect):
+    server = start_server("--dialects", dialect)
+    text = connection_string(Host="127.0.0.1", Port=server.port)
+    first, remembered = registry.python(CONNECTED_THEN_REFUSED, text, f"http://127.0.0.1:{server.port}/_control",
+                                        "refuse=Database does not exist: SALES,count=always")
+    [fresh] = pyodbc_session(registry, text)  # a new process tries the dialects in their order
+    assert first == "connected", first
+    for state, message in (remembered, (fresh["error"], fresh["text"])):
+        assert state == "08004", message
+        assert f'Host "127.0.0.1", Port {server.port} refused the connection' in message, message
+        assert "Database does not exist: SALES" in message, message
+    # After the first connect's close, the server received only opening requests in its dialect:
+    # a refused connect sends no other request, in no other dialect.
+    journal = server_journal(server)
+    refused = journal[journal.index((dialect, "closeConnection")) + 1:]
+    opening = "connectionSync" if dialect == "json13" else "openConnection"
+    assert refused and set(refused) == {(dialect, opening)}, journal

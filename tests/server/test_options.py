@@ -14,7 +14,7 @@ import pytest
 
 from conftest import SERVER, client_for, connected
 from vqs.speed import speed_row
-from wire_client import HttpError, post
+from wire_client import HttpError, error_answer, post
 
 OPEN = b'{"request":"openConnection","connectionId":"c1","info":{}}'
 # A request with the same answer every time: closing a connection that is not open.
@@ -32,8 +32,22 @@ def plain(start_server):
     return start_server()
 
 
+# (server's dialect, the connect's dialect): the start of the error message a real server of that
+# dialect answers the connect with, in its own serialization. It cannot read the request, or, as
+# a JSON 1.5 server reads the request of a "request:" header line as one of its own, it does not
+# know the connection that JSON 1.3 names without opening it.
+OTHER_DIALECTS = {
+    ("protobuf", "json15"): "InvalidProtocolBufferException: ",
+    ("protobuf", "json13"): "IllegalArgumentException: Unknown request type: ''",
+    ("json15", "protobuf"): "JsonParseException: Unexpected character (code 10)",
+    ("json15", "json13"): "Connection not found: ",
+    ("json13", "protobuf"): "JsonParseException: Unexpected character (code 10)",
+    ("json13", "json15"): "InvalidTypeIdException: Could not resolve type id 'openConnection'",
+}
+
+
 @pytest.mark.parametrize("only", ["protobuf", "json15", "json13"])
-def test_single_dialect_mode_refuses_the_other_dialects(start_server, modules, only):
+def test_single_dialect_mode_answers_the_other_dialects_as_a_server_of_that_dialect(start_server, modules, only):
     server = start_server("--dialects", only)
     for dialect in ("protobuf", "json15", "json13"):
         c = client_for(dialect, server.port, modules)
@@ -42,9 +56,34 @@ def test_single_dialect_mode_refuses_the_other_dialects(start_server, modules, o
             continue
         with pytest.raises(HttpError) as refused:
             c.connect()
-        assert not 200 <= refused.value.status < 300
-        if only != "protobuf":  # the refusal is an error answer in the dialect the server speaks
-            assert json.loads(refused.value.body)["response"] == "error"
+        answer = error_answer(only, modules, refused.value)
+        assert answer["errorMessage"].startswith(OTHER_DIALECTS[only, dialect]), answer["errorMessage"]
+        assert answer["errorCode"] == (1 if (only, dialect) == ("json15", "json13") else -1)
+
+
+@pytest.mark.parametrize("dialect", ["protobuf", "json15", "json13"])
+def test_a_refuse_fault_fails_the_request_that_opens_a_connection_as_a_backend_that_cannot(plain, modules, dialect):
+    held = connected(dialect, plain.port, modules)
+    control(plain.port, action="fault", spec="refuse=Database does not exist: SALES,count=2")
+    try:
+        # JSON 1.3 opens the connection at the sync that first names it.
+        with pytest.raises(HttpError) as refused:
+            client_for(dialect, plain.port, modules).connect()
+        answer = error_answer(dialect, modules, refused.value)
+        assert answer["errorMessage"] == ("RuntimeException: java.sql.SQLNonTransientConnectionException: Database "
+                                          "does not exist: SALES -> SQLNonTransientConnectionException: Database "
+                                          "does not exist: SALES -> OperationalError: Database does not exist: SALES")
+        assert (answer["errorCode"], answer["sqlState"], answer["severity"]) == (-1, "00000", "UNKNOWN")
+        # A connection already open goes on; the journal names the fault where it hit.
+        assert held.table_types()
+        opening = "connectionSync" if dialect == "json13" else "openConnection"
+        last = control(plain.port, action="journal")["journal"][-2]
+        assert (last["request"], last["fault"]) == (opening, "refuse")
+        with pytest.raises(HttpError):
+            client_for(dialect, plain.port, modules).connect()
+        client_for(dialect, plain.port, modules).connect()
+    finally:
+        control(plain.port, action="clear-faults")
 
 
 @pytest.fixture(scope="module")

@@ -8,6 +8,7 @@
 #include "vazedez/base/QNErrors.h"
 #include "vazedez/base/QNMetadataColumnNames.h"
 #include "vazedez/base/QNServerError.h"
+#include "vazedez/client/QNConnectAnswers.h"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +56,24 @@ void QNAvaticaClient::CloseConnectionOnce(const std::function<void()>& sendClose
         throw;
     }
     DropTransport();
+}
+
+void QNAvaticaClient::RunAfterOpening(const std::function<void()>& requests, const std::function<void()>& abandon)
+{
+    try
+    {
+        requests();
+    }
+    catch (const Support::ErrorException& e)
+    {
+        abandon();
+        ORVANE_THROW(FailureAfterOpening(GetSettings(), e));
+    }
+    catch (...)
+    {
+        abandon();
+        throw;
+    }
 }
 
 void QNAvaticaClient::CloseServerStatement(std::uint32_t statementId, bool abandoned)

@@ -77,6 +77,10 @@ protected:
     // a lost connection: the server no longer has it or cannot be reached, and a disconnect (a
     // pool's among them) must not wait on it.
     void CloseConnectionOnce(const std::function<void()>& sendClose);
+    // Runs the connect's requests after the one that opened the connection. When one fails,
+    // abandon closes that connection on the server, and the server's "no such connection" says
+    // that it did not keep the connection it opened ("QNConnectionNotKept"): no lost link.
+    void RunAfterOpening(const std::function<void()>& requests, const std::function<void()>& abandon);
     // Whether a statement's close goes to the server: not once the connection is closed (its
     // statements went with it) or lost (for the reason above).
     bool MayCloseStatements() const { return m_transport != nullptr && !IsConnectionLost(); }

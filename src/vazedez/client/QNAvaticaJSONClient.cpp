@@ -7,6 +7,7 @@
 #include "vazedez/base/QNServerError.h"
 #include "vazedez/client/QNAvaticaJSONExecutionContext.h"
 #include "vazedez/client/QNAvaticaJSONResultSet.h"
+#include "vazedez/client/QNConnectAnswers.h"
 #include "vazedez/client/QNConnectionId.h"
 #include "vazedez/wire/QNJsonAnswer.h"
 
@@ -195,23 +196,31 @@ void QNAvaticaJSONClient::Connect()
     DriverSupport::LogEntrance(&GetLogger(), QN_SITE("Connect"));
     CreateTransport();
     m_connectionId = GenerateConnectionId();
-    ConnectInternal();
-    // A JSON 1.5 server knows the connection once it is open, a JSON 1.3 one once it was named.
-    bool known = m_place == RequestPlace::kBody;
+    // A JSON 1.5 server opens the connection at openConnection, a JSON 1.3 one when the sync
+    // first names it.
+    const bool opensAtSync = m_place == RequestPlace::kHeader;
     try
     {
-        ConnectionSync({});
-        known = true;
-        GetTableTypes();
-    }
-    catch (...)
-    {
-        if (known)
+        ConnectInternal();
+        if (opensAtSync)
         {
-            AbandonConnection();
+            ConnectionSync({});
         }
-        throw;
     }
+    catch (const ErrorException& e)
+    {
+        ORVANE_THROW(FailureToOpen(GetSettings(), e, opensAtSync ? "JSON 1.3" : "JSON 1.5"));
+    }
+    RunAfterOpening(
+        [this, opensAtSync]
+        {
+            if (!opensAtSync)
+            {
+                ConnectionSync({});
+            }
+            GetTableTypes();
+        },
+        [this] { AbandonConnection(); });
     SetConnected(true);
 }
 

@@ -11,6 +11,7 @@
 #include "vazedez/client/QNAvaticaProtobufExecutionContext.h"
 #include "vazedez/client/QNAvaticaProtobufResultSet.h"
 #include "vazedez/client/QNAvaticaProtobufRowCountResult.h"
+#include "vazedez/client/QNConnectAnswers.h"
 #include "vazedez/client/QNConnectionId.h"
 #include "vazedez/wire/QNProtobufAnswer.h"
 #include "vazedez/wire/QNProtobufColumns.h"
@@ -28,6 +29,7 @@ namespace
 constexpr char kNamespace[] = "Orvane::Vazedez";
 constexpr char kClass[] = "QNAvaticaProtobufClient";
 
+constexpr const char* kDialectName = "protobuf";
 constexpr const char* kConnectFailedKey = "QNAvaticaProtobufResponseError";
 constexpr const char* kPrepareFailedKey = "QNAvaticaPrepareRequestError";
 constexpr const char* kExecuteFailedKey = "QNAvaticaExecuteError";
@@ -159,23 +161,27 @@ void QNAvaticaProtobufClient::Connect()
         }
         if (std::optional<ErrorException> serverError = DecodeErrorAnswer(answer))
         {
-            ORVANE_THROW(*serverError);
+            ORVANE_THROW(FailureToOpen(GetSettings(), *serverError, kDialectName));
         }
         ORVANE_THROW(
             MakeVazedezError(kConnectFailedKey, {orvane_wstring("OpenConnectionRequest"), Utf8(described)}));
     }
     Protobuf::OpenConnectionResponse opened;
-    ReadAnswer(answer, "OpenConnectionRequest", opened);
     try
     {
-        ConnectionSync({});
-        GetTableTypes();
+        ReadAnswer(answer, "OpenConnectionRequest", opened);
     }
-    catch (...)
+    catch (const ErrorException& e)
     {
-        AbandonConnection();
-        throw;
+        ORVANE_THROW(FailureToOpen(GetSettings(), e, kDialectName));
     }
+    RunAfterOpening(
+        [this]
+        {
+            ConnectionSync({});
+            GetTableTypes();
+        },
+        [this] { AbandonConnection(); });
     SetConnected(true);
 }
 

@@ -9,6 +9,7 @@
 #include "vazedez/client/QNAvatica13JSONClient.h"
 #include "vazedez/client/QNAvatica15JSONClient.h"
 #include "vazedez/client/QNAvaticaProtobufClient.h"
+#include "vazedez/client/QNConnectAnswers.h"
 #include "vazedez/client/QNDialectMemory.h"
 #include "vazedez/client/QNKeepAliveClient.h"
 #include "vazedez/transport/QNProxyNaming.h"
@@ -172,12 +173,16 @@ std::unique_ptr<IQNAvaticaClient> QNClientFactory::CreateClient()
         }
         catch (const Support::ErrorException& e)
         {
-            onlyForeignAnswers = onlyForeignAnswers && QNAvaticaClient::IsNoQueryServerAnswer(e);
+            const bool foreign = QNAvaticaClient::IsNoQueryServerAnswer(e);
+            onlyForeignAnswers = onlyForeignAnswers && foreign;
             if (last && onlyForeignAnswers)
             {
                 ORVANE_THROW(NoQueryServerError(m_settings, endpoint, client->GetLastHttpStatus()));
             }
-            if (last || deadline.HasPassed() || (client && client->EndsDialectFallback(e)))
+            // Only an answer that says the server does not speak this dialect lets the next one
+            // try: any other failure, the server's refusal of the connection among them, would
+            // meet the same server in every dialect.
+            if (last || deadline.HasPassed() || !(foreign || SaysDialectNotSpoken(e)))
             {
                 throw;
             }

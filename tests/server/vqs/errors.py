@@ -87,6 +87,14 @@ def request_error(exception_class, text):
                        _trace([(exception_class, text)]))
 
 
+def connection_refused(reason):
+    """The backend could not open the connection behind a request (its database is missing or
+    locked, it wants credentials the server was not given, it is down): the server passes on the
+    JDBC driver's failure as it passes on an SQL error."""
+    return backend_error(reason, "08001", "java.sql.SQLNonTransientConnectionException", -14,
+                         cause="sqlite3.OperationalError")
+
+
 def missing_connection(connection_id):
     text = f"Connection not found: invalid id, closed, or expired: {connection_id}"
     trace = _trace([("org.apache.calcite.avatica.NoSuchConnectionException", text)])

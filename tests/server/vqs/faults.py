@@ -11,6 +11,9 @@ A fault is written "KIND[=VALUE][,count=N][,skip=M][,request=NAME][,dialect=D]":
   drop             close the connection without an answer
   truncate         answer normally but send only the first half of the body
   garbage          answer 200 with bytes that are no answer of any dialect
+  refuse[=TEXT]    the server cannot open the connection behind a request that opens one
+                   (openConnection; in JSON 1.3 the first request that names a connection): HTTP
+                   500 and the error answer of the backend's failure, TEXT its reason (no comma)
 count is how many requests it hits (default 1, "always" for every one), skip how many matching
 requests pass untouched first, request limits it to one request kind (the JSON name: prepare,
 fetch, openConnection, ...) and dialect to one dialect (protobuf, json15, json13).
@@ -20,7 +23,9 @@ import threading
 from dataclasses import dataclass
 from typing import Optional
 
-KINDS = ("status", "redirect", "delay", "hold", "drop", "truncate", "garbage")
+KINDS = ("status", "redirect", "delay", "hold", "drop", "truncate", "garbage", "refuse")
+# The reason of a refuse fault without one: what sqlite says of a database file it cannot open.
+REFUSAL_REASON = "unable to open database file"
 DIALECTS = ("protobuf", "json15", "json13")
 REDIRECT_CODES = (301, 302, 303, 307, 308)
 
@@ -39,8 +44,11 @@ class Fault:
     path: Optional[str] = None
     relative: bool = False
 
-    def matches(self, request, dialect):
-        return (self.request is None or self.request == request) and \
+    def matches(self, request, dialect, opening=False):
+        """opening: the server is about to open a connection for the request, which only a refuse
+        fault hits; the other faults hit requests as they arrive."""
+        return (self.kind == "refuse") == opening and \
+               (self.request is None or self.request == request) and \
                (self.dialect is None or self.dialect == dialect)
 
     def describe(self):
@@ -61,6 +69,8 @@ def parse(spec):
         if not value:
             raise ValueError(f"fault {kind} needs a value")
         fault.value = float(value) if kind in ("delay", "hold") else int(value)
+    elif kind == "refuse":
+        fault.value = value or REFUSAL_REASON
     for part in parts[1:]:
         key, _, v = part.partition("=")
         if key == "count":
@@ -103,11 +113,11 @@ class FaultQueue:
         with self._lock:
             return [f.describe() for f in self._faults]
 
-    def take(self, request, dialect):
+    def take(self, request, dialect, opening=False):
         """The fault that hits this request, if any; uses up one of its counts."""
         with self._lock:
             for fault in self._faults:
-                if not fault.matches(request, dialect):
+                if not fault.matches(request, dialect, opening):
                     continue
                 if fault.skip > 0:
                     fault.skip -= 1

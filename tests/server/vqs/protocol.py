@@ -71,14 +71,27 @@ class Protocol:
     def __init__(self, engine, switches=None):
         self.engine = engine
         self.switches = switches if switches is not None else {}
+        self._refusal = None  # the refusal of the request being handled (under the engine's lock)
 
-    def handle(self, request, dialect):
+    def handle(self, request, dialect, refusal=None):
+        """refusal: called before the request opens a connection; the error it gives, if any, is
+        the request's answer instead (the backend could not open the connection)."""
         kind = request.get("request")
         handler = getattr(self, "_" + str(kind), None) if kind in REQUEST_MESSAGES else None
         if handler is None:
             raise request_error("java.lang.IllegalArgumentException", f"Unknown request: {kind}")
         with self.engine.lock:
-            return handler(request, dialect)
+            self._refusal = refusal
+            try:
+                return handler(request, dialect)
+            finally:
+                self._refusal = None
+
+    def _open(self, connection_id, info=None):
+        error = self._refusal() if self._refusal is not None else None
+        if error is not None:
+            raise error
+        return self.engine.open_connection(connection_id, info)
 
     def _connection(self, request, dialect):
         connection_id = request.get("connectionId")
@@ -86,13 +99,13 @@ class Protocol:
         if connection is None:
             if dialect != "json13":
                 raise missing_connection(connection_id)
-            connection = self.engine.open_connection(connection_id)
+            connection = self._open(connection_id)
         return connection
 
     # --- connections -----------------------------------------------------------------
 
     def _openConnection(self, request, dialect):
-        self.engine.open_connection(request.get("connectionId"), request.get("info"))
+        self._open(request.get("connectionId"), request.get("info"))
         return {"response": "openConnection"}
 
     def _connectionSync(self, request, dialect):

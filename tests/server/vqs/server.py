@@ -18,7 +18,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 from . import faults as faults_module
 from . import json_dialect, proto_dialect, vtypes
-from .errors import ServerError, request_error
+from .errors import ServerError, connection_refused, request_error
 from .proto_dialect import ProtoDialect
 from .protocol import Protocol
 
@@ -92,18 +92,20 @@ class Application:
             return self.reply(h, 401, b"Authentication required\n", "text/plain",
                               extra={"WWW-Authenticate": 'Basic realm="vazedez"'})
         dialect = self.detect(h, body)
-        if dialect not in self.settings.dialects:
-            error = request_error("java.lang.IllegalArgumentException",
-                                  f"This server does not accept the {dialect} dialect")
-            return self.reply(h, 500, *self.encode_error(error, self.settings.dialects[0]))
+        # The dialect whose rules serve the request; a JSON 1.5 server reads a request of the
+        # "request:" header line as one of its own.
+        served = dialect if dialect in self.settings.dialects else \
+            "json15" if dialect == "json13" and "json15" in self.settings.dialects else None
+        if served is None:
+            return self.reply(h, 500, *self.encode_error(*self.unreadable(body, dialect)))
         try:
-            request, received, typed = self.decode(h, body, dialect)
+            request, received, typed = self.decode(h, body, dialect, served)
         except ServerError as e:
             self.record(h, dialect, None, None, user, None)
-            return self.reply(h, 500, *self.encode_error(e, dialect))
+            return self.reply(h, 500, *self.encode_error(e, served))
         kind = request.get("request")
         fault = self.faults.take(kind, dialect)
-        self.record(h, dialect, kind, received, user, fault)
+        entry = self.record(h, dialect, kind, received, user, fault)
         if fault is not None:
             if fault.kind == "status":
                 return self.reply_status_fault(h, int(fault.value), dialect)
@@ -119,24 +121,34 @@ class Application:
                 return self.reply(h, 200, GARBAGE, "application/octet-stream")
             if fault.kind == "delay":
                 self.wait_delay(fault.value)
-        if typed and dialect == "json13" and self.settings.switches["reject-typed-parameters"]:
+        if typed and served == "json13" and self.settings.switches["reject-typed-parameters"]:
             error = request_error("java.lang.ClassCastException", CLASS_CAST)
-            return self.reply(h, 500, *self.encode_error(error, dialect))
+            return self.reply(h, 500, *self.encode_error(error, served))
+
+        def refusal():
+            # A refuse fault makes the backend fail to open the connection the request opens.
+            refused = self.faults.take(kind, dialect, opening=True)
+            if refused is None:
+                return None
+            with self.journal_lock:
+                entry["fault"] = refused.kind
+            return connection_refused(refused.value)
+
         try:
             if fault is not None and fault.kind == "hold":
                 # The engine is held as by a long statement, which then runs: requests run one at
                 # a time, so every other one waits for it.
                 with self.engine.lock:
                     time.sleep(fault.value)
-                    response = self.protocol.handle(request, dialect)
+                    response = self.protocol.handle(request, served, refusal)
             else:
-                response = self.protocol.handle(request, dialect)
-            status, (data, content_type) = 200, self.encode(response, dialect)
+                response = self.protocol.handle(request, served, refusal)
+            status, (data, content_type) = 200, self.encode(response, served)
         except ServerError as e:
-            status, (data, content_type) = e.status, self.encode_error(e, dialect)
+            status, (data, content_type) = e.status, self.encode_error(e, served)
         except Exception as e:  # a fault of the server itself still gets an answer
             error = request_error("java.lang.RuntimeException", f"Internal error: {type(e).__name__}: {e}")
-            status, (data, content_type) = 500, self.encode_error(error, dialect)
+            status, (data, content_type) = 500, self.encode_error(error, served)
             if self.log:
                 self.log.exception("request failed")
         if fault is not None and fault.kind == "truncate":
@@ -183,14 +195,40 @@ class Application:
             return "json15"
         return "protobuf"
 
-    def decode(self, h, body, dialect):
+    def decode(self, h, body, dialect, served):
+        """The request as the rules of the served dialect read it from where the dialect puts it."""
         if dialect == "protobuf":
             return self.proto.decode(body)
         if dialect == "json13":
             # Header values arrive decoded as Latin-1; the JSON text itself is UTF-8.
             raw = h.headers.get("request").encode("latin-1", "replace")
-            return json_dialect.decode(raw.decode("utf-8", "replace"), dialect)
-        return json_dialect.decode(body.decode("utf-8", "replace"), dialect)
+            return json_dialect.decode(raw.decode("utf-8", "replace"), served)
+        return json_dialect.decode(body.decode("utf-8", "replace"), served)
+
+    def unreadable(self, body, dialect):
+        """(error, dialect of its answer) for a request in a dialect the server does not speak, as
+        a real server answers it: a JSON server reads a protobuf body as JSON, a JSON 1.3 server
+        knows no request of JSON 1.5's own, a protobuf server reads a JSON request as a WireMessage."""
+        spoken_json = [d for d in self.settings.dialects if d != "protobuf"]
+        if dialect == "protobuf":
+            if not body:
+                return request_error("MismatchedInputException", "No content to map due to end-of-input"), \
+                    spoken_json[0]
+            return request_error("JsonParseException", f"Unexpected character (code {body[0]}): expected a valid "
+                                 "value (JSON String, Number, Array, Object or token 'null', 'true' or 'false')"), \
+                spoken_json[0]
+        if spoken_json:
+            try:
+                kind = json_dialect.decode(body.decode("utf-8", "replace"), "json15")[0].get("request")
+            except ServerError as e:
+                return e, spoken_json[0]
+            return request_error("InvalidTypeIdException", f"Could not resolve type id '{kind}' as a subtype of "
+                                 "`org.apache.calcite.avatica.remote.Service$Request`"), spoken_json[0]
+        try:
+            self.proto.decode(body)
+        except ServerError as e:
+            return e, "protobuf"
+        return request_error("java.lang.IllegalArgumentException", "Cannot find request parser"), "protobuf"
 
     def encode(self, response, dialect):
         if dialect == "protobuf":
@@ -236,6 +274,7 @@ class Application:
             self.journal.append(entry)
         if self.log:
             self.log.info("%s %s%s", dialect, kind, f" (fault {fault.kind})" if fault else "")
+        return entry
 
     @staticmethod
     def reply(h, status, data, content_type, extra=None, chunked=True):

@@ -1,8 +1,9 @@
 // The client factory against local query servers limited to one dialect: protobuf first, then
 // JSON 1.5, then JSON 1.3, the attempts in the log; which client comes back and whether it runs
 // in the keep-alive client; a garbage protobuf answer that never selects protobuf; refused
-// credentials, TLS failures and link failures that end the attempts at once; the dialect an
-// endpoint connected in tried first by its next connect.
+// credentials, TLS failures, link failures and a server that cannot open the connection, which
+// end the attempts at once; "no such connection" within a connect; the dialect an endpoint
+// connected in tried first by its next connect.
 #include "ClientTestSupport.h"
 #include "VazedezTestSupport.h"
 #include "vazedez/client/QNAvatica13JSONClient.h"
@@ -45,6 +46,17 @@ protected:
     {
         QNClientFactory factory(settings, m_logger);
         return factory.CreateClient();
+    }
+
+    // The failure of a connect to a server with these options and this fault.
+    Failure FailedConnect(const std::vector<std::string>& options, const std::string& fault)
+    {
+        QueryServerProcess server(options);
+        AddFault(server, fault);
+        QNConnectionSettings settings = SettingsFor(server);
+        const Failure failure = FailureOf([&] { Create(settings); });
+        EXPECT_FALSE(settings.ServerAnsweredConnect) << "the mark ends with the connect";
+        return failure;
     }
 
     // The factory's lines since the last call, in order.
@@ -182,14 +194,101 @@ TEST_F(ClientFactory, ALinkFailureWithinTheConnectEndsItUnableToConnect)
     };
     for (const auto& c : cases)
     {
-        QueryServerProcess server(c.options);
-        AddFault(server, c.fault);
-        QNConnectionSettings settings = SettingsFor(server);
-        const Failure failure = FailureOf([&] { Create(settings); });
+        const Failure failure = FailedConnect(c.options, c.fault);
         EXPECT_EQ(failure.key, c.key) << c.fault;
         EXPECT_EQ(failure.sqlState, "08001") << c.fault;
         EXPECT_EQ(AttemptLines(), c.attempts) << c.fault;
-        EXPECT_FALSE(settings.ServerAnsweredConnect) << "the mark ends with the connect";
+    }
+}
+
+TEST_F(ClientFactory, AServerThatCannotOpenTheConnectionEndsTheConnectWithItsReasonInEachDialect)
+{
+    // The opening request is sent once, in the dialect the server speaks, whether that dialect
+    // is reached in turn or was remembered from the connect before.
+    const struct
+    {
+        const char* dialect;
+        std::string name;
+        const char* opening;
+        std::vector<std::string> attempts;
+    } cases[] = {
+        {"protobuf", kProtobuf, "openConnection", {Attempt(kProtobuf)}},
+        {"json15", kJson15, "openConnection", {Attempt(kProtobuf), Failed(kProtobuf), Attempt(kJson15)}},
+        {"json13", kJson13, "connectionSync",
+         {Attempt(kProtobuf), Failed(kProtobuf), Attempt(kJson15), Failed(kJson15), Attempt(kJson13)}},
+    };
+    const std::string refuse = "refuse=Database does not exist: SALES,count=always";
+    for (const auto& c : cases)
+    {
+        QueryServerProcess server({"--dialects", c.dialect, "--fault", refuse});
+        QNConnectionSettings settings = SettingsFor(server);
+        const auto expectRefused = [&](const std::vector<std::string>& attempts)
+        {
+            const Failure failure = FailureOf([&] { Create(settings); });
+            EXPECT_EQ(failure.key, "QNServerRefusedConnection") << c.dialect;
+            EXPECT_EQ(failure.sqlState, "08004") << c.dialect;
+            ASSERT_EQ(failure.parameters.size(), 3u) << c.dialect;
+            EXPECT_EQ(failure.parameters[0], "127.0.0.1");
+            EXPECT_EQ(failure.parameters[1], server.PortText());
+            EXPECT_NE(failure.parameters[2].find("Database does not exist: SALES"), std::string::npos)
+                << failure.parameters[2];
+            EXPECT_EQ(AttemptLines(), attempts) << c.dialect;
+            EXPECT_EQ(ReceivedRequests(server, c.opening).size(), 1u) << c.dialect;
+            ClearJournal(server);
+        };
+        expectRefused(c.attempts);
+
+        Control(server, "{\"action\":\"clear-faults\"}");
+        Create(settings);
+        AttemptLines();
+        ClearJournal(server);
+        AddFault(server, refuse);
+        expectRefused({Attempt(c.name)});
+    }
+}
+
+TEST_F(ClientFactory, NoSuchConnectionWithinTheConnectIsNeverALostConnection)
+{
+    // A JSON 1.5 server answers JSON 1.3's first sync that it does not know the connection: its
+    // own JSON 1.5 failure ends the connect, or, where that was no answer of the protocol at all,
+    // the JSON 1.3 one says that the server does not take that dialect. A connection the server
+    // forgot between its opening and the next request is not kept.
+    const struct
+    {
+        std::vector<std::string> options;
+        const char* fault;
+        const char* key;
+        const char* sqlState;
+        const char* serverText;
+        std::vector<std::string> attempts;
+    } cases[] = {
+        {{"--dialects", "json15"},
+         "status=500,request=getTableTypes,count=always",
+         "QNServerError",
+         "HY000",
+         "Injected fault",
+         {Attempt(kProtobuf), Failed(kProtobuf), Attempt(kJson15)}},
+        {{"--dialects", "json15"},
+         "garbage,request=openConnection,dialect=json15",
+         "QNDialectNotSpoken",
+         "08001",
+         "Connection not found",
+         {Attempt(kProtobuf), Failed(kProtobuf), Attempt(kJson15), Failed(kJson15), Attempt(kJson13)}},
+        {{"--dialects", "protobuf", "--connection-expiry", "0.5"},
+         "delay=1.5,request=connectionSync",
+         "QNConnectionNotKept",
+         "08001",
+         "Connection not found",
+         {Attempt(kProtobuf)}},
+    };
+    for (const auto& c : cases)
+    {
+        const Failure failure = FailedConnect(c.options, c.fault);
+        EXPECT_EQ(failure.key, c.key) << c.fault;
+        EXPECT_EQ(failure.sqlState, c.sqlState) << c.fault;
+        EXPECT_EQ(AttemptLines(), c.attempts) << c.fault;
+        ASSERT_FALSE(failure.parameters.empty()) << c.key;
+        EXPECT_NE(failure.parameters.back().find(c.serverText), std::string::npos) << failure.parameters.back();
     }
 }
 
@@ -212,17 +311,29 @@ TEST_F(ClientFactory, TheNextConnectTriesTheDialectTheEndpointConnectedInFirst)
 
 TEST_F(ClientFactory, ARememberedDialectTheServerNoLongerSpeaksFallsBackToTheOthers)
 {
-    QNConnectionSettings settings;
+    // A JSON 1.5 server answers JSON 1.3's sync that it does not know the connection.
+    const struct
     {
-        QueryServerProcess json13({"--dialects", "json13"});
-        settings = SettingsFor(json13);
-        Create(settings);
+        const char* now;
+        std::vector<std::string> attempts;
+    } cases[] = {
+        {"protobuf", {Attempt(kJson13), Failed(kJson13), Attempt(kProtobuf)}},
+        {"json15", {Attempt(kJson13), Failed(kJson13), Attempt(kProtobuf), Failed(kProtobuf), Attempt(kJson15)}},
+    };
+    for (const auto& c : cases)
+    {
+        QNConnectionSettings settings;
+        {
+            QueryServerProcess json13({"--dialects", "json13"});
+            settings = SettingsFor(json13);
+            Create(settings);
+        }
+        QueryServerProcess server({"--port", settings.Port, "--dialects", c.now});
+        AttemptLines();
+        std::unique_ptr<IQNAvaticaClient> client;
+        EXPECT_FALSE(FailureOf([&] { client = Create(settings); }).thrown) << c.now;
+        EXPECT_NE(dynamic_cast<QNKeepAliveClient*>(client.get()), nullptr) << c.now;
+        EXPECT_EQ(AttemptLines(), c.attempts) << c.now;
     }
-    QueryServerProcess protobuf({"--port", settings.Port, "--dialects", "protobuf"});
-    AttemptLines();
-    std::unique_ptr<IQNAvaticaClient> client = Create(settings);
-    EXPECT_NE(dynamic_cast<QNKeepAliveClient*>(client.get()), nullptr);
-    EXPECT_EQ(AttemptLines(),
-              (std::vector<std::string>{Attempt(kJson13), Failed(kJson13), Attempt(kProtobuf)}));
 }
 } // namespace

@@ -1,5 +1,6 @@
 // The parts of the clients that need no server: the row-count rule, the catalog column names,
-// server errors, a failed exchange's error, the rendering of undecoded answer bytes, Base64,
+// server errors, a failed exchange's error, what the server's error answers within a connect
+// mean, the rendering of undecoded answer bytes, Base64,
 // connection identifiers, the typed values of parameters, result columns and parameter
 // descriptions built from a signature, one execute per parameter set, and the row-count result.
 #include "ClientTestSupport.h"
@@ -15,6 +16,7 @@
 #include "vazedez/client/QNAvaticaColumn.h"
 #include "vazedez/client/QNAvaticaProtobufClient.h"
 #include "vazedez/client/QNAvaticaProtobufRowCountResult.h"
+#include "vazedez/client/QNConnectAnswers.h"
 #include "vazedez/client/QNConnectionId.h"
 #include "vazedez/client/QNConnectionSyncThread.h"
 #include "vazedez/client/QNParameterDescription.h"
@@ -150,6 +152,57 @@ TEST(ClientParts, AFailedExchangeIsTheServersErrorUnlessATimeLimitEndedItAndOnly
         EXPECT_EQ(failure.sqlState, c.sqlState);
         EXPECT_EQ(client.IsConnectionLost(), c.lost);
     }
+}
+
+TEST(ClientParts, TheServersErrorToTheOpeningRequestRefusesTheConnectionUnlessItSpeaksAnotherDialect)
+{
+    // The first exception of the server's message tells a request it could not read from a
+    // connection it could not open; "no such connection" comes from a server of another dialect.
+    QNConnectionSettings settings;
+    settings.Host = "db.example";
+    settings.Port = "8765";
+    const struct
+    {
+        Support::ErrorException failure;
+        const char* key;
+        const char* sqlState;
+    } cases[] = {
+        {MakeServerError("RuntimeException: java.sql.SQLException: Database does not exist: SALES -> SQLException: "
+                         "Database does not exist: SALES",
+                         "00000", -1),
+         "QNServerRefusedConnection", "08004"},
+        {MakeServerError("invalid authorization specification", "28000", 4), "QNServerRefusedConnection", "08004"},
+        // A failure of reading wrapped in the backend's is the backend's.
+        {MakeServerError("RuntimeException: JsonParseException: bad", "00000", -1), "QNServerRefusedConnection",
+         "08004"},
+        {MakeServerError("InvalidTypeIdException: Could not resolve type id 'openConnection'", "00000", -1),
+         "QNDialectNotSpoken", "08001"},
+        {MakeServerError("com.fasterxml.jackson.databind.JsonMappingException: Could not resolve type id", "00000", -1),
+         "QNDialectNotSpoken", "08001"},
+        {MakeServerError("InvalidProtocolBufferException: While parsing a protocol message", "00000", -1),
+         "QNDialectNotSpoken", "08001"},
+        {MakeServerError("Connection not found: invalid id, closed, or expired: c1", "00000", kConnectionLostErrorCode),
+         "QNDialectNotSpoken", "08001"},
+        {MakeVazedezError("QNHttpErr", {Support::orvane_wstring("500")}), "QNHttpErr", "HY000"},
+    };
+    for (const auto& c : cases)
+    {
+        const Failure failure = FailureOf([&] { throw FailureToOpen(settings, c.failure, "JSON 1.5"); });
+        EXPECT_EQ(failure.key, c.key) << c.failure.GetMessageParameters().front().GetAsUTF8();
+        EXPECT_EQ(failure.sqlState, c.sqlState) << failure.key;
+        if (failure.key != "QNHttpErr")
+        {
+            ASSERT_GE(failure.parameters.size(), 3u);
+            EXPECT_EQ(failure.parameters[0], "db.example");
+            EXPECT_EQ(failure.parameters[1], "8765");
+            EXPECT_EQ(failure.parameters.back(), c.failure.GetMessageParameters().front().GetAsUTF8());
+        }
+    }
+    // After the opening request only "no such connection" changes: the server did not keep it.
+    const Support::ErrorException lost = MakeServerError("Connection not found", "00000", kConnectionLostErrorCode);
+    EXPECT_EQ(FailureOf([&] { throw FailureAfterOpening(settings, lost); }).key, "QNConnectionNotKept");
+    const Support::ErrorException other = MakeServerError("no such table: T", "42000", -1);
+    EXPECT_EQ(FailureOf([&] { throw FailureAfterOpening(settings, other); }).key, "QNServerError");
 }
 
 TEST(ClientParts, UndecodedBytesAreDescribedPrintablyAndBounded)

@@ -360,7 +360,7 @@ TEST_F(DriverObjects, AServerOutOfReachCannotBeConnectedToWhileOtherFailuresKeep
     } cases[] = {
         {"127.0.0.1", closedPort, "08001"},       // refused
         {"no-such-host.invalid", "8765", "08001"}, // not resolved
-        {"127.0.0.1", failing.PortText(), "HY000"}, // the server's own answer
+        {"127.0.0.1", failing.PortText(), "08004"}, // the server's error answer refuses the connection
     };
     for (const auto& c : cases)
     {

@@ -176,7 +176,7 @@ def test_a_text_in_a_binary_column_names_its_column_and_row(start_server, regist
                              ("query", "SELECT ID, PHOTO FROM PHOTOS ORDER BY ID"),
                              ("query", "SELECT ID, PHOTO FROM PHOTOS WHERE ID >= 118 ORDER BY ID"),
                              ("query", "SELECT ID FROM PHOTOS WHERE ID = 120"))
-    kind = "STRING" if dialect == "protobuf" else "5"  # JSON: the kind of a JSON value, 5 a string
+    kind = "STRING" if dialect == "protobuf" else "string"  # the protobuf value's kind, or the JSON value's
     for result, row in zip(results[1:3], (120, 3)):
         assert result["error"] == "HY000", result
         assert (f'The server sent the wrong data: a value of kind {kind} in column 2 ("PHOTO") of SQL type -3, '

@@ -379,7 +379,7 @@ void ThrowWrongJsonValue(const std::vector<QNColumnRule>& rules, const QNWrongJs
                          std::uint64_t offset)
 {
     const QNColumnRule& rule = rules[value.column];
-    ORVANE_THROW(WrongKindError(rule.sqlType, NumberConverter::ConvertUInt16ToWString(value.kind),
+    ORVANE_THROW(WrongKindError(rule.sqlType, Support::orvane_wstring(JsonKindName(value.kind)),
                                 value.column, rule.name, offset + value.row));
 }
 

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <rapidjson/error/en.h>
 
 namespace Orvane::Vazedez
@@ -118,6 +119,13 @@ QNJsonKind JsonKind(const QNJsonValue& value)
         return kJsonNumber;
     }
     return static_cast<QNJsonKind>(value.GetType());
+}
+
+const char16_t* JsonKindName(QNJsonKind kind)
+{
+    static constexpr const char16_t* kNames[] = {u"null",  u"false",  u"true",  u"object",
+                                                 u"array", u"string", u"number"};
+    return kind < std::size(kNames) ? kNames[kind] : u"unknown";
 }
 
 bool IsJsonNumber(const QNJsonValue& value)

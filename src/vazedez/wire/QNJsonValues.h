@@ -45,7 +45,7 @@ private:
     std::optional<rapidjson::Document> m_document;
 };
 
-// The kinds of JSON values, numbered as the diagnostics report them.
+// The kinds of JSON values.
 enum QNJsonKind : std::uint16_t
 {
     kJsonNull = 0,
@@ -58,6 +58,8 @@ enum QNJsonKind : std::uint16_t
 };
 
 QNJsonKind JsonKind(const QNJsonValue& value);
+// The kind's name in JSON's own terms ("string", "number", ...), as diagnostics show it.
+const char16_t* JsonKindName(QNJsonKind kind);
 bool IsJsonNumber(const QNJsonValue& value);
 bool IsJsonText(const QNJsonValue& value);
 // The text of a string value (callers check IsJsonText first).

@@ -900,9 +900,9 @@ TEST(FrameDecoders, AJsonValueOfAnotherKindNamesItsColumnAndItsRowInTheResult)
         std::string failure;
     } cases[] = {
         {"a text in a binary column", R"(["a","AP8=",[1]],["b","not bytes",[2]],["c",null,null])",
-         "error QNWrongStmtResultError state HY000 | -3 | 5 | 2 | PHOTO | 9"},
+         "error QNWrongStmtResultError state HY000 | -3 | string | 2 | PHOTO | 9"},
         {"a text element in an integer array", R"(["a",null,[1]],["b",null,null],["c",null,[3,"x"]])",
-         "error QNWrongStmtResultError state HY000 | 12 | 5 | 3 | SIZES | 10"},
+         "error QNWrongStmtResultError state HY000 | 12 | string | 3 | SIZES | 10"},
     };
     for (const auto& c : cases)
     {

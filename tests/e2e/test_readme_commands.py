@@ -9,7 +9,9 @@ README's text: each block is found in the README as one whole block (its lines, 
 of it before or after them), below the block run before it, with only the prefix, the home folder
 and the server's port the test's own.
 The user is one behind a proxy: every proxy variable names a port of 127.0.0.1 that refuses
-connections. The copy lives in a folder whose path holds a space, as many users' projects do."""
+connections; and one who has turned the driver's logging on in ~/.orvane/registry.ini, where the
+demo's connections must not be logged. The copy lives in a folder whose path holds a space, as
+many users' projects do."""
 
 import os
 import re
@@ -201,17 +203,27 @@ def test_the_readme_commands_work_as_written_on_a_fresh_clone(tmp_path, refusing
             if not k.startswith(("ODBC", "ORVANE_DRIVER", "ORVANE_REGISTRY", "ASAN_", "UBSAN_", "LD_PRELOAD",
                                  "VQS_"))}
     user.update({name: f"http://127.0.0.1:{refusing_port}" for name in PROXY_VARIABLES})
+    # A home of the test's own ($HOME in the README's commands), in whose driver settings the user
+    # has turned logging on; the compiler cache stays the user's.
+    prefix, home, logs = tmp_path / "prefix", tmp_path / "home", tmp_path / "logs"
+    (home / ".orvane").mkdir(parents=True)
+    logs.mkdir()
+    (home / ".orvane" / "registry.ini").write_text(
+        f"[SOFTWARE\\Orvane\\Orvane Quillon Driver\\Driver]\nLogLevel=4\nLogPath={logs}\n")
+    if not (user.get("ORVANE_CCACHE_DIR") or user.get("CCACHE_DIR")):
+        user["CCACHE_DIR"] = str(Path.home() / ".cache" / "orvane-ccache")
+    user["HOME"] = str(home)
 
-    # Try it: the demo builds in the copy's build/normal (the compiler cache is the user's).
+    # Try it: the demo builds in the copy's build/normal; its connections read a driver registry of
+    # the demo's own, so they leave no log in the user's log folder.
     status, output, errors = run(readme.block(DEMO).split(), clone, user, DEMO_TIMEOUT)
     assert status == 0, output + errors
     port = re.search(r"listening on 127\.0\.0\.1:(\d+)", output).group(1)
     printed = output.replace(str(clone), README_CLONE).replace(port, README_PORT)
     assert printed == readme.demo_output(), f"the demo printed:\n{printed}"
+    assert not list(logs.iterdir()), "the demo's connections were logged into the user's log folder"
 
-    # Install and configure, in a home of the test's own ($HOME in the README's commands).
-    prefix, home = tmp_path / "prefix", tmp_path / "home"
-    home.mkdir()
+    # Install and configure.
     status, output, errors = run(shlex.split(readme.block(INSTALL).replace("/usr/local", shlex.quote(str(prefix)))),
                                  clone, user)
     assert status == 0, output + errors

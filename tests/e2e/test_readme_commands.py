@@ -13,6 +13,7 @@ connections; and one who has turned the driver's logging on in ~/.orvane/registr
 demo's connections must not be logged. The copy lives in a folder whose path holds a space, as
 many users' projects do."""
 
+import json
 import os
 import re
 import shlex
@@ -22,6 +23,8 @@ import subprocess
 from pathlib import Path
 
 import pytest
+
+from user_variables import leave_out_user_variables
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -144,6 +147,16 @@ def fresh_copy(destination):
     return destination
 
 
+def started_environment():
+    """The environment this process was started with, the shell's as ctest hands it on, without the
+    variables the harness leaves out and without what this process has set since: in a C locale
+    Python sets LC_CTYPE=C.UTF-8 for itself as it starts, and the compiler cache hashes the locale
+    variables into every object's key, so a demo built with it would find none of the build's
+    objects in the cache."""
+    started = Path("/proc/self/environ").read_bytes().split(b"\0")
+    return leave_out_user_variables(dict(os.fsdecode(entry).split("=", 1) for entry in started if b"=" in entry))
+
+
 def run(command, cwd, env, timeout=120, stdin_text=""):
     done = subprocess.run(command, cwd=cwd, env=env, input=stdin_text, capture_output=True, text=True,
                           timeout=timeout)
@@ -194,12 +207,25 @@ def test_a_block_is_found_only_whole(text, found):
             readme.block(PLANTED_BLOCK)
 
 
+def test_the_commands_run_in_the_locale_the_test_was_started_in():
+    # Started in a C locale, Python sets LC_CTYPE for itself; the README's commands must not get it.
+    script = ("import json, os, sys; sys.path[:0] = sys.argv[1:]; from test_readme_commands import started_environment; "
+              "print(json.dumps([os.environ.get('LC_CTYPE'), started_environment()]))")
+    done = subprocess.run(["/usr/bin/python3", "-c", script, str(Path(__file__).parent), str(ROOT / "tests")],
+                          env={"PATH": os.environ["PATH"], "LANG": "C", "http_proxy": "http://127.0.0.1:9"},
+                          capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    own, started = json.loads(done.stdout)
+    assert own == "C.UTF-8", "Python did not set LC_CTYPE: the case shows nothing"
+    assert started == {"PATH": os.environ["PATH"], "LANG": "C"}, started
+
+
 def test_the_readme_commands_work_as_written_on_a_fresh_clone(tmp_path, refusing_port):
     readme = ReadmeBlocks()
     clone = fresh_copy(tmp_path / PROJECTS / "vazedez-odbc")
     # The user's own environment (the harness has left out what a shell may hold for the driver),
     # without the tests' registry and sanitizer settings, and with the proxy of a user behind one.
-    user = {k: v for k, v in os.environ.items()
+    user = {k: v for k, v in started_environment().items()
             if not k.startswith(("ODBC", "ORVANE_DRIVER", "ORVANE_REGISTRY", "ASAN_", "UBSAN_", "LD_PRELOAD",
                                  "VQS_"))}
     user.update({name: f"http://127.0.0.1:{refusing_port}" for name in PROXY_VARIABLES})

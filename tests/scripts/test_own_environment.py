@@ -1,16 +1,49 @@
 """Every test of the build runs without the variables of a user's shell that the driver and its
-libraries read (tests/user_variables.txt): ctest unsets each of them for it, but one the test sets
-itself. Read from ctest's own listing of the tests and their properties."""
+libraries read (tests/user_variables.txt). The list is checked against what reads them: the names
+the driver's sources (the setup program's too) pass to getenv, and a table here of the libraries'
+own. ctest unsets each of them for every test: read from ctest's own listing of the tests."""
 import json
 import os
 import subprocess
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+HERE = Path(__file__).resolve().parent
+TESTS = HERE.parent
+sys.path.insert(0, str(TESTS))
 
+from environment_reads import names_read_under  # noqa: E402
 from user_variables import user_variables  # noqa: E402
 
+# The variables of a user's shell that the driver's libraries read, beside those its own sources
+# read (found in them). A library's variable that changes what a connection, a setup window or a
+# registration does belongs here.
+LIBRARY_VARIABLES = {
+    # libcurl: its proxies (http_proxy in lower case only) and the file it writes the TLS session
+    # keys of every connection into.
+    "libcurl": ("http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY",
+                "SSLKEYLOGFILE"),
+    # Python's urllib (the harnesses' own requests to their servers), node and other clients read
+    # the upper-case one too.
+    "the clients' HTTP libraries": ("HTTP_PROXY",),
+    # OpenSSL: the default trust store, and the configuration that changes protocol versions,
+    # security levels and providers.
+    "OpenSSL": ("SSL_CERT_FILE", "SSL_CERT_DIR", "OPENSSL_CONF", "OPENSSL_MODULES", "OPENSSL_ENGINES"),
+    # MIT Kerberos and its GSSAPI: configuration, credentials, keytabs, replay cache, tracing,
+    # mechanisms.
+    "MIT Kerberos": ("KRB5_CONFIG", "KRB5_KDC_PROFILE", "KRB5CCNAME", "KRB5_KTNAME", "KRB5_CLIENT_KTNAME",
+                     "KRB5RCACHEDIR", "KRB5RCACHETYPE", "KRB5RCACHENAME", "KRB5_TRACE", "GSS_MECH_CONFIG"),
+    # unixODBC: where drivers and data sources are registered, which of them it reads, and the
+    # library of its setup windows.
+    "unixODBC": ("ODBCSYSINI", "ODBCINI", "ODBCINSTINI", "ODBCSEARCH", "ODBCINSTUI"),
+    # Qt (the setup program): the display, the platform and the plugins.
+    "Qt": ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_PLUGIN_PATH"),
+}
+# Read by the driver and left to the user's shell on purpose, and why.
+LEFT_ON_PURPOSE = {
+    "HOME": "the user's own driver settings and key file live under it; each harness gives its clients a home "
+            "of its own",
+}
 
 def names(entries, operation=""):
     return {entry.split("=", 1)[0] for entry in entries if entry.endswith(operation)}
@@ -30,3 +63,19 @@ def test_every_test_of_the_build_unsets_the_users_variables():
         if left:
             kept[test["name"]] = left
     assert tests and not kept, f"tests that keep variables of the user's shell: {kept}"
+
+
+def test_the_list_holds_every_variable_the_driver_and_its_libraries_read():
+    read = {name: f"read by {', '.join(files)}" for name, files in names_read_under(TESTS.parent / "src").items()}
+    for library, variables in LIBRARY_VARIABLES.items():
+        read.update({name: f"read by {library}" for name in variables if name not in read})
+    for name in LEFT_ON_PURPOSE:
+        assert name in read, f"{name} is left on purpose, but nothing reads it any more"
+        del read[name]
+    listed = user_variables()
+    missing = {name: why for name, why in read.items() if name not in listed}
+    assert not missing, f"variables the tests would take from the user's shell (add them to tests/user_variables.txt): " \
+                        f"{missing}"
+    unknown = [name for name in listed if name not in read]
+    assert not unknown, f"listed, but read by nothing this test knows (drop them, or name what reads them in " \
+                        f"LIBRARY_VARIABLES): {unknown}"

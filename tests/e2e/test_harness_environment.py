@@ -15,7 +15,7 @@ sys.path.insert(0, str(HERE.parent))
 
 from user_variables import user_variables  # noqa: E402
 
-CASE = "test_queries.py::test_pyodbc_rows_and_row_counts"
+CASE = "test_queries.py::test_isql_shows_rows_with_nulls_and_wide_text_and_row_counts"
 PROXY_VARIABLES = ("http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY")
 
 

@@ -9,8 +9,11 @@ README's text: each block is found in the README as one whole block (its lines, 
 of it before or after them), below the block run before it, with only the prefix, the home folder
 and the server's port the test's own.
 The user is one behind a proxy: every proxy variable names a port of 127.0.0.1 that refuses
-connections. The copy lives in a folder whose path holds a space, as many users' projects do."""
+connections; and one who has turned the driver's logging on in ~/.orvane/registry.ini, where the
+demo's connections must not be logged. The copy lives in a folder whose path holds a space, as
+many users' projects do."""
 
+import json
 import os
 import re
 import shlex
@@ -20,6 +23,8 @@ import subprocess
 from pathlib import Path
 
 import pytest
+
+from user_variables import leave_out_user_variables
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -142,6 +147,16 @@ def fresh_copy(destination):
     return destination
 
 
+def started_environment():
+    """The environment this process was started with, the shell's as ctest hands it on, without the
+    variables the harness leaves out and without what this process has set since: in a C locale
+    Python sets LC_CTYPE=C.UTF-8 for itself as it starts, and the compiler cache hashes the locale
+    variables into every object's key, so a demo built with it would find none of the build's
+    objects in the cache."""
+    started = Path("/proc/self/environ").read_bytes().split(b"\0")
+    return leave_out_user_variables(dict(os.fsdecode(entry).split("=", 1) for entry in started if b"=" in entry))
+
+
 def run(command, cwd, env, timeout=120, stdin_text=""):
     done = subprocess.run(command, cwd=cwd, env=env, input=stdin_text, capture_output=True, text=True,
                           timeout=timeout)
@@ -192,26 +207,49 @@ def test_a_block_is_found_only_whole(text, found):
             readme.block(PLANTED_BLOCK)
 
 
+def test_the_commands_run_in_the_locale_the_test_was_started_in():
+    # Started in a C locale, Python sets LC_CTYPE for itself; the README's commands must not get it.
+    script = ("import json, os, sys; sys.path[:0] = sys.argv[1:]; from test_readme_commands import started_environment; "
+              "print(json.dumps([os.environ.get('LC_CTYPE'), started_environment()]))")
+    done = subprocess.run(["/usr/bin/python3", "-c", script, str(Path(__file__).parent), str(ROOT / "tests")],
+                          env={"PATH": os.environ["PATH"], "LANG": "C", "http_proxy": "http://127.0.0.1:9"},
+                          capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    own, started = json.loads(done.stdout)
+    assert own == "C.UTF-8", "Python did not set LC_CTYPE: the case shows nothing"
+    assert started == {"PATH": os.environ["PATH"], "LANG": "C"}, started
+
+
 def test_the_readme_commands_work_as_written_on_a_fresh_clone(tmp_path, refusing_port):
     readme = ReadmeBlocks()
     clone = fresh_copy(tmp_path / PROJECTS / "vazedez-odbc")
     # The user's own environment (the harness has left out what a shell may hold for the driver),
     # without the tests' registry and sanitizer settings, and with the proxy of a user behind one.
-    user = {k: v for k, v in os.environ.items()
+    user = {k: v for k, v in started_environment().items()
             if not k.startswith(("ODBC", "ORVANE_DRIVER", "ORVANE_REGISTRY", "ASAN_", "UBSAN_", "LD_PRELOAD",
                                  "VQS_"))}
     user.update({name: f"http://127.0.0.1:{refusing_port}" for name in PROXY_VARIABLES})
+    # A home of the test's own ($HOME in the README's commands), in whose driver settings the user
+    # has turned logging on; the compiler cache stays the user's.
+    prefix, home, logs = tmp_path / "prefix", tmp_path / "home", tmp_path / "logs"
+    (home / ".orvane").mkdir(parents=True)
+    logs.mkdir()
+    (home / ".orvane" / "registry.ini").write_text(
+        f"[SOFTWARE\\Orvane\\Orvane Quillon Driver\\Driver]\nLogLevel=4\nLogPath={logs}\n")
+    if not (user.get("ORVANE_CCACHE_DIR") or user.get("CCACHE_DIR")):
+        user["CCACHE_DIR"] = str(Path.home() / ".cache" / "orvane-ccache")
+    user["HOME"] = str(home)
 
-    # Try it: the demo builds in the copy's build/normal (the compiler cache is the user's).
+    # Try it: the demo builds in the copy's build/normal; its connections read a driver registry of
+    # the demo's own, so they leave no log in the user's log folder.
     status, output, errors = run(readme.block(DEMO).split(), clone, user, DEMO_TIMEOUT)
     assert status == 0, output + errors
     port = re.search(r"listening on 127\.0\.0\.1:(\d+)", output).group(1)
     printed = output.replace(str(clone), README_CLONE).replace(port, README_PORT)
     assert printed == readme.demo_output(), f"the demo printed:\n{printed}"
+    assert not list(logs.iterdir()), "the demo's connections were logged into the user's log folder"
 
-    # Install and configure, in a home of the test's own ($HOME in the README's commands).
-    prefix, home = tmp_path / "prefix", tmp_path / "home"
-    home.mkdir()
+    # Install and configure.
     status, output, errors = run(shlex.split(readme.block(INSTALL).replace("/usr/local", shlex.quote(str(prefix)))),
                                  clone, user)
     assert status == 0, output + errors

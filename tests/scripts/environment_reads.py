@@ -1,7 +1,8 @@
 """The names of the environment variables that C++ sources read: the names given to getenv (or
 std::getenv, secure_getenv) as text, and those given to a function of the same file that hands one
 of its parameters (or each element of one) on to getenv, a wrapper such as
-`FirstSet({"no_proxy", "NO_PROXY"})`, as text or as a constant of that file that holds them."""
+`FirstSet({"no_proxy", "NO_PROXY"})`, as text or as a constant of that file that holds them, and
+the names of a constant of the file that getenv is given (or each element of one, in a loop)."""
 
 import re
 from pathlib import Path
@@ -45,7 +46,7 @@ def texts(expression, code):
     """The texts an argument holds: its own, and those of the file's constants it names."""
     found = TEXT.findall(expression)
     for identifier in set(IDENTIFIER.findall(TEXT.sub("", expression))):
-        for constant in re.finditer(rf"\b{identifier}\s*=?\s*\{{([^{{}}]*)\}}|\b{identifier}\s*=\s*(\"[^\"]*\")", code):
+        for constant in re.finditer(rf"\b{identifier}\s*(?:\[\w*\]\s*)?=?\s*\{{([^{{}}]*)\}}|\b{identifier}\s*(?:\[\w*\]\s*)?=\s*(\"[^\"]*\")", code):
             found += TEXT.findall(constant.group(0))
     return found
 
@@ -65,6 +66,11 @@ def names_read(code):
         loops = list(loop.finditer(code, 0, call.start()))
         if loops:
             argument = loops[-1].group(1)
+        # A constant of the file (or each element of one).
+        constants = texts(argument, code)
+        if constants:
+            names.update(constants)
+            continue
         wrappers = [d for d in DEFINITION.finditer(code, 0, call.start())
                     if argument in IDENTIFIER.findall(d.group(2))]
         if not wrappers:

@@ -18,7 +18,7 @@ HERE = Path(__file__).resolve().parent
 TESTS = HERE.parent
 sys.path.insert(0, str(TESTS))
 
-from environment_reads import names_read_under  # noqa: E402
+from environment_reads import names_read, names_read_under  # noqa: E402
 from user_variables import user_variables  # noqa: E402
 
 # The variables of a user's shell that the driver's libraries read, beside those its own sources
@@ -106,6 +106,24 @@ def test_the_list_holds_every_variable_the_driver_and_its_libraries_read():
     unknown = [name for name in listed if name not in read]
     assert not unknown, f"listed, but read by nothing this test knows (drop them, or name what reads them in " \
                         f"LIBRARY_VARIABLES): {unknown}"
+
+
+# The forms of a read the scan follows, and one it cannot, which fails rather than passing unseen.
+@pytest.mark.parametrize("code, names", [
+    ('const char* v = std::getenv("A_NAME");', {"A_NAME"}),
+    ('const char* First(std::initializer_list<const char*> names) { for (const char* n : names) '
+     '{ if (getenv(n)) return n; } return nullptr; }\nvoid F() { First({"B_ONE", "B_TWO"}); }', {"B_ONE", "B_TWO"}),
+    ('constexpr const char* kNames[] = {"C_ONE", "C_TWO"};\nvoid F() { for (const char* n : kNames) '
+     '{ getenv(n); } }', {"C_ONE", "C_TWO"}),
+    ('constexpr char kName[] = "D_NAME";\nvoid F() { getenv(kName); }', {"D_NAME"}),
+    ('void F(std::string n) { getenv(n.c_str()); }', ValueError),
+])
+def test_the_scan_of_the_sources_follows_each_form_of_a_read(code, names):
+    if names is ValueError:
+        with pytest.raises(ValueError):
+            names_read(code)
+    else:
+        assert names_read(code) == names
 
 
 def test_a_test_run_by_ctest_holds_none_of_the_users_variables(tmp_path):

@@ -171,7 +171,7 @@ TEST(ClientParts, TheServersErrorToTheOpeningRequestRefusesTheConnectionUnlessIt
                          "Database does not exist: SALES",
                          "00000", -1),
          "QNServerRefusedConnection", "08004"},
-        {MakeServerError("invalid authorization specification", "28000", 4), "QNServerRefusedConnection", "08004"},
+        {MakeServerError("password authentication failed for user \"sales\"", "28000", 4), "QNServerRefusedConnection", "08004"},
         // A failure of reading wrapped in the backend's is the backend's.
         {MakeServerError("RuntimeException: JsonParseException: bad", "00000", -1), "QNServerRefusedConnection",
          "08004"},
